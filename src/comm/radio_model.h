@@ -1,0 +1,37 @@
+#pragma once
+// The five supported transceivers: what differs between them is data, read by generic code.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace kovarel {
+
+struct RadioModel {
+    std::uint8_t index;          // stored in the settings (0..4)
+    std::string_view short_name; // "IC-7300"
+    std::string_view display_name; // "Icom IC-7300", shown in the connection status
+    std::uint8_t civ_address;
+    std::uint64_t min_hz;        // settable range, bounds included
+    std::uint64_t max_hz;
+    std::uint32_t default_baud;  // put in place when the operator picks this model
+
+    constexpr bool accepts(std::uint64_t hz) const { return hz >= min_hz && hz <= max_hz; }
+};
+
+inline constexpr std::array<RadioModel, 5> radio_models{{
+    {0, "IC-7300", "Icom IC-7300", 0x94, 30'000, 74'800'000, 115200},
+    {1, "IC-705", "Icom IC-705", 0xA4, 30'000, 1'300'000'000, 115200},
+    {2, "IC-9700", "Icom IC-9700", 0xA2, 30'000, 1'300'000'000, 115200},
+    {3, "IC-7100", "Icom IC-7100", 0x88, 30'000, 1'300'000'000, 19200},
+    {4, "IC-7610", "Icom IC-7610", 0x98, 30'000, 74'800'000, 115200},
+}};
+
+// The model at a stored index; out-of-range indexes fall back to the IC-7300.
+constexpr const RadioModel& radio_model_at(std::size_t index) {
+    return index < radio_models.size() ? radio_models[index] : radio_models[0];
+}
+
+inline constexpr std::array<std::uint32_t, 6> supported_baud_rates{4800, 9600, 19200, 38400, 57600,
+                                                                   115200};
+
+} // namespace kovarel
