@@ -11,6 +11,8 @@ packages=(
     libsqlite3-dev sqlite3 libcurl4-openssl-dev ca-certificates
     # simulated transceiver, bridge peers, test servers
     socat libhamlib-utils python3 openssl
+    # GUI: ImGui is compiled from Debian's source package (scripts/fetch_imgui.sh)
+    dpkg-dev debian-archive-keyring libfreetype-dev
 )
 
 missing=()
@@ -30,3 +32,5 @@ if ((${#missing[@]})); then
 else
     echo "setup: all packages present"
 fi
+
+bash "$(dirname "$0")/fetch_imgui.sh"

@@ -1,0 +1,61 @@
+#pragma once
+// The console's view of the native windows: one root window (the main bar) and any number
+// of floating windows, each drawn with its own ImGui context. The console asks each frame for
+// the windows it wants; the host creates, shows and hides native windows to match.
+// Implemented by the SDL2 + OpenGL host for the real program and by a headless host for tests.
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kovarel {
+
+struct Vec2f {
+    float x = 0.0f;
+    float y = 0.0f;
+    friend bool operator==(const Vec2f&, const Vec2f&) = default;
+};
+
+// What the console asks of one floating window in this frame.
+struct ViewportRequest {
+    std::string id;                      // window name: the identity of the native window
+    std::string title;                   // UTF-8 title bar text
+    std::optional<Vec2f> min_inner_size; // smallest inner size the window allows
+    std::optional<Vec2f> outer_position; // when given, the window is moved there (outer top-left)
+    std::optional<Vec2f> inner_size;     // when given, the window is resized to it
+};
+
+// What the host knows of a native window, as of this frame.
+struct ViewportState {
+    Vec2f outer_position;         // top-left of the frame, borders included
+    Vec2f inner_size;             // client area
+    bool focused = false;         // has the keyboard focus
+    bool minimized = false;
+    bool close_requested = false; // the title bar's close button was pressed since last frame
+};
+
+class ViewportHost {
+public:
+    virtual ~ViewportHost() = default;
+
+    // The main window, whose ImGui context is current while the console's update runs.
+    virtual ViewportState root_state() const = 0;
+
+    // Shows the floating window for this frame (creating it on first use) and runs `content`
+    // with that window's ImGui context current, inside a NewFrame/Render pair. A window not
+    // shown during a frame is hidden when the frame ends (never destroyed, so it keeps its place).
+    virtual ViewportState show_viewport(const ViewportRequest& request,
+                                        const std::function<void()>& content) = 0;
+
+    // Raises a floating window and gives it the keyboard focus.
+    virtual void focus_viewport(const std::string& id) = 0;
+
+    // Asks for another frame now, or after a delay; callable from the GUI thread.
+    virtual void request_redraw() = 0;
+    virtual void request_redraw_after(std::chrono::milliseconds delay) = 0;
+
+    // A handle any thread may call to ask for a frame (the link worker calls it after each report).
+    virtual std::function<void()> redraw_handle() = 0;
+};
+
+} // namespace kovarel
