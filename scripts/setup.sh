@@ -13,6 +13,9 @@ packages=(
     socat libhamlib-utils python3 openssl
     # GUI: ImGui is compiled from Debian's source package (scripts/fetch_imgui.sh)
     dpkg-dev debian-archive-keyring libfreetype-dev
+    # GUI platform: SDL2 + OpenGL host, fonts, end-to-end test under Xvfb
+    libsdl2-dev libgl-dev libfontconfig-dev fonts-dejavu-core fonts-noto-color-emoji fonts-symbola
+    xvfb openbox xdotool x11-utils imagemagick libgl1-mesa-dri
 )
 
 missing=()
