@@ -1,0 +1,55 @@
+#pragma once
+// The link's vocabulary: the CI-V frames written for each command, and the reports decoded
+// from each reply of the transceiver.
+#include <chrono>
+#include <functional>
+#include <variant>
+#include <vector>
+
+#include "comm/civ_frame.h"
+#include "comm/link_messages.h"
+#include "comm/radio_model.h"
+#include "comm/scope_stream.h"
+
+namespace kovarel {
+
+// The worker's own memory that commands and replies update.
+struct LinkState {
+    bool transmitting = false;
+    bool data_mode = false;     // last SetDataMode sent; reported with 04 replies that lack it
+    std::uint8_t last_filter = 1; // filter of the last SetMode; SetDataMode true sends it
+};
+
+// One step of writing a command: a whole frame (optionally followed by an output flush),
+// or a pause between two frames.
+struct WireWrite {
+    Bytes bytes;
+    bool flush = false;
+};
+struct WirePause {
+    std::chrono::milliseconds duration;
+};
+using WireStep = std::variant<WireWrite, WirePause>;
+
+// Frames and pauses for one command, applying its side effects to `state`. Stop gives none.
+std::vector<WireStep> encode_command(const LinkCommand& command, std::uint8_t radio_address,
+                                     LinkState& state);
+
+// The 150 FE bytes that wake a sleeping CI-V receiver, then the power-on frame: 157 bytes.
+Bytes power_on_burst(std::uint8_t radio_address);
+inline constexpr std::chrono::milliseconds power_on_delay{350};
+
+// Decodes one frame that passed the address rule, sending what it produces to `emit`.
+class ReplyDecoder {
+public:
+    explicit ReplyDecoder(const RadioModel& model) : model_(model) {}
+    void decode(std::span<const std::uint8_t> frame, LinkState& state,
+                const std::function<void(LinkEvent)>& emit);
+
+private:
+    void decode_scope(std::span<const std::uint8_t> frame, const std::function<void(LinkEvent)>& emit);
+    RadioModel model_;
+    ScopeAssembler scope_;
+};
+
+} // namespace kovarel

@@ -1,0 +1,41 @@
+#pragma once
+// Serial ports: open by name at a baud rate (8N1, no flow control, DTR/RTS left alone),
+// read with a time-out that is told apart from errors, write whole, flush, close on release.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kovarel {
+
+// A read gives bytes (possibly none on a time-out) or the system's message for an error.
+struct ReadError {
+    std::string message;
+};
+using ReadResult = std::variant<std::size_t, ReadError>;
+
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+    // Waits at most `timeout` for bytes; 0 bytes means the time-out passed.
+    virtual ReadResult read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) = 0;
+    // Writes every byte (retrying short writes); false with nothing more on failure.
+    virtual bool write_all(std::span<const std::uint8_t> bytes) = 0;
+    // Waits until the output has been transmitted.
+    virtual void flush() = 0;
+};
+
+struct OpenResult {
+    std::unique_ptr<SerialPort> port; // null on failure
+    std::string error;                // the system's message when port is null
+};
+
+OpenResult open_serial_port(const std::string& name, std::uint32_t baud);
+
+// Ports present on this machine, sorted by name.
+std::vector<std::string> list_serial_ports();
+
+} // namespace kovarel
