@@ -1,0 +1,169 @@
+#include "database/csv_backup.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/csv_format.h"
+#include "database/decimal_numbers.h"
+#include "database/memory_columns.h"
+#include "database/sqlite_connection.h"
+#include "database/station_database.h"
+#include "database/station_rows.h"
+#include "database/station_sql.h"
+#include "database/text_file.h"
+
+namespace kovarel {
+
+namespace {
+
+constexpr std::string_view kMemoriesHeader = "category;name;frequency;mode;is_data;filter;preamp\n";
+constexpr std::string_view kSettingsHeader = "key;value\n";
+constexpr std::string_view kEibiHeader = "frequency;station;time;language;target\n";
+
+// Appends fields joined by ";" and an LF.
+void append_row(std::string& out, std::initializer_list<std::string_view> fields) {
+    bool first = true;
+    for (std::string_view field : fields) {
+        if (!first) out.push_back(';');
+        out.append(field);
+        first = false;
+    }
+    out.push_back('\n');
+}
+
+using Fields = std::vector<std::string>;
+using BindFields = bool (*)(Statement&, const Fields&);
+
+bool bind_memory_fields(Statement& insert, const Fields& fields) {
+    const auto optional_field = [&](std::size_t index) -> std::string_view {
+        return index < fields.size() ? std::string_view(fields[index]) : std::string_view();
+    };
+    const MemoryColumns columns{
+        fields[0],
+        fields[1],
+        parse_unsigned_decimal(fields[2]).value_or(0),
+        fields[3],
+        parse_i32_decimal(optional_field(4)).value_or(0),
+        parse_u8_decimal(optional_field(5)).value_or(1),
+        parse_u8_decimal(optional_field(6)).value_or(0),
+    };
+    return bind_memory_columns(insert, columns);
+}
+
+bool bind_eibi_fields(Statement& insert, const Fields& fields) {
+    return insert.bind_frequency(1, parse_unsigned_decimal(fields[0]).value_or(0)) &&
+           insert.bind_text(2, fields[1]) && insert.bind_text(3, fields[2]) &&
+           insert.bind_text(4, fields[3]) && insert.bind_text(5, fields[4]);
+}
+
+struct TableReplacement {
+    const char* delete_all;
+    const char* insert;
+    std::size_t minimum_fields;
+    BindFields bind;
+};
+
+// Replaces a whole table with the file's records (header skipped) in one transaction.
+// A record with too few fields or a failing insert is left out. If the old rows cannot be
+// deleted (another writer holds the lock past the busy timeout), nothing is written and the
+// error is returned rather than a success that changed nothing.
+OperationResult replace_table_from_file(const std::filesystem::path& file,
+                                        const TableReplacement& table) {
+    std::string error;
+    const auto text = read_utf8_file(file, error);
+    if (!text) return OperationResult::failure(error);
+    const std::vector<std::string_view> records = split_csv_records(*text);
+
+    auto connection = Connection::open_station(error);
+    if (!connection) return OperationResult::failure(error);
+    if (auto failed = connection->execute(sql::kBeginDeferred))
+        return OperationResult::failure(*failed);
+    const auto roll_back_with = [&](std::string reason) {
+        (void)connection->execute(sql::kRollback);
+        return OperationResult::failure(std::move(reason));
+    };
+    if (auto failed = connection->execute(table.delete_all)) return roll_back_with(*failed);
+
+    auto insert = connection->prepare(table.insert, error);
+    if (!insert) return roll_back_with(error);
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const Fields fields = csv_split(records[i]);
+        if (fields.size() < table.minimum_fields) continue;
+        if (table.bind(*insert, fields)) (void)insert->step();
+        insert->reset();
+    }
+    if (auto failed = connection->execute(sql::kCommit)) return roll_back_with(*failed);
+    return OperationResult::success();
+}
+
+} // namespace
+
+OperationResult export_memories_csv(const std::filesystem::path& file) {
+    std::string out(kMemoriesHeader);
+    for (const MemoryRecord& memory : StationDatabase{}.load_memories()) {
+        append_row(out, {csv_escape(memory.category), csv_escape(memory.name),
+                         std::to_string(memory.frequency), mode_name(memory.mode),
+                         memory.is_data ? "1" : "0", std::to_string(memory.filter),
+                         std::to_string(memory.preamp)});
+    }
+    return write_whole_file(file, out);
+}
+
+OperationResult export_settings_csv(const std::filesystem::path& file) {
+    std::string out(kSettingsHeader);
+    for (const auto& [key, value] : StationDatabase{}.load_settings())
+        append_row(out, {csv_escape(key), csv_escape(value)});
+    return write_whole_file(file, out);
+}
+
+OperationResult export_eibi_csv(const std::filesystem::path& file) {
+    std::string error;
+    auto connection = Connection::open_station(error);
+    if (!connection) return OperationResult::failure(error);
+    auto query = connection->prepare(sql::kAllEibi, error);
+    if (!query) return OperationResult::failure(error);
+
+    std::string out(kEibiHeader);
+    while (query->step() == StepResult::Row) {
+        const auto entry = read_eibi_row(*query);
+        if (!entry) continue;
+        append_row(out, {std::to_string(entry->frequency), csv_escape(entry->station),
+                         csv_escape(entry->time), csv_escape(entry->language),
+                         csv_escape(entry->target)});
+    }
+    return write_whole_file(file, out);
+}
+
+OperationResult import_memories_csv(const std::filesystem::path& file) {
+    return replace_table_from_file(
+        file, {sql::kDeleteAllMemories, sql::kAddMemory, 4, bind_memory_fields});
+}
+
+OperationResult import_eibi_csv(const std::filesystem::path& file) {
+    return replace_table_from_file(file,
+                                   {sql::kDeleteAllEibi, sql::kInsertEibi, 5, bind_eibi_fields});
+}
+
+OperationResult import_settings_csv(const std::filesystem::path& file) {
+    std::string error;
+    const auto text = read_utf8_file(file, error);
+    if (!text) return OperationResult::failure(error);
+    const std::vector<std::string_view> records = split_csv_records(*text);
+    // A merge, one connection per line: a line that cannot be written is left out and the
+    // keys absent from the file keep their values.
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const Fields fields = csv_split(records[i]);
+        if (fields.size() < 2) continue;
+        auto connection = Connection::open_station(error);
+        if (!connection) continue;
+        auto upsert = connection->prepare(sql::kUpsertSetting, error);
+        if (!upsert) continue;
+        upsert->bind_text(1, fields[0]);
+        upsert->bind_text(2, fields[1]);
+        (void)upsert->step();
+    }
+    return OperationResult::success();
+}
+
+} // namespace kovarel

@@ -1,0 +1,100 @@
+#include "database/eibi_download.h"
+
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "database/eibi_import.h"
+#include "database/unicode_text.h"
+#include "platform/http_get.h"
+
+namespace kovarel {
+
+namespace {
+
+constexpr std::string_view kDownloading = "Téléchargement de la base EiBi (A26)...";
+constexpr std::string_view kNetworkErrorPrefix = "Erreur réseau : ";
+constexpr std::string_view kReadError = "Erreur lors de la lecture des données réseau.";
+constexpr std::string_view kImporting = "Importation dans SQLite (Transaction)...";
+constexpr std::string_view kDatabaseLocked = "Erreur : memories.db verrouillé.";
+constexpr std::string_view kTransactionError = "Erreur de transaction SQLite.";
+constexpr std::string_view kCommitError = "Erreur lors du commit final.";
+
+std::string success_text(std::int32_t count) {
+    return "Succès ! " + std::to_string(count) + " stations enregistrées.";
+}
+
+std::string import_status_text(const EibiImportOutcome& outcome) {
+    switch (outcome.status) {
+    case EibiImportStatus::Imported: return success_text(outcome.attempted);
+    case EibiImportStatus::OpenFailed:
+    case EibiImportStatus::TableLocked: return std::string(kDatabaseLocked);
+    case EibiImportStatus::TransactionFailed: return std::string(kTransactionError);
+    case EibiImportStatus::CommitFailed: return std::string(kCommitError);
+    }
+    return std::string(kTransactionError);
+}
+
+// The body as UTF-8 text, or the status text that ends the download.
+struct FetchedSchedule {
+    std::string text;
+    std::string failure_status; // empty on success
+};
+
+FetchedSchedule fetch_schedule(const EibiDownloadSource& source) {
+    HttpRequest request;
+    request.url = source.server + kEibiSchedulePath;
+    request.connect_timeout = source.connect_timeout;
+    request.stall_timeout = source.stall_timeout;
+    const HttpResult result = http_get(request);
+
+    if (result.failure) {
+        const HttpFailure& failure = *result.failure;
+        // A stalled transfer is a network fault wherever it stopped; a connection lost in the
+        // middle of the body is a read fault.
+        if (failure.stage == HttpFailureStage::WhileReadingBody && !failure.timed_out)
+            return {{}, std::string(kReadError)};
+        return {{}, std::string(kNetworkErrorPrefix) + failure.description};
+    }
+    if (result.response->status >= 400) {
+        return {{},
+                std::string(kNetworkErrorPrefix) + "HTTP status " +
+                    std::to_string(result.response->status) + " for " + request.url};
+    }
+    return {utf8_lossy(result.response->body), {}};
+}
+
+} // namespace
+
+void download_eibi(Sender<std::string> status, const RedrawRequest& redraw,
+                   const EibiDownloadSource& source) {
+    const auto report = [&](std::string text) {
+        if (status.send(std::move(text)) && redraw) redraw();
+    };
+
+    report(std::string(kDownloading));
+    const FetchedSchedule schedule = fetch_schedule(source);
+    if (!schedule.failure_status.empty()) {
+        report(schedule.failure_status);
+        return;
+    }
+    report(std::string(kImporting));
+    report(import_status_text(import_eibi_schedule(schedule.text)));
+}
+
+Receiver<std::string> start_eibi_download(RedrawRequest redraw, EibiDownloadSource source) {
+    auto [sender, receiver] = make_channel<std::string>();
+    try {
+        std::thread([status = std::move(sender), redraw = std::move(redraw),
+                     source = std::move(source)]() mutable {
+            download_eibi(std::move(status), redraw, source);
+        }).detach();
+    } catch (const std::system_error&) {
+        // The lambda and its sending end are gone, so the receiver reads a closed channel and
+        // the tab offers the button again.
+    }
+    return std::move(receiver);
+}
+
+} // namespace kovarel

@@ -1,0 +1,52 @@
+#include "database/eibi_import.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+#include "database/eibi_schedule_parser.h"
+#include "database/sqlite_connection.h"
+#include "database/station_sql.h"
+
+namespace kovarel {
+
+EibiImportOutcome import_eibi_schedule(std::string_view text) {
+    std::string error;
+    auto connection = Connection::open_station(error);
+    if (!connection) return {EibiImportStatus::OpenFailed};
+    if (connection->execute(sql::kBeginDeferred)) return {EibiImportStatus::TransactionFailed};
+
+    // The delete takes the write lock. If it cannot, every insert would fail too and the commit
+    // would report a success that changed nothing: stop here with the table as it was.
+    if (connection->execute(sql::kDeleteAllEibi)) {
+        const int code = connection->last_error_code();
+        (void)connection->execute(sql::kRollback);
+        const bool locked = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+        return {locked ? EibiImportStatus::TableLocked : EibiImportStatus::TransactionFailed};
+    }
+
+    auto insert = connection->prepare(sql::kInsertEibi, error);
+    if (!insert) {
+        (void)connection->execute(sql::kRollback);
+        return {EibiImportStatus::TransactionFailed};
+    }
+    std::int32_t attempted = 0;
+    for_each_schedule_line(text, [&](std::string_view line) {
+        const auto parsed = parse_eibi_line(line);
+        if (!parsed) return;
+        // A failing insert (frequency beyond the storable range) is left out but still counts.
+        if (insert->bind_frequency(1, parsed->frequency) && insert->bind_text(2, parsed->station) &&
+            insert->bind_text(3, parsed->time) && insert->bind_text(4, parsed->language) &&
+            insert->bind_text(5, parsed->target))
+            (void)insert->step();
+        insert->reset();
+        ++attempted;
+    });
+    if (connection->execute(sql::kCommit)) {
+        (void)connection->execute(sql::kRollback);
+        return {EibiImportStatus::CommitFailed, attempted};
+    }
+    return {EibiImportStatus::Imported, attempted};
+}
+
+} // namespace kovarel

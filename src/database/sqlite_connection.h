@@ -1,0 +1,82 @@
+#pragma once
+// Thin owners of a SQLite connection and a prepared statement. Every station database
+// operation opens its own connection, so these live only for the length of one call.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kovarel {
+
+// The station file, relative to the working directory.
+inline constexpr const char* kStationDatabaseFile = "memories.db";
+
+class Statement;
+
+class Connection {
+public:
+    // Opens `path` read-write (created when missing) with a 5 s busy timeout and switches it to
+    // write-ahead logging; a failed WAL switch is ignored. On failure, `error` gets SQLite's text.
+    static std::optional<Connection> open(const char* path, std::string& error);
+    // The same for the station file.
+    static std::optional<Connection> open_station(std::string& error) {
+        return open(kStationDatabaseFile, error);
+    }
+
+    // Runs one statement without results; returns SQLite's error text on failure.
+    std::optional<std::string> execute(const char* sql);
+    std::optional<Statement> prepare(std::string_view sql, std::string& error);
+
+    // The text and primary result code of the last failure on this connection.
+    std::string last_error() const;
+    int last_error_code() const;
+
+    sqlite3* handle() const { return db_.get(); }
+
+private:
+    struct Closer {
+        void operator()(sqlite3* db) const;
+    };
+    explicit Connection(sqlite3* db) : db_(db) {}
+    std::unique_ptr<sqlite3, Closer> db_;
+};
+
+// Result of one step of a statement.
+enum class StepResult { Row, Done, Failed };
+
+class Statement {
+public:
+    // Binding: parameter numbers start at 1. Each returns false when SQLite refuses the value.
+    bool bind_text(int index, std::string_view text);
+    bool bind_int64(int index, std::int64_t value);
+    // Frequencies above the signed 64-bit range cannot be stored and refuse to bind.
+    bool bind_frequency(int index, std::uint64_t hertz);
+
+    StepResult step();
+    // Ready for new bindings and a new execution.
+    void reset();
+
+    // Column readers follow the row rules of the station tables: a value reads only when its
+    // stored type is the one asked for (and, for text, when it is valid UTF-8).
+    std::optional<std::int64_t> column_integer(int column) const;
+    std::optional<std::string> column_text(int column) const;
+
+    sqlite3_stmt* handle() const { return stmt_.get(); }
+
+private:
+    friend class Connection;
+    struct Finalizer {
+        void operator()(sqlite3_stmt* stmt) const;
+    };
+    explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
+};
+
+// Text for a frequency that cannot be bound.
+inline constexpr const char* kFrequencyOutOfRange = "frequency out of the signed 64-bit range";
+
+} // namespace kovarel
