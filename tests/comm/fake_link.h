@@ -1,0 +1,147 @@
+#pragma once
+// Virtual time and a scripted serial port, so a link worker's passes run deterministically.
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "comm/link_clock.h"
+#include "comm/link_worker.h"
+#include "platform/serial_port.h"
+
+namespace kovarel::testing {
+
+class VirtualClock final : public LinkClock {
+public:
+    LinkTime now() override { return now_; }
+    void sleep(milliseconds duration) override { now_ += duration; }
+    milliseconds elapsed() const {
+        return std::chrono::duration_cast<milliseconds>(now_ - LinkTime{});
+    }
+
+private:
+    LinkTime now_{};
+};
+
+struct WrittenFrame {
+    milliseconds at;
+    Bytes bytes;
+    bool flushed = false;
+};
+
+// The worker's side of a serial line. What the worker writes is recorded with its virtual
+// instant; `respond` may answer each write. Reads hand out what is pending, or wait out the
+// time-out in virtual time.
+class ScriptedPort final : public SerialPort {
+public:
+    struct Shared {
+        VirtualClock* clock = nullptr;
+        std::vector<WrittenFrame> written;
+        std::deque<Bytes> inbound;
+        std::function<void(const Bytes&, Shared&)> respond;
+        std::optional<std::string> read_error; // every read fails while set
+        bool closed = false;
+    };
+
+    explicit ScriptedPort(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+    ~ScriptedPort() override { shared_->closed = true; }
+
+    ReadResult read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override {
+        if (shared_->read_error) {
+            shared_->clock->sleep(timeout);
+            return ReadError{*shared_->read_error};
+        }
+        if (shared_->inbound.empty()) {
+            shared_->clock->sleep(timeout);
+            return std::size_t{0};
+        }
+        auto& chunk = shared_->inbound.front();
+        const auto count = std::min(chunk.size(), buffer.size());
+        std::copy_n(chunk.begin(), count, buffer.begin());
+        chunk.erase(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
+        if (chunk.empty()) shared_->inbound.pop_front();
+        return count;
+    }
+    bool write_all(std::span<const std::uint8_t> bytes) override {
+        shared_->written.push_back({shared_->clock->elapsed(), Bytes(bytes.begin(), bytes.end())});
+        if (shared_->respond) shared_->respond(shared_->written.back().bytes, *shared_);
+        return true;
+    }
+    void flush() override {
+        if (!shared_->written.empty()) shared_->written.back().flushed = true;
+    }
+
+private:
+    std::shared_ptr<Shared> shared_;
+};
+
+// A worker wired to a scripted port, with the console's ends of both queues.
+struct WorkerRig {
+    VirtualClock clock;
+    std::shared_ptr<ScriptedPort::Shared> port = std::make_shared<ScriptedPort::Shared>();
+    CommandSender commands;
+    EventReceiver events;
+    StopFlag stop = std::make_shared<std::atomic<bool>>(false);
+    int redraws = 0;
+    std::unique_ptr<LinkWorker> worker;
+
+    explicit WorkerRig(const RadioModel& model = radio_models[0]) {
+        port->clock = &clock;
+        auto [command_tx, command_rx] = MessageQueue<LinkCommand>::create();
+        auto [event_tx, event_rx] = MessageQueue<LinkEvent>::create();
+        commands = command_tx;
+        events = std::move(event_rx);
+        LinkContext context;
+        context.port = std::make_unique<ScriptedPort>(port);
+        context.commands = std::move(command_rx);
+        context.events = std::move(event_tx);
+        context.bridge_commands = std::move(command_tx);
+        context.stop = stop;
+        context.request_redraw = [this] { ++redraws; };
+        context.model = model;
+        worker = std::make_unique<LinkWorker>(std::move(context), clock);
+    }
+
+    // Passes until the worker ends or `until` of virtual time has gone by since the rig began.
+    bool run_until(milliseconds until) {
+        while (clock.elapsed() < until) {
+            if (!worker->pass()) return false;
+        }
+        return true;
+    }
+
+    std::vector<LinkEvent> drain() {
+        std::vector<LinkEvent> out;
+        LinkEvent event;
+        while (events.try_receive(event) == ReceiveStatus::Item) out.push_back(std::move(event));
+        return out;
+    }
+
+    // Answers every query with an acknowledgement, as a radio that only acknowledges does.
+    void acknowledge_everything(std::uint8_t address = 0x94) {
+        port->respond = [address](const Bytes&, ScriptedPort::Shared& line) {
+            line.inbound.push_back(build_frame(controller_address, address, civ_ack, std::nullopt));
+        };
+    }
+};
+
+inline Bytes hex(std::string_view text) {
+    Bytes out;
+    unsigned value = 0;
+    int digits = 0;
+    for (char c : text) {
+        if (c == ' ') continue;
+        value = value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c))
+                                                       ? c - '0'
+                                                       : std::toupper(c) - 'A' + 10);
+        if (++digits == 2) {
+            out.push_back(static_cast<std::uint8_t>(value));
+            value = 0;
+            digits = 0;
+        }
+    }
+    return out;
+}
+
+} // namespace kovarel::testing

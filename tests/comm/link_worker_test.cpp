@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include "fake_link.h"
+
+using namespace kovarel;
+using namespace std::chrono_literals;
+using kovarel::testing::hex;
+using kovarel::testing::WorkerRig;
+using kovarel::testing::WrittenFrame;
+
+namespace {
+
+bool is_query(const WrittenFrame& w, std::initializer_list<std::uint8_t> body) {
+    const auto& b = w.bytes;
+    return b.size() == body.size() + 5 && std::equal(body.begin(), body.end(), b.begin() + 4);
+}
+
+std::vector<WrittenFrame> between(const std::vector<WrittenFrame>& all, milliseconds from,
+                                  milliseconds to) {
+    std::vector<WrittenFrame> out;
+    for (const auto& w : all)
+        if (w.at >= from && w.at < to) out.push_back(w);
+    return out;
+}
+
+std::optional<std::string> link_error(const std::vector<LinkEvent>& events) {
+    for (const auto& e : events)
+        if (const auto* error = std::get_if<ev::LinkError>(&e)) return error->message;
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(LinkWorker, FirstCommandGoesOutOnTheFirstPass) {
+    WorkerRig rig;
+    rig.commands.send(cmd::SetFrequency{7'100'000});
+    rig.worker->start();
+    EXPECT_EQ(rig.clock.elapsed(), 150ms);
+    ASSERT_TRUE(rig.worker->pass());
+    ASSERT_FALSE(rig.port->written.empty());
+    EXPECT_EQ(rig.port->written.front().bytes, hex("FE FE 94 E0 05 00 00 10 07 00 FD"));
+    EXPECT_EQ(rig.port->written.front().at, 150ms);
+}
+
+TEST(LinkWorker, ThirtyCommandsGoOutInOrderTwentyMillisecondsApartBetweenPolls) {
+    WorkerRig rig;
+    rig.acknowledge_everything();
+    for (std::uint8_t level = 0; level < 30; ++level) rig.commands.send(cmd::SetAfGain{level});
+    rig.worker->start();
+    ASSERT_TRUE(rig.run_until(1500ms));
+    std::vector<WrittenFrame> commands;
+    bool polls_between = false;
+    for (const auto& w : rig.port->written) {
+        if (w.bytes.size() == 9 && w.bytes[4] == 0x14 && w.bytes[5] == 0x01) commands.push_back(w);
+        else if (!commands.empty() && commands.size() < 30) polls_between = true;
+    }
+    ASSERT_EQ(commands.size(), 30u);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        EXPECT_EQ(decode_level(std::span(commands[i].bytes).subspan(6, 2)), i);
+        if (i) {
+            EXPECT_GE(commands[i].at - commands[i - 1].at, 20ms);
+        }
+    }
+    EXPECT_GE(commands.back().at - commands.front().at, 580ms);
+    EXPECT_TRUE(polls_between);
+}
+
+TEST(LinkWorker, ReceivePlanRatesAndSlowRotationOrder) {
+    WorkerRig rig;
+    rig.acknowledge_everything();
+    rig.worker->start();
+    ASSERT_TRUE(rig.run_until(150ms + 10s));
+    const auto window = between(rig.port->written, 150ms, 150ms + 10s);
+    int squelch = 0, s_meter = 0, tx_state = 0;
+    std::vector<Bytes> slow;
+    for (const auto& w : window) {
+        if (is_query(w, {0x15, 0x01})) ++squelch;
+        else if (is_query(w, {0x15, 0x02})) ++s_meter;
+        else if (is_query(w, {0x1C, 0x00})) ++tx_state;
+        else slow.push_back(w.bytes);
+    }
+    // Nominal rates: 25 meter, 12.5 transmit-state and 6.7 slow queries a second. A pass lasts
+    // 5 to 15 ms, so each timer fires up to one pass late.
+    EXPECT_GE(squelch + s_meter, 225);
+    EXPECT_LE(squelch + s_meter, 250);
+    EXPECT_NEAR(squelch, s_meter, 1); // alternating
+    EXPECT_GE(tx_state, 112);
+    EXPECT_LE(tx_state, 125);
+    EXPECT_GE(slow.size(), 60u);
+    EXPECT_LE(slow.size(), 67u);
+    ASSERT_GE(slow.size(), slow_rotation.size() + 1);
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+        const auto& entry = slow_rotation[i % slow_rotation.size()];
+        Bytes expected = build_command(0x94, entry.command, entry.sub_command,
+                                       std::span(entry.data.data(), entry.data_length));
+        EXPECT_EQ(slow[i], expected) << "slow poll " << i;
+    }
+    EXPECT_EQ(slow[15], hex("FE FE 94 E0 1A 05 00 60 FD"));
+    EXPECT_EQ(slow[21], hex("FE FE 94 E0 27 15 FD"));
+}
+
+TEST(LinkWorker, PttSwitchesToTransmitPlanUntilTheRadioSaysReceive) {
+    WorkerRig rig;
+    bool radio_transmitting = true;
+    rig.port->respond = [&](const Bytes& sent, kovarel::testing::ScriptedPort::Shared& line) {
+        if (sent.size() == 7 && sent[4] == 0x1C && sent[5] == 0x00)
+            line.inbound.push_back(build_frame(0xE0, 0x94, 0x1C, 0x00,
+                                               std::array<std::uint8_t, 1>{static_cast<std::uint8_t>(radio_transmitting ? 1 : 0)}));
+        else
+            line.inbound.push_back(build_frame(0xE0, 0x94, civ_ack, std::nullopt));
+    };
+    rig.commands.send(cmd::SetPtt{true});
+    rig.worker->start();
+    ASSERT_TRUE(rig.worker->pass());
+    EXPECT_TRUE(rig.worker->state().transmitting); // before any confirmation
+    ASSERT_TRUE(rig.run_until(1150ms));
+    const auto tx_window = between(rig.port->written, 200ms, 1150ms);
+    std::vector<std::uint8_t> meters;
+    for (const auto& w : tx_window) {
+        EXPECT_TRUE(is_query(w, {0x15, w.bytes[5]}) || is_query(w, {0x1C, 0x00}))
+            << "no slow polls while transmitting";
+        if (w.bytes[4] == 0x15) meters.push_back(w.bytes[5]);
+    }
+    ASSERT_GE(meters.size(), 8u);
+    for (std::size_t i = 0; i + 1 < meters.size(); ++i)
+        EXPECT_EQ(meters[i + 1], transmit_meters[(std::find(transmit_meters.begin(), transmit_meters.end(),
+                                                             meters[i]) - transmit_meters.begin() + 1) % 4]);
+    radio_transmitting = false; // the radio drops out of transmit by itself
+    ASSERT_TRUE(rig.run_until(1400ms));
+    EXPECT_FALSE(rig.worker->state().transmitting);
+    const auto rx_window = between(rig.port->written, 1300ms, 1400ms);
+    EXPECT_TRUE(std::any_of(rx_window.begin(), rx_window.end(),
+                            [](const WrittenFrame& w) { return is_query(w, {0x15, 0x02}) || is_query(w, {0x15, 0x01}); }));
+}
+
+TEST(LinkWorker, SilentRadioIsLostTwoAndAHalfSecondsAfterStart) {
+    WorkerRig rig;
+    rig.worker->start();
+    EXPECT_FALSE(rig.run_until(10s));
+    EXPECT_EQ(link_error(rig.drain()), std::string(link_lost_text));
+    EXPECT_GE(rig.clock.elapsed(), 2650ms);
+    EXPECT_LE(rig.clock.elapsed(), 2700ms);
+    EXPECT_TRUE(rig.port->closed);
+}
+
+TEST(LinkWorker, AcknowledgementsAloneKeepTheLinkAlive) {
+    WorkerRig rig;
+    rig.acknowledge_everything();
+    rig.worker->start();
+    EXPECT_TRUE(rig.run_until(20s));
+    EXPECT_FALSE(link_error(rig.drain()));
+}
+
+TEST(LinkWorker, PowerOnGraceStopsPollingIgnoresReadErrorsAndAllowsSevenSeconds) {
+    WorkerRig rig;
+    rig.commands.send(cmd::SetPower{true});
+    rig.worker->start();
+    ASSERT_TRUE(rig.worker->pass());
+    ASSERT_TRUE(rig.worker->waking());
+    const auto burst_at = rig.port->written.front().at;
+    EXPECT_EQ(burst_at, 500ms); // 150 ms start + 350 ms before the burst
+    EXPECT_EQ(rig.port->written.front().bytes.size(), 157u);
+    rig.port->read_error = "Input/output error"; // the radio's USB port vanishes while it wakes
+    ASSERT_TRUE(rig.run_until(150ms + 5s - 20ms));
+    EXPECT_EQ(rig.port->written.size(), 1u) << "nothing polled during the grace";
+    rig.port->read_error.reset();
+    // Silent radio: lost 7.5 s after the power-on command was taken.
+    EXPECT_FALSE(rig.run_until(20s));
+    EXPECT_EQ(link_error(rig.drain()), std::string(link_lost_text));
+    EXPECT_NEAR(static_cast<double>(rig.clock.elapsed().count()), 150 + 7500, 30);
+}
+
+TEST(LinkWorker, RadioAnsweringWithinTheGraceKeepsTheLink) {
+    WorkerRig rig;
+    rig.commands.send(cmd::SetPower{true});
+    rig.worker->start();
+    ASSERT_TRUE(rig.run_until(150ms + 6s));
+    rig.acknowledge_everything(); // polling resumed after 5 s; the radio answers at 6 s
+    rig.port->inbound.push_back(build_frame(0xE0, 0x94, civ_ack, std::nullopt));
+    EXPECT_TRUE(rig.run_until(15s));
+    EXPECT_FALSE(link_error(rig.drain()));
+}
+
+TEST(LinkWorker, ReadErrorEndsTheLinkWithTheSystemMessage) {
+    WorkerRig rig;
+    rig.acknowledge_everything();
+    rig.worker->start();
+    ASSERT_TRUE(rig.run_until(1s));
+    rig.port->read_error = "No such device";
+    EXPECT_FALSE(rig.run_until(2s));
+    EXPECT_EQ(link_error(rig.drain()), "Liaison série perdue : No such device");
+    EXPECT_TRUE(rig.port->closed);
+}
+
+TEST(LinkWorker, StoppingWhileTransmittingReleasesPttBeforeThePortCloses) {
+    struct Case {
+        const char* name;
+        bool queue_release;
+        bool raise_flag;
+    };
+    for (const auto& c : std::initializer_list<Case>{{"disconnect: release, Stop and flag", true, true},
+                                                     {"flag alone", false, true},
+                                                     {"Stop command alone", false, false}}) {
+        WorkerRig rig;
+        rig.acknowledge_everything();
+        rig.commands.send(cmd::SetPtt{true});
+        rig.worker->start();
+        ASSERT_TRUE(rig.run_until(500ms));
+        ASSERT_TRUE(rig.worker->state().transmitting);
+        if (c.queue_release) rig.commands.send(cmd::SetPtt{false});
+        rig.commands.send(cmd::Stop{});
+        if (c.raise_flag) rig.stop->store(true);
+        EXPECT_FALSE(rig.run_until(2s)) << c.name;
+        EXPECT_TRUE(rig.port->closed) << c.name;
+        const WrittenFrame* last_ptt = nullptr;
+        for (const auto& w : rig.port->written)
+            if (is_query(w, {0x1C, 0x00, 0x00}) || is_query(w, {0x1C, 0x00, 0x01})) last_ptt = &w;
+        ASSERT_NE(last_ptt, nullptr) << c.name;
+        EXPECT_EQ(last_ptt->bytes, hex("FE FE 94 E0 1C 00 00 FD")) << c.name;
+    }
+}
+
+TEST(LinkWorker, EveryReportAsksForARedraw) {
+    WorkerRig rig;
+    rig.port->respond = [](const Bytes& sent, kovarel::testing::ScriptedPort::Shared& line) {
+        if (sent[4] == 0x15 && sent[5] == 0x02)
+            line.inbound.push_back(hex("FE FE E0 94 15 02 01 20 FD"));
+        else
+            line.inbound.push_back(hex("FE FE E0 94 FB FD"));
+    };
+    rig.worker->start();
+    ASSERT_TRUE(rig.run_until(1s));
+    const auto events = rig.drain();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(rig.redraws, static_cast<int>(events.size()));
+}
+
+TEST(LinkWorker, NoiseOnTheLineNeverStopsTheLink) {
+    WorkerRig rig;
+    std::uint32_t seed = 12345;
+    rig.port->respond = [&](const Bytes&, kovarel::testing::ScriptedPort::Shared& line) {
+        Bytes noise(64);
+        for (auto& b : noise) {
+            seed = seed * 1103515245 + 12345;
+            b = static_cast<std::uint8_t>(seed >> 16);
+        }
+        line.inbound.push_back(noise);
+        line.inbound.push_back(hex("FE FE 94 E0 03 FD"));                      // our echo
+        line.inbound.push_back(hex("FE FE E0 94 03 00 40 07"));                 // truncated
+        line.inbound.push_back(hex("FE FE E0 A2 FB FD"));                      // another radio
+        line.inbound.push_back(hex("FE FE E0 94 FB FD"));                      // alive
+    };
+    rig.worker->start();
+    EXPECT_TRUE(rig.run_until(10s));
+    EXPECT_FALSE(link_error(rig.drain()));
+}
