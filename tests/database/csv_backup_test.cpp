@@ -1,0 +1,222 @@
+#include "database/csv_backup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "database/csv_format.h"
+#include "database/station_database.h"
+#include "raw_sqlite.h"
+#include "record_printers.h"
+#include "scratch_directory.h"
+
+namespace kovarel {
+namespace {
+
+using testing::RawSqlite;
+using testing::ScratchDirectory;
+using Rows = std::vector<std::string>;
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class CsvBackupTest : public ::testing::Test {
+protected:
+    void SetUp() override { db.init_and_load_memories(); }
+
+    Rows memory_rows() {
+        return raw.rows("SELECT category, name, frequency, mode, is_data, filter, preamp "
+                        "FROM memories ORDER BY id");
+    }
+    Rows eibi_rows() {
+        return raw.rows("SELECT frequency, station, time, language, target FROM eibi ORDER BY id");
+    }
+
+    ScratchDirectory scratch;
+    StationDatabase db;
+    RawSqlite raw;
+};
+
+TEST_F(CsvBackupTest, MemoriesExportWritesEscapedRowsAndImportsBackWithNewIds) {
+    ASSERT_EQ(raw.exec("DELETE FROM memories"), "");
+    ASSERT_TRUE(db.add_memory("Cat;1", "Say \"hi\"", 7100000, OperatingMode::Lsb, true, 2, 1).ok());
+    ASSERT_TRUE(db.add_memory("Cat;1", "Two\nlines", 14074000, OperatingMode::Usb, false, 3, 0).ok());
+    ASSERT_EQ(raw.exec("INSERT INTO memories (category, name, frequency, mode, is_data, filter, "
+                       "preamp) VALUES ('Odd', 'Stored oddly', 5, 'usb', 7, NULL, 9)"),
+              "");
+    const auto before = db.load_memories();
+
+    ASSERT_TRUE(export_memories_csv("memories_backup.csv").ok());
+    EXPECT_EQ(read_file("memories_backup.csv"),
+              "category;name;frequency;mode;is_data;filter;preamp\n"
+              "\"Cat;1\";\"Say \"\"hi\"\"\";7100000;LSB;1;2;1\n"
+              "\"Cat;1\";\"Two\nlines\";14074000;USB;0;3;0\n"
+              "Odd;Stored oddly;5;AM;0;1;9\n");
+
+    ASSERT_TRUE(import_memories_csv("memories_backup.csv").ok());
+    const auto after = db.load_memories();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_NE(after[i].id, before[i].id);
+        MemoryRecord same_id = after[i];
+        same_id.id = before[i].id;
+        EXPECT_EQ(same_id, before[i]);
+    }
+}
+
+TEST_F(CsvBackupTest, MemoriesImportReadsEachLineByTheFieldRules) {
+    write_file("in.csv", "c;first line is always skipped;1;AM\n"
+                         "c;four fields;7100000;USB\n"
+                         "c;three fields;1\n"
+                         "\n"
+                         "c;decimal frequency;7.1;usb\n"
+                         "c;overflowing frequency;99999999999999999999;AM\n"
+                         "c;unstorable frequency;18446744073709551615;AM\n"
+                         "c;signed fields;+5;CW;-1;+2;3;extra\n"
+                         "c;unreadable numbers;5;FM;x;300;y\n");
+    ASSERT_TRUE(import_memories_csv("in.csv").ok());
+    EXPECT_EQ(memory_rows(), (Rows{"c|four fields|7100000|USB|0|1|0",
+                                   "c|decimal frequency|0|usb|0|1|0",
+                                   "c|overflowing frequency|0|AM|0|1|0",
+                                   "c|signed fields|5|CW|-1|2|3",
+                                   "c|unreadable numbers|5|FM|0|1|0"}));
+    const auto memories = db.load_memories();
+    ASSERT_EQ(memories.size(), 5u);
+    EXPECT_EQ(memories[0].name, "decimal frequency");
+    EXPECT_EQ(memories[0].mode, OperatingMode::Am);
+}
+
+TEST_F(CsvBackupTest, HeaderOnlyMemoriesFileEmptiesTheTableAndTheReloadSeedsIt) {
+    write_file("header.csv", "category;name;frequency;mode;is_data;filter;preamp\n");
+    ASSERT_TRUE(import_memories_csv("header.csv").ok());
+    EXPECT_TRUE(memory_rows().empty());
+    EXPECT_EQ(db.init_and_load_memories().size(), 23u);
+}
+
+TEST_F(CsvBackupTest, EibiImportSkipsShortLinesAndReadsCrLfLikeLf) {
+    const std::string lf = "frequency;station;time;language;target\n"
+                           "6070000; Channel 292 ;0000-2400;G;Eu\n"
+                           "1;2;3;4\n"
+                           ";No frequency;0600-0700;E;Af\n"
+                           "9420500;\"Quoted; name\";1200-1300;Gr;Eu";
+    std::string crlf;
+    for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const Rows expected = {"6070000| Channel 292 |0000-2400|G|Eu", "0|No frequency|0600-0700|E|Af",
+                           "9420500|Quoted; name|1200-1300|Gr|Eu"};
+    for (const std::string& text : {lf, crlf}) {
+        write_file("eibi.csv", text);
+        ASSERT_TRUE(import_eibi_csv("eibi.csv").ok());
+        EXPECT_EQ(eibi_rows(), expected);
+    }
+}
+
+TEST_F(CsvBackupTest, EibiExportRoundTripsThroughImport) {
+    ASSERT_EQ(raw.exec("INSERT INTO eibi (frequency, station, time, language, target) VALUES "
+                       "(7100000, 'BBC \"World\"; Service', '0600-0700', 'E', 'Af'), "
+                       "(3985000, 'Radio Caroline', '0000-2400', 'E', 'UK'), "
+                       "(-1, 'unreadable row', '0000-2400', 'E', 'UK')"),
+              "");
+    ASSERT_TRUE(export_eibi_csv("eibi_backup.csv").ok());
+    EXPECT_EQ(read_file("eibi_backup.csv"), "frequency;station;time;language;target\n"
+                                            "7100000;\"BBC \"\"World\"\"; Service\";0600-0700;E;Af\n"
+                                            "3985000;Radio Caroline;0000-2400;E;UK\n");
+    ASSERT_TRUE(import_eibi_csv("eibi_backup.csv").ok());
+    EXPECT_EQ(eibi_rows(), (Rows{"7100000|BBC \"World\"; Service|0600-0700|E|Af",
+                                 "3985000|Radio Caroline|0000-2400|E|UK"}));
+}
+
+TEST_F(CsvBackupTest, SettingsRoundTripAndImportMergesLineByLine) {
+    const std::vector<SettingPair> pairs = {
+        {"port_name", "COM3"}, {"theme", "Dark"}, {"odd;key", "va\"lue\nwith break"}};
+    ASSERT_TRUE(db.save_settings(pairs).ok());
+    ASSERT_TRUE(export_settings_csv("settings_backup.csv").ok());
+    const std::string exported = read_file("settings_backup.csv");
+    EXPECT_TRUE(exported.starts_with("key;value\n"));
+    EXPECT_EQ(exported.back(), '\n');
+    EXPECT_NE(exported.find("\"odd;key\";\"va\"\"lue\nwith break\"\n"), std::string::npos);
+
+    ASSERT_TRUE(db.save_settings(std::vector<SettingPair>{{"odd;key", "changed"}}).ok());
+    ASSERT_TRUE(import_settings_csv("settings_backup.csv").ok());
+    EXPECT_EQ(db.load_settings(), (SettingsMap(pairs.begin(), pairs.end())));
+
+    write_file("merge.csv", "port_name;COM1\nport_name;COM7\nlonely\nnew_key;v;ignored\n");
+    ASSERT_TRUE(import_settings_csv("merge.csv").ok());
+    EXPECT_EQ(db.load_settings(), (SettingsMap{{"port_name", "COM7"},
+                                               {"theme", "Dark"},
+                                               {"odd;key", "va\"lue\nwith break"},
+                                               {"new_key", "v"}}));
+}
+
+TEST_F(CsvBackupTest, FileErrorsComeBackAsTextAndLeaveTheDatabaseAlone) {
+    ASSERT_EQ(raw.exec("INSERT INTO eibi (frequency, station, time, language, target) "
+                       "VALUES (1, 's', 't', 'l', 'g')"),
+              "");
+    ASSERT_TRUE(db.save_settings(std::vector<SettingPair>{{"k", "v"}}).ok());
+    const Rows memories = memory_rows();
+    write_file("latin1.csv", "header\nc;R\xE9union;1;AM\n");
+    using Import = OperationResult (*)(const std::filesystem::path&);
+    for (Import import : {import_memories_csv, import_eibi_csv, import_settings_csv}) {
+        const auto not_utf8 = import("latin1.csv");
+        ASSERT_FALSE(not_utf8.ok());
+        EXPECT_EQ(*not_utf8.error, "stream did not contain valid UTF-8");
+        const auto missing = import("missing.csv");
+        ASSERT_FALSE(missing.ok());
+        EXPECT_EQ(*missing.error, "No such file or directory");
+    }
+    EXPECT_EQ(memory_rows(), memories);
+    EXPECT_EQ(eibi_rows(), Rows{"1|s|t|l|g"});
+    EXPECT_EQ(db.load_settings(), (SettingsMap{{"k", "v"}}));
+
+    using Export = OperationResult (*)(const std::filesystem::path&);
+    for (Export export_csv : {export_memories_csv, export_eibi_csv, export_settings_csv}) {
+        const auto result = export_csv("no_such_folder/out.csv");
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(*result.error, "No such file or directory");
+    }
+}
+
+TEST_F(CsvBackupTest, UnreadableDatabaseExportsHeadersOnlyExceptEibiWhichFails) {
+    raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    std::filesystem::remove("memories.db-wal");
+    write_file("memories.db", std::string(4096, 'J'));
+    ASSERT_TRUE(export_memories_csv("m.csv").ok());
+    EXPECT_EQ(read_file("m.csv"), "category;name;frequency;mode;is_data;filter;preamp\n");
+    ASSERT_TRUE(export_settings_csv("s.csv").ok());
+    EXPECT_EQ(read_file("s.csv"), "key;value\n");
+    const auto eibi = export_eibi_csv("e.csv");
+    ASSERT_FALSE(eibi.ok());
+    EXPECT_EQ(*eibi.error, "file is not a database");
+    EXPECT_FALSE(std::filesystem::exists("e.csv"));
+
+    write_file("in.csv", "h\nc;n;1;AM\n");
+    const auto import = import_memories_csv("in.csv");
+    ASSERT_FALSE(import.ok());
+    EXPECT_EQ(*import.error, "file is not a database");
+}
+
+TEST_F(CsvBackupTest, ReplacementImportMeetingAWriteLockFailsAndKeepsTheTable) {
+    ASSERT_EQ(raw.exec("INSERT INTO eibi (frequency, station, time, language, target) "
+                       "VALUES (1, 'old', 't', 'l', 'g')"),
+              "");
+    write_file("eibi.csv", "h\n2;new;t;l;g\n");
+    RawSqlite other;
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), "");
+    const auto result = import_eibi_csv("eibi.csv");
+    ASSERT_EQ(other.exec("ROLLBACK"), "");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(*result.error, "database is locked");
+    EXPECT_EQ(eibi_rows(), Rows{"1|old|t|l|g"});
+}
+
+} // namespace
+} // namespace kovarel
