@@ -1,0 +1,228 @@
+// kovarel-sim: a simulated Icom transceiver on a pseudo-terminal, for tests, benchmarks and
+// trying the console without a radio. One thread: poll() on the pty master, the simulated
+// radio fed with what arrives and ticked for its scope sweeps.
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "radio_sim/frame_log.h"
+#include "radio_sim/pty_endpoint.h"
+#include "radio_sim/sim_command_line.h"
+#include "radio_sim/simulated_radio.h"
+
+namespace kovarel {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+volatile std::sig_atomic_t unplug_requested = 0;
+volatile std::sig_atomic_t quit_requested = 0;
+
+void on_signal(int signal) {
+    if (signal == SIGUSR1) unplug_requested = 1;
+    else quit_requested = 1;
+}
+
+void install_signal_handlers() {
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: poll() returns at once
+    for (int signal : {SIGUSR1, SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+// Unsent output beyond this is dropped frame by frame, as a radio whose USB host stopped
+// reading would lose it.
+constexpr std::size_t output_limit = 256 * 1024;
+// Longest poll() wait: bounds how late a signal or a timer is noticed.
+constexpr Clock::duration longest_wait = 50ms;
+
+class SimHost {
+public:
+    explicit SimHost(const SimCommandLine& options)
+        : options_(options), start_(Clock::now()), radio_(options.radio, start_) {}
+
+    int run();
+
+private:
+    bool plug();
+    void unplug(Clock::time_point now, const char* why);
+    void read_input(Clock::time_point now);
+    void queue(std::vector<Bytes>& frames);
+    void write_output();
+    void note_power(PowerState before, Clock::time_point now);
+    int wait_ms(Clock::time_point now) const;
+
+    SimCommandLine options_;
+    Clock::time_point start_;
+    SimulatedRadio radio_;
+    FrameLog log_;
+    PtyEndpoint pty_;
+    bool plugged_ = false;
+    Clock::time_point replug_at_{};
+    bool auto_unplug_pending_ = false;
+    Bytes output_;
+};
+
+bool SimHost::plug() {
+    auto opened = open_raw_pty();
+    if (!opened.error.empty()) {
+        std::fprintf(stderr, "kovarel-sim: cannot open a pseudo-terminal: %s\n",
+                     opened.error.c_str());
+        return false;
+    }
+    pty_ = opened.pty;
+    if (!options_.link_path.empty()) {
+        const std::string error = point_symlink(options_.link_path, pty_.slave_path);
+        if (!error.empty()) {
+            std::fprintf(stderr, "kovarel-sim: cannot link %s: %s\n", options_.link_path.c_str(),
+                         error.c_str());
+            close_pty(pty_);
+            return false;
+        }
+    }
+    plugged_ = true;
+    log_.event("plug " + pty_.slave_path);
+    std::printf("PTY %s\n", pty_.slave_path.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+void SimHost::unplug(Clock::time_point now, const char* why) {
+    close_pty(pty_);
+    output_.clear();
+    plugged_ = false;
+    replug_at_ = now + options_.replug_delay;
+    log_.event(std::string("unplug ") + why);
+}
+
+void SimHost::queue(std::vector<Bytes>& frames) {
+    for (const Bytes& frame : frames) {
+        if (!plugged_ || output_.size() + frame.size() > output_limit) continue;
+        output_.insert(output_.end(), frame.begin(), frame.end());
+        log_.frame("TX", frame);
+    }
+}
+
+void SimHost::write_output() {
+    while (plugged_ && !output_.empty()) {
+        const ssize_t n = write(pty_.master, output_.data(), output_.size());
+        if (n <= 0) return; // full (EAGAIN) or failing: try again on the next pass
+        output_.erase(output_.begin(), output_.begin() + n);
+    }
+}
+
+void SimHost::read_input(Clock::time_point now) {
+    std::uint8_t buffer[4096];
+    while (plugged_) {
+        const ssize_t n = read(pty_.master, buffer, sizeof buffer);
+        if (n <= 0) return;
+        const PowerState before = radio_.power();
+        SimExchange exchange = radio_.receive(std::span(buffer, static_cast<std::size_t>(n)), now);
+        for (const Bytes& frame : exchange.received) log_.frame("RX", frame);
+        queue(exchange.sent);
+        note_power(before, now);
+    }
+}
+
+void SimHost::note_power(PowerState before, Clock::time_point now) {
+    const PowerState after = radio_.power();
+    if (after == before) return;
+    if (after == PowerState::Waking) {
+        log_.event("power-on burst");
+        if (options_.reenumerate && plugged_) unplug(now, "re-enumeration");
+    } else if (after == PowerState::On) {
+        log_.event("power on");
+    } else {
+        log_.event("power off");
+    }
+}
+
+int SimHost::wait_ms(Clock::time_point now) const {
+    Clock::time_point until = now + longest_wait;
+    if (const auto deadline = radio_.next_deadline()) until = std::min(until, *deadline);
+    if (!plugged_) until = std::min(until, replug_at_);
+    if (auto_unplug_pending_) until = std::min(until, start_ + *options_.unplug_after);
+    if (until <= now) return 0;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+    return static_cast<int>(wait.count());
+}
+
+int SimHost::run() {
+    if (!options_.log_path.empty()) {
+        const std::string error = log_.open(options_.log_path);
+        if (!error.empty()) {
+            std::fprintf(stderr, "kovarel-sim: cannot write %s: %s\n", options_.log_path.c_str(),
+                         error.c_str());
+            return 1;
+        }
+    }
+    auto_unplug_pending_ = options_.unplug_after.has_value();
+    if (!plug()) return 1;
+
+    while (!quit_requested) {
+        Clock::time_point now = Clock::now();
+        if (unplug_requested) {
+            unplug_requested = 0;
+            if (plugged_) unplug(now, "on request");
+        }
+        if (auto_unplug_pending_ && now >= start_ + *options_.unplug_after) {
+            auto_unplug_pending_ = false;
+            if (plugged_) unplug(now, "on schedule");
+        }
+        if (!plugged_ && now >= replug_at_ && !plug()) return 1;
+
+        const int timeout = wait_ms(now);
+        if (plugged_) {
+            pollfd pfd{pty_.master, static_cast<short>(POLLIN | (output_.empty() ? 0 : POLLOUT)), 0};
+            const int ready = poll(&pfd, 1, timeout);
+            const bool hung_up = ready > 0 && (pfd.revents & (POLLHUP | POLLERR)) &&
+                                 !(pfd.revents & POLLIN);
+            if (hung_up) { // nothing to read but poll() would not wait: sleep instead
+                const timespec pause{0, static_cast<long>(timeout) * 1'000'000};
+                nanosleep(&pause, nullptr);
+            }
+        } else {
+            poll(nullptr, 0, timeout);
+        }
+
+        now = Clock::now();
+        read_input(now);
+        const PowerState before = radio_.power();
+        std::vector<Bytes> unsolicited = radio_.tick(now);
+        note_power(before, now);
+        queue(unsolicited);
+        write_output();
+    }
+    close_pty(pty_);
+    if (!options_.link_path.empty()) unlink(options_.link_path.c_str());
+    return 0;
+}
+
+} // namespace
+} // namespace kovarel
+
+int main(int argc, char** argv) {
+    using namespace kovarel;
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const CommandLineResult parsed = parse_sim_command_line(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "kovarel-sim: %s\n%s", parsed.error.c_str(), sim_usage().data());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(sim_usage().data(), stderr);
+        return 0;
+    }
+    install_signal_handlers();
+    SimHost host(parsed.options);
+    return host.run();
+}

@@ -1,0 +1,318 @@
+#include "radio_sim/command_handler.h"
+
+#include <array>
+#include <optional>
+
+#include "comm/scope_stream.h"
+#include "radio_sim/scope_sweep.h"
+
+namespace kovarel {
+namespace {
+
+// Levels read with 14 sub and set with 14 sub hh tu.
+struct LevelItem {
+    std::uint8_t sub;
+    std::uint8_t RadioState::*level;
+};
+constexpr std::array<LevelItem, 9> level_items{{
+    {0x01, &RadioState::af_gain},
+    {0x02, &RadioState::rf_gain},
+    {0x03, &RadioState::squelch},
+    {0x06, &RadioState::nr_level},
+    {0x0A, &RadioState::rf_power},
+    {0x0B, &RadioState::mic_gain},
+    {0x0E, &RadioState::comp_level},
+    {0x12, &RadioState::nb_level},
+    {0x15, &RadioState::monitor_level},
+}};
+
+// Functions read with 16 sub and set with 16 sub value, value within [low, high].
+struct FunctionItem {
+    std::uint8_t sub;
+    std::uint8_t RadioState::*value;
+    std::uint8_t low;
+    std::uint8_t high;
+};
+constexpr std::array<FunctionItem, 4> function_items{{
+    {0x02, &RadioState::preamp, 0, 2},
+    {0x12, &RadioState::agc, 1, 3},
+    {0x22, &RadioState::noise_blanker, 0, 1},
+    {0x40, &RadioState::noise_reduction, 0, 1},
+}};
+
+// Menu levels read with 1A 05 00 item and set with 1A 05 00 item hh tu.
+struct MenuLevelItem {
+    std::uint8_t item;
+    std::uint8_t RadioState::*level;
+};
+constexpr std::array<MenuLevelItem, 2> menu_level_items{{
+    {0x60, &RadioState::usb_rx_level},
+    {0x65, &RadioState::usb_tx_level},
+}};
+
+constexpr bool valid_mode(std::uint8_t code) {
+    return code <= 0x05 || code == 0x07 || code == 0x08; // LSB..FM, CW-R, RTTY-R
+}
+constexpr bool valid_filter(std::uint8_t f) { return f >= 1 && f <= 3; }
+constexpr bool is_bcd(std::uint8_t b) { return (b >> 4) <= 9 && (b & 0x0F) <= 9; }
+
+std::optional<std::uint8_t> parse_level(std::span<const std::uint8_t> two) {
+    if (two.size() != 2 || !is_bcd(two[0]) || !is_bcd(two[1])) return std::nullopt;
+    const unsigned value = (two[0] >> 4) * 1000 + (two[0] & 0x0F) * 100 + (two[1] >> 4) * 10 +
+                           (two[1] & 0x0F);
+    if (value > 255) return std::nullopt;
+    return static_cast<std::uint8_t>(value);
+}
+
+std::optional<std::uint64_t> parse_frequency(std::span<const std::uint8_t> five) {
+    if (five.size() != 5) return std::nullopt;
+    for (std::uint8_t b : five)
+        if (!is_bcd(b)) return std::nullopt;
+    return decode_frequency(five.first<5>());
+}
+
+Bytes level_bytes(std::uint8_t level) {
+    const auto l = encode_level(level);
+    return {l[0], l[1]};
+}
+
+Bytes frequency_bytes(std::uint64_t hz) {
+    const auto f = encode_frequency(hz);
+    return {f.begin(), f.end()};
+}
+
+// Builds the replies to one frame.
+class Responder {
+public:
+    Responder(std::uint8_t radio, std::uint8_t controller) : radio_(radio), controller_(controller) {}
+
+    std::vector<Bytes> ack() { return {make(civ_ack, std::nullopt, {})}; }
+    std::vector<Bytes> nak() { return {make(civ_nak, std::nullopt, {})}; }
+    std::vector<Bytes> reply(std::uint8_t command, std::optional<std::uint8_t> sub, Bytes data) {
+        return {make(command, sub, data)};
+    }
+
+private:
+    Bytes make(std::uint8_t command, std::optional<std::uint8_t> sub, const Bytes& data) {
+        return build_frame(controller_, radio_, command, sub, data);
+    }
+    std::uint8_t radio_;
+    std::uint8_t controller_;
+};
+
+using Body = std::span<const std::uint8_t>; // bytes between the command and FD
+
+std::vector<Bytes> handle_frequency_set(Body body, RadioState& state, const RadioModel& model,
+                                        Responder& r) {
+    const auto hz = parse_frequency(body);
+    if (!hz || !model.accepts(*hz)) return r.nak();
+    state.active().frequency_hz = *hz;
+    return r.ack();
+}
+
+std::vector<Bytes> handle_mode_set(Body body, RadioState& state, Responder& r) {
+    if (body.empty() || body.size() > 2 || !valid_mode(body[0])) return r.nak();
+    if (body.size() == 2 && !valid_filter(body[1])) return r.nak();
+    VfoState& vfo = state.active();
+    vfo.mode = body[0];
+    if (body.size() == 2) vfo.filter = body[1];
+    vfo.data_mode = false; // a mode change leaves DATA mode, as on the transceiver
+    return r.ack();
+}
+
+std::vector<Bytes> handle_vfo(Body body, RadioState& state, Responder& r) {
+    if (body.empty()) return r.ack(); // bare 07: VFO operation
+    if (body.size() != 1) return r.nak();
+    switch (body[0]) {
+    case 0x00: state.vfo_b_active = false; return r.ack();
+    case 0x01: state.vfo_b_active = true; return r.ack();
+    case 0xA0: state.vfo[state.vfo_b_active ? 0 : 1] = state.active(); return r.ack();
+    case 0xB0: std::swap(state.vfo[0], state.vfo[1]); return r.ack();
+    default: return r.nak();
+    }
+}
+
+std::vector<Bytes> handle_flag(Body body, bool& flag, std::uint8_t command, Responder& r) {
+    if (body.empty()) return r.reply(command, std::nullopt, {std::uint8_t(flag ? 1 : 0)});
+    if (body.size() != 1 || body[0] > 1) return r.nak();
+    flag = body[0] == 1;
+    return r.ack();
+}
+
+std::vector<Bytes> handle_attenuator(Body body, RadioState& state, Responder& r) {
+    if (body.empty())
+        return r.reply(0x11, std::nullopt, {std::uint8_t(state.attenuator ? 0x20 : 0x00)});
+    if (body.size() != 1 || (body[0] != 0x00 && body[0] != 0x20)) return r.nak();
+    state.attenuator = body[0] == 0x20;
+    return r.ack();
+}
+
+std::vector<Bytes> handle_level(Body body, RadioState& state, Responder& r) {
+    if (body.empty()) return r.nak();
+    for (const auto& item : level_items) {
+        if (item.sub != body[0]) continue;
+        if (body.size() == 1) return r.reply(0x14, item.sub, level_bytes(state.*item.level));
+        const auto level = parse_level(body.subspan(1));
+        if (!level) return r.nak();
+        state.*item.level = *level;
+        return r.ack();
+    }
+    return r.nak();
+}
+
+std::vector<Bytes> handle_meter(Body body, const MeterReadings& m, Responder& r) {
+    if (body.size() != 1) return r.nak();
+    switch (body[0]) {
+    case 0x01: return r.reply(0x15, 0x01, {std::uint8_t(m.squelch_open ? 1 : 0)});
+    case 0x02: return r.reply(0x15, 0x02, level_bytes(m.s_meter));
+    case 0x11: return r.reply(0x15, 0x11, level_bytes(m.power_output));
+    case 0x12: return r.reply(0x15, 0x12, level_bytes(m.swr));
+    case 0x13: return r.reply(0x15, 0x13, level_bytes(m.alc));
+    case 0x14: return r.reply(0x15, 0x14, level_bytes(m.compression));
+    default: return r.nak();
+    }
+}
+
+std::vector<Bytes> handle_function(Body body, RadioState& state, Responder& r) {
+    if (body.empty()) return r.nak();
+    for (const auto& item : function_items) {
+        if (item.sub != body[0]) continue;
+        if (body.size() == 1) return r.reply(0x16, item.sub, {state.*item.value});
+        if (body.size() != 2 || body[1] < item.low || body[1] > item.high) return r.nak();
+        state.*item.value = body[1];
+        return r.ack();
+    }
+    return r.nak();
+}
+
+std::vector<Bytes> handle_power(Body body, RadioState& state, Responder& r) {
+    if (body.size() != 1 || body[0] > 1) return r.nak();
+    if (body[0] == 0) {
+        state.powered = false;
+        state.ptt = false;
+    }
+    return r.ack();
+}
+
+std::vector<Bytes> handle_extended(Body body, RadioState& state, Responder& r) {
+    if (body.size() >= 3 && body[0] == 0x05 && body[1] == 0x00) {
+        for (const auto& item : menu_level_items) {
+            if (item.item != body[2]) continue;
+            if (body.size() == 3) {
+                Bytes data{0x00, item.item};
+                for (std::uint8_t b : encode_level(state.*item.level)) data.push_back(b);
+                return r.reply(0x1A, 0x05, data);
+            }
+            const auto level = parse_level(body.subspan(3));
+            if (!level) return r.nak();
+            state.*item.level = *level;
+            return r.ack();
+        }
+        return r.nak();
+    }
+    if (!body.empty() && body[0] == 0x06) { // DATA mode with its filter
+        VfoState& vfo = state.active();
+        if (body.size() == 1)
+            return r.reply(0x1A, 0x06, {std::uint8_t(vfo.data_mode ? 1 : 0),
+                                        std::uint8_t(vfo.data_mode ? vfo.filter : 0)});
+        if (body.size() != 3) return r.nak();
+        if (body[1] == 0x00) {
+            vfo.data_mode = false;
+            return r.ack();
+        }
+        if (body[1] != 0x01 || !valid_filter(body[2])) return r.nak();
+        vfo.data_mode = true;
+        vfo.filter = body[2];
+        return r.ack();
+    }
+    return r.nak();
+}
+
+std::vector<Bytes> handle_transmit(Body body, RadioState& state, Responder& r) {
+    if (body.empty() || body.size() > 2) return r.nak();
+    if (body[0] == 0x00) {
+        if (body.size() == 1) return r.reply(0x1C, 0x00, {std::uint8_t(state.ptt ? 1 : 0)});
+        if (body[1] > 1) return r.nak();
+        state.ptt = body[1] == 1;
+        return r.ack();
+    }
+    if (body[0] == 0x01) {
+        if (body.size() == 1) return r.reply(0x1C, 0x01, {std::uint8_t(state.tuner ? 1 : 0)});
+        if (body[1] > 2) return r.nak();
+        state.tuner = body[1] != 0; // 02 starts a tune, which leaves the tuner on
+        return r.ack();
+    }
+    return r.nak();
+}
+
+std::vector<Bytes> handle_scope(Body body, RadioState& state, const RadioModel& model,
+                                Responder& r) {
+    if (!model_has_scope(model) || body.empty()) return r.nak();
+    const std::uint8_t sub = body[0];
+    const Body rest = body.subspan(1);
+    switch (sub) {
+    case 0x10:
+    case 0x11: {
+        bool& flag = sub == 0x10 ? state.scope_on : state.scope_output;
+        if (rest.empty()) return r.reply(0x27, sub, {std::uint8_t(flag ? 1 : 0)});
+        if (rest.size() != 1 || rest[0] > 1) return r.nak();
+        flag = rest[0] == 1;
+        return r.ack();
+    }
+    case 0x14: // main/sub byte, then the mode
+        if (rest.size() <= 1) return r.reply(0x27, 0x14, {0x00, state.scope_mode});
+        if (rest.size() != 2 || rest[0] > 1 || rest[1] > 3) return r.nak();
+        state.scope_mode = rest[1];
+        return r.ack();
+    case 0x15: { // main/sub byte, then the half span
+        if (rest.size() <= 1) {
+            Bytes data{0x00};
+            const auto half = frequency_bytes(state.scope_half_span);
+            data.insert(data.end(), half.begin(), half.end());
+            return r.reply(0x27, 0x15, data);
+        }
+        if (rest.size() != 6 || rest[0] > 1) return r.nak();
+        const auto half = parse_frequency(rest.subspan(1));
+        if (!half || !total_span_for_half(static_cast<std::uint32_t>(*half))) return r.nak();
+        state.scope_half_span = static_cast<std::uint32_t>(*half);
+        return r.ack();
+    }
+    default: return r.nak();
+    }
+}
+
+} // namespace
+
+std::vector<Bytes> handle_frame(std::span<const std::uint8_t> frame, RadioState& state,
+                                const RadioModel& model, const MeterReadings& meters) {
+    Responder r(model.civ_address, frame.size() > 3 ? frame[3] : controller_address);
+    if (frame.size() < min_frame_length) return r.nak();
+    const std::uint8_t command = frame[4];
+    const Body body = frame.subspan(5, frame.size() - 6);
+    switch (command) {
+    case 0x03:
+        if (!body.empty()) return r.nak();
+        return r.reply(0x03, std::nullopt, frequency_bytes(state.active().frequency_hz));
+    case 0x04:
+        if (!body.empty()) return r.nak();
+        return r.reply(0x04, std::nullopt, {state.active().mode, state.active().filter});
+    case 0x05: return handle_frequency_set(body, state, model, r);
+    case 0x06: return handle_mode_set(body, state, r);
+    case 0x07: return handle_vfo(body, state, r);
+    case 0x0F: return handle_flag(body, state.split, 0x0F, r);
+    case 0x11: return handle_attenuator(body, state, r);
+    case 0x14: return handle_level(body, state, r);
+    case 0x15: return handle_meter(body, meters, r);
+    case 0x16: return handle_function(body, state, r);
+    case 0x18: return handle_power(body, state, r);
+    case 0x19:
+        if (body.size() != 1 || body[0] != 0x00) return r.nak();
+        return r.reply(0x19, 0x00, {model.civ_address});
+    case 0x1A: return handle_extended(body, state, r);
+    case 0x1C: return handle_transmit(body, state, r);
+    case 0x27: return handle_scope(body, state, model, r);
+    default: return r.nak();
+    }
+}
+
+} // namespace kovarel

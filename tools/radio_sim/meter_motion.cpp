@@ -1,0 +1,53 @@
+#include "radio_sim/meter_motion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kovarel {
+namespace {
+
+// A repeatable jitter in [-1, 1] that changes every 40 ms, the console's meter period.
+double jitter(std::int64_t slot) {
+    std::uint64_t x = static_cast<std::uint64_t>(slot) * 0x9E3779B97F4A7C15ull;
+    x ^= x >> 29;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 32;
+    return static_cast<double>(x % 2001) / 1000.0 - 1.0;
+}
+
+double wave(double seconds, double period) {
+    return std::sin(2.0 * std::numbers::pi * seconds / period);
+}
+
+std::uint8_t clamp_level(double value, double low) {
+    return static_cast<std::uint8_t>(std::clamp(value, low, 255.0));
+}
+
+} // namespace
+
+MeterReadings meters_at(const RadioState& state, std::chrono::microseconds elapsed) {
+    const double t = static_cast<double>(elapsed.count()) / 1e6;
+    const double j = jitter(elapsed.count() / 40'000);
+    MeterReadings m;
+    if (!state.ptt) {
+        // Band noise around S5 with slow fading and a little flutter; preamp lifts it,
+        // the attenuator and a reduced RF gain lower it. 241 is S9+60 dB.
+        double s = 70.0 + 35.0 * wave(t, 5.0) + 15.0 * wave(t, 0.9) + 8.0 * j;
+        s += 12.0 * state.preamp;
+        if (state.attenuator) s -= 30.0;
+        s -= (255.0 - state.rf_gain) * 0.4;
+        m.s_meter = static_cast<std::uint8_t>(std::clamp(s, 0.0, 241.0));
+        m.squelch_open = m.s_meter >= state.squelch;
+        return m;
+    }
+    // Speech-like motion under PTT; every reading stays above zero.
+    const double voice = 0.75 + 0.25 * wave(t, 0.6) * (0.5 + 0.5 * j);
+    m.power_output = clamp_level(state.rf_power * voice, 1.0);
+    m.swr = clamp_level(30.0 + 4.0 * j + (state.tuner ? 0.0 : 10.0), 1.0);
+    m.alc = clamp_level(60.0 * voice + 10.0 * j, 1.0);
+    m.compression = clamp_level(state.comp_level * 0.5 * voice + 10.0 + 5.0 * j, 1.0);
+    return m;
+}
+
+} // namespace kovarel

@@ -1,0 +1,56 @@
+#pragma once
+// Everything the simulated transceiver remembers: its VFOs, levels, reception functions,
+// transmitter, scope and power. Plain data; the command handler reads and changes it.
+#include <array>
+#include <cstdint>
+
+namespace kovarel {
+
+struct VfoState {
+    std::uint64_t frequency_hz = 14'074'000;
+    std::uint8_t mode = 0x01; // CI-V mode code
+    std::uint8_t filter = 1;  // 1..3
+    bool data_mode = false;
+};
+
+struct RadioState {
+    std::array<VfoState, 2> vfo{}; // A, B
+    bool vfo_b_active = false;
+    bool split = false;
+
+    // Levels 0..255, as read and set with 14 xx and 1A 05 00 60/65.
+    std::uint8_t af_gain = 80;
+    std::uint8_t rf_gain = 255;
+    std::uint8_t squelch = 0;
+    std::uint8_t nr_level = 128;
+    std::uint8_t rf_power = 128;
+    std::uint8_t mic_gain = 128;
+    std::uint8_t comp_level = 0;
+    std::uint8_t nb_level = 128;
+    std::uint8_t monitor_level = 0;
+    std::uint8_t usb_rx_level = 128;
+    std::uint8_t usb_tx_level = 128;
+
+    // Functions set with 16 xx, kept as the raw byte the transceiver reports.
+    std::uint8_t preamp = 0;          // 0 off, 1, 2
+    std::uint8_t agc = 2;             // 1 fast, 2 mid, 3 slow
+    std::uint8_t noise_blanker = 0;   // 0, 1
+    std::uint8_t noise_reduction = 0; // 0, 1
+
+    bool attenuator = false;
+    bool tuner = false;
+    bool ptt = false;
+
+    bool scope_on = false;
+    bool scope_output = false;              // waveform data sent over CI-V
+    std::uint8_t scope_mode = 0;            // 00 centre, 01 fixed, 02 scroll-centre, 03 scroll-fixed
+    std::uint32_t scope_half_span = 25'000; // Hz, the "±" value
+
+    bool powered = true;
+
+    VfoState& active() { return vfo[vfo_b_active ? 1 : 0]; }
+    const VfoState& active() const { return vfo[vfo_b_active ? 1 : 0]; }
+    bool scope_streaming() const { return powered && scope_on && scope_output; }
+};
+
+} // namespace kovarel

@@ -1,0 +1,114 @@
+#include "radio_sim/simulated_radio.h"
+
+#include <algorithm>
+
+#include "radio_sim/command_handler.h"
+#include "radio_sim/meter_motion.h"
+#include "radio_sim/scope_sweep.h"
+
+namespace kovarel {
+namespace {
+
+// A frame sent with a longer preamble (the power-on burst) seen with a single FE FE.
+std::span<const std::uint8_t> without_extra_preamble(std::span<const std::uint8_t> frame) {
+    while (frame.size() > min_frame_length && frame[2] == civ_preamble) frame = frame.subspan(1);
+    return frame;
+}
+
+} // namespace
+
+SimulatedRadio::SimulatedRadio(SimOptions options, SimTime start)
+    : options_(options), start_(start), detector_(options.model.civ_address) {
+    state_.powered = !options_.start_off;
+}
+
+PowerState SimulatedRadio::power() const {
+    if (state_.powered) return PowerState::On;
+    return wake_at_ ? PowerState::Waking : PowerState::Off;
+}
+
+void SimulatedRadio::advance(SimTime now) {
+    if (wake_at_ && now >= *wake_at_) {
+        wake_at_.reset();
+        state_.powered = true;
+    }
+}
+
+std::chrono::microseconds SimulatedRadio::elapsed(SimTime now) const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(now - start_);
+}
+
+std::chrono::microseconds SimulatedRadio::sweep_period() const {
+    const double rate = std::max(options_.scope_rate, 0.1);
+    return std::chrono::microseconds(static_cast<std::int64_t>(1e6 / rate));
+}
+
+SimExchange SimulatedRadio::receive(std::span<const std::uint8_t> bytes, SimTime now) {
+    advance(now);
+    if (power() == PowerState::Off && detector_.feed(bytes)) wake_at_ = now + options_.wake_delay;
+
+    SimExchange exchange;
+    splitter_.append(bytes);
+    for (auto frame = splitter_.next_frame(); !frame.empty(); frame = splitter_.next_frame()) {
+        exchange.received.emplace_back(frame.begin(), frame.end());
+        if (power() != PowerState::On) continue; // switched off or still waking: deaf
+        if (options_.echo) exchange.sent.push_back(exchange.received.back());
+        answer(exchange.received.back(), now, exchange.sent);
+    }
+    return exchange;
+}
+
+void SimulatedRadio::answer(std::span<const std::uint8_t> frame, SimTime now,
+                            std::vector<Bytes>& sent) {
+    frame = without_extra_preamble(frame);
+    if (frame[2] != options_.model.civ_address) return; // for another station on the bus
+
+    const VfoState before = state_.active();
+    auto replies = handle_frame(frame, state_, options_.model, meters_at(state_, elapsed(now)));
+    for (auto& reply : replies) sent.push_back(std::move(reply));
+
+    if (!state_.powered) { // switched off by 18 00
+        detector_.reset();
+        next_sweep_.reset();
+        return;
+    }
+    if (options_.transceive) broadcast_changes(before, sent);
+}
+
+void SimulatedRadio::broadcast_changes(const VfoState& before, std::vector<Bytes>& sent) const {
+    const VfoState& after = state_.active();
+    const std::uint8_t address = options_.model.civ_address;
+    if (after.frequency_hz != before.frequency_hz) {
+        const auto f = encode_frequency(after.frequency_hz);
+        sent.push_back(build_frame(broadcast_address, address, 0x00, std::nullopt, f));
+    }
+    if (after.mode != before.mode || after.filter != before.filter) {
+        const std::uint8_t data[] = {after.mode, after.filter};
+        sent.push_back(build_frame(broadcast_address, address, 0x01, std::nullopt, data));
+    }
+}
+
+std::vector<Bytes> SimulatedRadio::tick(SimTime now) {
+    advance(now);
+    if (!state_.scope_streaming()) {
+        next_sweep_.reset();
+        return {};
+    }
+    if (!next_sweep_) next_sweep_ = now;
+    if (now < *next_sweep_) return {};
+    *next_sweep_ += sweep_period();
+    if (*next_sweep_ <= now) next_sweep_ = now + sweep_period(); // late: no catching up
+    const ScopeView view{state_.scope_mode, state_.active().frequency_hz, state_.scope_half_span};
+    return build_sweep(options_.model.civ_address, view, elapsed(now));
+}
+
+std::optional<SimTime> SimulatedRadio::next_deadline() const {
+    std::optional<SimTime> deadline = wake_at_;
+    if (state_.scope_streaming()) {
+        const SimTime sweep = next_sweep_.value_or(start_);
+        deadline = deadline ? std::min(*deadline, sweep) : sweep;
+    }
+    return deadline;
+}
+
+} // namespace kovarel
