@@ -41,6 +41,7 @@ public:
         std::deque<Bytes> inbound;
         std::function<void(const Bytes&, Shared&)> respond;
         std::optional<std::string> read_error; // every read fails while set
+        std::optional<std::string> fail_when_drained; // reads fail once nothing is pending
         bool closed = false;
     };
 
@@ -51,6 +52,9 @@ public:
         if (shared_->read_error) {
             shared_->clock->sleep(timeout);
             return ReadError{*shared_->read_error};
+        }
+        if (shared_->inbound.empty() && shared_->fail_when_drained) {
+            return ReadError{*shared_->fail_when_drained};
         }
         if (shared_->inbound.empty()) {
             shared_->clock->sleep(timeout);

@@ -1,0 +1,129 @@
+#include "comm/cat_bridge.h"
+
+#include <system_error>
+#include <thread>
+
+namespace kovarel {
+
+CatBridge::CatBridge(const RadioModel& model, CommandSender commands)
+    : model_(model), commands_(std::move(commands)) {}
+
+void CatBridge::apply(const LinkEvent& event) {
+    if (const auto* frequency = std::get_if<ev::Frequency>(&event)) {
+        selected_hz_ = frequency->hz;
+    } else if (const auto* mode = std::get_if<ev::Mode>(&event)) {
+        filter_ = mode->filter;
+        mode_code_ = mode_code(mode->mode);
+        data_ = mode->data;
+    } else if (const auto* vfo = std::get_if<ev::Vfo>(&event); vfo && vfo->vfo_b != vfo_b_) {
+        vfo_b_ = vfo->vfo_b;
+        std::swap(selected_hz_, unselected_hz_);
+    }
+}
+
+Bytes CatBridge::reply(std::uint8_t command, std::optional<std::uint8_t> sub,
+                       std::span<const std::uint8_t> data) const {
+    return build_frame(controller_address, model_.civ_address, command, sub, data);
+}
+
+void CatBridge::request_frequency(std::span<const std::uint8_t> bcd) {
+    const auto hz = decode_frequency(bcd.first<5>());
+    if (model_.accepts(hz)) commands_.send(cmd::SetFrequency{hz});
+}
+
+std::optional<Bytes> CatBridge::answer(std::span<const std::uint8_t> f) {
+    const auto n = f.size();
+    if (n < min_frame_length || f[2] != model_.civ_address || f[3] != controller_address)
+        return std::nullopt;
+    switch (f[4]) {
+    case 0x03:
+        return reply(0x03, std::nullopt, encode_frequency(selected_hz_));
+    case 0x04: {
+        if (data_) {
+            const std::uint8_t data[] = {mode_code_, filter_, 0x01};
+            return reply(0x04, std::nullopt, data);
+        }
+        const std::uint8_t data[] = {mode_code_, filter_};
+        return reply(0x04, std::nullopt, data);
+    }
+    case 0x05:
+        if (n >= 11) request_frequency(f.subspan(5, 5));
+        return ack();
+    case 0x1C:
+        if (n >= 8 && f[5] == 0x00) commands_.send(cmd::SetPtt{f[6] == 0x01});
+        return ack();
+    // The IC-7300 family's own commands, which Hamlib's backends for these radios use:
+    // 25 = frequency of the selected (00) or unselected (01) VFO, 26 = its mode, data and filter.
+    case 0x25:
+        if (n == 7 && (f[5] == 0x00 || f[5] == 0x01))
+            return reply(0x25, f[5], encode_frequency(f[5] == 0x00 ? selected_hz_ : unselected_hz_));
+        if (n >= 12 && f[5] == 0x00) request_frequency(f.subspan(6, 5));
+        return ack();
+    case 0x26:
+        if (n == 7 && (f[5] == 0x00 || f[5] == 0x01)) {
+            const std::uint8_t data[] = {mode_code_, static_cast<std::uint8_t>(data_ ? 0x01 : 0x00),
+                                         filter_};
+            return reply(0x26, f[5], data);
+        }
+        return ack();
+    case 0x18:
+        // A bare power-state query: refused, as by a radio that does not answer it, so clients
+        // that probe before each command carry on.
+        if (n == 6) return reply(civ_nak, std::nullopt);
+        return ack();
+    default:
+        return ack();
+    }
+}
+
+void run_cat_bridge(BridgeLaunch launch, SerialPort& port, LinkClock& clock) {
+    CatBridge bridge(launch.model, std::move(launch.commands));
+    FrameSplitter splitter;
+    std::array<std::uint8_t, 1024> buffer{};
+    while (!launch.stop || !launch.stop->load()) {
+        LinkEvent event;
+        while (launch.events.try_receive(event) == ReceiveStatus::Item) bridge.apply(event);
+
+        const auto result = port.read(buffer, milliseconds(10));
+        if (std::holds_alternative<ReadError>(result)) return; // the pair was removed: end quietly
+        const auto count = std::get<std::size_t>(result);
+        if (count > 0) {
+            splitter.append(std::span(buffer.data(), count));
+            for (auto frame = splitter.next_frame(); !frame.empty(); frame = splitter.next_frame()) {
+                if (const auto answer = bridge.answer(frame)) port.write_all(*answer);
+            }
+        }
+        clock.sleep(milliseconds(10));
+    }
+}
+
+std::optional<std::string> start_cat_bridge(BridgeLaunch launch) {
+    auto opened = open_serial_port(launch.port_name, launch.baud);
+    if (!opened.port) return bridge_open_error_prefix + opened.error;
+    try {
+        std::thread([launch = std::move(launch), port = std::move(opened.port)]() mutable {
+            SteadyLinkClock clock;
+            run_cat_bridge(std::move(launch), *port, clock);
+        }).detach();
+    } catch (const std::system_error& error) {
+        return std::string(bridge_open_error_prefix) + error.what();
+    }
+    return std::nullopt;
+}
+
+BridgeStarter cat_bridge_starter(std::function<void(std::string)> report) {
+    return [report = std::move(report)](BridgeLaunch launch) {
+        const auto error = start_cat_bridge(std::move(launch));
+        if (error && report) report(*error);
+        return !error;
+    };
+}
+
+std::optional<std::string> bridge_port_name(const std::string& configured) {
+    const auto first = configured.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return std::nullopt;
+    const auto last = configured.find_last_not_of(" \t\r\n");
+    return configured.substr(first, last - first + 1);
+}
+
+} // namespace kovarel

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "comm/cat_bridge.h"
+#include "fake_link.h"
+
+using namespace kovarel;
+using kovarel::testing::hex;
+
+namespace {
+
+struct BridgeRig {
+    CommandSender sender;
+    CommandReceiver commands;
+    std::unique_ptr<CatBridge> bridge;
+
+    explicit BridgeRig(const RadioModel& model = radio_models[0]) {
+        auto [tx, rx] = MessageQueue<LinkCommand>::create();
+        sender = tx;
+        commands = std::move(rx);
+        bridge = std::make_unique<CatBridge>(model, std::move(tx));
+    }
+    std::vector<LinkCommand> queued() {
+        std::vector<LinkCommand> out;
+        LinkCommand c;
+        while (commands.try_receive(c) == ReceiveStatus::Item) out.push_back(c);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(CatBridge, AnswersFromItsViewOfTheRadio) {
+    struct Case {
+        const char* name;
+        std::vector<LinkEvent> reports;
+        const char* request;
+        const char* answer; // empty: no answer
+    };
+    const std::vector<Case> cases{
+        {"frequency before any report", {}, "FE FE 94 E0 03 FD", "FE FE E0 94 03 00 40 07 14 00 FD"},
+        {"mode before any report", {}, "FE FE 94 E0 04 FD", "FE FE E0 94 04 01 01 FD"},
+        {"reported frequency", {ev::Frequency{7'100'000}}, "FE FE 94 E0 03 FD",
+         "FE FE E0 94 03 00 00 10 07 00 FD"},
+        {"data mode answer", {ev::Mode{2, OperatingMode::Usb, true}}, "FE FE 94 E0 04 FD",
+         "FE FE E0 94 04 01 02 01 FD"},
+        {"set CW acknowledged only", {}, "FE FE 94 E0 06 03 01 FD", "FE FE E0 94 FB FD"},
+        {"other address unanswered", {}, "FE FE 98 E0 03 FD", ""},
+        {"other source unanswered", {}, "FE FE 94 E1 03 FD", ""},
+        {"selected VFO frequency (25 00)", {ev::Frequency{7'074'000}}, "FE FE 94 E0 25 00 FD",
+         "FE FE E0 94 25 00 00 40 07 07 00 FD"},
+        {"unselected VFO after a switch (25 01)",
+         {ev::Frequency{7'074'000}, ev::Vfo{true}, ev::Frequency{14'200'000}}, "FE FE 94 E0 25 01 FD",
+         "FE FE E0 94 25 01 00 40 07 07 00 FD"},
+        {"mode, data and filter (26 00)", {ev::Mode{3, OperatingMode::Lsb, true}},
+         "FE FE 94 E0 26 00 FD", "FE FE E0 94 26 00 00 01 03 FD"},
+        {"26 set acknowledged only", {}, "FE FE 94 E0 26 00 03 00 01 FD", "FE FE E0 94 FB FD"},
+        {"bare power query refused", {}, "FE FE 94 E0 18 FD", "FE FE E0 94 FA FD"},
+        {"tuner acknowledged", {}, "FE FE 94 E0 1C 01 01 FD", "FE FE E0 94 FB FD"},
+    };
+    for (const auto& c : cases) {
+        BridgeRig rig;
+        for (const auto& report : c.reports) rig.bridge->apply(report);
+        const auto answer = rig.bridge->answer(hex(c.request));
+        if (*c.answer == '\0') {
+            EXPECT_FALSE(answer) << c.name;
+        } else {
+            ASSERT_TRUE(answer) << c.name;
+            EXPECT_EQ(*answer, hex(c.answer)) << c.name;
+        }
+        EXPECT_TRUE(rig.queued().empty()) << c.name;
+    }
+}
+
+TEST(CatBridge, FrequencyAndPttRequestsBecomeCommands) {
+    struct Case {
+        const char* name;
+        const RadioModel& model;
+        const char* request;
+        std::optional<LinkCommand> queued;
+    };
+    const std::vector<Case> cases{
+        {"PTT on", radio_models[0], "FE FE 94 E0 1C 00 01 FD", cmd::SetPtt{true}},
+        {"PTT off", radio_models[0], "FE FE 94 E0 1C 00 00 FD", cmd::SetPtt{false}},
+        {"145.5 MHz outside the IC-7300", radio_models[0], "FE FE 94 E0 05 00 00 50 45 01 FD", std::nullopt},
+        {"145.5 MHz on the IC-9700", radio_models[2], "FE FE A2 E0 05 00 00 50 45 01 FD",
+         cmd::SetFrequency{145'500'000}},
+        {"short set frequency", radio_models[0], "FE FE 94 E0 05 00 00 10 07 FD", std::nullopt},
+        {"set selected VFO (25 00)", radio_models[0], "FE FE 94 E0 25 00 00 00 10 07 00 FD",
+         cmd::SetFrequency{7'100'000}},
+        {"set unselected VFO not carried out", radio_models[0], "FE FE 94 E0 25 01 00 00 10 07 00 FD",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        BridgeRig rig(c.model);
+        const auto answer = rig.bridge->answer(hex(c.request));
+        ASSERT_TRUE(answer) << c.name;
+        EXPECT_EQ((*answer)[4], civ_ack) << c.name;
+        const auto queued = rig.queued();
+        if (!c.queued) {
+            EXPECT_TRUE(queued.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(queued.size(), 1u) << c.name;
+        EXPECT_EQ(queued[0].index(), c.queued->index()) << c.name;
+        if (const auto* f = std::get_if<cmd::SetFrequency>(&queued[0])) {
+            EXPECT_EQ(f->hz, std::get<cmd::SetFrequency>(*c.queued).hz) << c.name;
+        }
+        if (const auto* p = std::get_if<cmd::SetPtt>(&queued[0])) {
+            EXPECT_EQ(p->transmit, std::get<cmd::SetPtt>(*c.queued).transmit) << c.name;
+        }
+    }
+}
+
+TEST(CatBridge, PortNameOfOnlySpacesMeansNoBridge) {
+    EXPECT_EQ(bridge_port_name("  COM15 "), "COM15");
+    EXPECT_FALSE(bridge_port_name("   "));
+    EXPECT_FALSE(bridge_port_name(""));
+}
+
+TEST(CatBridgeLoop, AnswersWholeFramesDrainsReportsAndEndsQuietlyOnReadError) {
+    kovarel::testing::VirtualClock clock;
+    auto line = std::make_shared<kovarel::testing::ScriptedPort::Shared>();
+    line->clock = &clock;
+    kovarel::testing::ScriptedPort port(line);
+    auto [command_tx, command_rx] = MessageQueue<LinkCommand>::create();
+    auto [event_tx, event_rx] = MessageQueue<LinkEvent>::create();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    event_tx.send(ev::Frequency{3'650'000});
+    // One request cut across two reads, a PTT request, then the virtual pair vanishes.
+    line->inbound.push_back(hex("FE FE 94 E0"));
+    line->inbound.push_back(hex("03 FD FE FE 94 E0 1C 00 01 FD"));
+    line->fail_when_drained = "Input/output error";
+    BridgeLaunch launch{"pty", 115200, radio_models[0], command_tx, std::move(event_rx), stop};
+    command_tx.release();
+    run_cat_bridge(std::move(launch), port, clock); // returns on the read error
+    ASSERT_EQ(line->written.size(), 2u);
+    EXPECT_EQ(line->written[0].bytes, hex("FE FE E0 94 03 00 00 65 03 00 FD"));
+    EXPECT_EQ(line->written[1].bytes, hex("FE FE E0 94 FB FD"));
+    LinkCommand queued;
+    ASSERT_EQ(command_rx.try_receive(queued), ReceiveStatus::Item);
+    EXPECT_TRUE(std::get<cmd::SetPtt>(queued).transmit);
+    // The bridge's queue end is gone with it: later reports are simply not delivered.
+    EXPECT_FALSE(event_tx.send(ev::Frequency{7'000'000}));
+}
+
+TEST(CatBridgeLoop, StopFlagEndsTheBridge) {
+    kovarel::testing::VirtualClock clock;
+    auto line = std::make_shared<kovarel::testing::ScriptedPort::Shared>();
+    line->clock = &clock;
+    kovarel::testing::ScriptedPort port(line);
+    auto [command_tx, command_rx] = MessageQueue<LinkCommand>::create();
+    auto [event_tx, event_rx] = MessageQueue<LinkEvent>::create();
+    auto stop = std::make_shared<std::atomic<bool>>(true);
+    run_cat_bridge({"pty", 115200, radio_models[0], command_tx, std::move(event_rx), stop}, port, clock);
+    EXPECT_TRUE(line->written.empty());
+}
