@@ -50,6 +50,10 @@ public:
     // Raises a floating window and gives it the keyboard focus.
     virtual void focus_viewport(const std::string& id) = 0;
 
+    // Gives the keyboard focus back to the main window (after raising the floating ones).
+    // A host without native windows may ignore it.
+    virtual void focus_root() {}
+
     // Asks for another frame now, or after a delay; callable from the GUI thread.
     virtual void request_redraw() = 0;
     virtual void request_redraw_after(std::chrono::milliseconds delay) = 0;

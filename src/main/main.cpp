@@ -1,0 +1,5 @@
+#include "main/program.h"
+
+int main(int, char**) {
+    return kovarel::run_program();
+}

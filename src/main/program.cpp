@@ -1,0 +1,47 @@
+#include "main/program.h"
+
+#include <cstdio>
+#include <string>
+
+#include "gui/app/console_app.h"
+#include "main/update_check.h"
+#include "main/version.h"
+#include "platform/gui/fonts.h"
+#include "platform/gui/sdl_host.h"
+
+namespace kovarel {
+namespace {
+
+constexpr const char* kProductName = "Kovarel";
+constexpr Vec2f kMainWindowPosition{0.0f, 0.0f};
+constexpr Vec2f kMainWindowSize{900.0f, 45.0f};
+
+} // namespace
+
+int run_program(const ProgramObservers& observers) {
+    const std::string& version = version_text();
+    if (check_for_update(kProgramVersion) == UpdateDecision::ExitForUpdate) return 0;
+
+    MainWindowOptions options;
+    options.title = std::string(kProductName) + " - V" + version;
+    options.outer_position = kMainWindowPosition;
+    options.inner_size = kMainWindowSize;
+    options.load_fonts = [](ImFontAtlas& atlas) {
+        const FontAtlasBuild build = build_font_atlas(atlas);
+        if (!build) std::fprintf(stderr, "%s\n", build.error.c_str());
+    };
+    SdlHostCreation created = SdlHost::create(options);
+    if (!created.host) {
+        std::fprintf(stderr, "%s\n", created.error.c_str());
+        return 1;
+    }
+    SdlHost& host = *created.host;
+    if (observers.host_ready) observers.host_ready(host);
+
+    ConsoleApp console;
+    host.run([&] { console.update(host); }, observers.frame_presented);
+    console.on_exit();
+    return 0;
+}
+
+} // namespace kovarel

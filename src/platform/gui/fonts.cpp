@@ -1,0 +1,211 @@
+#include "platform/gui/fonts.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/gui/color_emoji.h"
+#include "platform/gui/console_glyphs.h"
+#include "platform/gui/font_locator.h"
+
+namespace kovarel {
+namespace {
+
+constexpr float kRegularSizes[] = {9, 10, 11, 12, 13, 14, 16, 18, 20, 22, 24, 28, 32, 36};
+constexpr float kBoldSizes[] = {10, 11, 12, 13, 14, 16, 18, 20, 22, 24, 28, 36};
+constexpr float kMonoSizes[] = {11, 12, 13, 14, 16, 18, 22};
+// A pictograph is this fraction of the line height.
+constexpr float kEmojiScale = 0.92f;
+
+struct LoadedFont {
+    FontFace face;
+    float size;
+    ImFont* font;
+};
+
+// What the atlas's fonts point into: file bytes and glyph ranges stay alive as long as the
+// process, as ImGui reads them while building and keeps pointers to them.
+struct FontRegistry {
+    std::vector<std::unique_ptr<std::vector<char>>> files;
+    std::vector<std::unique_ptr<std::vector<ImWchar>>> ranges;
+    std::vector<LoadedFont> fonts;
+};
+
+FontRegistry& registry() {
+    static FontRegistry instance;
+    return instance;
+}
+
+std::span<const float> sizes_of(FontFace face) {
+    switch (face) {
+    case FontFace::Regular:
+        return kRegularSizes;
+    case FontFace::Bold:
+        return kBoldSizes;
+    case FontFace::Mono:
+        return kMonoSizes;
+    }
+    return {};
+}
+
+FontRole role_of(FontFace face) {
+    switch (face) {
+    case FontFace::Regular:
+        return FontRole::Regular;
+    case FontFace::Bold:
+        return FontRole::Bold;
+    case FontFace::Mono:
+        return FontRole::Mono;
+    }
+    return FontRole::Regular;
+}
+
+// The whole file, kept by the registry; nothing when it cannot be read.
+std::vector<char>* read_font_file(FontRole role) {
+    const std::optional<std::string> path = locate_font(role);
+    if (!path) return nullptr;
+    std::ifstream in(std::filesystem::path(std::u8string(path->begin(), path->end())),
+                     std::ios::binary);
+    auto bytes = std::make_unique<std::vector<char>>(std::istreambuf_iterator<char>(in),
+                                                     std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return nullptr;
+    if (bytes->empty()) return nullptr;
+    registry().files.push_back(std::move(bytes));
+    return registry().files.back().get();
+}
+
+const ImWchar* keep_ranges(std::vector<ImWchar> ranges) {
+    registry().ranges.push_back(std::make_unique<std::vector<ImWchar>>(std::move(ranges)));
+    return registry().ranges.back()->data();
+}
+
+ImFont* add_from_memory(ImFontAtlas& atlas, std::vector<char>& file, float size,
+                        const ImWchar* ranges, bool merge) {
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;
+    config.MergeMode = merge;
+    config.OversampleH = 1;
+    config.OversampleV = 1;
+    return atlas.AddFontFromMemoryTTF(file.data(), static_cast<int>(file.size()), size, &config,
+                                      ranges);
+}
+
+struct PendingEmoji {
+    int rect;
+    ImFont* font;
+    char32_t codepoint;
+    RgbaImage image;
+};
+
+// Reserves one atlas rectangle per pictograph for `font`, rendered at its line height.
+void reserve_emoji(ImFontAtlas& atlas, ImFont* font, float size, const ColorEmojiFont& emoji,
+                   std::vector<PendingEmoji>& pending) {
+    const int height = std::max(1, static_cast<int>(std::lround(size * kEmojiScale)));
+    const float offset_y = std::round((size - static_cast<float>(height)) * 0.5f);
+    for (char32_t codepoint : color_emoji_codepoints()) {
+        std::optional<RgbaImage> image = emoji.render(codepoint, height);
+        if (!image) continue;
+        const int rect = atlas.AddCustomRectFontGlyph(
+            font, static_cast<ImWchar>(codepoint), image->width, image->height,
+            static_cast<float>(image->width) + 1.0f, ImVec2(0.5f, offset_y));
+        pending.push_back({rect, font, codepoint, std::move(*image)});
+    }
+}
+
+// Copies the pictographs into the built atlas and marks their glyphs as coloured.
+void paint_emoji(ImFontAtlas& atlas, const std::vector<PendingEmoji>& pending) {
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    for (const PendingEmoji& emoji : pending) {
+        const ImFontAtlasCustomRect* rect = atlas.GetCustomRectByIndex(emoji.rect);
+        if (!rect->IsPacked()) continue;
+        for (int y = 0; y < emoji.image.height; ++y) {
+            const std::uint8_t* from =
+                &emoji.image.pixels[static_cast<std::size_t>(y) * emoji.image.width * 4];
+            unsigned char* to =
+                pixels + (static_cast<std::size_t>(rect->Y + y) * width + rect->X) * 4;
+            std::copy(from, from + emoji.image.width * 4, to);
+        }
+        const ImFontGlyph* glyph =
+            emoji.font->FindGlyphNoFallback(static_cast<ImWchar>(emoji.codepoint));
+        if (glyph != nullptr) const_cast<ImFontGlyph*>(glyph)->Colored = 1;
+    }
+}
+
+} // namespace
+
+FontAtlasBuild build_font_atlas(ImFontAtlas& atlas) {
+    FontAtlasBuild result;
+    registry().fonts.clear();
+
+    std::vector<char>* text_files[3] = {read_font_file(FontRole::Regular),
+                                        read_font_file(FontRole::Bold),
+                                        read_font_file(FontRole::Mono)};
+    for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Mono}) {
+        if (text_files[static_cast<int>(face)] == nullptr) {
+            result.error = std::string("font not found: ") + font_family(role_of(face));
+            return result;
+        }
+    }
+    std::vector<char>* symbol_file = read_font_file(FontRole::Symbols);
+    std::unique_ptr<ColorEmojiFont> emoji;
+    if (std::optional<std::string> path = locate_font(FontRole::ColorEmoji)) {
+        emoji = ColorEmojiFont::open(*path);
+    }
+    const bool with_color = emoji != nullptr;
+    const ImWchar* text_ranges = keep_ranges(text_glyph_ranges(with_color));
+    const ImWchar* symbol_ranges = keep_ranges(symbol_glyph_ranges(with_color));
+
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    std::vector<PendingEmoji> pending;
+    auto add_face_size = [&](FontFace face, float size) {
+        ImFont* font =
+            add_from_memory(atlas, *text_files[static_cast<int>(face)], size, text_ranges, false);
+        if (font == nullptr) return;
+        if (symbol_file != nullptr) add_from_memory(atlas, *symbol_file, size, symbol_ranges, true);
+        if (emoji) reserve_emoji(atlas, font, size, *emoji, pending);
+        registry().fonts.push_back({face, size, font});
+    };
+    // The standard text comes first: ImGui draws with the atlas's first font by default.
+    add_face_size(FontFace::Regular, kDefaultFontSize);
+    for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Mono}) {
+        for (float size : sizes_of(face)) {
+            if (face == FontFace::Regular && size == kDefaultFontSize) continue;
+            add_face_size(face, size);
+        }
+    }
+    if (!atlas.Build()) {
+        result.error = "the font atlas cannot be built";
+        registry().fonts.clear();
+        return result;
+    }
+    paint_emoji(atlas, pending);
+    result.ok = true;
+    return result;
+}
+
+ImFont* font(FontFace face, float size) {
+    ImFont* nearest = nullptr;
+    float distance = 0.0f;
+    for (const LoadedFont& loaded : registry().fonts) {
+        if (loaded.face != face) continue;
+        const float d = std::fabs(loaded.size - size);
+        if (nearest == nullptr || d < distance) {
+            nearest = loaded.font;
+            distance = d;
+        }
+    }
+    return nearest;
+}
+
+std::span<const float> font_sizes(FontFace face) {
+    return sizes_of(face);
+}
+
+} // namespace kovarel

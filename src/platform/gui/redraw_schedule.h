@@ -1,0 +1,38 @@
+#pragma once
+// When the host draws: on a request for now, when a requested delay has run out, and for a few
+// frames after input (so hover and release effects settle). Nothing else wakes the loop, so an
+// idle console costs no CPU.
+#include <chrono>
+#include <optional>
+
+namespace kovarel {
+
+class RedrawSchedule {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    // Frames drawn after each piece of input.
+    static constexpr int kFramesAfterInput = 3;
+
+    void request_now() { now_requested_ = true; }
+    void request_at(Clock::time_point when);
+    void input_arrived() { frames_after_input_ = kFramesAfterInput; }
+
+    // Whether a frame is due at `now`.
+    bool frame_due(Clock::time_point now) const;
+
+    // Consumes what made this frame due; call before the frame runs, so requests made during
+    // the frame are kept for the next one.
+    void frame_started(Clock::time_point now);
+
+    // How long the loop may wait for events: zero when a frame is due, none when nothing is
+    // pending (wait for the next event).
+    std::optional<Clock::duration> wait_time(Clock::time_point now) const;
+
+  private:
+    bool now_requested_ = false;
+    int frames_after_input_ = 0;
+    std::optional<Clock::time_point> deadline_;
+};
+
+} // namespace kovarel

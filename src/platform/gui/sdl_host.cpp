@@ -1,0 +1,385 @@
+#include "platform/gui/sdl_host.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL_opengl.h>
+#include <imgui_impl_opengl3.h>
+
+#include "platform/gui/font_texture.h"
+#include "platform/gui/sdl_input.h"
+
+namespace kovarel {
+namespace {
+
+using Clock = RedrawSchedule::Clock;
+
+// Size of a floating window shown for the first time without a size.
+constexpr Vec2f kDefaultInnerSize{400.0f, 300.0f};
+// A requested position is checked every kPlacementRetry until the window manager has framed the
+// window; without a window manager it is taken as placed after kChecksWithoutFrame checks.
+constexpr auto kPlacementRetry = std::chrono::milliseconds(20);
+constexpr int kChecksWithoutFrame = 10;
+constexpr int kMaxPlacementChecks = 50;
+// The toolkit's window-background colour, hidden under the panels.
+constexpr float kClear[4] = {9.0f / 255.0f, 9.0f / 255.0f, 9.0f / 255.0f, 180.0f / 255.0f};
+
+bool near(Vec2f a, Vec2f b) {
+    return std::fabs(a.x - b.x) < 0.5f && std::fabs(a.y - b.y) < 0.5f;
+}
+
+Vec2f at_least(Vec2f size, const std::optional<Vec2f>& minimum) {
+    if (!minimum) return size;
+    return {std::max(size.x, minimum->x), std::max(size.y, minimum->y)};
+}
+
+int points(float value) {
+    return static_cast<int>(std::lround(value));
+}
+
+void set_gl_attributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
+} // namespace
+
+SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
+    SdlHostCreation result;
+    std::unique_ptr<SdlHost> host(new SdlHost());
+
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        result.error = SDL_GetError();
+        return result;
+    }
+    host->sdl_started_ = true;
+    set_gl_attributes();
+
+    host->atlas_ = std::make_unique<ImFontAtlas>();
+    if (options.load_fonts) options.load_fonts(*host->atlas_);
+    if (host->atlas_->Fonts.empty()) host->atlas_->AddFontDefault();
+    host->scratch_atlas_.AddFontDefault();
+
+    WindowPlacement placement{options.title, options.outer_position, options.inner_size,
+                              std::nullopt, true};
+    NativeWindowResult root = create_native_window("root", placement, *host->atlas_);
+    if (!root.window) {
+        result.error = root.error;
+        return result;
+    }
+    host->root_ = std::move(root.window);
+
+    host->gl_ = SDL_GL_CreateContext(host->root_->window);
+    if (host->gl_ == nullptr) {
+        result.error = SDL_GetError();
+        return result;
+    }
+    SDL_GL_MakeCurrent(host->root_->window, host->gl_);
+    SDL_GL_SetSwapInterval(0);
+
+    host->font_texture_ = upload_font_texture(*host->atlas_);
+    if (host->font_texture_ == 0) {
+        result.error = "cannot upload the font texture";
+        return result;
+    }
+    if (!attach_renderer(*host->root_, host->font_texture_, host->scratch_atlas_)) {
+        result.error = "cannot set up the OpenGL renderer";
+        return result;
+    }
+    host->cursors_ = std::make_unique<MouseCursors>();
+    host->wake_event_ = SDL_RegisterEvents(1);
+    host->schedule_.request_now();
+    result.host = std::move(host);
+    return result;
+}
+
+SdlHost::~SdlHost() {
+    if (gl_ != nullptr && root_) SDL_GL_MakeCurrent(root_->window, gl_);
+    floating_.clear();
+    root_.reset();
+    delete_font_texture(font_texture_);
+    cursors_.reset();
+    if (gl_ != nullptr) SDL_GL_DeleteContext(gl_);
+    if (sdl_started_) SDL_Quit();
+}
+
+// ---- loop ----
+
+void SdlHost::run(const std::function<void()>& frame, const std::function<void()>& presented) {
+    while (true) {
+        const std::optional<Clock::duration> wait = schedule_.wait_time(Clock::now());
+        SDL_Event event;
+        bool got = false;
+        if (!wait) {
+            got = SDL_WaitEvent(&event) == 1;
+        } else if (*wait <= Clock::duration::zero()) {
+            got = SDL_PollEvent(&event) == 1;
+        } else {
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*wait).count();
+            got = SDL_WaitEventTimeout(&event, static_cast<int>(std::max<long long>(ms, 1))) == 1;
+        }
+        if (got) {
+            handle_event(event);
+            while (SDL_PollEvent(&event) == 1)
+                handle_event(event);
+        }
+        if (!root_closing_ && !schedule_.frame_due(Clock::now())) continue;
+        draw_frame(frame);
+        if (presented) presented();
+        if (root_closing_) return;
+    }
+}
+
+void SdlHost::handle_event(const SDL_Event& event) {
+    if (event.type == wake_event_) {
+        wake_pending_->store(false);
+        schedule_.request_now();
+        return;
+    }
+    if (event.type == SDL_QUIT) {
+        root_closing_ = true;
+        return;
+    }
+    if (std::optional<RoutedInput> routed = route_input(event)) {
+        if (NativeWindow* window = window_by_sdl_id(routed->window_id)) {
+            window->input.push(std::move(routed->event));
+        }
+    }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        if (NativeWindow* window = window_by_sdl_id(event.window.windowID)) {
+            if (window == root_.get()) {
+                root_closing_ = true;
+            } else {
+                window->close_requested = true;
+            }
+        }
+    }
+    schedule_.input_arrived();
+}
+
+NativeWindow* SdlHost::window_by_sdl_id(std::uint32_t sdl_id) {
+    if (root_ && SDL_GetWindowID(root_->window) == sdl_id) return root_.get();
+    for (auto& window : floating_) {
+        if (SDL_GetWindowID(window->window) == sdl_id) return window.get();
+    }
+    return nullptr;
+}
+
+NativeWindow* SdlHost::floating_by_id(const std::string& id) {
+    for (auto& window : floating_) {
+        if (window->id == id) return window.get();
+    }
+    return nullptr;
+}
+
+// ---- frames ----
+
+void SdlHost::draw_frame(const std::function<void()>& frame) {
+    schedule_.frame_started(Clock::now());
+    for (auto& window : floating_)
+        window->shown_this_frame = false;
+
+    in_frame_ = true;
+    begin_window_frame(*root_);
+    frame();
+    ImGui::SetCurrentContext(root_->imgui);
+    end_window_frame(*root_);
+    in_frame_ = false;
+
+    for (auto& window : floating_) {
+        if (!window->shown_this_frame && window->visible) {
+            SDL_HideWindow(window->window);
+            window->visible = false;
+            window->close_requested = false;
+        }
+    }
+    settle_position(*root_);
+    for (auto& window : floating_)
+        settle_position(*window);
+    update_cursor();
+}
+
+void SdlHost::begin_window_frame(NativeWindow& window) {
+    ImGui::SetCurrentContext(window.imgui);
+    ImGuiIO& io = ImGui::GetIO();
+    int width = 0;
+    int height = 0;
+    int drawable_width = 0;
+    int drawable_height = 0;
+    SDL_GetWindowSize(window.window, &width, &height);
+    SDL_GL_GetDrawableSize(window.window, &drawable_width, &drawable_height);
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    if (width > 0 && height > 0) {
+        io.DisplayFramebufferScale =
+            ImVec2(static_cast<float>(drawable_width) / static_cast<float>(width),
+                   static_cast<float>(drawable_height) / static_cast<float>(height));
+    }
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double elapsed = window.last_frame_ticks > 0
+                               ? static_cast<double>(now - window.last_frame_ticks) / frequency
+                               : 1.0 / 60.0;
+    io.DeltaTime = static_cast<float>(std::max(elapsed, 1e-5));
+    window.last_frame_ticks = now;
+
+    if (window.input.apply_frame(io)) schedule_.request_now();
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+}
+
+void SdlHost::end_window_frame(NativeWindow& window) {
+    ImGui::Render();
+    const bool minimized = (SDL_GetWindowFlags(window.window) & SDL_WINDOW_MINIMIZED) != 0;
+    if (!window.visible || minimized) return;
+    SDL_GL_MakeCurrent(window.window, gl_);
+    int drawable_width = 0;
+    int drawable_height = 0;
+    SDL_GL_GetDrawableSize(window.window, &drawable_width, &drawable_height);
+    glViewport(0, 0, drawable_width, drawable_height);
+    glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    SDL_GL_SwapWindow(window.window);
+}
+
+ViewportState SdlHost::show_viewport(const ViewportRequest& request,
+                                     const std::function<void()>& content) {
+    NativeWindow* window = floating_by_id(request.id);
+    if (window == nullptr) {
+        window = open_floating(request);
+        if (window == nullptr) return ViewportState{};
+    } else {
+        update_floating(*window, request);
+    }
+    window->shown_this_frame = true;
+
+    ViewportState state = window_state(*window);
+    window->close_requested = false;
+
+    ImGuiContext* caller = ImGui::GetCurrentContext();
+    begin_window_frame(*window);
+    if (content) content();
+    end_window_frame(*window);
+    ImGui::SetCurrentContext(caller);
+    return state;
+}
+
+NativeWindow* SdlHost::open_floating(const ViewportRequest& request) {
+    const WindowPlacement placement{request.title, request.outer_position,
+                                    request.inner_size.value_or(kDefaultInnerSize),
+                                    request.min_inner_size, true};
+    NativeWindowResult created = create_native_window(request.id, placement, *atlas_);
+    if (!created.window) {
+        SDL_Log("cannot open window %s: %s", request.id.c_str(), created.error.c_str());
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(created.window->window, gl_);
+    SDL_GL_SetSwapInterval(0);
+    attach_renderer(*created.window, font_texture_, scratch_atlas_);
+    created.window->requested_inner_size = request.inner_size;
+    floating_.push_back(std::move(created.window));
+    return floating_.back().get();
+}
+
+void SdlHost::update_floating(NativeWindow& window, const ViewportRequest& request) {
+    const bool reshown = !window.visible;
+    if (request.title != window.title) {
+        SDL_SetWindowTitle(window.window, request.title.c_str());
+        window.title = request.title;
+    }
+    if (request.min_inner_size != window.requested_min_size) {
+        const Vec2f minimum = request.min_inner_size.value_or(Vec2f{});
+        SDL_SetWindowMinimumSize(window.window, points(minimum.x), points(minimum.y));
+        window.requested_min_size = request.min_inner_size;
+    }
+    if (request.inner_size && (reshown || request.inner_size != window.requested_inner_size)) {
+        const Vec2f size = at_least(*request.inner_size, request.min_inner_size);
+        SDL_SetWindowSize(window.window, points(size.x), points(size.y));
+    }
+    window.requested_inner_size = request.inner_size;
+    if (request.outer_position &&
+        (reshown || request.outer_position != window.requested_outer_position)) {
+        window.pending_outer_position = request.outer_position;
+        window.placement_checks = 0;
+        if (!reshown) move_outer_to(window, *request.outer_position);
+    }
+    window.requested_outer_position = request.outer_position;
+    if (reshown) {
+        SDL_ShowWindow(window.window);
+        window.visible = true;
+        if (window.pending_outer_position) move_outer_to(window, *window.pending_outer_position);
+    }
+}
+
+void SdlHost::settle_position(NativeWindow& window) {
+    if (!window.pending_outer_position || !window.visible) return;
+    const Vec2f wanted = *window.pending_outer_position;
+    const bool framed = frame_borders(window.window).known;
+    const bool decided = framed || window.placement_checks >= kChecksWithoutFrame;
+    const bool in_place = near(window_state(window).outer_position, wanted);
+    if (decided && in_place) {
+        window.pending_outer_position.reset();
+        return;
+    }
+    if (decided) move_outer_to(window, wanted);
+    if (++window.placement_checks > kMaxPlacementChecks) {
+        window.pending_outer_position.reset();
+        return;
+    }
+    schedule_.request_at(Clock::now() + kPlacementRetry);
+}
+
+void SdlHost::update_cursor() {
+    SDL_Window* under_pointer = SDL_GetMouseFocus();
+    if (under_pointer == nullptr) return;
+    NativeWindow* window = window_by_sdl_id(SDL_GetWindowID(under_pointer));
+    if (window == nullptr) return;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(window->imgui);
+    cursors_->show(ImGui::GetMouseCursor());
+    ImGui::SetCurrentContext(previous);
+}
+
+// ---- console requests ----
+
+ViewportState SdlHost::root_state() const {
+    ViewportState state = window_state(*root_);
+    state.close_requested = root_closing_;
+    return state;
+}
+
+void SdlHost::focus_viewport(const std::string& id) {
+    NativeWindow* window = floating_by_id(id);
+    if (window != nullptr && window->visible) SDL_RaiseWindow(window->window);
+}
+
+void SdlHost::focus_root() {
+    SDL_RaiseWindow(root_->window);
+}
+
+void SdlHost::request_redraw() {
+    schedule_.request_now();
+}
+
+void SdlHost::request_redraw_after(std::chrono::milliseconds delay) {
+    schedule_.request_at(Clock::now() + delay);
+}
+
+std::function<void()> SdlHost::redraw_handle() {
+    // Pushing an SDL event is safe from any thread; one wake-up waits at a time.
+    return [pending = wake_pending_, type = wake_event_] {
+        if (pending->exchange(true)) return;
+        SDL_Event event{};
+        event.type = type;
+        if (SDL_PushEvent(&event) != 1) pending->store(false);
+    };
+}
+
+} // namespace kovarel
