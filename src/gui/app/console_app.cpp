@@ -1,0 +1,62 @@
+#include "gui/app/console_app.h"
+
+#include "gui/scope/waterfall_history.h"
+
+namespace kovarel {
+
+ConsoleApp::ConsoleApp() : ConsoleApp(station_services()) {}
+
+ConsoleApp::ConsoleApp(ConsoleServices services) : services_(std::move(services)) {
+    if (!services_.clock) services_.clock = steady_console_clock();
+    const ConsoleInstant start = services_.clock->now();
+    last_operator_action = start;
+    last_frequency_send = start;
+
+    if (services_.list_serial_ports) serial_ports = services_.list_serial_ports();
+    const std::string default_port = serial_ports.empty() ? fallback_port_name : serial_ports[0];
+
+    if (services_.init_and_load_memories) memories = services_.init_and_load_memories();
+    SettingsMap table;
+    if (services_.load_settings) table = services_.load_settings();
+    StoredSettings restored = read_settings(table, default_port);
+    link = std::move(restored.link);
+    radio = restored.radio;
+    desktop = std::move(restored.desktop);
+    keyer = std::move(restored.keyer);
+    scope.settings = restored.waterfall;
+    last_sent_frequency = radio.frequency_hz;
+
+    load_waterfall_history(services_.waterfall_history_path, scope);
+}
+
+void ConsoleApp::send(LinkCommand command) {
+    if (command_sender) command_sender->send(std::move(command));
+}
+
+void ConsoleApp::mark_operator_action() { last_operator_action = now(); }
+
+bool ConsoleApp::inside_hold_off() const { return now() - last_operator_action < hold_off; }
+
+StoredSettings ConsoleApp::stored_settings() const {
+    StoredSettings s;
+    s.link = link;
+    s.radio = radio;
+    s.waterfall = scope.settings;
+    s.desktop = desktop;
+    s.keyer = keyer;
+    return s;
+}
+
+void ConsoleApp::save_all_settings() {
+    const std::vector<SettingPair> pairs = settings_pairs(stored_settings());
+    if (services_.save_settings) services_.save_settings(pairs);
+    if (!services_.waterfall_history_path.empty())
+        save_waterfall_history(services_.waterfall_history_path, scope);
+}
+
+void ConsoleApp::on_exit() {
+    disconnect();
+    save_all_settings();
+}
+
+} // namespace kovarel

@@ -1,0 +1,42 @@
+#pragma once
+// The floating desktop's state: theme, per-window flags and remembered geometry, focus names.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "gui/app/theme.h"
+#include "gui/app/window_catalogue.h"
+
+namespace kovarel {
+
+struct FloatingWindowState {
+    bool shown = false;
+    bool placed = false; // created at the remembered geometry; while false the next frame places it
+    Vec2f size;          // remembered inner size, points
+    Vec2f position;      // remembered outer top-left, points
+
+    friend bool operator==(const FloatingWindowState&, const FloatingWindowState&) = default;
+};
+
+struct DesktopState {
+    Theme theme = Theme::Dark;
+    std::array<FloatingWindowState, geometry_window_count> windows{};
+    bool gains_shown = false;
+
+    std::optional<std::string> focused_name;          // this frame's
+    std::optional<std::string> previous_focused_name; // the previous frame's
+    std::uint32_t menu_frames = 0;                    // frames the menu was drawn since shown
+
+    FloatingWindowState& window(WindowId id) { return windows[static_cast<std::size_t>(id)]; }
+    const FloatingWindowState& window(WindowId id) const {
+        return windows[static_cast<std::size_t>(id)];
+    }
+
+    friend bool operator==(const DesktopState&, const DesktopState&) = default;
+};
+
+// The first-run desktop: default geometry everywhere; VFO, reception and bands shown.
+DesktopState default_desktop();
+
+} // namespace kovarel

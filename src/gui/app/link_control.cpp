@@ -1,0 +1,72 @@
+// The parts of connection control the frame loop runs: queue ends in and out, coming on line
+// and the end of a connection after an error.
+#include "gui/app/console_app.h"
+
+namespace kovarel {
+
+void ConsoleApp::attach_link(CommandSender commands, EventReceiver events) {
+    command_sender = std::move(commands);
+    event_receiver = std::move(events);
+    stop_flag->store(false);
+    link_up = true;
+    transceiver_on = false;
+}
+
+void ConsoleApp::disconnect() {
+    if (radio.transmitting) send(cmd::SetPtt{false});
+    send(cmd::Stop{});
+    stop_flag->store(true);
+    link_up = false;
+    transceiver_on = false;
+    command_sender.reset();
+    event_receiver.reset();
+}
+
+void ConsoleApp::come_on_line() {
+    transceiver_on = true;
+    reconnection_budget = 0;
+    const RadioStatus& r = radio;
+    for (bool vfo_b : {false, true}) {
+        const VfoState& vfo = vfo_b ? r.vfo_b : r.vfo_a;
+        send(cmd::SelectVfo{vfo_b});
+        send(cmd::SetFrequency{vfo.frequency_hz});
+        send(cmd::SetMode{vfo.filter, vfo.mode});
+        send(cmd::SetDataMode{vfo.data_mode});
+    }
+    send(cmd::SelectVfo{r.vfo_b_active});
+    send(cmd::SetSplit{r.split});
+    send(cmd::SetAfGain{r.af_gain});
+    send(cmd::SetRfGain{r.rf_gain});
+    send(cmd::SetSquelch{r.squelch});
+    send(cmd::SetMicGain{r.mic_gain});
+    send(cmd::SetRfPower{r.rf_power});
+    send(cmd::SetCompLevel{r.comp_level});
+    send(cmd::SetMonitorLevel{r.monitor_level});
+    send(cmd::SetPreamp{r.preamp});
+    send(cmd::SetAttenuator{r.attenuator});
+    send(cmd::SetAgc{r.agc});
+    send(cmd::SetTuner{r.tuner});
+    send(cmd::SetNoiseBlanker{r.noise_blanker});
+    send(cmd::SetNoiseReduction{r.noise_reduction});
+    send(cmd::SetNoiseBlankerLevel{r.noise_blanker_level});
+    send(cmd::SetNoiseReductionLevel{r.noise_reduction_level});
+    send(cmd::SetScope{r.scope_enabled});
+    send(cmd::SetScopeSpan{r.scope_span_hz});
+    send(cmd::SetUsbRxLevel{r.usb_rx_level});
+    send(cmd::SetUsbTxLevel{r.usb_tx_level});
+    send(cmd::SetPtt{r.transmitting});
+}
+
+void ConsoleApp::handle_link_error(const std::string& text) {
+    if (reconnection_budget > 0) {
+        --reconnection_budget;
+        disconnect();
+        message = "Réaffectation USB... Reconnexion dans 1.5s";
+        reconnection_deadline = now() + std::chrono::milliseconds(1500);
+    } else {
+        disconnect();
+        message = text;
+    }
+}
+
+} // namespace kovarel

@@ -1,0 +1,119 @@
+// Draining the link's reports and applying each by the hold-off table.
+#include <type_traits>
+
+#include "gui/app/console_app.h"
+
+namespace kovarel {
+
+namespace {
+template <class> inline constexpr bool always_false = false;
+}
+
+void ConsoleApp::drain_link_reports(ViewportHost& host) {
+    if (!event_receiver) return;
+    std::optional<std::string> error_text;
+    bool dial_changed = false;
+    bool handled = false;
+    LinkEvent report;
+    while (event_receiver && event_receiver->try_receive(report) == ReceiveStatus::Item) {
+        if (const auto* error = std::get_if<ev::LinkError>(&report)) {
+            error_text = error->message;
+        } else {
+            if (!transceiver_on) come_on_line();
+            dial_changed = apply_report(report) || dial_changed;
+        }
+        handled = true;
+    }
+    if (error_text) handle_link_error(*error_text);
+    if (dial_changed) nearby_lists_stale = true;
+    if (handled) host.request_redraw();
+}
+
+bool ConsoleApp::apply_report(const LinkEvent& report) {
+    const bool held = inside_hold_off();
+    RadioStatus& r = radio;
+    return std::visit(
+        [&](const auto& e) -> bool {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, ev::Meter>) {
+                switch (e.meter) {
+                case 0x02: r.meters.s = e.value; break;
+                case 0x11: r.meters.po = e.value; break;
+                case 0x12: r.meters.swr = e.value; break;
+                case 0x13: r.meters.alc = e.value; break;
+                case 0x14: r.meters.comp = e.value; break;
+                default: break;
+                }
+                return false;
+            } else if constexpr (std::is_same_v<E, ev::ScopeLine>) {
+                accept_scope_line(scope, e.points);
+                return false;
+            } else if constexpr (std::is_same_v<E, ev::LinkError>) {
+                return false;
+            } else {
+                if (held) return false;
+                if constexpr (std::is_same_v<E, ev::Frequency>) {
+                    r.active_vfo().frequency_hz = e.hz;
+                    r.frequency_hz = e.hz;
+                    return true;
+                } else if constexpr (std::is_same_v<E, ev::Mode>) {
+                    VfoState& vfo = r.active_vfo();
+                    vfo.filter = e.filter;
+                    vfo.mode = e.mode;
+                    vfo.data_mode = e.data;
+                    r.filter = e.filter;
+                    r.mode = e.mode;
+                    r.data_mode = e.data;
+                } else if constexpr (std::is_same_v<E, ev::Vfo>) {
+                    r.vfo_b_active = e.vfo_b;
+                    r.load_current_from_active_vfo();
+                } else if constexpr (std::is_same_v<E, ev::Split>) {
+                    r.split = e.on;
+                } else if constexpr (std::is_same_v<E, ev::Transmit>) {
+                    r.transmitting = e.on;
+                } else if constexpr (std::is_same_v<E, ev::AfGain>) {
+                    r.af_gain = e.level;
+                } else if constexpr (std::is_same_v<E, ev::RfGain>) {
+                    r.rf_gain = e.level;
+                } else if constexpr (std::is_same_v<E, ev::Squelch>) {
+                    r.squelch = e.level;
+                } else if constexpr (std::is_same_v<E, ev::RfPower>) {
+                    r.rf_power = e.level;
+                } else if constexpr (std::is_same_v<E, ev::MicGain>) {
+                    r.mic_gain = e.level;
+                } else if constexpr (std::is_same_v<E, ev::CompLevel>) {
+                    r.comp_level = e.level;
+                } else if constexpr (std::is_same_v<E, ev::MonitorLevel>) {
+                    r.monitor_level = e.level;
+                } else if constexpr (std::is_same_v<E, ev::Preamp>) {
+                    r.preamp = e.value;
+                } else if constexpr (std::is_same_v<E, ev::Agc>) {
+                    r.agc = e.value;
+                } else if constexpr (std::is_same_v<E, ev::NoiseBlankerLevel>) {
+                    r.noise_blanker_level = e.level;
+                } else if constexpr (std::is_same_v<E, ev::NoiseReductionLevel>) {
+                    r.noise_reduction_level = e.level;
+                } else if constexpr (std::is_same_v<E, ev::UsbRxLevel>) {
+                    r.usb_rx_level = e.level;
+                } else if constexpr (std::is_same_v<E, ev::UsbTxLevel>) {
+                    r.usb_tx_level = e.level;
+                } else if constexpr (std::is_same_v<E, ev::Attenuator>) {
+                    r.attenuator = e.on;
+                } else if constexpr (std::is_same_v<E, ev::Tuner>) {
+                    r.tuner = e.on;
+                } else if constexpr (std::is_same_v<E, ev::NoiseBlanker>) {
+                    r.noise_blanker = e.on;
+                } else if constexpr (std::is_same_v<E, ev::NoiseReduction>) {
+                    r.noise_reduction = e.on;
+                } else if constexpr (std::is_same_v<E, ev::ScopeSpan>) {
+                    r.scope_span_hz = e.span_hz;
+                } else {
+                    static_assert(always_false<E>, "every report has a rule");
+                }
+                return false;
+            }
+        },
+        report);
+}
+
+} // namespace kovarel

@@ -1,0 +1,23 @@
+#pragma once
+// What the operator configures about the connection.
+#include <cstdint>
+#include <string>
+
+#include "comm/radio_model.h"
+
+namespace kovarel {
+
+inline constexpr const char* fallback_port_name = "COM3";
+
+struct LinkSettings {
+    std::string port_name = fallback_port_name;
+    std::uint32_t baud_rate = 115200;
+    std::uint8_t model_index = 0;  // into radio_models
+    std::string bridge_port_name;  // empty: no bridge
+
+    const RadioModel& model() const { return radio_model_at(model_index); }
+
+    friend bool operator==(const LinkSettings&, const LinkSettings&) = default;
+};
+
+} // namespace kovarel

@@ -1,0 +1,23 @@
+#pragma once
+// The main bar's link lamp and status text.
+#include <string>
+
+#include "gui/app/theme_palette.h"
+
+namespace kovarel {
+
+class ConsoleApp;
+
+struct LinkStatusText {
+    std::string text;
+    Rgb colour;
+};
+
+// "OFFLINE (Prêt sur COM3)", "ONLINE (COM3 Connecté - Poste OFF)" or
+// "ONLINE (Icom IC-7300 : COM3 @ 115200 bauds)".
+LinkStatusText link_status_text(const ConsoleApp& app);
+
+// Green while the link is up and the transceiver on, red otherwise.
+bool link_lamp_green(const ConsoleApp& app);
+
+} // namespace kovarel

@@ -1,0 +1,20 @@
+// "Recentrer 🚨": every window back to its default place and size, the working set shown.
+#include "gui/app/console_app.h"
+
+namespace kovarel {
+
+void ConsoleApp::recentre_windows() {
+    for (const WindowSpec& spec : window_catalogue()) {
+        FloatingWindowState& window = desktop.window(spec.id);
+        window.position = spec.default_position;
+        window.size = spec.default_size;
+        window.placed = false;
+    }
+    for (WindowId id : {WindowId::Vfo, WindowId::Mid, WindowId::Right, WindowId::Scope,
+                        WindowId::Clock, WindowId::Menu, WindowId::Keyer, WindowId::MemManager})
+        desktop.window(id).shown = true;
+    keyer_open = true;
+    save_all_settings();
+}
+
+} // namespace kovarel

@@ -1,0 +1,280 @@
+#include "gui/app/settings_model.h"
+
+#include <optional>
+
+#include "gui/app/settings_text.h"
+
+namespace kovarel {
+
+namespace {
+
+// Looks keys up in the table and reads them by form, falling back to the given default.
+class SettingsReader {
+public:
+    explicit SettingsReader(const SettingsMap& table) : table_(table) {}
+
+    const std::string* find(const std::string& key) const {
+        auto it = table_.find(key);
+        return it == table_.end() ? nullptr : &it->second;
+    }
+    bool boolean(const std::string& key, bool fallback) const {
+        const std::string* text = find(key);
+        return text ? read_setting_bool(*text) : fallback;
+    }
+    std::uint8_t u8(const std::string& key, std::uint8_t fallback) const {
+        const std::string* text = find(key);
+        return text ? read_setting_u8(*text).value_or(fallback) : fallback;
+    }
+    std::uint32_t u32(const std::string& key, std::uint32_t fallback) const {
+        const std::string* text = find(key);
+        return text ? read_setting_u32(*text).value_or(fallback) : fallback;
+    }
+    std::uint64_t u64(const std::string& key, std::uint64_t fallback) const {
+        const std::string* text = find(key);
+        return text ? read_setting_u64(*text).value_or(fallback) : fallback;
+    }
+    float f32(const std::string& key, float fallback) const {
+        const std::string* text = find(key);
+        return text ? read_setting_f32(*text).value_or(fallback) : fallback;
+    }
+    std::string text(const std::string& key, std::string_view fallback) const {
+        const std::string* text = find(key);
+        return text ? *text : std::string(fallback);
+    }
+    OperatingMode mode(const std::string& key, OperatingMode fallback) const {
+        const std::string* text = find(key);
+        if (!text) return fallback;
+        return mode_from_name(*text).value_or(OperatingMode::Usb);
+    }
+
+private:
+    const SettingsMap& table_;
+};
+
+std::uint8_t read_model_index(const SettingsReader& reader) {
+    const std::string* text = reader.find("selected_radio");
+    if (text)
+        for (const RadioModel& model : radio_models)
+            if (model.short_name == *text) return model.index;
+    return 0;
+}
+
+constexpr const char* shown_key(WindowId id) {
+    switch (id) {
+    case WindowId::Vfo: return "show_vfo_window";
+    case WindowId::Mid: return "show_mid_window";
+    case WindowId::Right: return "show_right_window";
+    case WindowId::Scope: return "scope_show_window";
+    case WindowId::Keyer: return "show_keyer_window";
+    case WindowId::Clock: return "show_clock_window";
+    case WindowId::Menu: return "show_menu_window";
+    default: return nullptr; // the other windows are not remembered and start hidden
+    }
+}
+
+// The visibility keys, in the order they are written (the spectrum's goes with its group).
+constexpr std::array<WindowId, 6> saved_visibility_order{WindowId::Vfo,   WindowId::Mid,
+                                                         WindowId::Right, WindowId::Keyer,
+                                                         WindowId::Clock, WindowId::Menu};
+
+std::string geometry_key(WindowId id, std::string_view field) {
+    return std::string(window_spec(id).settings_prefix) + "_window_" + std::string(field);
+}
+
+std::string slot_key(std::string_view prefix, std::size_t index) {
+    return std::string(prefix) + std::to_string(index);
+}
+
+VfoState read_vfo(const SettingsReader& reader, char letter, const VfoState& fallback) {
+    const std::string suffix(1, letter);
+    VfoState vfo;
+    vfo.frequency_hz = reader.u64("frequency_" + suffix, fallback.frequency_hz);
+    vfo.mode = reader.mode("mode_" + suffix, fallback.mode);
+    vfo.filter = reader.u8("filter_" + suffix, fallback.filter);
+    vfo.data_mode = reader.boolean("is_data_mode_" + suffix, fallback.data_mode);
+    return vfo;
+}
+
+} // namespace
+
+DesktopState default_desktop() {
+    DesktopState desktop;
+    for (const WindowSpec& spec : window_catalogue()) {
+        FloatingWindowState& window = desktop.window(spec.id);
+        window.size = spec.default_size;
+        window.position = spec.default_position;
+    }
+    desktop.window(WindowId::Vfo).shown = true;
+    desktop.window(WindowId::Mid).shown = true;
+    desktop.window(WindowId::Right).shown = true;
+    return desktop;
+}
+
+StoredSettings read_settings(const SettingsMap& table, std::string_view default_port_name) {
+    const SettingsReader reader(table);
+    StoredSettings s;
+
+    s.link.model_index = read_model_index(reader);
+    s.desktop = default_desktop();
+    if (const std::string* theme = reader.find("selected_theme"))
+        s.desktop.theme = theme_from_settings_name(*theme).value_or(Theme::Dark);
+    s.link.port_name = reader.text("port_name", default_port_name);
+    if (reader.find("baud_rate"))
+        s.link.baud_rate = reader.u32("baud_rate", 115200);
+    else
+        s.link.baud_rate = s.link.model().short_name == "IC-7100" ? 19200 : 115200;
+    s.link.bridge_port_name = reader.text("proxy_port_name", "");
+
+    // The current-VFO keys only serve as defaults of the per-VFO keys.
+    VfoState current;
+    current.frequency_hz = reader.u64("frequency", 14'074'000);
+    current.mode = reader.mode("mode", OperatingMode::Usb);
+    current.filter = reader.u8("filter01", 1);
+    current.data_mode = reader.boolean("is_data_mode", false);
+
+    RadioStatus& radio = s.radio;
+    radio.step_hz = reader.u64("vfo_step", 10);
+    radio.af_gain = reader.u8("af_gain", 60);
+    radio.rf_gain = reader.u8("rf_gain", 255);
+    radio.squelch = reader.u8("squelch", 0);
+    radio.mic_gain = reader.u8("mic_gain", 128);
+    radio.rf_power = reader.u8("rf_power", 128);
+    radio.comp_level = reader.u8("comp_level", 128);
+    radio.monitor_level = reader.u8("monitor_level", 128);
+    radio.preamp = reader.u8("preamp", 0);
+    radio.attenuator = reader.boolean("attenuator", false);
+    radio.agc = reader.u8("agc", 2);
+    radio.tuner = reader.boolean("tuner", false);
+    radio.noise_blanker = reader.boolean("noise_blanker", false);
+    radio.noise_reduction = reader.boolean("noise_reduction", false);
+    radio.noise_blanker_level = reader.u8("noise_blanker_level", 128);
+    radio.noise_reduction_level = reader.u8("noise_reduction_level", 128);
+    radio.tx_lock = reader.boolean("tx_lock", false);
+    radio.usb_rx_level = reader.u8("usb_rx_level", 128);
+    radio.usb_tx_level = reader.u8("usb_tx_level", 128);
+    radio.scope_enabled = reader.boolean("scope_enabled", false);
+    radio.scope_span_hz = reader.u32("scope_span", 50'000);
+
+    radio.vfo_b_active = reader.u8("active_vfo", 0) != 0;
+    radio.split = reader.boolean("split_active", false);
+    radio.vfo_a = read_vfo(reader, 'a', current);
+    radio.vfo_b = read_vfo(reader, 'b', current);
+    radio.load_current_from_active_vfo();
+
+    WaterfallSettings& waterfall = s.waterfall;
+    waterfall.noise_threshold = reader.f32("scope_waterfall_offset", 25.0f);
+    waterfall.contrast = reader.f32("scope_waterfall_gain", 1.0f);
+    waterfall.palette = reader.u8("scope_waterfall_palette", 0);
+    waterfall.line_width = reader.u64("scope_waterfall_width", default_line_width);
+    waterfall.depth = reader.u64("scope_waterfall_height", default_waterfall_depth);
+
+    for (const WindowSpec& spec : window_catalogue()) {
+        FloatingWindowState& window = s.desktop.window(spec.id);
+        if (const char* key = shown_key(spec.id)) window.shown = reader.boolean(key, window.shown);
+        window.size.x = reader.f32(geometry_key(spec.id, "width"), spec.default_size.x);
+        window.size.y = reader.f32(geometry_key(spec.id, "height"), spec.default_size.y);
+        window.position.x = reader.f32(geometry_key(spec.id, "x"), spec.default_position.x);
+        window.position.y = reader.f32(geometry_key(spec.id, "y"), spec.default_position.y);
+    }
+
+    s.keyer = default_keyer_settings();
+    for (std::size_t i = 0; i < keyer_slot_count; ++i) {
+        KeyerSlot& slot = s.keyer.slots[i];
+        slot.label = reader.text(slot_key("keyer_label_", i), slot.label);
+        slot.duration_s = reader.f32(slot_key("keyer_duration_", i), slot.duration_s);
+        slot.interval_s = reader.f32(slot_key("keyer_interval_", i), slot.interval_s);
+        slot.data_mode = reader.boolean(slot_key("keyer_datamode_", i), slot.data_mode);
+        slot.mp3_path = reader.text(slot_key("keyer_mp3path_", i), slot.mp3_path);
+    }
+    s.keyer.chosen_device = reader.text("keyer_chosen_device", automatic_sound_output);
+    return s;
+}
+
+std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
+    std::vector<SettingPair> pairs;
+    pairs.reserve(settings_key_count);
+    auto put = [&pairs](std::string key, std::string value) {
+        pairs.emplace_back(std::move(key), std::move(value));
+    };
+    auto put_u64 = [&put](std::string key, std::uint64_t value) {
+        put(std::move(key), std::to_string(value));
+    };
+    auto put_bool = [&put](std::string key, bool value) {
+        put(std::move(key), write_setting_bool(value));
+    };
+    auto put_f32 = [&put](std::string key, float value) {
+        put(std::move(key), write_setting_f32(value));
+    };
+    auto put_mode = [&put](std::string key, OperatingMode mode) {
+        put(std::move(key), std::string(mode_name(mode)));
+    };
+    const RadioStatus& radio = s.radio;
+
+    put("selected_radio", std::string(s.link.model().short_name));
+    put("selected_theme", std::string(theme_settings_name(s.desktop.theme)));
+    put("port_name", s.link.port_name);
+    put_u64("baud_rate", s.link.baud_rate);
+    put_u64("frequency", radio.frequency_hz);
+    put_mode("mode", radio.mode);
+    put_u64("filter01", radio.filter);
+    put_bool("is_data_mode", radio.data_mode);
+    put_u64("vfo_step", radio.step_hz);
+    put_u64("af_gain", radio.af_gain);
+    put_u64("rf_gain", radio.rf_gain);
+    put_u64("squelch", radio.squelch);
+    put_u64("mic_gain", radio.mic_gain);
+    put_u64("rf_power", radio.rf_power);
+    put_u64("comp_level", radio.comp_level);
+    put_u64("monitor_level", radio.monitor_level);
+    put_u64("preamp", radio.preamp);
+    put_bool("attenuator", radio.attenuator);
+    put_u64("agc", radio.agc);
+    put_bool("tuner", radio.tuner);
+    put_bool("noise_blanker", radio.noise_blanker);
+    put_bool("noise_reduction", radio.noise_reduction);
+    put_u64("noise_blanker_level", radio.noise_blanker_level);
+    put_u64("noise_reduction_level", radio.noise_reduction_level);
+    put_bool("scope_show_window", s.desktop.window(WindowId::Scope).shown);
+    put_bool("scope_enabled", radio.scope_enabled);
+    put_u64("scope_span", radio.scope_span_hz);
+    put_f32("scope_waterfall_offset", s.waterfall.noise_threshold);
+    put_f32("scope_waterfall_gain", s.waterfall.contrast);
+    put_u64("scope_waterfall_palette", s.waterfall.palette);
+    put_u64("scope_waterfall_width", s.waterfall.line_width);
+    put_u64("scope_waterfall_height", s.waterfall.depth);
+    for (WindowId id : saved_visibility_order) put_bool(shown_key(id), s.desktop.window(id).shown);
+    for (const WindowSpec& spec : window_catalogue()) {
+        put_f32(geometry_key(spec.id, "width"), s.desktop.window(spec.id).size.x);
+        put_f32(geometry_key(spec.id, "height"), s.desktop.window(spec.id).size.y);
+    }
+    for (const WindowSpec& spec : window_catalogue()) {
+        put_f32(geometry_key(spec.id, "x"), s.desktop.window(spec.id).position.x);
+        put_f32(geometry_key(spec.id, "y"), s.desktop.window(spec.id).position.y);
+    }
+    put_bool("tx_lock", radio.tx_lock);
+    put_u64("usb_rx_level", radio.usb_rx_level);
+    put_u64("usb_tx_level", radio.usb_tx_level);
+    put_u64("active_vfo", radio.vfo_b_active ? 1 : 0);
+    put_bool("split_active", radio.split);
+    put_u64("frequency_a", radio.vfo_a.frequency_hz);
+    put_u64("frequency_b", radio.vfo_b.frequency_hz);
+    put_mode("mode_a", radio.vfo_a.mode);
+    put_mode("mode_b", radio.vfo_b.mode);
+    put_u64("filter_a", radio.vfo_a.filter);
+    put_u64("filter_b", radio.vfo_b.filter);
+    put_bool("is_data_mode_a", radio.vfo_a.data_mode);
+    put_bool("is_data_mode_b", radio.vfo_b.data_mode);
+    for (std::size_t i = 0; i < keyer_slot_count; ++i) {
+        const KeyerSlot& slot = s.keyer.slots[i];
+        put(slot_key("keyer_label_", i), slot.label);
+        put_f32(slot_key("keyer_duration_", i), slot.duration_s);
+        put_f32(slot_key("keyer_interval_", i), slot.interval_s);
+        put_bool(slot_key("keyer_datamode_", i), slot.data_mode);
+        put(slot_key("keyer_mp3path_", i), slot.mp3_path);
+    }
+    put("keyer_chosen_device", s.keyer.chosen_device);
+    put("proxy_port_name", s.link.bridge_port_name);
+    return pairs;
+}
+
+} // namespace kovarel

@@ -1,0 +1,41 @@
+#pragma once
+// The settings the console remembers between runs: reading them from the table's key/value
+// texts with their defaults, and the ordered list of pairs written at each save.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "gui/app/desktop_state.h"
+#include "gui/app/link_settings.h"
+#include "gui/app/radio_status.h"
+#include "gui/keyer/keyer_slot.h"
+#include "gui/scope/waterfall_settings.h"
+
+namespace kovarel {
+
+using SettingsMap = std::unordered_map<std::string, std::string>;
+using SettingPair = std::pair<std::string, std::string>;
+
+// Every remembered value, as the console holds it.
+struct StoredSettings {
+    LinkSettings link;
+    RadioStatus radio;
+    WaterfallSettings waterfall;
+    DesktopState desktop;
+    KeyerSettings keyer;
+
+    friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
+};
+
+inline constexpr std::size_t settings_key_count = 197;
+
+// Reads every key by its form; missing or invalid values take their defaults. The current
+// frequency, mode, filter and data flag come from the active VFO.
+StoredSettings read_settings(const SettingsMap& table, std::string_view default_port_name);
+
+// The 197 (key, text) pairs in the order they are written.
+std::vector<SettingPair> settings_pairs(const StoredSettings& settings);
+
+} // namespace kovarel

@@ -1,0 +1,35 @@
+#pragma once
+// One call memory of the call launcher, and the launcher's remembered choices.
+#include <array>
+#include <string>
+
+namespace kovarel {
+
+inline constexpr std::size_t keyer_slot_count = 20;
+
+struct KeyerSlot {
+    std::string label;
+    std::string mp3_path;
+    float duration_s = 5.0f;  // transmit time
+    float interval_s = 10.0f; // listen time between calls
+    bool data_mode = true;
+
+    friend bool operator==(const KeyerSlot&, const KeyerSlot&) = default;
+};
+
+// "Slot Mémoire #" and the slot's number counted from 1.
+std::string default_keyer_label(std::size_t index);
+
+inline constexpr const char* automatic_sound_output = "Sélection automatique";
+
+struct KeyerSettings {
+    std::array<KeyerSlot, keyer_slot_count> slots;
+    std::string chosen_device = automatic_sound_output;
+
+    friend bool operator==(const KeyerSettings&, const KeyerSettings&) = default;
+};
+
+// Twenty slots with their default labels.
+KeyerSettings default_keyer_settings();
+
+} // namespace kovarel

@@ -1,0 +1,23 @@
+#pragma once
+// waterfall_history.bin: the raw history lines, newest first, each line-width bytes, no header.
+#include <filesystem>
+
+#include "gui/scope/scope_state.h"
+
+namespace kovarel {
+
+inline constexpr const char* waterfall_history_file = "waterfall_history.bin";
+
+// Cuts the bytes into lines of `line_width`; a trailing partial chunk is dropped.
+std::vector<ScopeLineData> split_history(const std::vector<std::uint8_t>& bytes,
+                                         std::size_t line_width);
+
+// Resets the buffers for the settings' width and depth, then takes the history from the file.
+// A missing or unreadable file leaves an empty history. A line width of 0 falls back to 475
+// and a depth of 0 to 100, so the file can be split and a new line has a row to go to.
+void load_waterfall_history(const std::filesystem::path& path, ScopeState& scope);
+
+// Creates or truncates the file and writes every history line; failures are ignored.
+void save_waterfall_history(const std::filesystem::path& path, const ScopeState& scope);
+
+} // namespace kovarel

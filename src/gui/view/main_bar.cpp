@@ -1,0 +1,87 @@
+#include "gui/view/main_bar.h"
+
+#include <algorithm>
+#include <string>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "gui/app/console_app.h"
+#include "gui/app/link_status.h"
+#include "gui/app/window_frame.h"
+#include "gui/view/bevel_button.h"
+#include "gui/view/panel.h"
+#include "main/version.h"
+
+namespace kovarel {
+
+namespace {
+constexpr float bar_margin = 8.0f;
+constexpr float button_height = 22.0f;
+constexpr float top_panel_height = std::max(20.0f, button_height + 2 * bar_margin);
+
+ImVec4 colour(int r, int g, int b, int a = 255) {
+    return ImVec4(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
+}
+
+void vertical_separator() {
+    ImGui::SameLine();
+    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    ImGui::SameLine();
+}
+
+void link_lamp(bool green) {
+    const ImVec2 corner = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(14.0f, 14.0f));
+    const ImVec2 centre(corner.x + 7.0f, corner.y + 7.0f);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddCircleFilled(centre, 6.5f, green ? IM_COL32(0, 99, 47, 40) : IM_COL32(98, 19, 17, 40));
+    draw->AddCircleFilled(centre, 4.0f,
+                          green ? IM_COL32(0, 230, 118, 255) : IM_COL32(229, 57, 53, 255));
+    draw->AddCircle(centre, 4.0f, IM_COL32(30, 30, 35, 255), 0, 1.0f);
+}
+} // namespace
+
+void show_main_bar(ConsoleApp& app) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    begin_panel("##main_bar", ImVec2(0, 0), ImVec2(display.x, top_panel_height),
+                colour(20, 20, 25), ImVec2(bar_margin, bar_margin));
+
+    FloatingWindowState& menu = app.desktop.window(WindowId::Menu);
+    if (bevel_button(menu_button_label, {130.0f, button_height}, menu.shown))
+        toggle_menu_window(app.desktop);
+    vertical_separator();
+
+    const float text_offset = (button_height - ImGui::GetTextLineHeight()) * 0.5f;
+    ImGui::SetCursorPosY(bar_margin + text_offset);
+    ImGui::TextColored(colour(96, 96, 96), "v%s", version_text().c_str());
+    vertical_separator();
+
+    ImGui::SetCursorPosY(bar_margin + (button_height - 14.0f) * 0.5f);
+    link_lamp(link_lamp_green(app));
+    ImGui::SameLine(0.0f, 2.0f);
+    const LinkStatusText status = link_status_text(app);
+    ImGui::SetCursorPosY(bar_margin + text_offset);
+    ImGui::TextColored(colour(status.colour.r, status.colour.g, status.colour.b), "%s",
+                       status.text.c_str());
+
+    // The buttons from the right end of the row, the rightmost first.
+    ImGui::SameLine(display.x - bar_margin - 90.0f);
+    ImGui::SetCursorPosY(bar_margin);
+    if (bevel_button(recentre_button_label, {90.0f, button_height}, false))
+        app.recentre_windows();
+
+    end_panel();
+}
+
+void show_desktop_label() {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImVec2 size(display.x, std::max(0.0f, display.y - top_panel_height));
+    begin_panel("##desktop", ImVec2(0, top_panel_height), size, colour(15, 15, 20), ImVec2(0, 0));
+    const ImVec2 text = ImGui::CalcTextSize(desktop_label);
+    ImGui::SetCursorPos(ImVec2((size.x - text.x) * 0.5f, (size.y - text.y) * 0.5f));
+    ImGui::TextColored(colour(38, 38, 43), "%s", desktop_label);
+    end_panel();
+}
+
+} // namespace kovarel

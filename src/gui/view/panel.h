@@ -1,0 +1,12 @@
+#pragma once
+// A panel: an undecorated ImGui window covering a rectangle of the native window, filled
+// with one colour. Every window's content sits in one.
+#include <imgui.h>
+
+namespace kovarel {
+
+// Begins the panel; always pair with end_panel().
+void begin_panel(const char* id, ImVec2 position, ImVec2 size, ImVec4 fill, ImVec2 margins);
+void end_panel();
+
+} // namespace kovarel

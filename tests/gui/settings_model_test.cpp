@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "gui/app/settings_model.h"
+#include "gui/app/settings_text.h"
+
+namespace kovarel {
+namespace {
+
+std::string value_of(const std::vector<SettingPair>& pairs, const std::string& key) {
+    for (const auto& [k, v] : pairs)
+        if (k == key) return v;
+    ADD_FAILURE() << "no pair for " << key;
+    return {};
+}
+
+TEST(SettingsModel, FirstRunTakesEveryDefault) {
+    const StoredSettings s = read_settings({}, "/dev/ttyUSB0");
+    EXPECT_EQ(s.link.model().short_name, "IC-7300");
+    EXPECT_EQ(s.link.baud_rate, 115200u);
+    EXPECT_EQ(s.link.port_name, "/dev/ttyUSB0");
+    EXPECT_EQ(s.desktop.theme, Theme::Dark);
+    const VfoState expected{14'074'000, OperatingMode::Usb, 1, false};
+    EXPECT_EQ(s.radio.vfo_a, expected);
+    EXPECT_EQ(s.radio.vfo_b, expected);
+    EXPECT_EQ(s.radio.current(), expected);
+    for (const WindowSpec& spec : window_catalogue()) {
+        const bool main_set =
+            spec.id == WindowId::Vfo || spec.id == WindowId::Mid || spec.id == WindowId::Right;
+        EXPECT_EQ(s.desktop.window(spec.id).shown, main_set) << spec.name;
+        EXPECT_EQ(s.desktop.window(spec.id).size, spec.default_size) << spec.name;
+        EXPECT_EQ(s.desktop.window(spec.id).position, spec.default_position) << spec.name;
+    }
+    EXPECT_EQ(s.keyer.slots[0].label, "Slot Mémoire #1");
+    EXPECT_EQ(s.keyer.chosen_device, "Sélection automatique");
+}
+
+// One key's text, and what reading the table gives for the field it feeds.
+struct ReadCase {
+    const char* name;
+    SettingsMap table;
+    std::function<std::string(const StoredSettings&)> field;
+    std::string expected;
+};
+
+class SettingsReadRule : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(SettingsReadRule, ReadsAsExpected) {
+    const ReadCase& c = GetParam();
+    EXPECT_EQ(c.field(read_settings(c.table, "COM3")), c.expected);
+}
+
+std::string baud(const StoredSettings& s) { return std::to_string(s.link.baud_rate); }
+std::string af(const StoredSettings& s) { return std::to_string(s.radio.af_gain); }
+std::string vfo_b_summary(const StoredSettings& s) {
+    const VfoState& v = s.radio.vfo_b;
+    return std::to_string(v.frequency_hz) + " " + std::string(mode_name(v.mode)) + " " +
+           std::to_string(v.filter) + " " + (v.data_mode ? "D" : "-");
+}
+std::string current_summary(const StoredSettings& s) {
+    return std::to_string(s.radio.frequency_hz) + " " + std::string(mode_name(s.radio.mode)) +
+           (s.radio.vfo_b_active ? " B" : " A");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsReadRule,
+    testing::Values(
+        ReadCase{"Ic7100WithoutBaud", {{"selected_radio", "IC-7100"}}, baud, "19200"},
+        ReadCase{"Ic7100WithInvalidBaud",
+                 {{"selected_radio", "IC-7100"}, {"baud_rate", "fast"}}, baud, "115200"},
+        ReadCase{"PlusSign", {{"baud_rate", "+9600"}}, baud, "9600"},
+        ReadCase{"MinusSign", {{"baud_rate", "-9600"}}, baud, "115200"},
+        ReadCase{"LeadingSpace", {{"baud_rate", " 9600"}}, baud, "115200"},
+        ReadCase{"TrailingSpace", {{"baud_rate", "9600 "}}, baud, "115200"},
+        ReadCase{"LoneSign", {{"baud_rate", "+"}}, baud, "115200"},
+        ReadCase{"EmptyText", {{"baud_rate", ""}}, baud, "115200"},
+        ReadCase{"U32Overflow", {{"baud_rate", "4294967296"}}, baud, "115200"},
+        ReadCase{"U8OutOfRange", {{"af_gain", "300"}}, af, "60"},
+        ReadCase{"U8InRange", {{"af_gain", "255"}}, af, "255"},
+        ReadCase{"BoolTrueWord",
+                 {{"is_data_mode_b", "true"}}, vfo_b_summary, "14074000 USB 1 -"},
+        ReadCase{"BoolOne", {{"is_data_mode_b", "1"}}, vfo_b_summary, "14074000 USB 1 D"},
+        ReadCase{"OldFourKeyTable",
+                 {{"frequency", "7074000"}, {"mode", "LSB"}, {"filter01", "2"},
+                  {"is_data_mode", "1"}},
+                 vfo_b_summary, "7074000 LSB 2 D"},
+        ReadCase{"InvalidModeIsUsb",
+                 {{"mode", "LSB"}, {"mode_b", "lsb"}}, vfo_b_summary, "14074000 USB 1 -"},
+        ReadCase{"ActiveVfoTwoSelectsB",
+                 {{"active_vfo", "2"}, {"frequency_b", "3600000"}, {"mode_b", "AM"}},
+                 current_summary, "3600000 AM B"},
+        ReadCase{"UnknownModelFallsBack", {{"selected_radio", "IC-9999"}},
+                 [](const StoredSettings& s) { return std::string(s.link.model().short_name); },
+                 "IC-7300"},
+        ReadCase{"ThemeByExactName", {{"selected_theme", "Colorful"}},
+                 [](const StoredSettings& s) {
+                     return std::string(theme_settings_name(s.desktop.theme));
+                 },
+                 "Colorful"},
+        ReadCase{"ThemeOtherCase", {{"selected_theme", "light"}},
+                 [](const StoredSettings& s) {
+                     return std::string(theme_settings_name(s.desktop.theme));
+                 },
+                 "Dark"},
+        ReadCase{"MissingSlotLabel", {{"keyer_label_0", "CQ DX"}},
+                 [](const StoredSettings& s) {
+                     return s.keyer.slots[0].label + "|" + s.keyer.slots[7].label;
+                 },
+                 "CQ DX|Slot Mémoire #8"},
+        ReadCase{"InvalidSlotDuration", {{"keyer_duration_3", "abc"}, {"keyer_interval_3", "2.5"}},
+                 [](const StoredSettings& s) {
+                     return write_setting_f32(s.keyer.slots[3].duration_s) + " " +
+                            write_setting_f32(s.keyer.slots[3].interval_s);
+                 },
+                 "5 2.5"},
+        ReadCase{"GeometryWithExponent", {{"clock_window_width", "2.5e2"}},
+                 [](const StoredSettings& s) {
+                     return write_setting_f32(s.desktop.window(WindowId::Clock).size.x);
+                 },
+                 "250"},
+        ReadCase{"GeometryNotANumber", {{"clock_window_width", "nan"}},
+                 [](const StoredSettings& s) {
+                     return write_setting_f32(s.desktop.window(WindowId::Clock).size.x);
+                 },
+                 "220"}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+TEST(SettingsModel, ActiveVfoTwoIsSavedAsOne) {
+    const auto pairs = settings_pairs(read_settings({{"active_vfo", "2"}}, "COM3"));
+    EXPECT_EQ(value_of(pairs, "active_vfo"), "1");
+}
+
+TEST(SettingsModel, SavesTheCurrentValuesAsTheCurrentVfoKeys) {
+    StoredSettings s = read_settings({{"active_vfo", "1"}, {"frequency_b", "3600000"}}, "COM3");
+    const auto pairs = settings_pairs(s);
+    EXPECT_EQ(value_of(pairs, "frequency"), "3600000");
+    EXPECT_EQ(value_of(pairs, "frequency_a"), "14074000");
+}
+
+TEST(SettingsModel, WritesTheKeysInTheirOrder) {
+    const auto pairs = settings_pairs(read_settings({}, "COM3"));
+    ASSERT_EQ(pairs.size(), settings_key_count);
+    std::set<std::string> keys;
+    for (const auto& [key, value] : pairs) keys.insert(key);
+    EXPECT_EQ(keys.size(), settings_key_count) << "every key once";
+    const std::vector<std::string> expected_start{"selected_radio", "selected_theme", "port_name",
+                                                  "baud_rate", "frequency"};
+    for (std::size_t i = 0; i < expected_start.size(); ++i)
+        EXPECT_EQ(pairs[i].first, expected_start[i]);
+    EXPECT_EQ(pairs[38].first, "vfo_window_width");  // after the 6 visibility keys
+    EXPECT_EQ(pairs[60].first, "vfo_window_x");      // after the 22 sizes
+    EXPECT_EQ(pairs[81].first, "csv_window_y");
+    EXPECT_EQ(pairs[82].first, "tx_lock");
+    EXPECT_EQ(pairs[95].first, "keyer_label_0");
+    EXPECT_EQ(pairs[99].first, "keyer_mp3path_0");
+    EXPECT_EQ(pairs[195].first, "keyer_chosen_device");
+    EXPECT_EQ(pairs[196].first, "proxy_port_name");
+}
+
+// Every key given a non-default value reads back and is written again with the same text.
+TEST(SettingsModel, EveryKeyRoundTrips) {
+    SettingsMap table;
+    const auto defaults = settings_pairs(read_settings({}, "COM3"));
+    int n = 0;
+    for (const auto& [key, value] : defaults) {
+        ++n;
+        std::string changed;
+        if (key == "selected_radio") changed = "IC-9700";
+        else if (key == "selected_theme") changed = "MediumDark";
+        else if (key.starts_with("mode")) changed = "CW";
+        else if (key == "port_name" || key == "proxy_port_name" ||
+                 key.starts_with("keyer_label_") || key.starts_with("keyer_mp3path_") ||
+                 key == "keyer_chosen_device")
+            changed = key + " é " + std::to_string(n);
+        else if (value == "0" || value == "1")
+            changed = value == "0" ? "1" : "0";
+        else if (key.find("_window_") != std::string::npos || key.starts_with("keyer_") ||
+                 key.starts_with("scope_waterfall_offset") || key == "scope_waterfall_gain")
+            changed = std::to_string(n) + ".25";
+        else
+            changed = std::to_string(n + 1);
+        table[key] = changed;
+    }
+    table["active_vfo"] = "1";
+    const auto pairs = settings_pairs(read_settings(table, "COM3"));
+    ASSERT_EQ(pairs.size(), settings_key_count);
+    for (const auto& [key, value] : pairs) {
+        if (key == "frequency" || key == "mode" || key == "filter01" || key == "is_data_mode") {
+            continue; // written from the active VFO, checked below
+        }
+        EXPECT_EQ(value, table.at(key)) << key;
+    }
+    EXPECT_EQ(value_of(pairs, "frequency"), table.at("frequency_b"));
+    EXPECT_EQ(value_of(pairs, "mode"), table.at("mode_b"));
+    EXPECT_EQ(value_of(pairs, "filter01"), table.at("filter_b"));
+    EXPECT_EQ(value_of(pairs, "is_data_mode"), table.at("is_data_mode_b"));
+}
+
+struct F32Case {
+    float value;
+    const char* text;
+};
+
+TEST(SettingsText, F32IsWrittenShortestWithoutExponent) {
+    for (const F32Case c : {F32Case{280.0f, "280"}, F32Case{25.5f, "25.5"}, F32Case{0.1f, "0.1"},
+                            F32Case{1e10f, "10000000000"}, F32Case{-3.75f, "-3.75"},
+                            F32Case{1.0f / 3.0f, "0.33333334"}}) {
+        EXPECT_EQ(write_setting_f32(c.value), c.text);
+        EXPECT_EQ(read_setting_f32(c.text), c.value) << c.text;
+    }
+}
+
+TEST(SettingsText, F32ReadsDecimalNumbersOnly) {
+    EXPECT_EQ(read_setting_f32("+2.5"), 2.5f);
+    EXPECT_EQ(read_setting_f32("1E3"), 1000.0f);
+    for (const char* bad : {"", " 1", "1 ", "inf", "nan", "1e", ".", "1e60", "0x10", "--1"})
+        EXPECT_FALSE(read_setting_f32(bad).has_value()) << '"' << bad << '"';
+}
+
+} // namespace
+} // namespace kovarel
