@@ -1,0 +1,77 @@
+#pragma once
+// Runs the simulated transceiver as a child process on a pseudo-terminal, reachable through
+// a symlink, with its frame log.
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace kovarel::testing {
+
+class SimProcess {
+public:
+    explicit SimProcess(std::vector<std::string> extra_args = {}) {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("kovarel-sim-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        std::filesystem::create_directories(dir_);
+        link_ = (dir_ / "radio").string();
+        log_ = (dir_ / "sim.log").string();
+        std::vector<std::string> args{KOVAREL_SIM_PATH, "--link", link_, "--log", log_};
+        args.insert(args.end(), extra_args.begin(), extra_args.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        for (int i = 0; i < 300 && !std::filesystem::exists(link_); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~SimProcess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    const std::string& port() const { return link_; }
+    void unplug() const { ::kill(pid_, SIGUSR1); }
+
+    // Logged frames, "RX" (what the simulator received) or "TX", as hex text "FE FE ..".
+    std::vector<std::string> frames(const std::string& direction) const {
+        std::ifstream in(log_);
+        std::vector<std::string> out;
+        std::string line;
+        while (std::getline(in, line)) {
+            const auto at = line.find(' ' + direction + ' ');
+            if (at != std::string::npos) out.push_back(line.substr(at + direction.size() + 2));
+        }
+        return out;
+    }
+
+private:
+    static int& counter() {
+        static int value = 0;
+        return value;
+    }
+    std::filesystem::path dir_;
+    std::string link_;
+    std::string log_;
+    pid_t pid_ = -1;
+};
+
+} // namespace kovarel::testing
