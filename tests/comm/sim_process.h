@@ -2,6 +2,7 @@
 // Runs the simulated transceiver as a child process on a pseudo-terminal, reachable through
 // a symlink, with its frame log.
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>

@@ -1,0 +1,154 @@
+// Debian's rigctl (Hamlib) steering the simulated radio through the bridge: socat stands in for
+// the com0com pair, the real worker owns the radio's pty and runs the bridge on one end.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+
+#include "comm/cat_bridge.h"
+#include "comm/link_worker.h"
+#include "sim_process.h"
+
+using namespace kovarel;
+using namespace std::chrono_literals;
+
+namespace {
+
+class VirtualPair {
+public:
+    explicit VirtualPair(const std::filesystem::path& dir)
+        : a_((dir / "bridge").string()), b_((dir / "client").string()) {
+        std::vector<std::string> args{"socat", "pty,raw,echo=0,link=" + a_, "pty,raw,echo=0,link=" + b_};
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ::posix_spawnp(&pid_, "socat", nullptr, nullptr, argv.data(), environ);
+        for (int i = 0; i < 300 && !(std::filesystem::exists(a_) && std::filesystem::exists(b_)); ++i)
+            std::this_thread::sleep_for(10ms);
+    }
+    ~VirtualPair() { remove(); }
+    void remove() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    const std::string& bridge_end() const { return a_; }
+    const std::string& client_end() const { return b_; }
+
+private:
+    std::string a_, b_;
+    pid_t pid_ = -1;
+};
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+    ::pclose(pipe);
+    return out;
+}
+
+struct BridgedLink {
+    CommandSender commands;
+    EventReceiver events;
+    StopFlag stop = std::make_shared<std::atomic<bool>>(false);
+    std::string bridge_error;
+
+    BridgedLink(const std::string& radio_port, const std::string& bridge_port) {
+        auto opened = open_serial_port(radio_port, 115200);
+        EXPECT_TRUE(opened.port) << opened.error;
+        auto [command_tx, command_rx] = MessageQueue<LinkCommand>::create();
+        auto [event_tx, event_rx] = MessageQueue<LinkEvent>::create();
+        commands = command_tx;
+        events = std::move(event_rx);
+        LinkContext context;
+        context.port = std::move(opened.port);
+        context.commands = std::move(command_rx);
+        context.events = std::move(event_tx);
+        context.bridge_commands = std::move(command_tx);
+        context.bridge_port = bridge_port;
+        context.start_bridge = cat_bridge_starter([this](std::string e) { bridge_error = std::move(e); });
+        context.stop = stop;
+        context.model = radio_models[0];
+        EXPECT_TRUE(start_link_worker(std::move(context)));
+    }
+    ~BridgedLink() {
+        commands.send(cmd::SetPtt{false});
+        commands.send(cmd::Stop{});
+        stop->store(true);
+        std::this_thread::sleep_for(100ms);
+    }
+    // Keeps the console's queue drained, as the frame loop does; true while the worker runs.
+    bool drain_for(std::chrono::milliseconds span) {
+        const auto until = std::chrono::steady_clock::now() + span;
+        LinkEvent event;
+        while (std::chrono::steady_clock::now() < until) {
+            const auto status = events.try_receive(event);
+            if (status == ReceiveStatus::Disconnected) return false;
+            if (std::holds_alternative<ev::LinkError>(event) && status == ReceiveStatus::Item) return false;
+            if (status == ReceiveStatus::Empty) std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+class BridgeWithRigctl : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BridgeWithRigctl, ReadsTunesAndKeysTheRadio) {
+    kovarel::testing::SimProcess sim;
+    VirtualPair pair(std::filesystem::path(sim.port()).parent_path());
+    BridgedLink link(sim.port(), pair.bridge_end());
+    ASSERT_TRUE(link.drain_for(1s)); // the bridge learns the radio's frequency and mode
+    std::string output;
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        output = run(std::string("timeout 20 rigctl ") + GetParam() + " -r " + pair.client_end() +
+                     " -s 115200 f F 7100000 m T 1 T 0 2>&1");
+        done = true;
+    });
+    while (!done) link.drain_for(20ms);
+    client.join();
+    EXPECT_TRUE(link.bridge_error.empty()) << link.bridge_error;
+    // f: the radio's frequency (the simulator starts on 14.074 MHz); m: USB and its passband.
+    EXPECT_NE(output.find("14074000\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("USB\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("rejected"), std::string::npos) << output;
+    EXPECT_TRUE(link.drain_for(300ms));
+    const auto received = sim.frames("RX");
+    auto position = [&](const std::string& frame) {
+        return std::find(received.begin(), received.end(), frame) - received.begin();
+    };
+    const auto tuned = position("FE FE 94 E0 05 00 00 10 07 00 FD");
+    const auto keyed = position("FE FE 94 E0 1C 00 01 FD");
+    const auto released = position("FE FE 94 E0 1C 00 00 FD");
+    const auto end = static_cast<std::ptrdiff_t>(received.size());
+    EXPECT_LT(tuned, end) << "F 7100000 reached the radio";
+    EXPECT_LT(keyed, end) << "T 1 keyed the radio";
+    EXPECT_LT(released, end) << "T 0 released it";
+    EXPECT_LT(keyed, released);
+}
+
+INSTANTIATE_TEST_SUITE_P(HamlibModels, BridgeWithRigctl,
+                         ::testing::Values("-m 3073", "-m 3060 -c 148"),
+                         [](const auto& info) { return info.index == 0 ? std::string("IC7300") : std::string("IC7000Style"); });
+
+TEST(BridgeOverPty, RemovingThePairEndsTheBridgeWhileTheLinkStaysUp) {
+    kovarel::testing::SimProcess sim;
+    VirtualPair pair(std::filesystem::path(sim.port()).parent_path());
+    BridgedLink link(sim.port(), pair.bridge_end());
+    ASSERT_TRUE(link.drain_for(500ms));
+    pair.remove();
+    EXPECT_TRUE(link.drain_for(3s)) << "the link to the radio is unaffected";
+}
+
+TEST(BridgeOverPty, UnopenableBridgePortLeavesTheLinkWorking) {
+    kovarel::testing::SimProcess sim;
+    BridgedLink link(sim.port(), "/nonexistent/bridge");
+    EXPECT_TRUE(link.drain_for(3s));
+    EXPECT_EQ(link.bridge_error.rfind(bridge_open_error_prefix, 0), 0u) << link.bridge_error;
+}
