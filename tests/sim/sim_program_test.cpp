@@ -12,7 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -154,14 +154,16 @@ TEST(SimProgram, AnswersOnItsPtyAndLogsEveryFrame) {
     std::ifstream in(log);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    const std::regex rx("^[0-9]+ RX FE FE 94 E0 03 FD$");
-    const std::regex tx("^[0-9]+ TX FE FE E0 94 03 00 40 07 14 00 FD$");
-    const auto has = [&](const std::regex& re) {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return std::regex_match(l, re); });
+    // "<microseconds> RX|TX <hex bytes>"
+    const auto has = [&](const std::string& entry) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            const auto space = l.find(' ');
+            return space != std::string::npos && space > 0 &&
+                   l.find_first_not_of("0123456789") == space && l.substr(space + 1) == entry;
+        });
     };
-    EXPECT_TRUE(has(rx));
-    EXPECT_TRUE(has(tx));
+    EXPECT_TRUE(has("RX FE FE 94 E0 03 FD"));
+    EXPECT_TRUE(has("TX FE FE E0 94 03 00 40 07 14 00 FD"));
 }
 
 TEST(SimProgram, UnplugOnSignalThenReturnsOnANewPty) {
