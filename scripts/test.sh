@@ -23,14 +23,15 @@ section "tests: address + undefined sanitizers"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs" -LE gui)
 
 section "build: thread sanitizer"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKOVAREL_SANITIZE=thread -DKOVAREL_BENCH=OFF >/dev/null
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKOVAREL_SANITIZE=thread -DKOVAREL_BENCH=OFF \
+    -DKOVAREL_GUI=OFF >/dev/null
 cmake --build build-tsan -j"$jobs"
 section "tests: thread sanitizer (threaded tests)"
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j"$jobs" -L threaded)
 
 section "build: fuzzers"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKOVAREL_FUZZ=ON -DKOVAREL_TESTS=OFF -DKOVAREL_BENCH=OFF >/dev/null
+    -DKOVAREL_FUZZ=ON -DKOVAREL_TESTS=OFF -DKOVAREL_BENCH=OFF -DKOVAREL_GUI=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs"
 section "fuzz: bounded runs"
 bash scripts/fuzz.sh build-fuzz "${KOVAREL_FUZZ_SECONDS:-60}"
