@@ -1,0 +1,61 @@
+#pragma once
+// A console on an in-memory station (settings table, ports, temporary history file, captured
+// resize lines), in virtual time, with a headless host to drive its frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+#include "gui/app/console_app.h"
+#include "headless_host.h"
+#include "virtual_clock.h"
+
+namespace kovarel {
+
+struct InMemoryStation {
+    SettingsMap table;
+    int saves = 0;
+    std::ostringstream resize_lines;
+    std::filesystem::path history_path;
+
+    ConsoleServices services(std::shared_ptr<VirtualClock> clock) {
+        ConsoleServices s;
+        s.clock = std::move(clock);
+        s.load_settings = [this] { return table; };
+        s.save_settings = [this](std::span<const SettingPair> pairs) {
+            ++saves;
+            for (const auto& [key, value] : pairs) table[key] = value;
+        };
+        s.list_serial_ports = [] { return std::vector<std::string>{"/dev/ttyUSB0"}; };
+        s.waterfall_history_path = history_path;
+        s.resize_log = &resize_lines;
+        return s;
+    }
+};
+
+class ConsoleFixture : public testing::Test {
+protected:
+    ConsoleFixture() {
+        station.history_path = std::filesystem::temp_directory_path() /
+                               ("kovarel_history_" + std::to_string(::getpid()) + "_" +
+                                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove(station.history_path);
+    }
+    ~ConsoleFixture() override { std::filesystem::remove(station.history_path); }
+
+    ConsoleApp& start() {
+        app = std::make_unique<ConsoleApp>(station.services(clock));
+        return *app;
+    }
+    void frame() { host.frame(*app); }
+    void frames(int n) { host.frames(*app, n); }
+
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+    InMemoryStation station;
+    HeadlessHost host;
+    std::unique_ptr<ConsoleApp> app;
+};
+
+} // namespace kovarel

@@ -1,0 +1,264 @@
+// The frame loop in virtual time: the 500 ms hold-off, reports applied at once, errors handled
+// once per drain, the frequency throttle and the space bar.
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include "console_fixture.h"
+
+namespace kovarel {
+namespace {
+
+using namespace std::chrono_literals;
+
+class FrameLoop : public ConsoleFixture {
+protected:
+    // A console with a link up and the transceiver on; the state push is taken away.
+    void start_on_line() {
+        start();
+        auto commands = MessageQueue<LinkCommand>::create();
+        auto events = MessageQueue<LinkEvent>::create();
+        command_receiver = std::move(commands.receiver);
+        report_sender = std::move(events.sender);
+        app->attach_link(std::move(commands.sender), std::move(events.receiver));
+        report(ev::Meter{0x02, 1});
+        frame();
+        ASSERT_TRUE(app->transceiver_on);
+        sent_commands();
+    }
+    void report(LinkEvent event) { ASSERT_TRUE(report_sender.send(std::move(event))); }
+    std::vector<LinkCommand> sent_commands() {
+        std::vector<LinkCommand> out;
+        while (auto command = command_receiver.try_receive()) out.push_back(std::move(*command));
+        return out;
+    }
+    std::vector<bool> ptt_commands() {
+        std::vector<bool> out;
+        for (const LinkCommand& c : sent_commands())
+            if (const auto* ptt = std::get_if<cmd::SetPtt>(&c)) out.push_back(ptt->transmit);
+        return out;
+    }
+
+    MessageQueue<LinkCommand>::Receiver command_receiver;
+    MessageQueue<LinkEvent>::Sender report_sender;
+};
+
+struct HoldOffCase {
+    const char* name;
+    std::chrono::milliseconds after_action;
+    LinkEvent report;
+    std::function<bool(const RadioStatus&)> applied;
+};
+
+class HoldOff : public FrameLoop, public testing::WithParamInterface<HoldOffCase> {};
+
+TEST_P(HoldOff, ReportsAfterAnActionWaitOutTheHoldOff) {
+    const HoldOffCase& c = GetParam();
+    start_on_line();
+    app->mark_operator_action();
+    clock->advance(c.after_action);
+    report(c.report);
+    frame();
+    const bool outside = c.after_action >= 500ms;
+    const bool held = !std::holds_alternative<ev::Meter>(c.report);
+    EXPECT_EQ(c.applied(app->radio), outside || !held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HoldOff,
+    testing::Values(
+        HoldOffCase{"FrequencyAt300", 300ms, ev::Frequency{7'100'000},
+                    [](const RadioStatus& r) { return r.frequency_hz == 7'100'000; }},
+        HoldOffCase{"FrequencyAt600", 600ms, ev::Frequency{7'100'000},
+                    [](const RadioStatus& r) {
+                        return r.frequency_hz == 7'100'000 && r.vfo_a.frequency_hz == 7'100'000;
+                    }},
+        HoldOffCase{"ModeAt300", 300ms, ev::Mode{2, OperatingMode::Cw, true},
+                    [](const RadioStatus& r) { return r.mode == OperatingMode::Cw; }},
+        HoldOffCase{"ModeAt600", 600ms, ev::Mode{2, OperatingMode::Cw, true},
+                    [](const RadioStatus& r) {
+                        return r.mode == OperatingMode::Cw && r.filter == 2 && r.data_mode &&
+                               r.vfo_a.mode == OperatingMode::Cw;
+                    }},
+        HoldOffCase{"AfGainAt300", 300ms, ev::AfGain{7},
+                    [](const RadioStatus& r) { return r.af_gain == 7; }},
+        HoldOffCase{"SplitAt600", 600ms, ev::Split{true},
+                    [](const RadioStatus& r) { return r.split; }},
+        HoldOffCase{"MeterAt300", 300ms, ev::Meter{0x11, 99},
+                    [](const RadioStatus& r) { return r.meters.po == 99; }},
+        HoldOffCase{"MeterAt0", 0ms, ev::Meter{0x14, 42},
+                    [](const RadioStatus& r) { return r.meters.comp == 42; }}),
+    [](const testing::TestParamInfo<HoldOffCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FrameLoop, ScopeLinesAreTakenInsideTheHoldOff) {
+    start_on_line();
+    app->mark_operator_action();
+    report(ev::ScopeLine{std::vector<std::uint8_t>(475, 9)});
+    frame();
+    ASSERT_EQ(app->scope.history.size(), 1u);
+    EXPECT_EQ(app->scope.history[0][0], 9);
+}
+
+TEST_F(FrameLoop, VfoReportLoadsTheOtherVfo) {
+    start_on_line();
+    app->radio.vfo_b = {3'650'000, OperatingMode::Lsb, 3, true};
+    clock->advance(600ms);
+    report(ev::Vfo{true});
+    frame();
+    EXPECT_TRUE(app->radio.vfo_b_active);
+    EXPECT_EQ(app->radio.current(), (VfoState{3'650'000, OperatingMode::Lsb, 3, true}));
+}
+
+TEST_F(FrameLoop, SeveralErrorsInOneDrainAreHandledOnce) {
+    start_on_line();
+    app->reconnection_budget = 2;
+    report(ev::LinkError{"premier"});
+    report(ev::AfGain{12});
+    report(ev::LinkError{"second"});
+    clock->advance(600ms);
+    frame();
+    EXPECT_EQ(app->reconnection_budget, 1u) << "one error handling";
+    EXPECT_FALSE(app->link_up);
+    EXPECT_EQ(app->message, "Réaffectation USB... Reconnexion dans 1.5s");
+    EXPECT_TRUE(app->reconnection_deadline.has_value());
+    EXPECT_EQ(app->radio.af_gain, 12) << "the other reports of the drain still apply";
+}
+
+TEST_F(FrameLoop, WithoutBudgetTheLastErrorTextIsKept) {
+    start_on_line();
+    report(ev::LinkError{"premier"});
+    report(ev::LinkError{"second"});
+    frame();
+    EXPECT_EQ(app->message, "second");
+    EXPECT_FALSE(app->command_sender.has_value());
+    EXPECT_TRUE(app->stop_flag->load());
+}
+
+TEST_F(FrameLoop, FirstReportPushesTheSavedState) {
+    start();
+    auto commands = MessageQueue<LinkCommand>::create();
+    auto events = MessageQueue<LinkEvent>::create();
+    command_receiver = std::move(commands.receiver);
+    report_sender = std::move(events.sender);
+    app->attach_link(std::move(commands.sender), std::move(events.receiver));
+    report(ev::Split{false});
+    frame();
+    const auto sent = sent_commands();
+    ASSERT_EQ(sent.size(), 30u);
+    EXPECT_TRUE(std::holds_alternative<cmd::SelectVfo>(sent.front()));
+    EXPECT_EQ(std::get<cmd::SetFrequency>(sent[1]).hz, 14'074'000u);
+    EXPECT_TRUE(std::holds_alternative<cmd::SetPtt>(sent.back()));
+    EXPECT_GE(host.redraws_now, 1);
+}
+
+TEST_F(FrameLoop, TunedFrequencyIsSentAtMostEveryFiftyMilliseconds) {
+    start_on_line();
+    clock->advance(100ms);
+    app->radio.frequency_hz = 14'075'000;
+    frame();
+    app->radio.frequency_hz = 14'076'000;
+    host.redraws_after.clear();
+    frame(); // 16 ms later: held back, looked at again in 10 ms
+    EXPECT_EQ(host.redraws_after, (std::vector<std::chrono::milliseconds>{10ms}));
+    clock->advance(50ms);
+    frame();
+    std::vector<std::uint64_t> frequencies;
+    for (const LinkCommand& c : sent_commands())
+        if (const auto* f = std::get_if<cmd::SetFrequency>(&c)) frequencies.push_back(f->hz);
+    EXPECT_EQ(frequencies, (std::vector<std::uint64_t>{14'075'000, 14'076'000}));
+}
+
+struct SpaceCase {
+    const char* name;
+    bool tx_lock;
+    std::vector<bool> presses; // true: key down, false: key up, one frame each
+    std::vector<bool> transmitting_after;
+};
+
+class SpaceBar : public FrameLoop, public testing::WithParamInterface<SpaceCase> {};
+
+TEST_P(SpaceBar, KeysTheTransmitter) {
+    const SpaceCase& c = GetParam();
+    start_on_line();
+    app->radio.tx_lock = c.tx_lock;
+    host.give_focus(HeadlessHost::root);
+    std::vector<bool> states;
+    for (bool down : c.presses) {
+        if (down)
+            host.key_down(HeadlessHost::root, ImGuiKey_Space);
+        else
+            host.key_up(HeadlessHost::root, ImGuiKey_Space);
+        frame();
+        states.push_back(app->radio.transmitting);
+    }
+    EXPECT_EQ(states, c.transmitting_after);
+    std::vector<bool> expected_ptt;
+    bool last = false;
+    for (bool s : c.transmitting_after) {
+        if (s != last) expected_ptt.push_back(s);
+        last = s;
+    }
+    EXPECT_EQ(ptt_commands(), expected_ptt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SpaceBar,
+    testing::Values(SpaceCase{"PushToTalk", false, {true, false}, {true, false}},
+                    SpaceCase{"Latching", true, {true, false, true, false},
+                              {true, true, false, false}}),
+    [](const testing::TestParamInfo<SpaceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FrameLoop, SpaceBarDoesNothingWhileTheTransceiverIsOff) {
+    start();
+    host.give_focus(HeadlessHost::root);
+    host.key_down(HeadlessHost::root, ImGuiKey_Space);
+    frame();
+    EXPECT_FALSE(app->radio.transmitting);
+}
+
+TEST_F(FrameLoop, SpaceBarKeysFromTheVfoWindow) {
+    start_on_line();
+    host.give_focus("vfo_window");
+    frame();
+    host.key_down("vfo_window", ImGuiKey_Space);
+    frame();
+    EXPECT_TRUE(app->radio.transmitting);
+}
+
+// A window with a text field that applies the space-bar rule after its content, as the VFO
+// window does: typing in the field must not key the transmitter.
+class SpaceBarAndTextField : public FrameLoop, public testing::WithParamInterface<bool> {};
+
+TEST_P(SpaceBarAndTextField, FocusedFieldTakesTheSpace) {
+    const bool field_focused = GetParam();
+    start_on_line();
+    std::string text;
+    auto window_frame = [&] {
+        host.show_viewport({"text_window", "Texte", std::nullopt, Vec2f{0, 0}, Vec2f{300, 200}},
+                           [&] {
+                               ImGui::SetNextWindowPos(ImVec2(0, 0));
+                               ImGui::SetNextWindowSize(ImVec2(300, 200));
+                               ImGui::Begin("panel");
+                               ImGui::InputText("Nom", &text);
+                               ImGui::End();
+                               app->apply_space_bar(true, host);
+                           });
+    };
+    window_frame();
+    window_frame(); // a new ImGui window takes hover from its second frame
+    if (field_focused) {
+        ASSERT_TRUE(host.click("text_window", "Nom"));
+        window_frame();
+        window_frame();
+    }
+    host.key_down("text_window", ImGuiKey_Space);
+    host.type_text("text_window", " ");
+    window_frame();
+    window_frame();
+    EXPECT_EQ(app->radio.transmitting, !field_focused);
+    EXPECT_EQ(text, field_focused ? " " : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(FieldFocused, SpaceBarAndTextField, testing::Bool());
+
+} // namespace
+} // namespace kovarel

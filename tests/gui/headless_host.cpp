@@ -1,0 +1,212 @@
+#include "headless_host.h"
+
+#include <algorithm>
+
+#include "gui/app/console_app.h"
+#include "item_recorder.h"
+
+namespace kovarel {
+
+namespace {
+constexpr Vec2f system_default_size{400.0f, 300.0f};
+
+Vec2f at_least(Vec2f size, std::optional<Vec2f> minimum) {
+    if (!minimum) return size;
+    return {std::max(size.x, minimum->x), std::max(size.y, minimum->y)};
+}
+
+// ImGui's context restored when the scope ends, as the real host does around a window's frame.
+class ContextSwitch {
+public:
+    explicit ContextSwitch(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) {
+        ImGui::SetCurrentContext(context);
+    }
+    ~ContextSwitch() { ImGui::SetCurrentContext(previous_); }
+
+private:
+    ImGuiContext* previous_;
+};
+} // namespace
+
+HeadlessHost::HeadlessHost(Vec2f root_inner_size) {
+    atlas_.AddFontDefault();
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    atlas_.GetTexDataAsRGBA32(&pixels, &width, &height);
+    atlas_.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(1)));
+    Window& main = create_window(root, root_inner_size);
+    main.title = "Kovarel";
+    main.state.focused = true;
+}
+
+HeadlessHost::~HeadlessHost() {
+    for (auto& [id, window] : windows_) {
+        forget_recorded_items(window.context);
+        ImGui::DestroyContext(window.context);
+    }
+}
+
+HeadlessHost::Window& HeadlessHost::create_window(const std::string& id, Vec2f inner_size) {
+    Window& window = windows_[id];
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    window.context = ImGui::CreateContext(&atlas_);
+    ImGui::SetCurrentContext(window.context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DeltaTime = 1.0f / 60.0f;
+    for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    ImGui::SetCurrentContext(previous);
+    window.state.inner_size = inner_size;
+    return window;
+}
+
+void HeadlessHost::begin_window_frame(Window& window) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(window.state.inner_size.x, window.state.inner_size.y);
+    if (!window.input.empty()) {
+        window.input.front()(io);
+        window.input.pop_front();
+    }
+    begin_item_recording(window.context);
+    ImGui::NewFrame();
+}
+
+void HeadlessHost::frame(ConsoleApp& app) {
+    for (auto& [id, window] : windows_) window.shown_now = false;
+    Window& main = windows_.at(root);
+    {
+        ContextSwitch use(main.context);
+        begin_window_frame(main);
+        app.update(*this);
+        ImGui::Render();
+    }
+    main.state.close_requested = false;
+    for (auto& [id, window] : windows_) {
+        if (id == root) continue;
+        if (!window.shown_now) window.state.focused = window.state.focused && window.visible;
+        window.visible = window.shown_now;
+    }
+}
+
+void HeadlessHost::frames(ConsoleApp& app, int count) {
+    for (int i = 0; i < count; ++i) frame(app);
+}
+
+ViewportState HeadlessHost::root_state() const { return windows_.at(root).state; }
+
+ViewportState HeadlessHost::show_viewport(const ViewportRequest& request,
+                                          const std::function<void()>& content) {
+    auto found = windows_.find(request.id);
+    Window& window = found != windows_.end()
+                         ? found->second
+                         : create_window(request.id, at_least(system_default_size,
+                                                              request.min_inner_size));
+    window.title = request.title;
+    window.min_inner_size = request.min_inner_size;
+    if (!window.visible) {
+        ++window.creations;
+        if (!request.outer_position) {
+            window.state.outer_position = next_system_position_;
+            next_system_position_.x += 30.0f;
+            next_system_position_.y += 30.0f;
+        }
+    }
+    window.requested_position = request.outer_position;
+    if (request.outer_position) window.state.outer_position = *request.outer_position;
+    if (request.inner_size) window.state.inner_size = *request.inner_size;
+    window.state.inner_size = at_least(window.state.inner_size, window.min_inner_size);
+    window.shown_now = true;
+    window.visible = true;
+    {
+        ContextSwitch use(window.context);
+        begin_window_frame(window);
+        content();
+        ImGui::Render();
+    }
+    ViewportState reported = window.state;
+    window.state.close_requested = false;
+    return reported;
+}
+
+void HeadlessHost::focus_viewport(const std::string& id) {
+    focus_requests.push_back(id);
+    give_focus(id);
+}
+
+void HeadlessHost::focus_root() {
+    focus_requests.push_back(root);
+    give_focus(root);
+}
+
+HeadlessHost::Window* HeadlessHost::window(const std::string& id) {
+    auto found = windows_.find(id);
+    return found == windows_.end() ? nullptr : &found->second;
+}
+
+bool HeadlessHost::visible(const std::string& id) const {
+    auto found = windows_.find(id);
+    return found != windows_.end() && (id == root || found->second.visible);
+}
+
+void HeadlessHost::give_focus(const std::string& id) {
+    for (auto& [name, window] : windows_) window.state.focused = name == id;
+}
+
+void HeadlessHost::resize(const std::string& id, Vec2f inner) {
+    Window& w = windows_.at(id);
+    w.state.inner_size = at_least(inner, w.min_inner_size);
+}
+
+void HeadlessHost::move(const std::string& id, Vec2f outer) {
+    windows_.at(id).state.outer_position = outer;
+}
+
+void HeadlessHost::set_minimized(const std::string& id, bool minimized) {
+    windows_.at(id).state.minimized = minimized;
+}
+
+void HeadlessHost::press_close(const std::string& id) { windows_.at(id).state.close_requested = true; }
+
+std::optional<ImRect> HeadlessHost::find_item(const std::string& id, const std::string& label) {
+    Window* w = window(id);
+    if (!w) return std::nullopt;
+    for (const RecordedItem& item : recorded_items(w->context)) {
+        const std::string shown = item.label.substr(0, item.label.find("##"));
+        if (item.label == label || (!shown.empty() && shown == label)) return item.rect;
+    }
+    return std::nullopt;
+}
+
+bool HeadlessHost::click(const std::string& id, const std::string& label) {
+    const std::optional<ImRect> rect = find_item(id, label);
+    if (!rect) return false;
+    const ImVec2 centre = rect->GetCenter();
+    Window& w = windows_.at(id);
+    w.input.push_back([centre](ImGuiIO& io) {
+        io.MousePos = centre;
+        io.MouseDown[0] = true;
+    });
+    w.input.push_back([](ImGuiIO& io) { io.MouseDown[0] = false; });
+    return true;
+}
+
+void HeadlessHost::hover(const std::string& id, Vec2f position) {
+    windows_.at(id).input.push_back(
+        [position](ImGuiIO& io) { io.MousePos = ImVec2(position.x, position.y); });
+}
+
+void HeadlessHost::key_down(const std::string& id, ImGuiKey key) {
+    windows_.at(id).input.push_back([key](ImGuiIO& io) { io.KeysDown[io.KeyMap[key]] = true; });
+}
+
+void HeadlessHost::key_up(const std::string& id, ImGuiKey key) {
+    windows_.at(id).input.push_back([key](ImGuiIO& io) { io.KeysDown[io.KeyMap[key]] = false; });
+}
+
+void HeadlessHost::type_text(const std::string& id, const std::string& text) {
+    windows_.at(id).input.push_back([text](ImGuiIO& io) { io.AddInputCharactersUTF8(text.c_str()); });
+}
+
+} // namespace kovarel

@@ -1,0 +1,94 @@
+#pragma once
+// A ViewportHost with no display and no GL: every window is an ImGui context on one shared
+// font atlas, driven frame by frame. Tests move, resize, focus, minimise and close the
+// "native" windows, click widgets by label, press keys and type text, then read ConsoleApp.
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "platform/gui/viewport_host.h"
+
+namespace kovarel {
+
+class ConsoleApp;
+
+class HeadlessHost final : public ViewportHost {
+public:
+    static constexpr const char* root = "root";
+
+    struct Window {
+        std::string title;
+        ImGuiContext* context = nullptr;
+        ViewportState state;
+        std::optional<Vec2f> min_inner_size;
+        bool visible = false;       // shown in the last frame
+        bool shown_now = false;     // shown during the frame being run
+        int creations = 0;          // times it went from hidden to visible
+        std::optional<Vec2f> requested_position; // last position the console asked for
+        std::deque<std::function<void(ImGuiIO&)>> input; // one step per frame of this window
+    };
+
+    explicit HeadlessHost(Vec2f root_inner_size = {900.0f, 45.0f});
+    ~HeadlessHost() override;
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    // Runs one frame of the program: the main window's frame with the console's update inside.
+    void frame(ConsoleApp& app);
+    void frames(ConsoleApp& app, int count);
+
+    // ---- ViewportHost ----
+    ViewportState root_state() const override;
+    ViewportState show_viewport(const ViewportRequest& request,
+                                const std::function<void()>& content) override;
+    void focus_viewport(const std::string& id) override;
+    void focus_root() override;
+    void request_redraw() override { ++redraws_now; }
+    void request_redraw_after(std::chrono::milliseconds delay) override {
+        redraws_after.push_back(delay);
+    }
+    std::function<void()> redraw_handle() override {
+        return [] {};
+    }
+
+    // ---- The desktop, as the operator and the window manager change it ----
+    Window* window(const std::string& id); // "root" is the main window
+    bool visible(const std::string& id) const;
+    void give_focus(const std::string& id);            // keyboard focus to one window
+    void resize(const std::string& id, Vec2f inner);   // clamped to the window's minimum
+    void move(const std::string& id, Vec2f outer);
+    void set_minimized(const std::string& id, bool minimized);
+    void press_close(const std::string& id);           // the title bar's close button
+
+    // ---- Input, applied in the window's next frames ----
+    // The rectangle of the widget with this label in the window's last frame.
+    std::optional<ImRect> find_item(const std::string& id, const std::string& label);
+    // Presses and releases the primary button over the labelled widget (two frames).
+    bool click(const std::string& id, const std::string& label);
+    void hover(const std::string& id, Vec2f position);
+    void key_down(const std::string& id, ImGuiKey key);
+    void key_up(const std::string& id, ImGuiKey key);
+    void type_text(const std::string& id, const std::string& text);
+
+    int redraws_now = 0;
+    std::vector<std::chrono::milliseconds> redraws_after;
+    std::vector<std::string> focus_requests; // focus_viewport ids and "root", in call order
+
+private:
+    Window& create_window(const std::string& id, Vec2f inner_size);
+    void begin_window_frame(Window& window);
+
+    ImFontAtlas atlas_;
+    std::map<std::string, Window> windows_;
+    Vec2f next_system_position_{40.0f, 60.0f};
+};
+
+} // namespace kovarel
