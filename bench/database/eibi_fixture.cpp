@@ -16,28 +16,52 @@ struct Band {
     int weight;
 };
 
-constexpr std::array<Band, 12> kBands{{{2300, 2500, 1}, {3200, 3400, 1}, {3900, 4000, 2},
-                                        {4750, 5060, 2}, {5900, 6200, 10}, {7200, 7600, 12},
-                                        {9400, 9900, 14}, {11600, 12100, 12}, {13570, 13870, 8},
-                                        {15100, 15800, 12}, {17480, 17900, 7}, {21450, 21850, 3}}};
+constexpr std::array<Band, 12> kBands{{{2300, 2500, 1},
+                                       {3200, 3400, 1},
+                                       {3900, 4000, 2},
+                                       {4750, 5060, 2},
+                                       {5900, 6200, 10},
+                                       {7200, 7600, 12},
+                                       {9400, 9900, 14},
+                                       {11600, 12100, 12},
+                                       {13570, 13870, 8},
+                                       {15100, 15800, 12},
+                                       {17480, 17900, 7},
+                                       {21450, 21850, 3}}};
 
-constexpr std::array<std::string_view, 24> kStations{
-    "Radio Romania International", "BBC World Service", "Voice of America", "China Radio Int.",
-    "Radio Exterior de Espana", "Radio Taiwan International", "All India Radio", "KBS World Radio",
-    "Voice of Turkey", "Radio Free Asia", "Channel 292", "Radio Marti", "Trans World Radio",
-    "Adventist World Radio", "Voice of Korea", "NHK World Radio Japan", "Radio Kuwait",
-    "Radio Thailand", "WRMI Radio Miami Int.", "Radio Slovakia Int.", "Deutsche Welle",
-    "Vatican Radio", "Radio Tamazuj", "Voice of Vietnam"};
-constexpr std::array<std::string_view, 14> kLanguages{"E", "F", "G", "S", "A", "R", "C", "P",
-                                                      "Ru", "Hi", "J", "K", "Fa", "Sw"};
-constexpr std::array<std::string_view, 14> kTargets{"Eu", "WEu", "Af", "EAf", "WAf", "NAm",
-                                                    "SAm", "ME", "SAs", "EAs", "SEA", "Oc",
-                                                    "CIS", "Car"};
-constexpr std::array<std::string_view, 10> kCountries{"ROU", "G", "USA", "CHN", "E", "TWN",
-                                                      "IND", "KOR", "TUR", "D"};
-constexpr std::array<std::string_view, 10> kSites{"Tiganesti", "Woofferton", "Greenville",
-                                                  "Kashi", "Noblejas", "Tamsui", "Bengaluru",
-                                                  "Kimjae", "Emirler", "Nauen"};
+constexpr std::array<std::string_view, 24> kStations{"Radio Romania International",
+                                                     "BBC World Service",
+                                                     "Voice of America",
+                                                     "China Radio Int.",
+                                                     "Radio Exterior de Espana",
+                                                     "Radio Taiwan International",
+                                                     "All India Radio",
+                                                     "KBS World Radio",
+                                                     "Voice of Turkey",
+                                                     "Radio Free Asia",
+                                                     "Channel 292",
+                                                     "Radio Marti",
+                                                     "Trans World Radio",
+                                                     "Adventist World Radio",
+                                                     "Voice of Korea",
+                                                     "NHK World Radio Japan",
+                                                     "Radio Kuwait",
+                                                     "Radio Thailand",
+                                                     "WRMI Radio Miami Int.",
+                                                     "Radio Slovakia Int.",
+                                                     "Deutsche Welle",
+                                                     "Vatican Radio",
+                                                     "Radio Tamazuj",
+                                                     "Voice of Vietnam"};
+constexpr std::array<std::string_view, 14> kLanguages{"E", "F",  "G",  "S", "A", "R",  "C",
+                                                      "P", "Ru", "Hi", "J", "K", "Fa", "Sw"};
+constexpr std::array<std::string_view, 14> kTargets{"Eu", "WEu", "Af",  "EAf", "WAf", "NAm", "SAm",
+                                                    "ME", "SAs", "EAs", "SEA", "Oc",  "CIS", "Car"};
+constexpr std::array<std::string_view, 10> kCountries{"ROU", "G",   "USA", "CHN", "E",
+                                                      "TWN", "IND", "KOR", "TUR", "D"};
+constexpr std::array<std::string_view, 10> kSites{"Tiganesti", "Woofferton", "Greenville", "Kashi",
+                                                  "Noblejas",  "Tamsui",     "Bengaluru",  "Kimjae",
+                                                  "Emirler",   "Nauen"};
 constexpr std::array<std::string_view, 6> kDays{"", "", "", "Mo-Fr", "1245", "Sa"};
 
 } // namespace
@@ -45,7 +69,8 @@ constexpr std::array<std::string_view, 6> kDays{"", "", "", "Mo-Fr", "1245", "Sa
 std::string make_eibi_schedule(int lines) {
     std::mt19937 random(2026); // fixed: the same fixture every run
     std::array<int, kBands.size()> weights{};
-    for (std::size_t b = 0; b < kBands.size(); ++b) weights[b] = kBands[b].weight;
+    for (std::size_t b = 0; b < kBands.size(); ++b)
+        weights[b] = kBands[b].weight;
     std::discrete_distribution<std::size_t> band_choice(weights.begin(), weights.end());
     const auto pick = [&](const auto& list) { return list[random() % list.size()]; };
 
@@ -54,7 +79,8 @@ std::string make_eibi_schedule(int lines) {
     char line[256];
     for (int i = 0; i < lines; ++i) {
         const Band& band = kBands[band_choice(random)];
-        const int khz = band.low_khz + static_cast<int>(random() % (band.high_khz - band.low_khz) / 5 * 5);
+        const int khz =
+            band.low_khz + static_cast<int>(random() % (band.high_khz - band.low_khz) / 5 * 5);
         const bool half = random() % 25 == 0;
         const int start_hour = static_cast<int>(random() % 24);
         const int length = 30 * (1 + static_cast<int>(random() % 6));

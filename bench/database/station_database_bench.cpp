@@ -25,7 +25,7 @@ constexpr int kScheduleLines = 12000;
 
 // Runs the whole program inside a temporary directory holding memories.db.
 class ScratchDirectory {
-public:
+  public:
     ScratchDirectory() {
         std::string pattern = std::filesystem::temp_directory_path() / "kovarel-bench-XXXXXX";
         path_ = ::mkdtemp(pattern.data());
@@ -38,7 +38,7 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -98,8 +98,8 @@ void BM_SqliteShellImportFloor(benchmark::State& state) {
                << (folder / "rows.csv").string() << " eibi\nCOMMIT;\n";
     }
     const std::string database = (folder / "floor.db").string();
-    const std::string setup = "sqlite3 " + database + " < " + (folder / "setup.sql").string() +
-                              " > /dev/null";
+    const std::string setup =
+        "sqlite3 " + database + " < " + (folder / "setup.sql").string() + " > /dev/null";
     const std::string import = "sqlite3 " + database + " < " + (folder / "import.sql").string();
     if (std::system(setup.c_str()) != 0) {
         state.SkipWithError("sqlite3 shell not available");
@@ -116,7 +116,8 @@ void BM_SearchEibi(benchmark::State& state, const char* text) {
     load_schedule_once();
     StationDatabase db;
     std::size_t found = 0;
-    for (auto _ : state) found = db.search_eibi(text, 9500000).size();
+    for (auto _ : state)
+        found = db.search_eibi(text, 9500000).size();
     state.counters["results"] = static_cast<double>(found);
 }
 BENCHMARK_CAPTURE(BM_SearchEibi, empty_text_dial_window, "")->Unit(benchmark::kMicrosecond);
@@ -127,7 +128,8 @@ void BM_FindNearbyEibi(benchmark::State& state) {
     load_schedule_once();
     StationDatabase db;
     std::size_t found = 0;
-    for (auto _ : state) found = db.find_nearby_eibi(9500000).size();
+    for (auto _ : state)
+        found = db.find_nearby_eibi(9500000).size();
     state.counters["results"] = static_cast<double>(found);
 }
 BENCHMARK(BM_FindNearbyEibi)->Unit(benchmark::kMicrosecond);
@@ -147,7 +149,8 @@ void BM_NearbyQueryOnOpenConnection(benchmark::State& state) {
         query->bind_frequency(1, 9498000);
         query->bind_frequency(2, 9502000);
         found = 0;
-        while (query->step() == StepResult::Row) found += read_eibi_row(*query).has_value();
+        while (query->step() == StepResult::Row)
+            found += read_eibi_row(*query).has_value();
         query->reset();
     }
     state.counters["results"] = static_cast<double>(found);

@@ -11,7 +11,9 @@ namespace kovarel {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -24,10 +26,12 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 // Sets `negative_exponent` when an exponent with "-" is present.
 bool is_decimal_number(std::string_view s, bool& negative_exponent) {
     std::size_t i = 0, mantissa_digits = 0;
-    while (i < s.size() && is_digit(s[i])) ++i, ++mantissa_digits;
+    while (i < s.size() && is_digit(s[i]))
+        ++i, ++mantissa_digits;
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && is_digit(s[i])) ++i, ++mantissa_digits;
+        while (i < s.size() && is_digit(s[i]))
+            ++i, ++mantissa_digits;
     }
     if (mantissa_digits == 0) return false;
     negative_exponent = false;
@@ -35,7 +39,8 @@ bool is_decimal_number(std::string_view s, bool& negative_exponent) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative_exponent = s[i++] == '-';
         const std::size_t exponent_start = i;
-        while (i < s.size() && is_digit(s[i])) ++i;
+        while (i < s.size() && is_digit(s[i]))
+            ++i;
         if (i == exponent_start) return false;
     }
     return i == s.size();

@@ -27,11 +27,15 @@ std::string success_text(std::int32_t count) {
 
 std::string import_status_text(const EibiImportOutcome& outcome) {
     switch (outcome.status) {
-    case EibiImportStatus::Imported: return success_text(outcome.attempted);
+    case EibiImportStatus::Imported:
+        return success_text(outcome.attempted);
     case EibiImportStatus::OpenFailed:
-    case EibiImportStatus::TableLocked: return std::string(kDatabaseLocked);
-    case EibiImportStatus::TransactionFailed: return std::string(kTransactionError);
-    case EibiImportStatus::CommitFailed: return std::string(kCommitError);
+    case EibiImportStatus::TableLocked:
+        return std::string(kDatabaseLocked);
+    case EibiImportStatus::TransactionFailed:
+        return std::string(kTransactionError);
+    case EibiImportStatus::CommitFailed:
+        return std::string(kCommitError);
     }
     return std::string(kTransactionError);
 }

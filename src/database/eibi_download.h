@@ -31,7 +31,6 @@ void download_eibi(Sender<std::string> status, const RedrawRequest& redraw,
 
 // Starts a detached download thread and returns the receiving end of its status texts. If no
 // thread can be started the channel is already closed.
-Receiver<std::string> start_eibi_download(RedrawRequest redraw,
-                                          EibiDownloadSource source = {});
+Receiver<std::string> start_eibi_download(RedrawRequest redraw, EibiDownloadSource source = {});
 
 } // namespace kovarel

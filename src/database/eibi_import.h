@@ -8,8 +8,8 @@ namespace kovarel {
 
 enum class EibiImportStatus {
     Imported,
-    OpenFailed,       // the file could not be opened
-    TableLocked,      // another writer kept the lock past the busy timeout
+    OpenFailed,  // the file could not be opened
+    TableLocked, // another writer kept the lock past the busy timeout
     TransactionFailed,
     CommitFailed,
 };

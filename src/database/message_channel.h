@@ -23,7 +23,7 @@ template <typename T> struct ChannelState {
 } // namespace detail
 
 template <typename T> class Sender {
-public:
+  public:
     explicit Sender(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
     Sender(const Sender& other) : state_(other.state_) {
         if (state_) {
@@ -58,12 +58,12 @@ public:
         state_.reset();
     }
 
-private:
+  private:
     std::shared_ptr<detail::ChannelState<T>> state_;
 };
 
 template <typename T> class Receiver {
-public:
+  public:
     explicit Receiver(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
     Receiver(Receiver&&) noexcept = default;
     Receiver& operator=(Receiver&& other) noexcept {
@@ -93,7 +93,7 @@ public:
         return state_->senders == 0 && state_->items.empty();
     }
 
-private:
+  private:
     std::optional<T> pop() {
         if (state_->items.empty()) return std::nullopt;
         T item = std::move(state_->items.front());

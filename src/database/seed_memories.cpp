@@ -40,6 +40,8 @@ constexpr std::array<MemoryColumns, 23> kSeeds{{
 
 } // namespace
 
-std::span<const MemoryColumns> seed_memories() { return kSeeds; }
+std::span<const MemoryColumns> seed_memories() {
+    return kSeeds;
+}
 
 } // namespace kovarel

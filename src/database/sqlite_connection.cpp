@@ -12,13 +12,16 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 } // namespace
 
-void Connection::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-void Statement::Finalizer::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+void Connection::Closer::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+void Statement::Finalizer::operator()(sqlite3_stmt* stmt) const {
+    sqlite3_finalize(stmt);
+}
 
 std::optional<Connection> Connection::open(const char* path, std::string& error) {
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
@@ -47,9 +50,13 @@ std::optional<Statement> Connection::prepare(std::string_view sql, std::string& 
     return Statement(stmt);
 }
 
-std::string Connection::last_error() const { return sqlite3_errmsg(db_.get()); }
+std::string Connection::last_error() const {
+    return sqlite3_errmsg(db_.get());
+}
 
-int Connection::last_error_code() const { return sqlite3_errcode(db_.get()) & 0xff; }
+int Connection::last_error_code() const {
+    return sqlite3_errcode(db_.get()) & 0xff;
+}
 
 bool Statement::bind_text(int index, std::string_view text) {
     return sqlite3_bind_text64(stmt_.get(), index, text.data(), text.size(), SQLITE_TRANSIENT,
@@ -67,9 +74,12 @@ bool Statement::bind_frequency(int index, std::uint64_t hertz) {
 
 StepResult Statement::step() {
     switch (sqlite3_step(stmt_.get())) {
-    case SQLITE_ROW: return StepResult::Row;
-    case SQLITE_DONE: return StepResult::Done;
-    default: return StepResult::Failed;
+    case SQLITE_ROW:
+        return StepResult::Row;
+    case SQLITE_DONE:
+        return StepResult::Done;
+    default:
+        return StepResult::Failed;
     }
 }
 

@@ -18,7 +18,7 @@ inline constexpr const char* kStationDatabaseFile = "memories.db";
 class Statement;
 
 class Connection {
-public:
+  public:
     // Opens `path` read-write (created when missing) with a 5 s busy timeout and switches it to
     // write-ahead logging; a failed WAL switch is ignored. On failure, `error` gets SQLite's text.
     static std::optional<Connection> open(const char* path, std::string& error);
@@ -37,7 +37,7 @@ public:
 
     sqlite3* handle() const { return db_.get(); }
 
-private:
+  private:
     struct Closer {
         void operator()(sqlite3* db) const;
     };
@@ -49,7 +49,7 @@ private:
 enum class StepResult { Row, Done, Failed };
 
 class Statement {
-public:
+  public:
     // Binding: parameter numbers start at 1. Each returns false when SQLite refuses the value.
     bool bind_text(int index, std::string_view text);
     bool bind_int64(int index, std::int64_t value);
@@ -67,7 +67,7 @@ public:
 
     sqlite3_stmt* handle() const { return stmt_.get(); }
 
-private:
+  private:
     friend class Connection;
     struct Finalizer {
         void operator()(sqlite3_stmt* stmt) const;

@@ -19,7 +19,8 @@ namespace {
 constexpr std::uint64_t kSearchHalfWidthHz = 100'000;
 constexpr std::uint64_t kTypedFrequencyHalfWidthHz = 10'000;
 constexpr std::uint64_t kNearbyHalfWidthHz = 2'000;
-constexpr auto kLargestStorable = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+constexpr auto kLargestStorable =
+    static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
 // Runs one statement that writes, with `bind` filling its parameters.
 template <typename Bind> OperationResult run_write(const char* statement_sql, Bind bind) {
@@ -164,12 +165,13 @@ OperationResult StationDatabase::save_settings(std::span<const SettingPair> pair
 std::vector<EibiEntry> StationDatabase::search_eibi(std::string_view text,
                                                     std::uint64_t dial_hz) const {
     if (trim_white_space(text).empty())
-        return eibi_in_window(sql::kEibiInWindowFirst50, window_around(dial_hz, kSearchHalfWidthHz));
+        return eibi_in_window(sql::kEibiInWindowFirst50,
+                              window_around(dial_hz, kSearchHalfWidthHz));
     // The number test looks at the text as typed: " 7.1" is a name search.
     if (const auto kilohertz = parse_decimal_float(text)) {
-        return eibi_in_window(sql::kEibiInWindowFirst50,
-                              window_around(hertz_from_kilohertz(*kilohertz),
-                                            kTypedFrequencyHalfWidthHz));
+        return eibi_in_window(
+            sql::kEibiInWindowFirst50,
+            window_around(hertz_from_kilohertz(*kilohertz), kTypedFrequencyHalfWidthHz));
     }
     return eibi_with_station_like(text);
 }

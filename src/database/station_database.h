@@ -20,7 +20,7 @@ using SettingsMap = std::unordered_map<std::string, std::string>;
 using SettingPair = std::pair<std::string, std::string>;
 
 class StationDatabase {
-public:
+  public:
     // Creates and migrates the schema, seeds an empty memory table, then loads the memories.
     std::vector<MemoryRecord> init_and_load_memories() const;
     // Ordered by category bytes, then frequency.
@@ -29,10 +29,9 @@ public:
     OperationResult add_memory(std::string_view category, std::string_view name,
                                std::uint64_t frequency, OperatingMode mode, bool is_data,
                                std::uint8_t filter, std::uint8_t preamp) const;
-    OperationResult update_memory(std::int32_t id, std::string_view category,
-                                  std::string_view name, std::uint64_t frequency,
-                                  OperatingMode mode, bool is_data, std::uint8_t filter,
-                                  std::uint8_t preamp) const;
+    OperationResult update_memory(std::int32_t id, std::string_view category, std::string_view name,
+                                  std::uint64_t frequency, OperatingMode mode, bool is_data,
+                                  std::uint8_t filter, std::uint8_t preamp) const;
     OperationResult delete_memory(std::int32_t id) const;
 
     SettingsMap load_settings() const;

@@ -15,9 +15,12 @@ inline constexpr const char* kCreateSettings =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
 
 inline constexpr const char* kMemoryColumns = "PRAGMA table_info(memories)";
-inline constexpr const char* kAddIsData = "ALTER TABLE memories ADD COLUMN is_data INTEGER DEFAULT 0;";
-inline constexpr const char* kAddFilter = "ALTER TABLE memories ADD COLUMN filter INTEGER DEFAULT 1;";
-inline constexpr const char* kAddPreamp = "ALTER TABLE memories ADD COLUMN preamp INTEGER DEFAULT 0;";
+inline constexpr const char* kAddIsData =
+    "ALTER TABLE memories ADD COLUMN is_data INTEGER DEFAULT 0;";
+inline constexpr const char* kAddFilter =
+    "ALTER TABLE memories ADD COLUMN filter INTEGER DEFAULT 1;";
+inline constexpr const char* kAddPreamp =
+    "ALTER TABLE memories ADD COLUMN preamp INTEGER DEFAULT 0;";
 inline constexpr const char* kCountMemories = "SELECT COUNT(*) FROM memories";
 
 inline constexpr const char* kLoadMemories =
@@ -46,7 +49,8 @@ inline constexpr const char* kEibiStationLikeFirst50 =
 inline constexpr const char* kEibiInWindow =
     "SELECT frequency, station, time, language, target FROM eibi WHERE frequency >= ?1 AND "
     "frequency <= ?2 ORDER BY frequency ASC";
-inline constexpr const char* kAllEibi = "SELECT frequency, station, time, language, target FROM eibi";
+inline constexpr const char* kAllEibi =
+    "SELECT frequency, station, time, language, target FROM eibi";
 inline constexpr const char* kDeleteAllEibi = "DELETE FROM eibi";
 inline constexpr const char* kInsertEibi =
     "INSERT INTO eibi (frequency, station, time, language, target) VALUES (?1, ?2, ?3, ?4, ?5)";

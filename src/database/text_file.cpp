@@ -12,7 +12,9 @@ namespace kovarel {
 namespace {
 
 // The C library keeps the reason of the failed open, read or write in errno.
-std::string last_system_error() { return std::strerror(errno); }
+std::string last_system_error() {
+    return std::strerror(errno);
+}
 
 } // namespace
 

@@ -47,14 +47,15 @@ std::uint32_t decode_valid(std::string_view s, std::size_t pos, std::size_t leng
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[pos + i]); };
     if (length == 1) return byte(0);
     std::uint32_t cp = byte(0) & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) cp = (cp << 6) | (byte(i) & 0x3F);
+    for (std::size_t i = 1; i < length; ++i)
+        cp = (cp << 6) | (byte(i) & 0x3F);
     return cp;
 }
 
 bool is_white_space(std::uint32_t cp) {
-    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 ||
-           cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 ||
-           cp == 0x202F || cp == 0x205F || cp == 0x3000;
+    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
+           cp == 0x205F || cp == 0x3000;
 }
 
 } // namespace
@@ -97,7 +98,8 @@ std::string_view trim_white_space(std::string_view text) {
     while (end > begin) {
         // Step back to the start of the last character.
         std::size_t start = end - 1;
-        while (start > begin && (static_cast<std::uint8_t>(text[start]) & 0xC0) == 0x80) --start;
+        while (start > begin && (static_cast<std::uint8_t>(text[start]) & 0xC0) == 0x80)
+            --start;
         const SequenceScan scan = scan_sequence(text, start);
         if (!scan.valid || start + scan.length != end ||
             !is_white_space(decode_valid(text, start, scan.length)))

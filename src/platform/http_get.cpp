@@ -59,7 +59,8 @@ HttpResult http_get(const HttpRequest& request) {
                      static_cast<long>(request.connect_timeout.count()));
     if (request.stall_timeout.count() > 0) {
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.stall_timeout.count()));
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME,
+                         static_cast<long>(request.stall_timeout.count()));
     }
     if (request.max_bytes != 0)
         curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_bytes));
@@ -74,8 +75,8 @@ HttpResult http_get(const HttpRequest& request) {
     if (code == CURLE_OK) return {HttpResponse{status, std::move(transfer.body)}, std::nullopt};
 
     HttpFailure failure;
-    failure.stage = status != 0 ? HttpFailureStage::WhileReadingBody
-                                : HttpFailureStage::BeforeResponse;
+    failure.stage =
+        status != 0 ? HttpFailureStage::WhileReadingBody : HttpFailureStage::BeforeResponse;
     failure.timed_out = code == CURLE_OPERATION_TIMEDOUT;
     if (transfer.too_large || code == CURLE_FILESIZE_EXCEEDED) {
         failure.description =

@@ -31,7 +31,7 @@ std::string read_file(const std::string& path) {
 }
 
 class CsvBackupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { db.init_and_load_memories(); }
 
     Rows memory_rows() {
@@ -50,7 +50,8 @@ protected:
 TEST_F(CsvBackupTest, MemoriesExportWritesEscapedRowsAndImportsBackWithNewIds) {
     ASSERT_EQ(raw.exec("DELETE FROM memories"), "");
     ASSERT_TRUE(db.add_memory("Cat;1", "Say \"hi\"", 7100000, OperatingMode::Lsb, true, 2, 1).ok());
-    ASSERT_TRUE(db.add_memory("Cat;1", "Two\nlines", 14074000, OperatingMode::Usb, false, 3, 0).ok());
+    ASSERT_TRUE(
+        db.add_memory("Cat;1", "Two\nlines", 14074000, OperatingMode::Usb, false, 3, 0).ok());
     ASSERT_EQ(raw.exec("INSERT INTO memories (category, name, frequency, mode, is_data, filter, "
                        "preamp) VALUES ('Odd', 'Stored oddly', 5, 'usb', 7, NULL, 9)"),
               "");
@@ -85,11 +86,10 @@ TEST_F(CsvBackupTest, MemoriesImportReadsEachLineByTheFieldRules) {
                          "c;signed fields;+5;CW;-1;+2;3;extra\n"
                          "c;unreadable numbers;5;FM;x;300;y\n");
     ASSERT_TRUE(import_memories_csv("in.csv").ok());
-    EXPECT_EQ(memory_rows(), (Rows{"c|four fields|7100000|USB|0|1|0",
-                                   "c|decimal frequency|0|usb|0|1|0",
-                                   "c|overflowing frequency|0|AM|0|1|0",
-                                   "c|signed fields|5|CW|-1|2|3",
-                                   "c|unreadable numbers|5|FM|0|1|0"}));
+    EXPECT_EQ(memory_rows(),
+              (Rows{"c|four fields|7100000|USB|0|1|0", "c|decimal frequency|0|usb|0|1|0",
+                    "c|overflowing frequency|0|AM|0|1|0", "c|signed fields|5|CW|-1|2|3",
+                    "c|unreadable numbers|5|FM|0|1|0"}));
     const auto memories = db.load_memories();
     ASSERT_EQ(memories.size(), 5u);
     EXPECT_EQ(memories[0].name, "decimal frequency");
@@ -110,7 +110,8 @@ TEST_F(CsvBackupTest, EibiImportSkipsShortLinesAndReadsCrLfLikeLf) {
                            ";No frequency;0600-0700;E;Af\n"
                            "9420500;\"Quoted; name\";1200-1300;Gr;Eu";
     std::string crlf;
-    for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     const Rows expected = {"6070000| Channel 292 |0000-2400|G|Eu", "0|No frequency|0600-0700|E|Af",
                            "9420500|Quoted; name|1200-1300|Gr|Eu"};
     for (const std::string& text : {lf, crlf}) {
@@ -127,9 +128,10 @@ TEST_F(CsvBackupTest, EibiExportRoundTripsThroughImport) {
                        "(-1, 'unreadable row', '0000-2400', 'E', 'UK')"),
               "");
     ASSERT_TRUE(export_eibi_csv("eibi_backup.csv").ok());
-    EXPECT_EQ(read_file("eibi_backup.csv"), "frequency;station;time;language;target\n"
-                                            "7100000;\"BBC \"\"World\"\"; Service\";0600-0700;E;Af\n"
-                                            "3985000;Radio Caroline;0000-2400;E;UK\n");
+    EXPECT_EQ(read_file("eibi_backup.csv"),
+              "frequency;station;time;language;target\n"
+              "7100000;\"BBC \"\"World\"\"; Service\";0600-0700;E;Af\n"
+              "3985000;Radio Caroline;0000-2400;E;UK\n");
     ASSERT_TRUE(import_eibi_csv("eibi_backup.csv").ok());
     EXPECT_EQ(eibi_rows(), (Rows{"7100000|BBC \"World\"; Service|0600-0700|E|Af",
                                  "3985000|Radio Caroline|0000-2400|E|UK"}));

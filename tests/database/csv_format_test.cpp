@@ -21,7 +21,8 @@ TEST(CsvEscape, QuotesOnlyFieldsThatNeedIt) {
         {"cr\r", "\"cr\r\""},
         {"'single'", "'single'"},
     };
-    for (const auto& c : cases) EXPECT_EQ(csv_escape(c.field), c.written) << c.field;
+    for (const auto& c : cases)
+        EXPECT_EQ(csv_escape(c.field), c.written) << c.field;
 }
 
 TEST(CsvSplit, FollowsTheQuoteStateCharacterByCharacter) {
@@ -36,13 +37,14 @@ TEST(CsvSplit, FollowsTheQuoteStateCharacterByCharacter) {
         {" a ; b ", {" a ", " b "}},
         {"\"a;b\";c", {"a;b", "c"}},
         {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
-        {"ab\"c;d\"e;f", {"abc;de", "f"}},   // quotes open and close mid-field
+        {"ab\"c;d\"e;f", {"abc;de", "f"}}, // quotes open and close mid-field
         {"\"unclosed;x", {"unclosed;x"}},
-        {"\"\"", {""}},                       // an opening then a closing quote
+        {"\"\"", {""}}, // an opening then a closing quote
         {"\"\"\"\"", {"\""}},
         {"\"two\nlines\";x", {"two\nlines", "x"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(csv_split(c.record), c.fields) << c.record;
+    for (const auto& c : cases)
+        EXPECT_EQ(csv_split(c.record), c.fields) << c.record;
 }
 
 TEST(CsvSplit, ReadsBackEveryEscapedField) {

@@ -31,7 +31,8 @@ void count_insert(void*, int operation, const char*, const char* table, sqlite3_
     if (++g_inserts == kInsertsBeforeKill) {
         const char ready = 'k';
         (void)::write(g_report_fd, &ready, 1);
-        for (;;) ::pause();
+        for (;;)
+            ::pause();
     }
 }
 

@@ -31,8 +31,10 @@ TEST(EibiLine, ParsesSevenTrimmedFieldsAndSkipsTheRest) {
         std::optional<EibiScheduleLine> expected;
     };
     const Case cases[] = {
-        {"6070;0000-2400;1234567;D;Channel 292;G;Eu;extra;;", EibiScheduleLine{6070000, "0000-2400", "Channel 292", "G", "Eu"}},
-        {" 9420.5 ; 1200-1300 ;;GRC;  ERT Voice of Greece \t;Gr;Eu", EibiScheduleLine{9420500, "1200-1300", "ERT Voice of Greece", "Gr", "Eu"}},
+        {"6070;0000-2400;1234567;D;Channel 292;G;Eu;extra;;",
+         EibiScheduleLine{6070000, "0000-2400", "Channel 292", "G", "Eu"}},
+        {" 9420.5 ; 1200-1300 ;;GRC;  ERT Voice of Greece \t;Gr;Eu",
+         EibiScheduleLine{9420500, "1200-1300", "ERT Voice of Greece", "Gr", "Eu"}},
         {"-5;0000-0100;;;Neg;E;Af", EibiScheduleLine{0, "0000-0100", "Neg", "E", "Af"}},
         {"3985;;;;;;", EibiScheduleLine{3985000, "", "", "", ""}},
         {"kHz;Time(UTC);Days;ITU;Station;Lng;Target;Remarks;P;Start;Stop", std::nullopt},
@@ -57,12 +59,13 @@ TEST(EibiLine, ParsesSevenTrimmedFieldsAndSkipsTheRest) {
 
 TEST(EibiLine, LinesEndAtLfWithAnOptionalCr) {
     std::vector<std::string> lines;
-    for_each_schedule_line("a\r\nb\n\nc\r", [&](std::string_view line) { lines.emplace_back(line); });
+    for_each_schedule_line("a\r\nb\n\nc\r",
+                           [&](std::string_view line) { lines.emplace_back(line); });
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "", "c\r"}));
 }
 
 class EibiDownloadTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         StationDatabase{}.init_and_load_memories();
         ASSERT_EQ(raw.exec("INSERT INTO eibi (frequency, station, time, language, target) VALUES "
@@ -72,15 +75,18 @@ protected:
     }
 
     // Runs the download on this thread and returns its status texts.
-    Texts download_from(const std::string& server, std::chrono::seconds stall = std::chrono::seconds(60)) {
+    Texts download_from(const std::string& server,
+                        std::chrono::seconds stall = std::chrono::seconds(60)) {
         auto [sender, receiver] = make_channel<std::string>();
         redraws = 0;
         EibiDownloadSource source;
         source.server = server;
         source.stall_timeout = stall;
-        download_eibi(std::move(sender), [this] { ++redraws; }, source);
+        download_eibi(
+            std::move(sender), [this] { ++redraws; }, source);
         Texts texts;
-        while (auto text = receiver.try_receive()) texts.push_back(*text);
+        while (auto text = receiver.try_receive())
+            texts.push_back(*text);
         EXPECT_TRUE(receiver.closed());
         return texts;
     }
@@ -136,7 +142,8 @@ TEST_F(EibiDownloadTest, NetworkFailuresKeepTheOldSchedule) {
         std::string expected_prefix;
     };
     const Case cases[] = {
-        {"404", LocalHttpServer::response(404, "Not Found", "no"), LocalHttpServer::Behaviour::Respond,
+        {"404", LocalHttpServer::response(404, "Not Found", "no"),
+         LocalHttpServer::Behaviour::Respond,
          "Erreur réseau : HTTP status 404 for http://127.0.0.1:"},
         {"503", LocalHttpServer::response(503, "Busy", ""), LocalHttpServer::Behaviour::Respond,
          "Erreur réseau : HTTP status 503"},
@@ -187,7 +194,8 @@ TEST_F(EibiDownloadTest, StartedDownloadRunsDetachedAndClosesItsQueue) {
     Texts texts;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!receiver.closed() && std::chrono::steady_clock::now() < deadline) {
-        if (auto text = receiver.receive_for(std::chrono::milliseconds(100))) texts.push_back(*text);
+        if (auto text = receiver.receive_for(std::chrono::milliseconds(100)))
+            texts.push_back(*text);
     }
     ASSERT_TRUE(receiver.closed());
     EXPECT_EQ(texts, (Texts{kDownloading, kImporting, "Succès ! 1 stations enregistrées."}));
@@ -199,7 +207,9 @@ TEST_F(EibiDownloadTest, DroppedReceiverDoesNotStopTheImport) {
     LocalHttpServer server(LocalHttpServer::response(200, "OK", "6070;0000-2400;;D;New;G;Eu\n"));
     EibiDownloadSource source;
     source.server = server.url();
-    { auto dropped = start_eibi_download([] {}, source); }
+    {
+        auto dropped = start_eibi_download([] {}, source);
+    }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (eibi_rows() != Rows{"6070000|New|0000-2400|G|Eu"} &&

@@ -56,7 +56,9 @@ LocalHttpServer::~LocalHttpServer() {
     ::close(listener_);
 }
 
-std::string LocalHttpServer::url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string LocalHttpServer::url() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 std::string LocalHttpServer::last_request_line() const {
     std::lock_guard lock(mutex_);
@@ -98,13 +100,18 @@ void LocalHttpServer::serve() {
 
         const std::size_t half = response_.size() / 2;
         switch (behaviour_) {
-        case Behaviour::Respond: send_all(client, response_.data(), response_.size()); break;
-        case Behaviour::StallBeforeHeaders: break;
+        case Behaviour::Respond:
+            send_all(client, response_.data(), response_.size());
+            break;
+        case Behaviour::StallBeforeHeaders:
+            break;
         case Behaviour::StallInBody:
-        case Behaviour::CloseInBody: send_all(client, response_.data(), half); break;
+        case Behaviour::CloseInBody:
+            send_all(client, response_.data(), half);
+            break;
         }
-        const bool hold_open = behaviour_ == Behaviour::StallBeforeHeaders ||
-                               behaviour_ == Behaviour::StallInBody;
+        const bool hold_open =
+            behaviour_ == Behaviour::StallBeforeHeaders || behaviour_ == Behaviour::StallInBody;
         // A stalled connection stays open until the client gives up (closes) or the test ends.
         while (hold_open && !stopping_) {
             if (readable_within(client, 20) && ::recv(client, buffer, sizeof buffer, 0) <= 0) break;

@@ -9,7 +9,7 @@
 namespace kovarel::testing {
 
 class LocalHttpServer {
-public:
+  public:
     enum class Behaviour {
         Respond,            // send the whole response
         StallBeforeHeaders, // accept, then send nothing
@@ -31,7 +31,7 @@ public:
     // An address on which nothing listens.
     static std::string refusing_url();
 
-private:
+  private:
     void serve();
 
     std::string response_;

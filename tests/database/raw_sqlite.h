@@ -9,7 +9,7 @@
 namespace kovarel::testing {
 
 class RawSqlite {
-public:
+  public:
     explicit RawSqlite(const char* path = "memories.db") {
         sqlite3_open_v2(path, &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     }
@@ -46,7 +46,7 @@ public:
 
     sqlite3* handle() const { return db_; }
 
-private:
+  private:
     sqlite3* db_ = nullptr;
 };
 

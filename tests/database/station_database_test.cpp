@@ -19,14 +19,15 @@ using testing::RawSqlite;
 using testing::ScratchDirectory;
 
 class StationDatabaseTest : public ::testing::Test {
-protected:
+  protected:
     ScratchDirectory scratch;
     StationDatabase db;
 };
 
 std::vector<std::uint64_t> frequencies_of(const std::vector<EibiEntry>& entries) {
     std::vector<std::uint64_t> out;
-    for (const auto& e : entries) out.push_back(e.frequency);
+    for (const auto& e : entries)
+        out.push_back(e.frequency);
     return out;
 }
 
@@ -48,8 +49,9 @@ TEST_F(StationDatabaseTest, MissingFileIsCreatedWithSchemaWalAndSeedsInCategoryB
     EXPECT_EQ(categories[1].size(), 24u);
 
     RawSqlite raw;
-    EXPECT_EQ(raw.rows("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"),
-              (std::vector<std::string>{"eibi", "idx_eibi_freq", "memories", "settings"}));
+    EXPECT_EQ(
+        raw.rows("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"),
+        (std::vector<std::string>{"eibi", "idx_eibi_freq", "memories", "settings"}));
     EXPECT_EQ(raw.rows("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
     // Inserted in the seed table's order, with its stored values.
     const auto stored = raw.rows("SELECT category, name, frequency, mode, is_data, filter, preamp "
@@ -76,7 +78,8 @@ TEST_F(StationDatabaseTest, OldFileGainsMissingColumnsAndKeepsItsRows) {
     }
     const auto memories = db.init_and_load_memories();
     ASSERT_EQ(memories.size(), 1u);
-    EXPECT_EQ(memories[0], (MemoryRecord{1, "Old", "Kept", 7100000, OperatingMode::Cw, false, 1, 0}));
+    EXPECT_EQ(memories[0],
+              (MemoryRecord{1, "Old", "Kept", 7100000, OperatingMode::Cw, false, 1, 0}));
     RawSqlite raw;
     EXPECT_EQ(raw.rows("SELECT name FROM pragma_table_info('memories') WHERE name IN "
                        "('is_data','filter','preamp') ORDER BY cid"),
@@ -92,19 +95,27 @@ TEST_F(StationDatabaseTest, RowsReadByTheColumnRules) {
         std::optional<MemoryRecord> expected;
     };
     const Case cases[] = {
-        {"1, 'a', 'lsb', 1, 'LSB', 0, 1, 0", MemoryRecord{1, "a", "lsb", 1, OperatingMode::Lsb, false, 1, 0}},
-        {"2, 'a', 'usb', 2, 'USB', 1, 2, 1", MemoryRecord{2, "a", "usb", 2, OperatingMode::Usb, true, 2, 1}},
-        {"3, 'a', 'cw', 3, 'CW', 0, 3, 2", MemoryRecord{3, "a", "cw", 3, OperatingMode::Cw, false, 3, 2}},
-        {"4, 'a', 'fm', 4, 'FM', 0, 255, 255", MemoryRecord{4, "a", "fm", 4, OperatingMode::Fm, false, 255, 255}},
-        {"5, 'a', 'lower', 5, 'usb', 2, NULL, 300", MemoryRecord{5, "a", "lower", 5, OperatingMode::Am, false, 1, 0}},
-        {"6, 'a', 'other', 6, 'SSB', 'yes', 256, -1", MemoryRecord{6, "a", "other", 6, OperatingMode::Am, false, 1, 0}},
-        {"7, 'a', 'texts', 7, 'AM', NULL, 'x', NULL", MemoryRecord{7, "a", "texts", 7, OperatingMode::Am, false, 1, 0}},
+        {"1, 'a', 'lsb', 1, 'LSB', 0, 1, 0",
+         MemoryRecord{1, "a", "lsb", 1, OperatingMode::Lsb, false, 1, 0}},
+        {"2, 'a', 'usb', 2, 'USB', 1, 2, 1",
+         MemoryRecord{2, "a", "usb", 2, OperatingMode::Usb, true, 2, 1}},
+        {"3, 'a', 'cw', 3, 'CW', 0, 3, 2",
+         MemoryRecord{3, "a", "cw", 3, OperatingMode::Cw, false, 3, 2}},
+        {"4, 'a', 'fm', 4, 'FM', 0, 255, 255",
+         MemoryRecord{4, "a", "fm", 4, OperatingMode::Fm, false, 255, 255}},
+        {"5, 'a', 'lower', 5, 'usb', 2, NULL, 300",
+         MemoryRecord{5, "a", "lower", 5, OperatingMode::Am, false, 1, 0}},
+        {"6, 'a', 'other', 6, 'SSB', 'yes', 256, -1",
+         MemoryRecord{6, "a", "other", 6, OperatingMode::Am, false, 1, 0}},
+        {"7, 'a', 'texts', 7, 'AM', NULL, 'x', NULL",
+         MemoryRecord{7, "a", "texts", 7, OperatingMode::Am, false, 1, 0}},
         {"8, 'a', 'negative', -8, 'AM', 0, 1, 0", std::nullopt},
         {"3000000000, 'a', 'wide id', 9, 'AM', 0, 1, 0", std::nullopt},
         {"10, X'61', 'blob category', 10, 'AM', 0, 1, 0", std::nullopt},
         {"11, 'a', CAST(X'E9' AS TEXT), 11, 'AM', 0, 1, 0", std::nullopt},
         {"12, 'a', 'text frequency', 'x', 'AM', 0, 1, 0", std::nullopt},
-        {"13, 'a', 'after skips', 13, 'FM', 1, 1, 0", MemoryRecord{13, "a", "after skips", 13, OperatingMode::Fm, true, 1, 0}},
+        {"13, 'a', 'after skips', 13, 'FM', 1, 1, 0",
+         MemoryRecord{13, "a", "after skips", 13, OperatingMode::Fm, true, 1, 0}},
     };
     std::vector<MemoryRecord> expected;
     for (const auto& c : cases) {
@@ -123,23 +134,23 @@ TEST_F(StationDatabaseTest, AddUpdateDeleteAndReseedAfterTheLastIsDeleted) {
     RawSqlite raw;
     ASSERT_EQ(raw.exec("DELETE FROM memories"), "");
 
-    ASSERT_TRUE(db.add_memory("Cat", "Name; with \"quotes\"", 14074000, OperatingMode::Usb, true,
-                              2, 1)
-                    .ok());
+    ASSERT_TRUE(
+        db.add_memory("Cat", "Name; with \"quotes\"", 14074000, OperatingMode::Usb, true, 2, 1)
+            .ok());
     auto memories = db.load_memories();
     ASSERT_EQ(memories.size(), 1u);
     const std::int32_t id = memories[0].id;
     EXPECT_EQ(memories[0], (MemoryRecord{id, "Cat", "Name; with \"quotes\"", 14074000,
                                          OperatingMode::Usb, true, 2, 1}));
 
-    ASSERT_TRUE(db.update_memory(id, "Cat2", "Renamed", 7074000, OperatingMode::Lsb, false, 3, 2)
-                    .ok());
+    ASSERT_TRUE(
+        db.update_memory(id, "Cat2", "Renamed", 7074000, OperatingMode::Lsb, false, 3, 2).ok());
     const MemoryRecord renamed{id, "Cat2", "Renamed", 7074000, OperatingMode::Lsb, false, 3, 2};
     EXPECT_EQ(db.load_memories(), std::vector<MemoryRecord>{renamed});
 
-    const auto too_large = db.add_memory("Cat", "Too large",
-                                         std::numeric_limits<std::uint64_t>::max(),
-                                         OperatingMode::Am, false, 1, 0);
+    const auto too_large =
+        db.add_memory("Cat", "Too large", std::numeric_limits<std::uint64_t>::max(),
+                      OperatingMode::Am, false, 1, 0);
     EXPECT_FALSE(too_large.ok());
     EXPECT_EQ(db.load_memories().size(), 1u);
 
@@ -181,7 +192,7 @@ TEST_F(StationDatabaseTest, SettingsRowsThatAreNotTextAreSkipped) {
 }
 
 class EibiQueryTest : public StationDatabaseTest {
-protected:
+  protected:
     void SetUp() override {
         db.init_and_load_memories();
         RawSqlite raw;
@@ -198,7 +209,8 @@ protected:
         };
         for (const char* row : rows)
             ASSERT_EQ(raw.exec(std::string("INSERT INTO eibi (frequency, station, time, language, "
-                                           "target) VALUES (") + row + ")"),
+                                           "target) VALUES (") +
+                               row + ")"),
                       "");
     }
 };
@@ -224,7 +236,8 @@ TEST_F(EibiQueryTest, SearchChoosesWindowOrNameByTheTypedText) {
         {"nothing like it", 0, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(frequencies_of(db.search_eibi(c.text, c.dial)), c.expected) << '"' << c.text << '"';
+        EXPECT_EQ(frequencies_of(db.search_eibi(c.text, c.dial)), c.expected)
+            << '"' << c.text << '"';
 
     const auto bbc = db.search_eibi("World", 0);
     ASSERT_EQ(bbc.size(), 1u);
@@ -233,17 +246,17 @@ TEST_F(EibiQueryTest, SearchChoosesWindowOrNameByTheTypedText) {
 
 TEST_F(EibiQueryTest, NearbyWindowIsTwoKilohertzClampedAtBothEnds) {
     EXPECT_EQ(frequencies_of(db.find_nearby_eibi(1000)), (std::vector<std::uint64_t>{0, 3000}));
-    EXPECT_EQ(frequencies_of(db.find_nearby_eibi(7092000)),
-              (std::vector<std::uint64_t>{7090000}));
+    EXPECT_EQ(frequencies_of(db.find_nearby_eibi(7092000)), (std::vector<std::uint64_t>{7090000}));
     EXPECT_TRUE(db.find_nearby_eibi(std::numeric_limits<std::uint64_t>::max() - 1).empty());
 }
 
 TEST_F(EibiQueryTest, SearchStopsAtFiftyRowsNearbyDoesNot) {
     RawSqlite raw;
-    ASSERT_EQ(raw.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
-                       "INSERT INTO eibi (frequency, station, time, language, target) "
-                       "SELECT 9400000 + i, 'Many ' || i, '0000-2400', 'E', 'Eu' FROM n"),
-              "");
+    ASSERT_EQ(
+        raw.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
+                 "INSERT INTO eibi (frequency, station, time, language, target) "
+                 "SELECT 9400000 + i, 'Many ' || i, '0000-2400', 'E', 'Eu' FROM n"),
+        "");
     EXPECT_EQ(db.search_eibi("", 9400000).size(), 50u);
     EXPECT_EQ(db.search_eibi("Many", 0).size(), 50u);
     EXPECT_EQ(db.find_nearby_eibi(9400030).size(), 60u);

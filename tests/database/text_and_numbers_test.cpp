@@ -18,14 +18,33 @@ TEST(DecimalFloat, ReadsOnlyWholeDecimalNumbers) {
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {"6070", 6070.0},   {"9420.5", 9420.5}, {"+7.1", 7.1},     {"-5", -5.0},
-        {".5", 0.5},        {"5.", 5.0},        {"1e3", 1000.0},   {"2.5E-1", 0.25},
-        {"1e400", INFINITY}, {"1e-400", 0.0},   {"INF", INFINITY}, {"-infinity", -INFINITY},
-        {"", std::nullopt}, {" 7.1", std::nullopt}, {"7.1 ", std::nullopt}, {"abc", std::nullopt},
-        {".", std::nullopt}, {"+", std::nullopt}, {"1e", std::nullopt}, {"0x10", std::nullopt},
-        {"1,5", std::nullopt}, {"--5", std::nullopt}, {"+-5", std::nullopt}, {"nan(1)", std::nullopt},
+        {"6070", 6070.0},
+        {"9420.5", 9420.5},
+        {"+7.1", 7.1},
+        {"-5", -5.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"1e3", 1000.0},
+        {"2.5E-1", 0.25},
+        {"1e400", INFINITY},
+        {"1e-400", 0.0},
+        {"INF", INFINITY},
+        {"-infinity", -INFINITY},
+        {"", std::nullopt},
+        {" 7.1", std::nullopt},
+        {"7.1 ", std::nullopt},
+        {"abc", std::nullopt},
+        {".", std::nullopt},
+        {"+", std::nullopt},
+        {"1e", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1,5", std::nullopt},
+        {"--5", std::nullopt},
+        {"+-5", std::nullopt},
+        {"nan(1)", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(parse_decimal_float(c.text), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_decimal_float(c.text), c.expected) << c.text;
     const auto nan = parse_decimal_float("NaN");
     ASSERT_TRUE(nan.has_value());
     EXPECT_TRUE(std::isnan(*nan));
@@ -37,11 +56,20 @@ TEST(HertzFromKilohertz, TruncatesAndSaturates) {
         std::uint64_t hertz;
     };
     const Case cases[] = {
-        {6070, 6070000},     {9420.5, 9420500},        {3985, 3985000},      {7.1, 7100},
-        {0.0009, 0},         {-5, 0},                  {NAN, 0},             {-INFINITY, 0},
-        {INFINITY, kMax},    {1.8446744073709552e16, kMax}, {1e13, 10000000000000000ull},
+        {6070, 6070000},
+        {9420.5, 9420500},
+        {3985, 3985000},
+        {7.1, 7100},
+        {0.0009, 0},
+        {-5, 0},
+        {NAN, 0},
+        {-INFINITY, 0},
+        {INFINITY, kMax},
+        {1.8446744073709552e16, kMax},
+        {1e13, 10000000000000000ull},
     };
-    for (const auto& c : cases) EXPECT_EQ(hertz_from_kilohertz(c.kilohertz), c.hertz) << c.kilohertz;
+    for (const auto& c : cases)
+        EXPECT_EQ(hertz_from_kilohertz(c.kilohertz), c.hertz) << c.kilohertz;
 }
 
 TEST(DecimalFields, AcceptSignAndDigitsOnly) {
@@ -76,13 +104,13 @@ TEST(Utf8, ValidityAndLossyDecoding) {
     const Case cases[] = {
         {"Radio France", true, "Radio France"},
         {"R\xC3\xA9union ✈️", true, "R\xC3\xA9union ✈️"},
-        {"R\xE9union", false, "R" + r + "union"},            // ISO-8859-1 é
-        {"\xC3", false, r},                                   // cut at the end
-        {"\xE2\x9C", false, r},                               // maximal subpart is one U+FFFD
+        {"R\xE9union", false, "R" + r + "union"}, // ISO-8859-1 é
+        {"\xC3", false, r},                       // cut at the end
+        {"\xE2\x9C", false, r},                   // maximal subpart is one U+FFFD
         {"\xE2\x9Cx", false, r + "x"},
-        {"\xC0\xAF", false, r + r},                           // overlong
-        {"\xED\xA0\x80", false, r + r + r},                   // surrogate
-        {"\xF4\x90\x80\x80", false, r + r + r + r},           // above U+10FFFF
+        {"\xC0\xAF", false, r + r},                 // overlong
+        {"\xED\xA0\x80", false, r + r + r},         // surrogate
+        {"\xF4\x90\x80\x80", false, r + r + r + r}, // above U+10FFFF
         {"\xF0\x9F\x93\xBB", true, "\xF0\x9F\x93\xBB"},
         {"\xFF", false, r},
     };
@@ -94,7 +122,9 @@ TEST(Utf8, ValidityAndLossyDecoding) {
 
 TEST(TrimWhiteSpace, RemovesUnicodeWhiteSpaceAtBothEnds) {
     EXPECT_EQ(trim_white_space(" \t Radio \r\n"), "Radio");
-    EXPECT_EQ(trim_white_space("\xC2\xA0" "BBC\xE3\x80\x80"), "BBC"); // NBSP, ideographic space
+    EXPECT_EQ(trim_white_space("\xC2\xA0"
+                               "BBC\xE3\x80\x80"),
+              "BBC"); // NBSP, ideographic space
     EXPECT_EQ(trim_white_space("a b"), "a b");
     EXPECT_EQ(trim_white_space(" \xC3\xA9 "), "\xC3\xA9");
     EXPECT_EQ(trim_white_space("   "), "");
