@@ -26,7 +26,8 @@ struct InMemoryStation {
         s.load_settings = [this] { return table; };
         s.save_settings = [this](std::span<const SettingPair> pairs) {
             ++saves;
-            for (const auto& [key, value] : pairs) table[key] = value;
+            for (const auto& [key, value] : pairs)
+                table[key] = value;
         };
         s.list_serial_ports = [] { return std::vector<std::string>{"/dev/ttyUSB0"}; };
         s.waterfall_history_path = history_path;
@@ -36,7 +37,7 @@ struct InMemoryStation {
 };
 
 class ConsoleFixture : public testing::Test {
-protected:
+  protected:
     ConsoleFixture() {
         station.history_path = std::filesystem::temp_directory_path() /
                                ("kovarel_history_" + std::to_string(::getpid()) + "_" +

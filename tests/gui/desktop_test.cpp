@@ -72,7 +72,8 @@ TEST_P(DesktopResize, RemembersChangesAboveTwoPoints) {
     EXPECT_EQ(logged, c.remembered) << station.resize_lines.str();
     EXPECT_EQ(app->desktop.window(c.window).size == before, !c.remembered);
     if (c.remembered) {
-        const std::string start = "Resize " + std::string(window_spec(c.window).log_name) + " -> L: ";
+        const std::string start =
+            "Resize " + std::string(window_spec(c.window).log_name) + " -> L: ";
         EXPECT_EQ(station.resize_lines.str().rfind(start, 0), 0u) << station.resize_lines.str();
     }
 }
@@ -164,8 +165,10 @@ TEST_F(Desktop, ClosingTheMainWindowSavesGeometryExceptOfMinimisedWindows) {
 }
 
 TEST_F(Desktop, RecentreOpensTheWorkingSetAtDefaultsAndSaves) {
-    station.table = {{"show_vfo_window", "0"}, {"show_mid_window", "0"},
-                     {"show_right_window", "0"}, {"vfo_window_x", "3000"}};
+    station.table = {{"show_vfo_window", "0"},
+                     {"show_mid_window", "0"},
+                     {"show_right_window", "0"},
+                     {"vfo_window_x", "3000"}};
     start();
     frame();
     ASSERT_FALSE(host.visible("vfo_window"));
@@ -175,8 +178,8 @@ TEST_F(Desktop, RecentreOpensTheWorkingSetAtDefaultsAndSaves) {
     EXPECT_EQ(station.table.at("vfo_window_x"), "100");
     frame();
     for (const WindowSpec& spec : window_catalogue()) {
-        const bool expected = spec.id != WindowId::Config && spec.id != WindowId::Wiki &&
-                              spec.id != WindowId::Csv;
+        const bool expected =
+            spec.id != WindowId::Config && spec.id != WindowId::Wiki && spec.id != WindowId::Csv;
         const std::string id(spec.name);
         EXPECT_EQ(host.visible(id), expected) << id;
         if (expected) {
@@ -208,8 +211,8 @@ TEST_F(Desktop, FocusOnTheBarRaisesEveryShownWindowOnce) {
     host.focus_requests.clear();
     host.give_focus(HeadlessHost::root);
     frame();
-    EXPECT_EQ(host.focus_requests, (std::vector<std::string>{"vfo_window", "mid_window",
-                                                             "right_window", "root"}));
+    EXPECT_EQ(host.focus_requests,
+              (std::vector<std::string>{"vfo_window", "mid_window", "right_window", "root"}));
     host.focus_requests.clear();
     frame();
     EXPECT_TRUE(host.focus_requests.empty());

@@ -11,7 +11,7 @@ namespace {
 using namespace std::chrono_literals;
 
 class FrameLoop : public ConsoleFixture {
-protected:
+  protected:
     // A console with a link up and the transceiver on; the state push is taken away.
     void start_on_line() {
         start();
@@ -28,7 +28,8 @@ protected:
     void report(LinkEvent event) { ASSERT_TRUE(report_sender.send(std::move(event))); }
     std::vector<LinkCommand> sent_commands() {
         std::vector<LinkCommand> out;
-        while (auto command = command_receiver.try_receive()) out.push_back(std::move(*command));
+        while (auto command = command_receiver.try_receive())
+            out.push_back(std::move(*command));
         return out;
     }
     std::vector<bool> ptt_commands() {
@@ -65,28 +66,28 @@ TEST_P(HoldOff, ReportsAfterAnActionWaitOutTheHoldOff) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HoldOff,
-    testing::Values(
-        HoldOffCase{"FrequencyAt300", 300ms, ev::Frequency{7'100'000},
-                    [](const RadioStatus& r) { return r.frequency_hz == 7'100'000; }},
-        HoldOffCase{"FrequencyAt600", 600ms, ev::Frequency{7'100'000},
-                    [](const RadioStatus& r) {
-                        return r.frequency_hz == 7'100'000 && r.vfo_a.frequency_hz == 7'100'000;
-                    }},
-        HoldOffCase{"ModeAt300", 300ms, ev::Mode{2, OperatingMode::Cw, true},
-                    [](const RadioStatus& r) { return r.mode == OperatingMode::Cw; }},
-        HoldOffCase{"ModeAt600", 600ms, ev::Mode{2, OperatingMode::Cw, true},
-                    [](const RadioStatus& r) {
-                        return r.mode == OperatingMode::Cw && r.filter == 2 && r.data_mode &&
-                               r.vfo_a.mode == OperatingMode::Cw;
-                    }},
-        HoldOffCase{"AfGainAt300", 300ms, ev::AfGain{7},
-                    [](const RadioStatus& r) { return r.af_gain == 7; }},
-        HoldOffCase{"SplitAt600", 600ms, ev::Split{true},
-                    [](const RadioStatus& r) { return r.split; }},
-        HoldOffCase{"MeterAt300", 300ms, ev::Meter{0x11, 99},
-                    [](const RadioStatus& r) { return r.meters.po == 99; }},
-        HoldOffCase{"MeterAt0", 0ms, ev::Meter{0x14, 42},
-                    [](const RadioStatus& r) { return r.meters.comp == 42; }}),
+    testing::Values(HoldOffCase{"FrequencyAt300", 300ms, ev::Frequency{7'100'000},
+                                [](const RadioStatus& r) { return r.frequency_hz == 7'100'000; }},
+                    HoldOffCase{"FrequencyAt600", 600ms, ev::Frequency{7'100'000},
+                                [](const RadioStatus& r) {
+                                    return r.frequency_hz == 7'100'000 &&
+                                           r.vfo_a.frequency_hz == 7'100'000;
+                                }},
+                    HoldOffCase{"ModeAt300", 300ms, ev::Mode{2, OperatingMode::Cw, true},
+                                [](const RadioStatus& r) { return r.mode == OperatingMode::Cw; }},
+                    HoldOffCase{"ModeAt600", 600ms, ev::Mode{2, OperatingMode::Cw, true},
+                                [](const RadioStatus& r) {
+                                    return r.mode == OperatingMode::Cw && r.filter == 2 &&
+                                           r.data_mode && r.vfo_a.mode == OperatingMode::Cw;
+                                }},
+                    HoldOffCase{"AfGainAt300", 300ms, ev::AfGain{7},
+                                [](const RadioStatus& r) { return r.af_gain == 7; }},
+                    HoldOffCase{"SplitAt600", 600ms, ev::Split{true},
+                                [](const RadioStatus& r) { return r.split; }},
+                    HoldOffCase{"MeterAt300", 300ms, ev::Meter{0x11, 99},
+                                [](const RadioStatus& r) { return r.meters.po == 99; }},
+                    HoldOffCase{"MeterAt0", 0ms, ev::Meter{0x14, 42},
+                                [](const RadioStatus& r) { return r.meters.comp == 42; }}),
     [](const testing::TestParamInfo<HoldOffCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FrameLoop, ScopeLinesAreTakenInsideTheHoldOff) {
@@ -203,8 +204,8 @@ TEST_P(SpaceBar, KeysTheTransmitter) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SpaceBar,
     testing::Values(SpaceCase{"PushToTalk", false, {true, false}, {true, false}},
-                    SpaceCase{"Latching", true, {true, false, true, false},
-                              {true, true, false, false}}),
+                    SpaceCase{
+                        "Latching", true, {true, false, true, false}, {true, true, false, false}}),
     [](const testing::TestParamInfo<SpaceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FrameLoop, SpaceBarDoesNothingWhileTheTransceiverIsOff) {

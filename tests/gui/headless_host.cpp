@@ -17,13 +17,13 @@ Vec2f at_least(Vec2f size, std::optional<Vec2f> minimum) {
 
 // ImGui's context restored when the scope ends, as the real host does around a window's frame.
 class ContextSwitch {
-public:
+  public:
     explicit ContextSwitch(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) {
         ImGui::SetCurrentContext(context);
     }
     ~ContextSwitch() { ImGui::SetCurrentContext(previous_); }
 
-private:
+  private:
     ImGuiContext* previous_;
 };
 } // namespace
@@ -55,7 +55,8 @@ HeadlessHost::Window& HeadlessHost::create_window(const std::string& id, Vec2f i
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.DeltaTime = 1.0f / 60.0f;
-    for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
+    for (int key = 0; key < ImGuiKey_COUNT; ++key)
+        io.KeyMap[key] = key;
     io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
     ImGui::SetCurrentContext(previous);
     window.state.inner_size = inner_size;
@@ -74,7 +75,8 @@ void HeadlessHost::begin_window_frame(Window& window) {
 }
 
 void HeadlessHost::frame(ConsoleApp& app) {
-    for (auto& [id, window] : windows_) window.shown_now = false;
+    for (auto& [id, window] : windows_)
+        window.shown_now = false;
     Window& main = windows_.at(root);
     {
         ContextSwitch use(main.context);
@@ -91,18 +93,21 @@ void HeadlessHost::frame(ConsoleApp& app) {
 }
 
 void HeadlessHost::frames(ConsoleApp& app, int count) {
-    for (int i = 0; i < count; ++i) frame(app);
+    for (int i = 0; i < count; ++i)
+        frame(app);
 }
 
-ViewportState HeadlessHost::root_state() const { return windows_.at(root).state; }
+ViewportState HeadlessHost::root_state() const {
+    return windows_.at(root).state;
+}
 
 ViewportState HeadlessHost::show_viewport(const ViewportRequest& request,
                                           const std::function<void()>& content) {
     auto found = windows_.find(request.id);
-    Window& window = found != windows_.end()
-                         ? found->second
-                         : create_window(request.id, at_least(system_default_size,
-                                                              request.min_inner_size));
+    Window& window =
+        found != windows_.end()
+            ? found->second
+            : create_window(request.id, at_least(system_default_size, request.min_inner_size));
     window.title = request.title;
     window.min_inner_size = request.min_inner_size;
     if (!window.visible) {
@@ -151,7 +156,8 @@ bool HeadlessHost::visible(const std::string& id) const {
 }
 
 void HeadlessHost::give_focus(const std::string& id) {
-    for (auto& [name, window] : windows_) window.state.focused = name == id;
+    for (auto& [name, window] : windows_)
+        window.state.focused = name == id;
 }
 
 void HeadlessHost::resize(const std::string& id, Vec2f inner) {
@@ -167,7 +173,9 @@ void HeadlessHost::set_minimized(const std::string& id, bool minimized) {
     windows_.at(id).state.minimized = minimized;
 }
 
-void HeadlessHost::press_close(const std::string& id) { windows_.at(id).state.close_requested = true; }
+void HeadlessHost::press_close(const std::string& id) {
+    windows_.at(id).state.close_requested = true;
+}
 
 std::optional<ImRect> HeadlessHost::find_item(const std::string& id, const std::string& label) {
     Window* w = window(id);
@@ -206,7 +214,8 @@ void HeadlessHost::key_up(const std::string& id, ImGuiKey key) {
 }
 
 void HeadlessHost::type_text(const std::string& id, const std::string& text) {
-    windows_.at(id).input.push_back([text](ImGuiIO& io) { io.AddInputCharactersUTF8(text.c_str()); });
+    windows_.at(id).input.push_back(
+        [text](ImGuiIO& io) { io.AddInputCharactersUTF8(text.c_str()); });
 }
 
 } // namespace kovarel

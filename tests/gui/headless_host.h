@@ -21,7 +21,7 @@ namespace kovarel {
 class ConsoleApp;
 
 class HeadlessHost final : public ViewportHost {
-public:
+  public:
     static constexpr const char* root = "root";
 
     struct Window {
@@ -29,10 +29,10 @@ public:
         ImGuiContext* context = nullptr;
         ViewportState state;
         std::optional<Vec2f> min_inner_size;
-        bool visible = false;       // shown in the last frame
-        bool shown_now = false;     // shown during the frame being run
-        int creations = 0;          // times it went from hidden to visible
-        std::optional<Vec2f> requested_position; // last position the console asked for
+        bool visible = false;                            // shown in the last frame
+        bool shown_now = false;                          // shown during the frame being run
+        int creations = 0;                               // times it went from hidden to visible
+        std::optional<Vec2f> requested_position;         // last position the console asked for
         std::deque<std::function<void(ImGuiIO&)>> input; // one step per frame of this window
     };
 
@@ -62,11 +62,11 @@ public:
     // ---- The desktop, as the operator and the window manager change it ----
     Window* window(const std::string& id); // "root" is the main window
     bool visible(const std::string& id) const;
-    void give_focus(const std::string& id);            // keyboard focus to one window
-    void resize(const std::string& id, Vec2f inner);   // clamped to the window's minimum
+    void give_focus(const std::string& id);          // keyboard focus to one window
+    void resize(const std::string& id, Vec2f inner); // clamped to the window's minimum
     void move(const std::string& id, Vec2f outer);
     void set_minimized(const std::string& id, bool minimized);
-    void press_close(const std::string& id);           // the title bar's close button
+    void press_close(const std::string& id); // the title bar's close button
 
     // ---- Input, applied in the window's next frames ----
     // The rectangle of the widget with this label in the window's last frame.
@@ -82,7 +82,7 @@ public:
     std::vector<std::chrono::milliseconds> redraws_after;
     std::vector<std::string> focus_requests; // focus_viewport ids and "root", in call order
 
-private:
+  private:
     Window& create_window(const std::string& id, Vec2f inner_size);
     void begin_window_frame(Window& window);
 

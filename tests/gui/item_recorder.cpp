@@ -17,9 +17,13 @@ void begin_item_recording(ImGuiContext* context) {
     tables()[context].clear();
 }
 
-const std::vector<RecordedItem>& recorded_items(ImGuiContext* context) { return tables()[context]; }
+const std::vector<RecordedItem>& recorded_items(ImGuiContext* context) {
+    return tables()[context];
+}
 
-void forget_recorded_items(ImGuiContext* context) { tables().erase(context); }
+void forget_recorded_items(ImGuiContext* context) {
+    tables().erase(context);
+}
 
 } // namespace kovarel
 

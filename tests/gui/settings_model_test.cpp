@@ -51,8 +51,12 @@ TEST_P(SettingsReadRule, ReadsAsExpected) {
     EXPECT_EQ(c.field(read_settings(c.table, "COM3")), c.expected);
 }
 
-std::string baud(const StoredSettings& s) { return std::to_string(s.link.baud_rate); }
-std::string af(const StoredSettings& s) { return std::to_string(s.radio.af_gain); }
+std::string baud(const StoredSettings& s) {
+    return std::to_string(s.link.baud_rate);
+}
+std::string af(const StoredSettings& s) {
+    return std::to_string(s.radio.af_gain);
+}
 std::string vfo_b_summary(const StoredSettings& s) {
     const VfoState& v = s.radio.vfo_b;
     return std::to_string(v.frequency_hz) + " " + std::string(mode_name(v.mode)) + " " +
@@ -68,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ReadCase{"Ic7100WithoutBaud", {{"selected_radio", "IC-7100"}}, baud, "19200"},
         ReadCase{"Ic7100WithInvalidBaud",
-                 {{"selected_radio", "IC-7100"}, {"baud_rate", "fast"}}, baud, "115200"},
+                 {{"selected_radio", "IC-7100"}, {"baud_rate", "fast"}},
+                 baud,
+                 "115200"},
         ReadCase{"PlusSign", {{"baud_rate", "+9600"}}, baud, "9600"},
         ReadCase{"MinusSign", {{"baud_rate", "-9600"}}, baud, "115200"},
         ReadCase{"LeadingSpace", {{"baud_rate", " 9600"}}, baud, "115200"},
@@ -78,48 +84,58 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"U32Overflow", {{"baud_rate", "4294967296"}}, baud, "115200"},
         ReadCase{"U8OutOfRange", {{"af_gain", "300"}}, af, "60"},
         ReadCase{"U8InRange", {{"af_gain", "255"}}, af, "255"},
-        ReadCase{"BoolTrueWord",
-                 {{"is_data_mode_b", "true"}}, vfo_b_summary, "14074000 USB 1 -"},
+        ReadCase{"BoolTrueWord", {{"is_data_mode_b", "true"}}, vfo_b_summary, "14074000 USB 1 -"},
         ReadCase{"BoolOne", {{"is_data_mode_b", "1"}}, vfo_b_summary, "14074000 USB 1 D"},
-        ReadCase{"OldFourKeyTable",
-                 {{"frequency", "7074000"}, {"mode", "LSB"}, {"filter01", "2"},
-                  {"is_data_mode", "1"}},
-                 vfo_b_summary, "7074000 LSB 2 D"},
+        ReadCase{
+            "OldFourKeyTable",
+            {{"frequency", "7074000"}, {"mode", "LSB"}, {"filter01", "2"}, {"is_data_mode", "1"}},
+            vfo_b_summary,
+            "7074000 LSB 2 D"},
         ReadCase{"InvalidModeIsUsb",
-                 {{"mode", "LSB"}, {"mode_b", "lsb"}}, vfo_b_summary, "14074000 USB 1 -"},
+                 {{"mode", "LSB"}, {"mode_b", "lsb"}},
+                 vfo_b_summary,
+                 "14074000 USB 1 -"},
         ReadCase{"ActiveVfoTwoSelectsB",
                  {{"active_vfo", "2"}, {"frequency_b", "3600000"}, {"mode_b", "AM"}},
-                 current_summary, "3600000 AM B"},
-        ReadCase{"UnknownModelFallsBack", {{"selected_radio", "IC-9999"}},
+                 current_summary,
+                 "3600000 AM B"},
+        ReadCase{"UnknownModelFallsBack",
+                 {{"selected_radio", "IC-9999"}},
                  [](const StoredSettings& s) { return std::string(s.link.model().short_name); },
                  "IC-7300"},
-        ReadCase{"ThemeByExactName", {{"selected_theme", "Colorful"}},
+        ReadCase{"ThemeByExactName",
+                 {{"selected_theme", "Colorful"}},
                  [](const StoredSettings& s) {
                      return std::string(theme_settings_name(s.desktop.theme));
                  },
                  "Colorful"},
-        ReadCase{"ThemeOtherCase", {{"selected_theme", "light"}},
+        ReadCase{"ThemeOtherCase",
+                 {{"selected_theme", "light"}},
                  [](const StoredSettings& s) {
                      return std::string(theme_settings_name(s.desktop.theme));
                  },
                  "Dark"},
-        ReadCase{"MissingSlotLabel", {{"keyer_label_0", "CQ DX"}},
+        ReadCase{"MissingSlotLabel",
+                 {{"keyer_label_0", "CQ DX"}},
                  [](const StoredSettings& s) {
                      return s.keyer.slots[0].label + "|" + s.keyer.slots[7].label;
                  },
                  "CQ DX|Slot Mémoire #8"},
-        ReadCase{"InvalidSlotDuration", {{"keyer_duration_3", "abc"}, {"keyer_interval_3", "2.5"}},
+        ReadCase{"InvalidSlotDuration",
+                 {{"keyer_duration_3", "abc"}, {"keyer_interval_3", "2.5"}},
                  [](const StoredSettings& s) {
                      return write_setting_f32(s.keyer.slots[3].duration_s) + " " +
                             write_setting_f32(s.keyer.slots[3].interval_s);
                  },
                  "5 2.5"},
-        ReadCase{"GeometryWithExponent", {{"clock_window_width", "2.5e2"}},
+        ReadCase{"GeometryWithExponent",
+                 {{"clock_window_width", "2.5e2"}},
                  [](const StoredSettings& s) {
                      return write_setting_f32(s.desktop.window(WindowId::Clock).size.x);
                  },
                  "250"},
-        ReadCase{"GeometryNotANumber", {{"clock_window_width", "nan"}},
+        ReadCase{"GeometryNotANumber",
+                 {{"clock_window_width", "nan"}},
                  [](const StoredSettings& s) {
                      return write_setting_f32(s.desktop.window(WindowId::Clock).size.x);
                  },
@@ -142,14 +158,15 @@ TEST(SettingsModel, WritesTheKeysInTheirOrder) {
     const auto pairs = settings_pairs(read_settings({}, "COM3"));
     ASSERT_EQ(pairs.size(), settings_key_count);
     std::set<std::string> keys;
-    for (const auto& [key, value] : pairs) keys.insert(key);
+    for (const auto& [key, value] : pairs)
+        keys.insert(key);
     EXPECT_EQ(keys.size(), settings_key_count) << "every key once";
     const std::vector<std::string> expected_start{"selected_radio", "selected_theme", "port_name",
                                                   "baud_rate", "frequency"};
     for (std::size_t i = 0; i < expected_start.size(); ++i)
         EXPECT_EQ(pairs[i].first, expected_start[i]);
-    EXPECT_EQ(pairs[38].first, "vfo_window_width");  // after the 6 visibility keys
-    EXPECT_EQ(pairs[60].first, "vfo_window_x");      // after the 22 sizes
+    EXPECT_EQ(pairs[38].first, "vfo_window_width"); // after the 6 visibility keys
+    EXPECT_EQ(pairs[60].first, "vfo_window_x");     // after the 22 sizes
     EXPECT_EQ(pairs[81].first, "csv_window_y");
     EXPECT_EQ(pairs[82].first, "tx_lock");
     EXPECT_EQ(pairs[95].first, "keyer_label_0");
@@ -166,9 +183,12 @@ TEST(SettingsModel, EveryKeyRoundTrips) {
     for (const auto& [key, value] : defaults) {
         ++n;
         std::string changed;
-        if (key == "selected_radio") changed = "IC-9700";
-        else if (key == "selected_theme") changed = "MediumDark";
-        else if (key.starts_with("mode")) changed = "CW";
+        if (key == "selected_radio")
+            changed = "IC-9700";
+        else if (key == "selected_theme")
+            changed = "MediumDark";
+        else if (key.starts_with("mode"))
+            changed = "CW";
         else if (key == "port_name" || key == "proxy_port_name" ||
                  key.starts_with("keyer_label_") || key.starts_with("keyer_mp3path_") ||
                  key == "keyer_chosen_device")

@@ -5,12 +5,12 @@
 namespace kovarel {
 
 class VirtualClock final : public ConsoleClock {
-public:
+  public:
     ConsoleInstant now() const override { return now_; }
     void sleep_for(ConsoleDuration duration) override { now_ += duration; }
     void advance(ConsoleDuration duration) { now_ += duration; }
 
-private:
+  private:
     ConsoleInstant now_ = ConsoleInstant{} + std::chrono::hours(1);
 };
 

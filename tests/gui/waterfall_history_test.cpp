@@ -10,11 +10,12 @@ namespace kovarel {
 namespace {
 
 class WaterfallHistory : public testing::Test {
-protected:
+  protected:
     ~WaterfallHistory() override { std::filesystem::remove(path); }
     void write_file(std::size_t size) {
         std::ofstream out(path, std::ios::binary);
-        for (std::size_t i = 0; i < size; ++i) out.put(static_cast<char>(i / 475));
+        for (std::size_t i = 0; i < size; ++i)
+            out.put(static_cast<char>(i / 475));
     }
     std::filesystem::path path = std::filesystem::temp_directory_path() /
                                  ("kovarel_wf_" + std::to_string(::getpid()) + ".bin");

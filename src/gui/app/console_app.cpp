@@ -33,9 +33,13 @@ void ConsoleApp::send(LinkCommand command) {
     if (command_sender) command_sender->send(std::move(command));
 }
 
-void ConsoleApp::mark_operator_action() { last_operator_action = now(); }
+void ConsoleApp::mark_operator_action() {
+    last_operator_action = now();
+}
 
-bool ConsoleApp::inside_hold_off() const { return now() - last_operator_action < hold_off; }
+bool ConsoleApp::inside_hold_off() const {
+    return now() - last_operator_action < hold_off;
+}
 
 StoredSettings ConsoleApp::stored_settings() const {
     StoredSettings s;

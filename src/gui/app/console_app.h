@@ -32,7 +32,7 @@ inline constexpr auto frame_period = std::chrono::milliseconds(16);
 inline constexpr auto frequency_send_period = std::chrono::milliseconds(50);
 
 class ConsoleApp {
-public:
+  public:
     // Construction for the station: memories.db, serial ports, waterfall_history.bin.
     ConsoleApp();
     explicit ConsoleApp(ConsoleServices services);
@@ -102,7 +102,7 @@ public:
 
     // ---- Desktop ----
     DesktopState desktop;
-    bool closing = false;           // the main window is being closed in this frame
+    bool closing = false;            // the main window is being closed in this frame
     bool vfo_window_focused = false; // as the host reported it in the last frame
 
     // ---- Other subsystems ----
@@ -112,7 +112,7 @@ public:
     bool keyer_open = false; // the call launcher's open flag, tied to its window
     std::string wiki_text;
 
-private:
+  private:
     ConsoleServices services_;
     std::mutex frame_clock_;
     ConsoleInstant frame_start_{};

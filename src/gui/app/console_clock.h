@@ -10,7 +10,7 @@ using ConsoleInstant = std::chrono::steady_clock::time_point;
 using ConsoleDuration = std::chrono::steady_clock::duration;
 
 class ConsoleClock {
-public:
+  public:
     virtual ~ConsoleClock() = default;
     virtual ConsoleInstant now() const = 0;
     virtual void sleep_for(ConsoleDuration duration) = 0;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/app/console_clock.h"
 #include "database/station_records.h"
+#include "gui/app/console_clock.h"
 #include "gui/app/settings_model.h"
 
 namespace kovarel {

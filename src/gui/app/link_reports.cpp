@@ -37,12 +37,23 @@ bool ConsoleApp::apply_report(const LinkEvent& report) {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, ev::Meter>) {
                 switch (e.meter) {
-                case 0x02: r.meters.s = e.value; break;
-                case 0x11: r.meters.po = e.value; break;
-                case 0x12: r.meters.swr = e.value; break;
-                case 0x13: r.meters.alc = e.value; break;
-                case 0x14: r.meters.comp = e.value; break;
-                default: break;
+                case 0x02:
+                    r.meters.s = e.value;
+                    break;
+                case 0x11:
+                    r.meters.po = e.value;
+                    break;
+                case 0x12:
+                    r.meters.swr = e.value;
+                    break;
+                case 0x13:
+                    r.meters.alc = e.value;
+                    break;
+                case 0x14:
+                    r.meters.comp = e.value;
+                    break;
+                default:
+                    break;
                 }
                 return false;
             } else if constexpr (std::is_same_v<E, ev::ScopeLine>) {

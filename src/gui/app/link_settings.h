@@ -12,8 +12,8 @@ inline constexpr const char* fallback_port_name = "COM3";
 struct LinkSettings {
     std::string port_name = fallback_port_name;
     std::uint32_t baud_rate = 115200;
-    std::uint8_t model_index = 0;  // into radio_models
-    std::string bridge_port_name;  // empty: no bridge
+    std::uint8_t model_index = 0; // into radio_models
+    std::string bridge_port_name; // empty: no bridge
 
     const RadioModel& model() const { return radio_model_at(model_index); }
 

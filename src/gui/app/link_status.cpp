@@ -13,6 +13,8 @@ LinkStatusText link_status_text(const ConsoleApp& app) {
             {0, 255, 0}};
 }
 
-bool link_lamp_green(const ConsoleApp& app) { return app.link_up && app.transceiver_on; }
+bool link_lamp_green(const ConsoleApp& app) {
+    return app.link_up && app.transceiver_on;
+}
 
 } // namespace kovarel

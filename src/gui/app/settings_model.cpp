@@ -10,7 +10,7 @@ namespace {
 
 // Looks keys up in the table and reads them by form, falling back to the given default.
 class SettingsReader {
-public:
+  public:
     explicit SettingsReader(const SettingsMap& table) : table_(table) {}
 
     const std::string* find(const std::string& key) const {
@@ -47,7 +47,7 @@ public:
         return mode_from_name(*text).value_or(OperatingMode::Usb);
     }
 
-private:
+  private:
     const SettingsMap& table_;
 };
 
@@ -61,14 +61,22 @@ std::uint8_t read_model_index(const SettingsReader& reader) {
 
 constexpr const char* shown_key(WindowId id) {
     switch (id) {
-    case WindowId::Vfo: return "show_vfo_window";
-    case WindowId::Mid: return "show_mid_window";
-    case WindowId::Right: return "show_right_window";
-    case WindowId::Scope: return "scope_show_window";
-    case WindowId::Keyer: return "show_keyer_window";
-    case WindowId::Clock: return "show_clock_window";
-    case WindowId::Menu: return "show_menu_window";
-    default: return nullptr; // the other windows are not remembered and start hidden
+    case WindowId::Vfo:
+        return "show_vfo_window";
+    case WindowId::Mid:
+        return "show_mid_window";
+    case WindowId::Right:
+        return "show_right_window";
+    case WindowId::Scope:
+        return "scope_show_window";
+    case WindowId::Keyer:
+        return "show_keyer_window";
+    case WindowId::Clock:
+        return "show_clock_window";
+    case WindowId::Menu:
+        return "show_menu_window";
+    default:
+        return nullptr; // the other windows are not remembered and start hidden
     }
 }
 
@@ -242,7 +250,8 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     put_u64("scope_waterfall_palette", s.waterfall.palette);
     put_u64("scope_waterfall_width", s.waterfall.line_width);
     put_u64("scope_waterfall_height", s.waterfall.depth);
-    for (WindowId id : saved_visibility_order) put_bool(shown_key(id), s.desktop.window(id).shown);
+    for (WindowId id : saved_visibility_order)
+        put_bool(shown_key(id), s.desktop.window(id).shown);
     for (const WindowSpec& spec : window_catalogue()) {
         put_f32(geometry_key(spec.id, "width"), s.desktop.window(spec.id).size.x);
         put_f32(geometry_key(spec.id, "height"), s.desktop.window(spec.id).size.y);

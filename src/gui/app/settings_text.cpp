@@ -20,33 +20,42 @@ std::optional<std::uint64_t> read_unsigned(std::string_view text, std::uint64_t 
     return value;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Sign, digits with at most one point (at least one digit), optional exponent with digits.
 bool is_decimal_number(std::string_view text) {
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     std::size_t digits = 0;
-    while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+    while (i < text.size() && is_digit(text[i]))
+        ++i, ++digits;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+        while (i < text.size() && is_digit(text[i]))
+            ++i, ++digits;
     }
     if (digits == 0) return false;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
         std::size_t exponent_digits = 0;
-        while (i < text.size() && is_digit(text[i])) ++i, ++exponent_digits;
+        while (i < text.size() && is_digit(text[i]))
+            ++i, ++exponent_digits;
         if (exponent_digits == 0) return false;
     }
     return i == text.size();
 }
 } // namespace
 
-bool read_setting_bool(std::string_view text) { return text == "1"; }
+bool read_setting_bool(std::string_view text) {
+    return text == "1";
+}
 
-std::string write_setting_bool(bool value) { return value ? "1" : "0"; }
+std::string write_setting_bool(bool value) {
+    return value ? "1" : "0";
+}
 
 std::optional<std::uint8_t> read_setting_u8(std::string_view text) {
     auto value = read_unsigned(text, std::numeric_limits<std::uint8_t>::max());
@@ -78,8 +87,8 @@ std::optional<float> read_setting_f32(std::string_view text) {
 
 std::string write_setting_f32(float value) {
     std::array<char, 64> buffer{};
-    auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed);
     if (error != std::errc{}) return "0";
     return std::string(buffer.data(), end);
 }

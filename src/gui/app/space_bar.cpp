@@ -29,8 +29,10 @@ void ConsoleApp::apply_space_bar(bool window_active, ViewportHost& host) {
     if (radio.tx_lock) {
         if (pressed) key_transmitter(!radio.transmitting);
     } else {
-        if (pressed && !radio.transmitting) key_transmitter(true);
-        else if (released && radio.transmitting) key_transmitter(false);
+        if (pressed && !radio.transmitting)
+            key_transmitter(true);
+        else if (released && radio.transmitting)
+            key_transmitter(false);
     }
 }
 

@@ -20,11 +20,11 @@ struct Stroke {
 };
 
 struct ThemePalette {
-    bool light_base;                  // the toolkit's light style underneath, else its dark one
+    bool light_base; // the toolkit's light style underneath, else its dark one
     float window_rounding;
     Rgb window_background;
     Rgb panel_background;
-    Rgb static_background;            // non-interactive widgets
+    Rgb static_background; // non-interactive widgets
     Stroke static_outline;
     std::optional<Stroke> static_text; // none: the base style's
     Rgb idle_background;

@@ -70,8 +70,8 @@ inline constexpr std::array<DrawnWindow, 12> window_draw_order{
 
 // The order in which a click on the main bar raises the shown windows.
 inline constexpr std::array<WindowId, geometry_window_count> window_raise_order{
-    WindowId::Vfo,    WindowId::Mid,        WindowId::Right,  WindowId::Scope,
-    WindowId::Clock,  WindowId::Menu,       WindowId::Keyer,  WindowId::MemManager,
-    WindowId::Config, WindowId::Wiki,       WindowId::Csv};
+    WindowId::Vfo,    WindowId::Mid,  WindowId::Right, WindowId::Scope,
+    WindowId::Clock,  WindowId::Menu, WindowId::Keyer, WindowId::MemManager,
+    WindowId::Config, WindowId::Wiki, WindowId::Csv};
 
 } // namespace kovarel

@@ -13,7 +13,9 @@ constexpr float smallest_remembered = 100.0f;
 constexpr float resize_tolerance = 2.0f;
 constexpr std::uint32_t menu_settle_frames = 11;
 
-bool large_enough(Vec2f v) { return v.x >= smallest_remembered && v.y >= smallest_remembered; }
+bool large_enough(Vec2f v) {
+    return v.x >= smallest_remembered && v.y >= smallest_remembered;
+}
 } // namespace
 
 std::string resize_line(std::string_view log_name, Vec2f size) {

@@ -11,9 +11,9 @@ using ScopeLineData = std::vector<std::uint8_t>;
 
 struct ScopeState {
     WaterfallSettings settings;
-    ScopeLineData smoothed;              // one amplitude per point
-    std::vector<ScopeLineData> history;  // raw lines, newest first
-    std::vector<std::uint32_t> pixels;   // RGBA, line width x depth, row 0 newest
+    ScopeLineData smoothed;             // one amplitude per point
+    std::vector<ScopeLineData> history; // raw lines, newest first
+    std::vector<std::uint32_t> pixels;  // RGBA, line width x depth, row 0 newest
     bool texture_dirty = true;
 };
 

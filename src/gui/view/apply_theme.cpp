@@ -5,7 +5,9 @@
 namespace kovarel {
 
 namespace {
-ImVec4 colour(Rgb rgb) { return ImVec4(rgb.r / 255.0f, rgb.g / 255.0f, rgb.b / 255.0f, 1.0f); }
+ImVec4 colour(Rgb rgb) {
+    return ImVec4(rgb.r / 255.0f, rgb.g / 255.0f, rgb.b / 255.0f, 1.0f);
+}
 } // namespace
 
 void apply_theme(Theme theme) {

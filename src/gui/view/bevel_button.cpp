@@ -8,7 +8,9 @@
 namespace kovarel {
 
 namespace {
-ImU32 rgba(Rgb rgb, int alpha = 255) { return IM_COL32(rgb.r, rgb.g, rgb.b, alpha); }
+ImU32 rgba(Rgb rgb, int alpha = 255) {
+    return IM_COL32(rgb.r, rgb.g, rgb.b, alpha);
+}
 } // namespace
 
 bool bevel_button(const char* label, Vec2f size, bool lit) {
@@ -51,7 +53,8 @@ bool bevel_button(const char* label, Vec2f size, bool lit) {
     draw->AddLine(corner, ImVec2(face.Min.x + 1, face.Max.y - 1), bevel, bevel_width);
 
     draw->AddRect(face.Min, face.Max, IM_COL32(30, 30, 35, 255), radius, 0, 1.0f);
-    if (hovered && !lit) draw->AddRectFilled(face.Min, face.Max, IM_COL32(255, 255, 255, 15), radius);
+    if (hovered && !lit)
+        draw->AddRectFilled(face.Min, face.Max, IM_COL32(255, 255, 255, 15), radius);
 
     const char* label_end = ImGui::FindRenderedTextEnd(label);
     ImFont* font = ImGui::GetFont();

@@ -51,18 +51,30 @@ void show_gains_window(ConsoleApp& app, ViewportHost& host) {
 
 std::optional<WindowId> geometry_window(DrawnWindow drawn) {
     switch (drawn) {
-    case DrawnWindow::Wiki: return WindowId::Wiki;
-    case DrawnWindow::Config: return WindowId::Config;
-    case DrawnWindow::MemManager: return WindowId::MemManager;
-    case DrawnWindow::Csv: return WindowId::Csv;
-    case DrawnWindow::Gains: return std::nullopt;
-    case DrawnWindow::Keyer: return WindowId::Keyer;
-    case DrawnWindow::Menu: return WindowId::Menu;
-    case DrawnWindow::Vfo: return WindowId::Vfo;
-    case DrawnWindow::Mid: return WindowId::Mid;
-    case DrawnWindow::Right: return WindowId::Right;
-    case DrawnWindow::Scope: return WindowId::Scope;
-    case DrawnWindow::Clock: return WindowId::Clock;
+    case DrawnWindow::Wiki:
+        return WindowId::Wiki;
+    case DrawnWindow::Config:
+        return WindowId::Config;
+    case DrawnWindow::MemManager:
+        return WindowId::MemManager;
+    case DrawnWindow::Csv:
+        return WindowId::Csv;
+    case DrawnWindow::Gains:
+        return std::nullopt;
+    case DrawnWindow::Keyer:
+        return WindowId::Keyer;
+    case DrawnWindow::Menu:
+        return WindowId::Menu;
+    case DrawnWindow::Vfo:
+        return WindowId::Vfo;
+    case DrawnWindow::Mid:
+        return WindowId::Mid;
+    case DrawnWindow::Right:
+        return WindowId::Right;
+    case DrawnWindow::Scope:
+        return WindowId::Scope;
+    case DrawnWindow::Clock:
+        return WindowId::Clock;
     }
     return std::nullopt;
 }

@@ -44,8 +44,8 @@ void link_lamp(bool green) {
 
 void show_main_bar(ConsoleApp& app) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    begin_panel("##main_bar", ImVec2(0, 0), ImVec2(display.x, top_panel_height),
-                colour(20, 20, 25), ImVec2(bar_margin, bar_margin));
+    begin_panel("##main_bar", ImVec2(0, 0), ImVec2(display.x, top_panel_height), colour(20, 20, 25),
+                ImVec2(bar_margin, bar_margin));
 
     FloatingWindowState& menu = app.desktop.window(WindowId::Menu);
     if (bevel_button(menu_button_label, {130.0f, button_height}, menu.shown))
@@ -68,8 +68,7 @@ void show_main_bar(ConsoleApp& app) {
     // The buttons from the right end of the row, the rightmost first.
     ImGui::SameLine(display.x - bar_margin - 90.0f);
     ImGui::SetCursorPosY(bar_margin);
-    if (bevel_button(recentre_button_label, {90.0f, button_height}, false))
-        app.recentre_windows();
+    if (bevel_button(recentre_button_label, {90.0f, button_height}, false)) app.recentre_windows();
 
     end_panel();
 }

@@ -1,0 +1,59 @@
+// Settings through the real station store: a save keeps keys the console does not know, and a
+// restart gives back what was saved.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "database/station_database.h"
+#include "gui/app/console_app.h"
+
+namespace kovarel {
+namespace {
+
+class SettingsStore : public testing::Test {
+  protected:
+    SettingsStore() {
+        previous_ = std::filesystem::current_path();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("kovarel_settings_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+    }
+    ~SettingsStore() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(dir_);
+    }
+
+  private:
+    std::filesystem::path previous_;
+    std::filesystem::path dir_;
+};
+
+TEST_F(SettingsStore, SaveKeepsUnknownKeysAndARestartRestores) {
+    const std::vector<SettingPair> foreign{{"imported_colour", "bleu"}, {"af_gain", "17"}};
+    {
+        ConsoleApp first; // creates memories.db
+        ASSERT_TRUE(StationDatabase{}.save_settings(foreign).ok());
+    }
+    {
+        ConsoleApp console;
+        EXPECT_EQ(console.radio.af_gain, 17);
+        console.radio.af_gain = 99;
+        console.desktop.window(WindowId::Clock).position = {123.5f, 456.0f};
+        console.scope.history = {ScopeLineData(475, 3)};
+        console.on_exit();
+    }
+    const SettingsMap table = StationDatabase{}.load_settings();
+    EXPECT_EQ(table.at("imported_colour"), "bleu");
+    EXPECT_EQ(table.size(), settings_key_count + 1);
+    EXPECT_EQ(std::filesystem::file_size("waterfall_history.bin"), 475u);
+
+    ConsoleApp restarted;
+    EXPECT_EQ(restarted.radio.af_gain, 99);
+    EXPECT_EQ(restarted.desktop.window(WindowId::Clock).position, (Vec2f{123.5f, 456.0f}));
+    EXPECT_EQ(restarted.scope.history.size(), 1u);
+}
+
+} // namespace
+} // namespace kovarel
