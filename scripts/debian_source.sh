@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# debian_source.sh PACKAGE DEST: unpacks Debian bookworm's source package PACKAGE into DEST,
+# through a private apt configuration so the system's apt sources stay untouched.
+# One package per call: a combined `apt-get source` fails as a whole on one missing file.
+set -euo pipefail
+if [ $# -ne 2 ]; then
+    echo "usage: $0 PACKAGE DEST" >&2
+    exit 2
+fi
+package=$1
+dest=$2
+root=$(cd "$(dirname "$0")/.." && pwd)
+apt_dir=$root/third_party/apt
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/sources"
+cat >"$apt_dir/sources/src.sources" <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources"
+      -o "Dir::State::Lists=$apt_dir/lists")
+# As root, apt would drop to its own user, which cannot write into our temporary folder.
+if [ "$(id -u)" -eq 0 ]; then opts+=(-o APT::Sandbox::User=root); fi
+# The index is read once per day at most; every later call reuses it.
+if [ -z "$(find "$apt_dir/lists" -maxdepth 1 -name '*Sources*' -mmin -1440 2>/dev/null | head -n 1)" ]; then
+    apt-get "${opts[@]}" update -q >/dev/null
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$work" && apt-get "${opts[@]}" source --download-only "$package" >/dev/null)
+dsc=$(ls "$work"/*.dsc | head -n 1)
+dpkg-source --no-check -x "$dsc" "$work/unpacked" >/dev/null
+rm -rf "$dest"
+mkdir -p "$(dirname "$dest")"
+mv "$work/unpacked" "$dest"
+echo "debian_source: $(basename "$dsc" .dsc) in $dest"
