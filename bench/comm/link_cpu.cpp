@@ -29,16 +29,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open %s: %s\n", sim.port().c_str(), opened.error.c_str());
         return 1;
     }
-    auto [command_tx, command_rx] = MessageQueue<LinkCommand>::create();
-    auto [event_tx, event_rx] = MessageQueue<LinkEvent>::create();
-    auto stop = std::make_shared<std::atomic<bool>>(false);
-    LinkContext context;
-    context.port = std::move(opened.port);
-    context.commands = std::move(command_rx);
-    context.events = std::move(event_tx);
-    context.stop = stop;
-    context.model = radio_models[0];
-    command_tx.send(cmd::SetScope{true});
+    auto [ends, context] = make_link(std::move(opened.port), radio_models[0], 115200);
+    auto& event_rx = ends.events;
+    auto stop = ends.stop;
+    ends.commands.send(cmd::SetScope{true});
 
     std::thread worker([context = std::move(context)]() mutable {
         SteadyLinkClock clock;

@@ -45,4 +45,29 @@ struct LinkContext {
     RadioModel model = radio_models[0];
 };
 
+// The console's ends of a new connection: fresh queues and a cleared stop flag.
+struct LinkEnds {
+    CommandSender commands;
+    EventReceiver events;
+    StopFlag stop;
+};
+
+// Wires a new connection around an open port: the worker's context (no bridge, no redraw
+// handle yet) and the console's ends of the same queues.
+inline std::pair<LinkEnds, LinkContext> make_link(std::unique_ptr<SerialPort> port,
+                                                  const RadioModel& model, std::uint32_t baud) {
+    auto [command_tx, command_rx] = MessageQueue<LinkCommand>::create();
+    auto [event_tx, event_rx] = MessageQueue<LinkEvent>::create();
+    LinkEnds ends{command_tx, std::move(event_rx), std::make_shared<std::atomic<bool>>(false)};
+    LinkContext context;
+    context.port = std::move(port);
+    context.commands = std::move(command_rx);
+    context.events = std::move(event_tx);
+    context.bridge_commands = std::move(command_tx);
+    context.stop = ends.stop;
+    context.baud = baud;
+    context.model = model;
+    return {std::move(ends), std::move(context)};
+}
+
 } // namespace kovarel

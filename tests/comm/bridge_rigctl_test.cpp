@@ -60,19 +60,12 @@ struct BridgedLink {
     BridgedLink(const std::string& radio_port, const std::string& bridge_port) {
         auto opened = open_serial_port(radio_port, 115200);
         EXPECT_TRUE(opened.port) << opened.error;
-        auto [command_tx, command_rx] = MessageQueue<LinkCommand>::create();
-        auto [event_tx, event_rx] = MessageQueue<LinkEvent>::create();
-        commands = command_tx;
-        events = std::move(event_rx);
-        LinkContext context;
-        context.port = std::move(opened.port);
-        context.commands = std::move(command_rx);
-        context.events = std::move(event_tx);
-        context.bridge_commands = std::move(command_tx);
+        auto [ends, context] = make_link(std::move(opened.port), radio_models[0], 115200);
+        commands = ends.commands;
+        events = std::move(ends.events);
+        stop = ends.stop;
         context.bridge_port = bridge_port;
         context.start_bridge = cat_bridge_starter([this](std::string e) { bridge_error = std::move(e); });
-        context.stop = stop;
-        context.model = radio_models[0];
         EXPECT_TRUE(start_link_worker(std::move(context)));
     }
     ~BridgedLink() {

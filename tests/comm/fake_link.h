@@ -92,18 +92,11 @@ struct WorkerRig {
 
     explicit WorkerRig(const RadioModel& model = radio_models[0]) {
         port->clock = &clock;
-        auto [command_tx, command_rx] = MessageQueue<LinkCommand>::create();
-        auto [event_tx, event_rx] = MessageQueue<LinkEvent>::create();
-        commands = command_tx;
-        events = std::move(event_rx);
-        LinkContext context;
-        context.port = std::make_unique<ScriptedPort>(port);
-        context.commands = std::move(command_rx);
-        context.events = std::move(event_tx);
-        context.bridge_commands = std::move(command_tx);
-        context.stop = stop;
+        auto [ends, context] = make_link(std::make_unique<ScriptedPort>(port), model, 115200);
+        commands = ends.commands;
+        events = std::move(ends.events);
+        stop = ends.stop;
         context.request_redraw = [this] { ++redraws; };
-        context.model = model;
         worker = std::make_unique<LinkWorker>(std::move(context), clock);
     }
 

@@ -21,17 +21,10 @@ struct Connection {
     explicit Connection(const std::string& port_name, const RadioModel& model = radio_models[0]) {
         auto opened = open_serial_port(port_name, 115200);
         EXPECT_TRUE(opened.port) << opened.error;
-        auto [command_tx, command_rx] = MessageQueue<LinkCommand>::create();
-        auto [event_tx, event_rx] = MessageQueue<LinkEvent>::create();
-        commands = command_tx;
-        events = std::move(event_rx);
-        LinkContext context;
-        context.port = std::move(opened.port);
-        context.commands = std::move(command_rx);
-        context.events = std::move(event_tx);
-        context.bridge_commands = std::move(command_tx);
-        context.stop = stop;
-        context.model = model;
+        auto [ends, context] = make_link(std::move(opened.port), model, 115200);
+        commands = ends.commands;
+        events = std::move(ends.events);
+        stop = ends.stop;
         started = std::chrono::steady_clock::now();
         EXPECT_TRUE(start_link_worker(std::move(context)));
     }
