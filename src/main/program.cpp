@@ -39,6 +39,7 @@ int run_program(const ProgramObservers& observers) {
     if (observers.host_ready) observers.host_ready(host);
 
     ConsoleApp console;
+    if (observers.console_ready) observers.console_ready(console);
     host.run([&] { console.update(host); }, observers.frame_presented);
     console.on_exit();
     return 0;

@@ -5,12 +5,14 @@
 
 namespace kovarel {
 
+class ConsoleApp;
 class SdlHost;
 
 // Observers for measuring programs; the console itself passes none.
 struct ProgramObservers {
-    std::function<void(SdlHost&)> host_ready; // the main window and GL context exist
-    std::function<void()> frame_presented;    // a frame has been drawn and swapped
+    std::function<void(SdlHost&)> host_ready;       // the main window and GL context exist
+    std::function<void(ConsoleApp&)> console_ready; // the console is constructed
+    std::function<void()> frame_presented;          // a frame has been drawn and swapped
 };
 
 // Runs the console; returns the process exit status.

@@ -11,16 +11,17 @@ struct Range {
 };
 
 constexpr Range kTextRanges[] = {
-    {0x0020, 0x017F}, // Basic Latin, Latin-1, Latin Extended-A (French, œ, Ÿ)
+    {0x0020, 0x007E}, // Basic Latin
+    {0x00A0, 0x017F}, // Latin-1, Latin Extended-A (French, œ, Ÿ)
     {0x2010, 0x2044}, // dashes, quotes, ellipsis, bullets
     {0x20AC, 0x20AC}, // euro sign
     {0x2190, 0x2199}, // arrows
-    {0xFE0F, 0xFE0F}, // emoji presentation selector, drawn as nothing
 };
 
 constexpr char32_t kSymbols[] = {
     0x2139, 0x2212, 0x2022, 0x25A0, 0x25B2, 0x25B6, 0x25BC, 0x25BE,
     0x25C0, 0x25CB, 0x25CF, 0x2605, 0x2713, 0x2714, 0x2716, 0x2717,
+    0xFE0F, // emoji presentation selector (in ✈️ ⚠️), drawn as nothing
 };
 
 constexpr char32_t kColorEmoji[] = {
@@ -84,13 +85,6 @@ std::vector<ImWchar> text_glyph_ranges(bool with_color_emoji) {
     for (const Range& range : kTextRanges)
         append(ranges, range.first, range.last);
     append_each(ranges, kSymbols, with_color_emoji);
-    ranges.push_back(0);
-    return ranges;
-}
-
-std::vector<ImWchar> symbol_glyph_ranges(bool with_color_emoji) {
-    std::vector<ImWchar> ranges;
-    append_each(ranges, kSymbols, false);
     if (!with_color_emoji) append_each(ranges, kColorEmoji, false);
     ranges.push_back(0);
     return ranges;

@@ -11,12 +11,8 @@ namespace kovarel {
 // Pictographs drawn in colour when a colour emoji font is installed.
 std::span<const char32_t> color_emoji_codepoints();
 
-// Zero-terminated ImGui glyph ranges of the text fonts (Latin for French, punctuation, the
-// console's symbols, U+FE0F), leaving out the colour pictographs when `with_color_emoji`.
+// Zero-terminated ImGui glyph ranges of the text (Latin for French, punctuation, the console's
+// symbols, U+FE0F), and of the pictographs too unless they come in colour (`with_color_emoji`).
 std::vector<ImWchar> text_glyph_ranges(bool with_color_emoji);
-
-// Ranges taken from the symbol font for what the text fonts lack; the pictographs too when
-// there is no colour emoji font.
-std::vector<ImWchar> symbol_glyph_ranges(bool with_color_emoji);
 
 } // namespace kovarel

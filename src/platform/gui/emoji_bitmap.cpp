@@ -38,7 +38,7 @@ RgbaImage shrink(int width, int height, int target_height, Channel channel) {
         const Span rows = source_span(y, height, image.height);
         for (int x = 0; x < image.width; ++x) {
             const Span columns = source_span(x, width, image.width);
-            double sum[4] = {0, 0, 0, 0};
+            std::uint32_t sum[4] = {0, 0, 0, 0};
             for (int sy = rows.first; sy < rows.last; ++sy) {
                 for (int sx = columns.first; sx < columns.last; ++sx) {
                     for (int c = 0; c < 4; ++c)
@@ -47,10 +47,11 @@ RgbaImage shrink(int width, int height, int target_height, Channel channel) {
             }
             const double count = static_cast<double>(rows.last - rows.first) *
                                  static_cast<double>(columns.last - columns.first);
-            const double alpha = sum[3] / count;
+            const double alpha = static_cast<double>(sum[3]) / count;
             std::uint8_t* out = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
             for (int c = 0; c < 3; ++c) {
-                const double straight = alpha > 0.0 ? (sum[c] / count) * 255.0 / alpha : 0.0;
+                const double straight =
+                    alpha > 0.0 ? (static_cast<double>(sum[c]) / count) * 255.0 / alpha : 0.0;
                 out[c] = static_cast<std::uint8_t>(std::clamp(std::lround(straight), 0L, 255L));
             }
             out[3] = static_cast<std::uint8_t>(std::clamp(std::lround(alpha), 0L, 255L));
@@ -65,7 +66,7 @@ RgbaImage scale_premultiplied_bgra(const std::uint8_t* bgra, int width, int heig
                                    int target_height) {
     constexpr int kOrder[4] = {2, 1, 0, 3}; // red, green, blue, alpha within BGRA
     return shrink(width, height, target_height, [&](int x, int y, int c) {
-        return static_cast<double>(bgra[static_cast<std::size_t>(y) * pitch + x * 4 + kOrder[c]]);
+        return std::uint32_t{bgra[static_cast<std::size_t>(y) * pitch + x * 4 + kOrder[c]]};
     });
 }
 
@@ -73,7 +74,7 @@ RgbaImage scale_coverage(const std::uint8_t* coverage, int width, int height, in
                          int target_height) {
     return shrink(width, height, target_height, [&](int x, int y, int) {
         // White premultiplied by coverage: every channel equals the coverage.
-        return static_cast<double>(coverage[static_cast<std::size_t>(y) * pitch + x]);
+        return std::uint32_t{coverage[static_cast<std::size_t>(y) * pitch + x]};
     });
 }
 

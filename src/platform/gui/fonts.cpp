@@ -10,14 +10,16 @@
 
 #include "platform/gui/color_emoji.h"
 #include "platform/gui/console_glyphs.h"
+#include "platform/gui/font_coverage.h"
 #include "platform/gui/font_locator.h"
 
 namespace kovarel {
 namespace {
 
-constexpr float kRegularSizes[] = {9, 10, 11, 12, 13, 14, 16, 18, 20, 22, 24, 28, 32, 36};
-constexpr float kBoldSizes[] = {10, 11, 12, 13, 14, 16, 18, 20, 22, 24, 28, 36};
-constexpr float kMonoSizes[] = {11, 12, 13, 14, 16, 18, 22};
+// The sizes the windows draw with; each costs atlas space and start-up time.
+constexpr float kRegularSizes[] = {9, 10, 11, 12, 13, 14, 16, 18, 22, 36};
+constexpr float kBoldSizes[] = {11, 12, 13, 14, 16, 18, 22, 36};
+constexpr float kMonoSizes[] = {11, 13, 22};
 // A pictograph is this fraction of the line height.
 constexpr float kEmojiScale = 0.92f;
 
@@ -158,9 +160,29 @@ FontAtlasBuild build_font_atlas(ImFontAtlas& atlas) {
     if (std::optional<std::string> path = locate_font(FontRole::ColorEmoji)) {
         emoji = ColorEmojiFont::open(*path);
     }
-    const bool with_color = emoji != nullptr;
-    const ImWchar* text_ranges = keep_ranges(text_glyph_ranges(with_color));
-    const ImWchar* symbol_ranges = keep_ranges(symbol_glyph_ranges(with_color));
+    const ImWchar* text_ranges = keep_ranges(text_glyph_ranges(emoji != nullptr));
+
+    // Per face, the fallbacks merged under it: what the face lacks from the regular face (for
+    // bold and mono), then what is still missing from the symbol font.
+    struct Fallback {
+        std::vector<char>* file;
+        const ImWchar* ranges;
+    };
+    std::vector<Fallback> fallbacks[3];
+    for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Mono}) {
+        std::vector<ImWchar> missing =
+            uncovered_ranges(*text_files[static_cast<int>(face)], text_ranges);
+        if (face != FontFace::Regular && !ranges_empty(missing)) {
+            std::vector<ImWchar> still = uncovered_ranges(*text_files[0], missing.data());
+            fallbacks[static_cast<int>(face)].push_back(
+                {text_files[0], keep_ranges(std::move(missing))});
+            missing = std::move(still);
+        }
+        if (symbol_file != nullptr && !ranges_empty(missing)) {
+            fallbacks[static_cast<int>(face)].push_back(
+                {symbol_file, keep_ranges(std::move(missing))});
+        }
+    }
 
     atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     std::vector<PendingEmoji> pending;
@@ -168,7 +190,9 @@ FontAtlasBuild build_font_atlas(ImFontAtlas& atlas) {
         ImFont* font =
             add_from_memory(atlas, *text_files[static_cast<int>(face)], size, text_ranges, false);
         if (font == nullptr) return;
-        if (symbol_file != nullptr) add_from_memory(atlas, *symbol_file, size, symbol_ranges, true);
+        for (const Fallback& fallback : fallbacks[static_cast<int>(face)]) {
+            add_from_memory(atlas, *fallback.file, size, fallback.ranges, true);
+        }
         if (emoji) reserve_emoji(atlas, font, size, *emoji, pending);
         registry().fonts.push_back({face, size, font});
     };

@@ -95,7 +95,11 @@ bool attach_renderer(NativeWindow& window, unsigned int font_texture, ImFontAtla
         io.Fonts = shared;
         window.renderer_attached = true;
     }
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(font_texture)));
+    // The shared texture may come later (the fonts are still loading): upload_font_texture
+    // points the atlas at it then.
+    if (font_texture != 0) {
+        io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(font_texture)));
+    }
     ImGui::SetCurrentContext(previous);
     return ok;
 }

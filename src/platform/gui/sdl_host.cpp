@@ -14,6 +14,12 @@ namespace {
 
 using Clock = RedrawSchedule::Clock;
 
+#ifdef _WIN32
+constexpr const char* kDisplayDriver = "windows";
+#else
+constexpr const char* kDisplayDriver = "x11";
+#endif
+
 // Size of a floating window shown for the first time without a size.
 constexpr Vec2f kDefaultInnerSize{400.0f, 300.0f};
 // A requested position is checked every kPlacementRetry until the window manager has framed the
@@ -47,6 +53,20 @@ void set_gl_attributes() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
+// Without a display SDL falls back to its offscreen driver, where the console would run unseen.
+// Unless that driver was asked for, this is a failure to create the window: give the error of
+// the display driver that could not start.
+std::optional<std::string> refuse_headless_driver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string name = driver != nullptr ? driver : "";
+    if (name != "offscreen" && name != "dummy") return std::nullopt;
+    if (asked != nullptr && name == asked) return std::nullopt;
+    SDL_VideoQuit();
+    if (SDL_VideoInit(kDisplayDriver) == 0) return std::nullopt;
+    return std::string(SDL_GetError());
+}
+
 } // namespace
 
 SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
@@ -60,11 +80,19 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
         return result;
     }
     host->sdl_started_ = true;
+    if (std::optional<std::string> error = refuse_headless_driver()) {
+        result.error = *error;
+        return result;
+    }
     set_gl_attributes();
 
     host->atlas_ = std::make_unique<ImFontAtlas>();
-    if (options.load_fonts) options.load_fonts(*host->atlas_);
-    if (host->atlas_->Fonts.empty()) host->atlas_->AddFontDefault();
+    host->fonts_loaded_ =
+        std::async(std::launch::async, [atlas = host->atlas_.get(), load = options.load_fonts] {
+            if (load) load(*atlas);
+            if (atlas->Fonts.empty()) atlas->AddFontDefault();
+            atlas->Build();
+        });
     host->scratch_atlas_.AddFontDefault();
 
     WindowPlacement placement{options.title, options.outer_position, options.inner_size,
@@ -84,11 +112,6 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
     SDL_GL_MakeCurrent(host->root_->window, host->gl_);
     SDL_GL_SetSwapInterval(0);
 
-    host->font_texture_ = upload_font_texture(*host->atlas_);
-    if (host->font_texture_ == 0) {
-        result.error = "cannot upload the font texture";
-        return result;
-    }
     if (!attach_renderer(*host->root_, host->font_texture_, host->scratch_atlas_)) {
         result.error = "cannot set up the OpenGL renderer";
         return result;
@@ -101,6 +124,7 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
 }
 
 SdlHost::~SdlHost() {
+    if (fonts_loaded_.valid()) fonts_loaded_.wait();
     if (gl_ != nullptr && root_) SDL_GL_MakeCurrent(root_->window, gl_);
     floating_.clear();
     root_.reset();
@@ -181,7 +205,15 @@ NativeWindow* SdlHost::floating_by_id(const std::string& id) {
 
 // ---- frames ----
 
+void SdlHost::finish_fonts() {
+    fonts_loaded_.get();
+    SDL_GL_MakeCurrent(root_->window, gl_);
+    font_texture_ = upload_font_texture(*atlas_);
+    if (font_texture_ == 0) SDL_Log("cannot upload the font texture");
+}
+
 void SdlHost::draw_frame(const std::function<void()>& frame) {
+    if (fonts_loaded_.valid()) finish_fonts();
     schedule_.frame_started(Clock::now());
     for (auto& window : floating_)
         window->shown_this_frame = false;

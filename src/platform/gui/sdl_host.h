@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ struct MainWindowOptions {
     std::string title;
     Vec2f outer_position;
     Vec2f inner_size;
-    // Fills the shared atlas before its texture is uploaded; ImGui's default font when empty.
+    // Fills the shared atlas; runs on a worker thread while the windows and the console are
+    // set up, and the first frame waits for it. ImGui's default font when empty.
     std::function<void(ImFontAtlas&)> load_fonts;
 };
 
@@ -74,11 +76,13 @@ class SdlHost final : public ViewportHost {
     void settle_position(NativeWindow& window);
     void draw_frame(const std::function<void()>& frame);
     void update_cursor();
+    void finish_fonts();
 
     bool sdl_started_ = false;
     SDL_GLContext gl_ = nullptr;
     std::unique_ptr<ImFontAtlas> atlas_;
     ImFontAtlas scratch_atlas_;
+    std::future<void> fonts_loaded_;
     unsigned int font_texture_ = 0;
     std::unique_ptr<NativeWindow> root_;
     std::vector<std::unique_ptr<NativeWindow>> floating_;

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Prints the console's figures under Xvfb + openbox (llvmpipe, no GPU):
+#   idle CPU over 10 s with the first-run windows, start-up time from exec to the first frame
+#   on screen, peak RSS with every window shown, CPU at 60 redraw requests per second with the
+#   first-run windows (main bar + 3 = 4 windows).
+# Usage: bench/gui_figures.sh [build folder]   (needs the kovarel and console_probe targets)
+set -u
+BUILD=$(realpath "${1:-build}")
+KOVAREL=$BUILD/src/main/kovarel
+PROBE=$BUILD/bench/console_probe
+source "$(dirname "$0")/../tests/e2e/x_session.sh"
+
+WORK=$(mktemp -d)
+trap 'x_session_stop; rm -rf "$WORK"' EXIT
+x_session_start
+
+# CPU seconds (user + system) used so far by a process.
+cpu_of() {
+    awk -v hz="$(getconf CLK_TCK)" '{print ($14 + $15) / hz}' "/proc/$1/stat"
+}
+
+fresh_dir() {
+    rm -rf "$WORK/run" && mkdir -p "$WORK/run" && cd "$WORK/run"
+}
+
+# ---- idle CPU, the real program ----
+fresh_dir
+"$KOVAREL" >/dev/null 2>&1 &
+PID=$!
+wait_window $PID "🎛 Double VFO & Modes" 10 >/dev/null
+sleep 2
+before=$(cpu_of $PID)
+sleep 10
+after=$(cpu_of $PID)
+echo "idle CPU over 10 s, first-run windows: $(awk -v a="$before" -v b="$after" 'BEGIN {printf "%.1f", (b - a) * 10}') %"
+close_window "$(window_of $PID "Kovarel - V16.0.10")"
+wait_exit $PID 15
+
+# ---- start-up time, median of 5 first runs ----
+times=()
+for i in 1 2 3 4 5; do
+    fresh_dir
+    start=$(date +%s%N)
+    first=$("$PROBE" --seconds 1.5 --settle 1 2>/dev/null | sed -n 's/^first_frame_realtime_ns=//p')
+    times+=($(((first - start) / 1000000)))
+done
+sorted=$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')
+echo "start-up, exec to first frame presented (5 runs, ms): $sorted -> median $(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p) ms"
+
+# ---- peak RSS with every window shown ----
+fresh_dir
+rss=$("$PROBE" --seconds 4 --settle 2 --all-windows 2>/dev/null | sed -n 's/^peak_rss_kb=//p')
+echo "peak RSS, main bar + every floating window: $((rss / 1024)) MB"
+
+# ---- CPU at 60 redraw requests per second, 4 windows ----
+fresh_dir
+cpu=$("$PROBE" --seconds 12 --settle 2 --redraw-hz 60 2>/dev/null | sed -n 's/^cpu_percent=//p')
+echo "CPU at 60 redraws/s, main bar + 3 windows: $cpu %"

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# End to end: the real program under Xvfb with openbox, driven by xdotool.
+# Usage: console_e2e.sh <kovarel binary> <screenshot folder>
+set -u
+KOVAREL=$(realpath "$1")
+SHOTS=$(realpath -m "$2")
+mkdir -p "$SHOTS"
+source "$(dirname "$0")/x_session.sh"
+
+failures=0
+check() { # check <description> <actual> <expected>
+    if [ "$2" = "$3" ]; then
+        echo "ok   $1"
+    else
+        echo "FAIL $1: got '$2', want '$3'"
+        failures=$((failures + 1))
+    fi
+}
+
+WORK=$(mktemp -d)
+trap 'x_session_stop; rm -rf "$WORK"' EXIT
+cd "$WORK"
+
+BAR="Kovarel - V16.0.10"
+VFO="🎛 Double VFO & Modes"
+MID="📊 Réception & Métrologie"
+RIGHT="📋 Bandes, Mémoires & Base EiBi"
+
+# Without a display the window cannot be created: SDL's error on stderr, status 1, no store.
+DISPLAY=:1023 "$KOVAREL" >no_display.out 2>no_display.err
+check "exit status without a display" "$?" "1"
+check "error written without a display" "$([ -s no_display.err ] && echo yes)" "yes"
+check "nothing stored without a display" "$(ls memories.db 2>/dev/null)" ""
+
+x_session_start
+
+# ---- first run ----
+"$KOVAREL" >run1.out 2>run1.err &
+PID=$!
+bar=$(wait_window $PID "$BAR") || echo "FAIL main window never appeared"
+vfo=$(wait_window $PID "$VFO")
+mid=$(wait_window $PID "$MID")
+right=$(wait_window $PID "$RIGHT")
+sleep 0.5
+check "main bar geometry" "$(frame_geometry "$bar")" "0 0 900 45"
+check "main bar title" "$(xdotool getwindowname "$bar")" "$BAR"
+check "VFO window geometry" "$(frame_geometry "$vfo")" "100 100 460 548"
+check "reception window position" "$(frame_geometry "$mid" | cut -d' ' -f1-2)" "400 100"
+check "bands window position" "$(frame_geometry "$right" | cut -d' ' -f1-2)" "700 100"
+check "windows shown on first run" "$(viewable_count $PID)" "4"
+import -window root "$SHOTS/first_run.png"
+
+# Move the VFO window by dragging its title bar, then close the main window.
+read -r vx vy _ _ < <(frame_geometry "$vfo")
+xdotool mousemove $((vx + 200)) $((vy + 10)) mousedown 1
+for step in 1 2 3 4 5; do
+    xdotool mousemove $((vx + 200 + step * 30)) $((vy + 10 + step * 24))
+    sleep 0.05
+done
+xdotool mouseup 1
+sleep 0.5
+moved=$(frame_geometry "$vfo")
+check "VFO window moved" "$([ "${moved% * *}" != "100 100" ] && echo moved)" "moved"
+import -window root "$SHOTS/moved.png"
+close_window "$bar"
+wait_exit $PID 15
+check "exit status after closing the main window" "$EXIT_STATUS" "0"
+check "settings written" "$([ -s memories.db ] && echo yes)" "yes"
+
+# ---- second run: the VFO window comes back where it was left ----
+"$KOVAREL" >run2.out 2>run2.err &
+PID=$!
+bar=$(wait_window $PID "$BAR") || echo "FAIL main window never appeared again"
+vfo=$(wait_window $PID "$VFO")
+sleep 0.5
+check "VFO window geometry restored" "$(frame_geometry "$vfo")" "$moved"
+check "main bar back at the corner" "$(frame_geometry "$bar")" "0 0 900 45"
+import -window root "$SHOTS/restored.png"
+close_window "$bar"
+wait_exit $PID 15
+check "exit status of the second run" "$EXIT_STATUS" "0"
+
+echo "$failures failure(s); screenshots in $SHOTS"
+[ "$failures" -eq 0 ]

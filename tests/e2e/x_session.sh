@@ -1,0 +1,102 @@
+# Shared by the end-to-end test and the figures script: a private X server with openbox, and
+# helpers to find the console's windows and read their geometry. Source it; call x_session_start.
+
+x_session_start() {
+    local n
+    for n in $(seq 70 99); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+    done
+    export DISPLAY=":$n"
+    Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+    openbox --sm-disable >/dev/null 2>&1 &
+    OPENBOX_PID=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.05
+    done
+}
+
+x_session_stop() {
+    [ -n "${OPENBOX_PID:-}" ] && kill "$OPENBOX_PID" 2>/dev/null
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null || true
+}
+
+# Prints the X window id of the process's window titled $2 (titles may be non-ASCII, which
+# xdotool's --name cannot match: list by pid, then compare names).
+window_of() {
+    local pid=$1 title=$2 w
+    for w in $(xdotool search --pid "$pid" 2>/dev/null); do
+        if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ]; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Waits up to $3 seconds for the window titled $2 to be mapped; prints its id.
+wait_window() {
+    local pid=$1 title=$2 seconds=${3:-10} w i
+    for i in $(seq $((seconds * 20))); do
+        w=$(window_of "$pid" "$title") && xwininfo -id "$w" 2>/dev/null | grep -q "IsViewable" && {
+            echo "$w"
+            return 0
+        }
+        sleep 0.05
+    done
+    return 1
+}
+
+# Number of the process's windows currently mapped.
+viewable_count() {
+    local pid=$1 w count=0
+    for w in $(xdotool search --pid "$pid" 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q "IsViewable" && count=$((count + 1))
+    done
+    echo "$count"
+}
+
+# "x y width height": the frame's top-left (client position less the window manager's
+# borders) and the client size.
+frame_geometry() {
+    local w=$1 info x y width height extents left top
+    [ -n "$w" ] || {
+        echo "no window"
+        return 1
+    }
+    info=$(xwininfo -id "$w")
+    x=$(echo "$info" | awk '/Absolute upper-left X/ {print $4}')
+    y=$(echo "$info" | awk '/Absolute upper-left Y/ {print $4}')
+    width=$(echo "$info" | awk '/Width:/ {print $2}')
+    height=$(echo "$info" | awk '/Height:/ {print $2}')
+    extents=$(xprop -id "$w" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+    left=$(echo "${extents:-0,0,0,0}" | cut -d, -f1)
+    top=$(echo "${extents:-0,0,0,0}" | cut -d, -f3)
+    echo "$((x - left)) $((y - top)) $width $height"
+}
+
+# Asks the window manager to close the window, as its close button does.
+close_window() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    xdotool key --window "$1" alt+F4
+}
+
+# Waits up to $2 seconds for the process (a child of this shell) to end; sets EXIT_STATUS to its
+# exit status, or to "timeout".
+wait_exit() {
+    local pid=$1 seconds=${2:-10} i
+    for i in $(seq $((seconds * 20))); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        EXIT_STATUS=timeout
+        kill "$pid" 2>/dev/null
+        return
+    fi
+    wait "$pid"
+    EXIT_STATUS=$?
+}

@@ -1,0 +1,93 @@
+#include "platform/gui/redraw_schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kovarel {
+namespace {
+
+using Clock = RedrawSchedule::Clock;
+using std::chrono::milliseconds;
+
+const Clock::time_point t0{};
+
+// One step of a scenario: what happens at `at`, then whether a frame is due and how long the
+// loop may wait (none: until the next event).
+struct Step {
+    milliseconds at;
+    std::function<void(RedrawSchedule&, Clock::time_point)> action;
+    bool due;
+    std::optional<milliseconds> wait;
+};
+
+struct ScheduleCase {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+auto nothing = [](RedrawSchedule&, Clock::time_point) {};
+auto draw = [](RedrawSchedule& s, Clock::time_point now) { s.frame_started(now); };
+auto input = [](RedrawSchedule& s, Clock::time_point) { s.input_arrived(); };
+auto now_request = [](RedrawSchedule& s, Clock::time_point) { s.request_now(); };
+auto after = [](int ms) {
+    return [ms](RedrawSchedule& s, Clock::time_point now) { s.request_at(now + milliseconds(ms)); };
+};
+
+TEST(RedrawScheduleTest, DrawsOnlyForInputAndRequests) {
+    const ScheduleCase cases[] = {
+        {"IdleWaitsForEvents", {{milliseconds(0), nothing, false, std::nullopt}}},
+        {"InputGivesThreeFrames",
+         {{milliseconds(0), input, true, milliseconds(0)},
+          {milliseconds(1), draw, true, milliseconds(0)},
+          {milliseconds(2), draw, true, milliseconds(0)},
+          {milliseconds(3), draw, false, std::nullopt}}},
+        {"RequestNowGivesOneFrame",
+         {{milliseconds(0), now_request, true, milliseconds(0)},
+          {milliseconds(1), draw, false, std::nullopt}}},
+        {"DelayedRequestWaitsItsTime",
+         {{milliseconds(0), after(100), false, milliseconds(100)},
+          {milliseconds(40), nothing, false, milliseconds(60)},
+          {milliseconds(100), nothing, true, milliseconds(0)},
+          {milliseconds(101), draw, false, std::nullopt}}},
+        {"EarlierDelayWins",
+         {{milliseconds(0), after(150), false, milliseconds(150)},
+          {milliseconds(0), after(10), false, milliseconds(10)},
+          {milliseconds(0), after(50), false, milliseconds(10)}}},
+        {"FrameBeforeTheDeadlineKeepsIt",
+         {{milliseconds(0), after(100), false, milliseconds(100)},
+          {milliseconds(10), now_request, true, milliseconds(0)},
+          {milliseconds(20), draw, false, milliseconds(80)}}},
+        {"RequestDuringAFrameSurvivesIt",
+         {{milliseconds(0), input, true, milliseconds(0)},
+          {milliseconds(0),
+           [](RedrawSchedule& s, Clock::time_point now) {
+               s.frame_started(now);
+               s.frame_started(now);
+               s.frame_started(now);
+               s.request_now();
+           },
+           true, milliseconds(0)}}},
+    };
+    for (const ScheduleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RedrawSchedule schedule;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Step& step = c.steps[i];
+            const Clock::time_point now = t0 + step.at;
+            step.action(schedule, now);
+            EXPECT_EQ(schedule.frame_due(now), step.due);
+            const auto wait = schedule.wait_time(now);
+            ASSERT_EQ(wait.has_value(), step.wait.has_value());
+            if (wait) {
+                EXPECT_EQ(std::chrono::duration_cast<milliseconds>(*wait), *step.wait);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace kovarel
