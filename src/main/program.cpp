@@ -1,6 +1,7 @@
 #include "main/program.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "gui/app/console_app.h"
@@ -40,7 +41,11 @@ int run_program(const ProgramObservers& observers) {
 
     ConsoleApp console;
     if (observers.console_ready) observers.console_ready(console);
-    host.run([&] { console.update(host); }, observers.frame_presented);
+    if (std::optional<std::string> error =
+            host.run([&] { console.update(host); }, observers.frame_presented)) {
+        std::fprintf(stderr, "%s\n", error->c_str());
+        return 1;
+    }
     console.on_exit();
     return 0;
 }

@@ -18,7 +18,8 @@ check() { # check <description> <actual> <expected>
 }
 
 WORK=$(mktemp -d)
-trap 'x_session_stop; rm -rf "$WORK"' EXIT
+# The working folder (program output, memories.db) is kept when a check fails.
+trap 'x_session_stop; [ "$failures" -eq 0 ] && rm -rf "$WORK" || echo "kept $WORK"' EXIT
 cd "$WORK"
 
 BAR="Kovarel - V16.0.10"
@@ -51,14 +52,10 @@ check "windows shown on first run" "$(viewable_count $PID)" "4"
 import -window root "$SHOTS/first_run.png"
 
 # Move the VFO window by dragging its title bar, then close the main window.
-read -r vx vy _ _ < <(frame_geometry "$vfo")
-xdotool mousemove $((vx + 200)) $((vy + 10)) mousedown 1
-for step in 1 2 3 4 5; do
-    xdotool mousemove $((vx + 200 + step * 30)) $((vy + 10 + step * 24))
-    sleep 0.05
+for attempt in 1 2 3; do
+    drag_window "$vfo" 150 120
+    [ "$(frame_geometry "$vfo" | cut -d' ' -f1-2)" != "100 100" ] && break
 done
-xdotool mouseup 1
-sleep 0.5
 moved=$(frame_geometry "$vfo")
 check "VFO window moved" "$([ "${moved% * *}" != "100 100" ] && echo moved)" "moved"
 import -window root "$SHOTS/moved.png"

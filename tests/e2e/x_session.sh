@@ -78,10 +78,37 @@ frame_geometry() {
     echo "$((x - left)) $((y - top)) $width $height"
 }
 
-# Asks the window manager to close the window, as its close button does.
+# Asks the window manager to close the window, as its close button does: openbox's alt+F4 acts
+# on the active window, so the key is sent only once the window is active (retried when a busy
+# machine is slow to activate it).
 close_window() {
-    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-    xdotool key --window "$1" alt+F4
+    local w=$1 i
+    for i in $(seq 20); do
+        xdotool windowactivate "$w" >/dev/null 2>&1
+        sleep 0.1
+        if [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]; then
+            xdotool key alt+F4
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Drags the window by its title bar by (dx, dy).
+drag_window() {
+    local w=$1 dx=$2 dy=$3 x y step
+    read -r x y _ _ < <(frame_geometry "$w")
+    xdotool mousemove $((x + 150)) $((y + 10))
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.2
+    for step in 1 2 3 4 5; do
+        xdotool mousemove $((x + 150 + step * dx / 5)) $((y + 10 + step * dy / 5))
+        sleep 0.1
+    done
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.5
 }
 
 # Waits up to $2 seconds for the process (a child of this shell) to end; sets EXIT_STATUS to its

@@ -30,8 +30,7 @@ NativeWindow::~NativeWindow() {
     if (window != nullptr) SDL_DestroyWindow(window);
 }
 
-NativeWindowResult create_native_window(const std::string& id, const WindowPlacement& placement,
-                                        ImFontAtlas& atlas) {
+NativeWindowResult create_native_window(const std::string& id, const WindowPlacement& placement) {
     Vec2f size = placement.inner_size;
     if (placement.min_inner_size) {
         size.x = std::max(size.x, placement.min_inner_size->x);
@@ -65,25 +64,22 @@ NativeWindowResult create_native_window(const std::string& id, const WindowPlace
     native->requested_min_size = placement.min_inner_size;
     native->pending_outer_position = placement.outer_position;
 
+    result.window = std::move(native);
+    return result;
+}
+
+bool attach_imgui(NativeWindow& window, ImFontAtlas& atlas, unsigned int font_texture,
+                  ImFontAtlas& scratch_atlas) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    native->imgui = ImGui::CreateContext(&atlas);
-    ImGui::SetCurrentContext(native->imgui);
+    window.imgui = ImGui::CreateContext(&atlas);
+    ImGui::SetCurrentContext(window.imgui);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
     install_key_map(io);
     install_clipboard(io);
-    ImGui::SetCurrentContext(previous);
 
-    result.window = std::move(native);
-    return result;
-}
-
-bool attach_renderer(NativeWindow& window, unsigned int font_texture, ImFontAtlas& scratch_atlas) {
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(window.imgui);
-    ImGuiIO& io = ImGui::GetIO();
     bool ok = ImGui_ImplOpenGL3_Init(kGlslVersion);
     if (ok) {
         // The renderer uploads its own copy of the atlas while it sets up; give it the tiny

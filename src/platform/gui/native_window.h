@@ -51,19 +51,19 @@ struct WindowPlacement {
     bool shown = true;
 };
 
-// Creates the native window (OpenGL-capable) and its ImGui context drawing with `atlas`.
+// Creates the native window, OpenGL-capable; its ImGui context comes with attach_imgui.
 // Returns SDL's error on failure.
 struct NativeWindowResult {
     std::unique_ptr<NativeWindow> window;
     std::string error;
 };
-NativeWindowResult create_native_window(const std::string& id, const WindowPlacement& placement,
-                                        ImFontAtlas& atlas);
+NativeWindowResult create_native_window(const std::string& id, const WindowPlacement& placement);
 
-// Sets up the GL renderer of the window's ImGui context, drawing text from the shared
-// `font_texture`; the GL context must be current on the window. `scratch_atlas` is a tiny
-// atlas the renderer may upload and delete while it sets up.
-bool attach_renderer(NativeWindow& window, unsigned int font_texture, ImFontAtlas& scratch_atlas);
+// Gives the window its ImGui context on the shared `atlas` (built by now) and sets up its GL
+// renderer, drawing text from the shared `font_texture`; the GL context must be current on the
+// window. `scratch_atlas` is a tiny atlas the renderer may upload and delete while it sets up.
+bool attach_imgui(NativeWindow& window, ImFontAtlas& atlas, unsigned int font_texture,
+                  ImFontAtlas& scratch_atlas);
 
 // Frame borders reported by the window manager: left, top (zero when unknown).
 struct FrameBorders {

@@ -97,7 +97,7 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
 
     WindowPlacement placement{options.title, options.outer_position, options.inner_size,
                               std::nullopt, true};
-    NativeWindowResult root = create_native_window("root", placement, *host->atlas_);
+    NativeWindowResult root = create_native_window("root", placement);
     if (!root.window) {
         result.error = root.error;
         return result;
@@ -112,10 +112,6 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
     SDL_GL_MakeCurrent(host->root_->window, host->gl_);
     SDL_GL_SetSwapInterval(0);
 
-    if (!attach_renderer(*host->root_, host->font_texture_, host->scratch_atlas_)) {
-        result.error = "cannot set up the OpenGL renderer";
-        return result;
-    }
     host->cursors_ = std::make_unique<MouseCursors>();
     host->wake_event_ = SDL_RegisterEvents(1);
     host->schedule_.request_now();
@@ -136,7 +132,9 @@ SdlHost::~SdlHost() {
 
 // ---- loop ----
 
-void SdlHost::run(const std::function<void()>& frame, const std::function<void()>& presented) {
+std::optional<std::string> SdlHost::run(const std::function<void()>& frame,
+                                        const std::function<void()>& presented) {
+    if (std::optional<std::string> error = finish_fonts()) return error;
     while (true) {
         const std::optional<Clock::duration> wait = schedule_.wait_time(Clock::now());
         SDL_Event event;
@@ -157,7 +155,7 @@ void SdlHost::run(const std::function<void()>& frame, const std::function<void()
         if (!root_closing_ && !schedule_.frame_due(Clock::now())) continue;
         draw_frame(frame);
         if (presented) presented();
-        if (root_closing_) return;
+        if (root_closing_) return std::nullopt;
     }
 }
 
@@ -205,15 +203,20 @@ NativeWindow* SdlHost::floating_by_id(const std::string& id) {
 
 // ---- frames ----
 
-void SdlHost::finish_fonts() {
+// ImGui's allocation counters live in whichever context is current, so no ImGui context
+// exists until the atlas built on the worker thread is complete.
+std::optional<std::string> SdlHost::finish_fonts() {
     fonts_loaded_.get();
     SDL_GL_MakeCurrent(root_->window, gl_);
     font_texture_ = upload_font_texture(*atlas_);
-    if (font_texture_ == 0) SDL_Log("cannot upload the font texture");
+    if (font_texture_ == 0) return std::string("cannot upload the font texture");
+    if (!attach_imgui(*root_, *atlas_, font_texture_, scratch_atlas_)) {
+        return std::string("cannot set up the OpenGL renderer");
+    }
+    return std::nullopt;
 }
 
 void SdlHost::draw_frame(const std::function<void()>& frame) {
-    if (fonts_loaded_.valid()) finish_fonts();
     schedule_.frame_started(Clock::now());
     for (auto& window : floating_)
         window->shown_this_frame = false;
@@ -307,14 +310,14 @@ NativeWindow* SdlHost::open_floating(const ViewportRequest& request) {
     const WindowPlacement placement{request.title, request.outer_position,
                                     request.inner_size.value_or(kDefaultInnerSize),
                                     request.min_inner_size, true};
-    NativeWindowResult created = create_native_window(request.id, placement, *atlas_);
+    NativeWindowResult created = create_native_window(request.id, placement);
     if (!created.window) {
         SDL_Log("cannot open window %s: %s", request.id.c_str(), created.error.c_str());
         return nullptr;
     }
     SDL_GL_MakeCurrent(created.window->window, gl_);
     SDL_GL_SetSwapInterval(0);
-    attach_renderer(*created.window, font_texture_, scratch_atlas_);
+    attach_imgui(*created.window, *atlas_, font_texture_, scratch_atlas_);
     created.window->requested_inner_size = request.inner_size;
     floating_.push_back(std::move(created.window));
     return floating_.back().get();

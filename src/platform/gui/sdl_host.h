@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,13 @@ class SdlHost final : public ViewportHost {
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    // Runs frames until the main window is closed. `frame` runs once per frame with the main
-    // window's ImGui context current, between its NewFrame and Render; the frame in which the
-    // close was asked is the last one, and root_state().close_requested is true in it.
-    // `presented`, when given, runs after each frame has been swapped to the screen.
-    void run(const std::function<void()>& frame, const std::function<void()>& presented = {});
+    // Waits for the fonts, then runs frames until the main window is closed. `frame` runs once
+    // per frame with the main window's ImGui context current, between its NewFrame and Render;
+    // the frame in which the close was asked is the last one, and root_state().close_requested
+    // is true in it. `presented`, when given, runs after each frame has been swapped to the
+    // screen. Returns the error when the fonts or the renderer cannot be set up.
+    std::optional<std::string> run(const std::function<void()>& frame,
+                                   const std::function<void()>& presented = {});
 
     ViewportState root_state() const override;
     ViewportState show_viewport(const ViewportRequest& request,
@@ -76,7 +79,7 @@ class SdlHost final : public ViewportHost {
     void settle_position(NativeWindow& window);
     void draw_frame(const std::function<void()>& frame);
     void update_cursor();
-    void finish_fonts();
+    std::optional<std::string> finish_fonts();
 
     bool sdl_started_ = false;
     SDL_GLContext gl_ = nullptr;
