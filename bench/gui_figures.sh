@@ -13,6 +13,7 @@ source "$(dirname "$0")/../tests/e2e/x_session.sh"
 WORK=$(mktemp -d)
 trap 'x_session_stop; rm -rf "$WORK"' EXIT
 x_session_start
+echo "load average before: $(cut -d" " -f1-3 /proc/loadavg) on $(nproc) cores"
 
 # CPU seconds (user + system) used so far by a process.
 cpu_of() {
@@ -41,7 +42,7 @@ times=()
 for i in 1 2 3 4 5; do
     fresh_dir
     start=$(date +%s%N)
-    first=$("$PROBE" --seconds 1.5 --settle 1 2>/dev/null | sed -n 's/^first_frame_realtime_ns=//p')
+    first=$("$PROBE" --seconds 4 --settle 1 2>/dev/null | sed -n 's/^first_frame_realtime_ns=//p')
     times+=($(((first - start) / 1000000)))
 done
 sorted=$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')
