@@ -13,13 +13,17 @@ using namespace std::chrono_literals;
 class FrameLoop : public ConsoleFixture {
   protected:
     // A console with a link up and the transceiver on; the state push is taken away.
-    void start_on_line() {
+    // A console with its link up, the transceiver not yet on.
+    void start_connected() {
         start();
         auto commands = MessageQueue<LinkCommand>::create();
         auto events = MessageQueue<LinkEvent>::create();
         command_receiver = std::move(commands.receiver);
         report_sender = std::move(events.sender);
         app->attach_link(std::move(commands.sender), std::move(events.receiver));
+    }
+    void start_on_line() {
+        start_connected();
         report(ev::Meter{0x02, 1});
         frame();
         ASSERT_TRUE(app->transceiver_on);
@@ -135,12 +139,7 @@ TEST_F(FrameLoop, WithoutBudgetTheLastErrorTextIsKept) {
 }
 
 TEST_F(FrameLoop, FirstReportPushesTheSavedState) {
-    start();
-    auto commands = MessageQueue<LinkCommand>::create();
-    auto events = MessageQueue<LinkEvent>::create();
-    command_receiver = std::move(commands.receiver);
-    report_sender = std::move(events.sender);
-    app->attach_link(std::move(commands.sender), std::move(events.receiver));
+    start_connected();
     report(ev::Split{false});
     frame();
     const auto sent = sent_commands();

@@ -10,11 +10,6 @@
 namespace kovarel {
 
 namespace {
-bool pointer_inside_window() {
-    const ImGuiIO& io = ImGui::GetIO();
-    return ImGui::IsMousePosValid() && io.MousePos.x >= 0 && io.MousePos.y >= 0 &&
-           io.MousePos.x < io.DisplaySize.x && io.MousePos.y < io.DisplaySize.y;
-}
 
 // The whole native window is one panel in the theme's panel colour; the window's content
 // (drawn by its own panel's function) goes inside.
@@ -33,7 +28,7 @@ void show_window(ConsoleApp& app, ViewportHost& host, WindowId id) {
         draw_window_panel(app.desktop.theme, nullptr);
         if (vfo) {
             // The space bar keys the transmitter while this window has the focus or the pointer.
-            app.apply_space_bar(app.vfo_window_focused || pointer_inside_window(), host);
+            app.apply_space_bar(app.vfo_window_focused || pointer_over_display(), host);
         }
     });
     follow_floating_window(app, id, state);

@@ -5,16 +5,9 @@
 #include "gui/view/apply_theme.h"
 #include "gui/view/floating_windows.h"
 #include "gui/view/main_bar.h"
+#include "gui/view/panel.h"
 
 namespace kovarel {
-
-namespace {
-bool pointer_over_main_window() {
-    const ImGuiIO& io = ImGui::GetIO();
-    return ImGui::IsMousePosValid() && io.MousePos.x >= 0 && io.MousePos.y >= 0 &&
-           io.MousePos.x < io.DisplaySize.x && io.MousePos.y < io.DisplaySize.y;
-}
-} // namespace
 
 void ConsoleApp::update(ViewportHost& host) {
     // 1. Pacing: at most one frame per 16 ms; the frame clock is held to the end of the frame.
@@ -67,7 +60,7 @@ void ConsoleApp::update(ViewportHost& host) {
     show_desktop_label();
 
     // 12. Space bar on the main window's keyboard input.
-    apply_space_bar(root.focused || pointer_over_main_window(), host);
+    apply_space_bar(root.focused || pointer_over_display(), host);
 
     // 13. Raise on bar focus: a click on the bar brings the whole desktop to the front.
     if (desktop.focused_name != desktop.previous_focused_name &&

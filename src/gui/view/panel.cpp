@@ -15,6 +15,12 @@ void begin_panel(const char* id, ImVec2 position, ImVec2 size, ImVec4 fill, ImVe
     ImGui::Begin(id, nullptr, flags);
 }
 
+bool pointer_over_display() {
+    const ImGuiIO& io = ImGui::GetIO();
+    return ImGui::IsMousePosValid() && io.MousePos.x >= 0 && io.MousePos.y >= 0 &&
+           io.MousePos.x < io.DisplaySize.x && io.MousePos.y < io.DisplaySize.y;
+}
+
 void end_panel() {
     ImGui::End();
     ImGui::PopStyleVar(3);

@@ -9,4 +9,7 @@ namespace kovarel {
 void begin_panel(const char* id, ImVec2 position, ImVec2 size, ImVec4 fill, ImVec2 margins);
 void end_panel();
 
+// The pointer is over this native window (its ImGui context is the current one).
+bool pointer_over_display();
+
 } // namespace kovarel
