@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows libraries of the console into build-win/prefix from Debian
+# bookworm's source packages: SDL2 (static), SQLite (amalgamation made natively with tclsh,
+# compiled with mingw), curl (static, Schannel, HTTP/HTTPS only) and FreeType (static).
+# ImGui is compiled by the project itself from third_party/imgui-src, as on Linux.
+# Installs nothing on the system: scripts/setup.sh does. A library already built is skipped.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+win=$root/build-win
+prefix=$win/prefix
+src=$win/src
+jobs=$(nproc)
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+host=x86_64-w64-mingw32
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig # never the host's .pc files
+mkdir -p "$prefix/licenses" "$prefix/.built" "$src" "$win/obj"
+
+timed() {
+    local name=$1 start=$SECONDS
+    shift
+    if [ -f "$prefix/.built/$name" ]; then
+        echo "=== deps: $name already built"
+        return
+    fi
+    echo "=== deps: $name ($(date +%T))"
+    "$@"
+    touch "$prefix/.built/$name"
+    printf '=== deps: %s built in %ds\n' "$name" $((SECONDS - start))
+}
+
+fetch() { # fetch PACKAGE: Debian's source into build-win/src/PACKAGE, once
+    [ -d "$src/$1" ] || bash scripts/debian_source.sh "$1" "$src/$1"
+}
+
+cmake_build() { # cmake_build NAME SOURCE_DIR cmake-options...
+    local name=$1 dir=$2
+    shift 2
+    cmake -S "$dir" -B "$win/obj/$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DKOVAREL_WIN_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$win/obj/$name.configure.log" 2>&1 ||
+        { tail -n 40 "$win/obj/$name.configure.log"; return 1; }
+    nice cmake --build "$win/obj/$name" -j"$jobs" >"$win/obj/$name.build.log" 2>&1 ||
+        { tail -n 40 "$win/obj/$name.build.log"; return 1; }
+    cmake --install "$win/obj/$name" >/dev/null
+}
+
+build_sdl2() {
+    fetch libsdl2
+    # The console draws with OpenGL and reads keyboard and mouse only: no 2D renderer, no
+    # joysticks, haptics or sensors (a third less to compile).
+    cmake_build sdl2 "$src/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+        -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
+        -DSDL_POWER=OFF
+    cp "$src/libsdl2/LICENSE.txt" "$prefix/licenses/SDL2.txt"
+}
+
+build_sqlite3() {
+    fetch sqlite3
+    # The amalgamation is generated on the build machine (tclsh); its own cross build is broken.
+    local native=$win/obj/sqlite3-native
+    mkdir -p "$native"
+    (cd "$native" && "$src/sqlite3/configure" --disable-tcl >configure.log 2>&1 &&
+        nice make sqlite3.c TCLSH_CMD=tclsh >make.log 2>&1) ||
+        { tail -n 40 "$native"/*.log; return 1; }
+    nice "$host-gcc-posix" -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_DEFAULT_FOREIGN_KEYS=0 \
+        -c "$native/sqlite3.c" -o "$native/sqlite3.o"
+    rm -f "$prefix/lib/libsqlite3.a"
+    mkdir -p "$prefix/lib" "$prefix/include"
+    "$host-ar" rcs "$prefix/lib/libsqlite3.a" "$native/sqlite3.o"
+    cp "$native/sqlite3.h" "$native/sqlite3ext.h" "$prefix/include/"
+    # SQLite is in the public domain; Debian's copyright file says so in its own words.
+    awk '/^Files: \*$/{f=1} f&&/^$/{exit} f' "$src/sqlite3/debian/copyright" >"$prefix/licenses/SQLite.txt"
+}
+
+build_curl() {
+    fetch curl
+    cmake_build curl "$src/curl" -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
+        -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DHTTP_ONLY=ON -DCURL_DISABLE_LDAP=ON \
+        -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF \
+        -DCURL_USE_LIBSSH2=OFF -DENABLE_UNIX_SOCKETS=OFF -DENABLE_MANUAL=OFF \
+        -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none
+    cp "$src/curl/COPYING" "$prefix/licenses/curl.txt"
+}
+
+build_freetype() {
+    fetch freetype
+    # No PNG: Windows' emoji font has colour layers (COLR), not PNG bitmaps.
+    cmake_build freetype "$src/freetype" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON \
+        -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    cp "$src/freetype/docs/FTL.TXT" "$prefix/licenses/FreeType.txt"
+}
+
+start=$SECONDS
+command -v "$host-g++-posix" >/dev/null || { echo "build_deps: $host-g++-posix missing: run scripts/setup.sh" >&2; exit 1; }
+timed sdl2 build_sdl2
+timed sqlite3 build_sqlite3
+timed curl build_curl
+timed freetype build_freetype
+printf '=== deps: all in %ds\n' $((SECONDS - start))

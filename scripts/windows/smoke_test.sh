@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# smoke_test.sh [KOVAREL_EXE] [OUT_DIR] [KOVAREL_SIM] [INSTALLER]
+# Runs the Windows console under Wine on a private X display (Xvfb + openbox + Mesa):
+#   1. the executable carries its icon group and version record;
+#   2. started in an empty folder, the main window "Kovarel - V<version>" and the three
+#      first-run windows (VFO, reception, bands) appear;
+#   3. the simulated transceiver's pty, mapped to COM7 in Wine's registry, answers the Windows
+#      serial layer (kovarel-port-check.exe beside KOVAREL_EXE) and is the port the console
+#      lists and chooses on first run;
+#   4. closing the main window ends the process with status 0 and leaves memories.db with the
+#      23 seed memories and the settings, COM7 among them;
+#   5. given the installer, a silent install puts the program, its licences, the uninstaller
+#      and a Start-menu shortcut that starts in the per-user data folder; a silent uninstall
+#      removes the program and keeps the data folder.
+# Screenshots and logs go to OUT_DIR (default out/windows). Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+exe=$(realpath "${1:-build-win/kovarel.exe}")
+out=$(mkdir -p "${2:-out/windows}" && realpath "${2:-out/windows}")
+sim=${3:-}
+installer=${4:+$(realpath "$4")}
+start=$SECONDS
+version=$(sed -n 's/^project(kovarel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+main_title="Kovarel - V$version"
+first_run_titles=("🎛 Double VFO & Modes" "📊 Réception & Métrologie" "📋 Bandes, Mémoires & Base EiBi")
+
+step() { printf '=== smoke: %s (%ds)\n' "$1" $((SECONDS - start)); }
+fail() {
+    echo "smoke: FAIL $*" >&2
+    [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null || true
+    exit 1
+}
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+    if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# The simulated transceiver is a Linux program: build it natively unless one is given.
+if [ -z "$sim" ]; then
+    step "building the simulated transceiver"
+    cmake -S . -B build-win/native -DCMAKE_BUILD_TYPE=Release -DKOVAREL_GUI=OFF -DKOVAREL_TESTS=OFF \
+        -DKOVAREL_BENCH=OFF >"$out/native-configure.log" 2>&1 || { tail -n 30 "$out/native-configure.log"; exit 1; }
+    nice cmake --build build-win/native --target kovarel-sim -j"$(nproc)" >"$out/native-build.log" 2>&1 ||
+        { tail -n 30 "$out/native-build.log"; exit 1; }
+    sim=build-win/native/tools/kovarel-sim
+fi
+sim=$(realpath "$sim")
+
+step "resources of $(basename "$exe")"
+python3 scripts/windows/check_resources.py "$exe" "$version" || fail "resources"
+
+step "display"
+exec 5>"$tmp/display"
+Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+pids+=($!)
+exec 5>&-
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$tmp/display")"
+openbox --sm-disable >"$out/openbox.log" 2>&1 &
+pids+=($!)
+
+step "wine prefix"
+export WINEPREFIX=$tmp/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+wine wineboot --init >"$out/wineboot.log" 2>&1 || fail "wineboot"
+wineserver -w
+
+step "simulated transceiver on COM7"
+"$sim" --link "$tmp/radio" --log "$out/sim.log" >"$out/sim.stdout" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -e "$tmp/radio" ] && break; sleep 0.1; done
+pty=$(readlink -f "$tmp/radio") || true
+[ -c "$pty" ] || fail "kovarel-sim made no pty"
+wine reg add 'HKLM\Software\Wine\Ports' /v COM7 /d "$pty" /f >/dev/null 2>&1 || fail "wine reg add"
+wineserver -k
+wineserver -w
+port_check=$(dirname "$exe")/kovarel-port-check.exe
+wine "$port_check" COM7 >"$out/port-check.log" 2>&1 || fail "serial layer on COM7: $(tr '\n' ' ' <"$out/port-check.log")"
+grep -q ' RX FE FE 94 E0 03 FD' "$out/sim.log" || fail "the simulator's log shows no frequency query"
+echo "smoke: COM7: $(tr -d '\r' <"$out/port-check.log" | tr '\n' ' ')"
+
+step "first start in an empty folder"
+run=$out/run
+rm -rf "$run"
+mkdir -p "$run"
+(cd "$run" && exec wine "$exe" >"$out/kovarel.stdout" 2>"$out/kovarel.stderr") &
+app=$!
+pids+=($app)
+
+# Wine names every window's class after the executable; titles are read as UTF-8.
+window_titles() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname '^kovarel\.exe$' 2>/dev/null); do
+        printf '%s\t%s\n' "$id" "$(xdotool getwindowname "$id" 2>/dev/null)"
+    done
+}
+wanted=("$main_title" "${first_run_titles[@]}")
+missing=("${wanted[@]}")
+for _ in $(seq 120); do
+    kill -0 "$app" 2>/dev/null || fail "kovarel.exe ended early: $(tail -n 5 "$out/kovarel.stderr")"
+    titles=$(window_titles)
+    missing=()
+    for title in "${wanted[@]}"; do
+        grep -qxF "$title" <(cut -f2- <<<"$titles") || missing+=("$title")
+    done
+    ((${#missing[@]} == 0)) && break
+    sleep 0.5
+done
+printf '%s\n' "$titles" >"$out/windows.txt"
+((${#missing[@]} == 0)) || fail "windows missing: ${missing[*]} (found: $(cut -f2- <<<"$titles" | tr '\n' '|'))"
+echo "smoke: windows: $(cut -f2- <<<"$titles" | tr '\n' '|')"
+main_window=$(awk -F'\t' -v t="$main_title" '$2 == t {print $1; exit}' <<<"$titles")
+sleep 2 # a few frames so every window has drawn
+import -window root "$out/01-first-run.png"
+
+step "closing the main window"
+xdotool windowactivate --sync "$main_window" 2>/dev/null || xdotool windowfocus --sync "$main_window"
+sleep 0.5
+xdotool key --clearmodifiers alt+F4
+status=
+for _ in $(seq 60); do
+    if ! kill -0 "$app" 2>/dev/null; then
+        wait "$app" && status=0 || status=$?
+        break
+    fi
+    sleep 0.5
+done
+[ -n "$status" ] || { import -window root "$out/02-close.png"; fail "kovarel.exe still running 30 s after closing"; }
+[ "$status" = 0 ] || fail "kovarel.exe exit status $status: $(tail -n 5 "$out/kovarel.stderr")"
+
+step "memories.db"
+db=$run/memories.db
+[ -f "$db" ] || fail "no memories.db in the working folder"
+memories=$(sqlite3 "$db" 'SELECT count(*) FROM memories')
+settings=$(sqlite3 "$db" 'SELECT count(*) FROM settings')
+port=$(sqlite3 "$db" "SELECT value FROM settings WHERE key = 'port_name'")
+echo "smoke: memories.db: $memories memories, $settings settings, port_name=$port"
+[ "$memories" = 23 ] || fail "$memories memories, expected the 23 seed memories"
+[ "$settings" -gt 0 ] || fail "no settings saved"
+[ "$port" = COM7 ] || fail "port_name '$port', expected the mapped COM7 (first port listed)"
+[ -f "$run/info.txt" ] || fail "no info.txt written"
+
+if [ -n "$installer" ]; then
+    step "installer $(basename "$installer")"
+    wine "$installer" /S >"$out/installer.log" 2>&1 || fail "silent install"
+    wineserver -w
+    local_app_data=$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
+    unix_path() { winepath -u "$1" 2>/dev/null; }
+    program=$(unix_path "$local_app_data\\Programs\\Kovarel")
+    data=$(unix_path "$local_app_data\\Kovarel")
+    shortcut=$(unix_path "$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs\\Kovarel.lnk")
+    for f in kovarel.exe uninstall.exe "licenses/SDL2.txt" "licenses/curl.txt" "licenses/FreeType.txt" \
+        "licenses/SQLite.txt" "licenses/Dear ImGui.txt"; do
+        [ -f "$program/$f" ] || fail "installer did not install $f in $program"
+    done
+    cmp -s "$program/kovarel.exe" "$exe" || fail "installed kovarel.exe differs from the one built"
+    [ -d "$data" ] || fail "installer made no data folder $data"
+    [ -f "$shortcut" ] || fail "no Start-menu shortcut $shortcut"
+    # A shortcut stores its working folder as text; it must be the data folder.
+    python3 - "$shortcut" "$local_app_data\\Kovarel" <<'PY' || fail "shortcut does not start in the data folder"
+import sys
+raw = open(sys.argv[1], "rb").read()
+folder = sys.argv[2]
+sys.exit(0 if folder.encode("utf-16-le") in raw or folder.encode("latin-1") in raw else 1)
+PY
+    touch "$data/memories.db"
+    wine "$program/uninstall.exe" /S >>"$out/installer.log" 2>&1 || fail "silent uninstall"
+    wineserver -w
+    for _ in $(seq 40); do [ -e "$program/kovarel.exe" ] || break; sleep 0.5; done
+    [ ! -e "$program/kovarel.exe" ] || fail "uninstaller left kovarel.exe"
+    [ ! -e "$shortcut" ] || fail "uninstaller left the shortcut"
+    [ -f "$data/memories.db" ] || fail "uninstaller removed the operator's data"
+    echo "smoke: installer: installed in $local_app_data\\Programs\\Kovarel, data in $local_app_data\\Kovarel, uninstalled"
+fi
+
+printf '=== smoke: passed in %ds\n' $((SECONDS - start))
