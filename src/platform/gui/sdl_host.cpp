@@ -30,7 +30,7 @@ constexpr int kMaxPlacementChecks = 50;
 // The toolkit's window-background colour, hidden under the panels.
 constexpr float kClear[4] = {9.0f / 255.0f, 9.0f / 255.0f, 9.0f / 255.0f, 180.0f / 255.0f};
 
-bool near(Vec2f a, Vec2f b) {
+bool within_half_point(Vec2f a, Vec2f b) { // not "near": a macro of <windows.h>
     return std::fabs(a.x - b.x) < 0.5f && std::fabs(a.y - b.y) < 0.5f;
 }
 
@@ -358,7 +358,7 @@ void SdlHost::settle_position(NativeWindow& window) {
     const Vec2f wanted = *window.pending_outer_position;
     const bool framed = frame_borders(window.window).known;
     const bool decided = framed || window.placement_checks >= kChecksWithoutFrame;
-    const bool in_place = near(window_state(window).outer_position, wanted);
+    const bool in_place = within_half_point(window_state(window).outer_position, wanted);
     if (decided && in_place) {
         window.pending_outer_position.reset();
         return;
