@@ -5,10 +5,9 @@
 #   2. started in an empty folder, the main window "Kovarel - V<version>" and the three
 #      first-run windows (VFO, reception, bands) appear;
 #   3. the simulated transceiver's pty, mapped to COM7 in Wine's registry, answers the Windows
-#      serial layer (kovarel-port-check.exe beside KOVAREL_EXE) and is the port the console
-#      lists and chooses on first run;
+#      serial layer (kovarel-port-check.exe beside KOVAREL_EXE) and is listed among the ports;
 #   4. closing the main window ends the process with status 0 and leaves memories.db with the
-#      23 seed memories and the settings, COM7 among them;
+#      23 seed memories and the settings, whose port is the first one Windows lists;
 #   5. given the installer, a silent install puts the program, its licences, the uninstaller
 #      and a Start-menu shortcut that starts in the per-user data folder; a silent uninstall
 #      removes the program and keeps the data folder.
@@ -78,13 +77,16 @@ pids+=($!)
 for _ in $(seq 100); do [ -e "$tmp/radio" ] && break; sleep 0.1; done
 pty=$(readlink -f "$tmp/radio") || true
 [ -c "$pty" ] || fail "kovarel-sim made no pty"
-wine reg add 'HKLM\Software\Wine\Ports' /v COM7 /d "$pty" /f >/dev/null 2>&1 || fail "wine reg add"
+wine reg add 'HKLM\Software\Wine\Ports' /v COM7 /d "$pty" /f >/dev/null 2>&1 || fail "wine reg add COM7"
 wineserver -k
 wineserver -w
 port_check=$(dirname "$exe")/kovarel-port-check.exe
 wine "$port_check" COM7 >"$out/port-check.log" 2>&1 || fail "serial layer on COM7: $(tr '\n' ' ' <"$out/port-check.log")"
 grep -q ' RX FE FE 94 E0 03 FD' "$out/sim.log" || fail "the simulator's log shows no frequency query"
 echo "smoke: COM7: $(tr -d '\r' <"$out/port-check.log" | tr '\n' ' ')"
+ports=$(tr -d '\r' <"$out/port-check.log" | sed -n 's/^ports: *//p')
+grep -qw COM7 <<<"$ports" || fail "COM7 is not among the ports Windows lists: $ports"
+first_port=${ports%% *} # what the console must choose on first run
 
 step "first start in an empty folder"
 run=$out/run
@@ -144,7 +146,7 @@ port=$(sqlite3 "$db" "SELECT value FROM settings WHERE key = 'port_name'")
 echo "smoke: memories.db: $memories memories, $settings settings, port_name=$port"
 [ "$memories" = 23 ] || fail "$memories memories, expected the 23 seed memories"
 [ "$settings" -gt 0 ] || fail "no settings saved"
-[ "$port" = COM7 ] || fail "port_name '$port', expected the mapped COM7 (first port listed)"
+[ "$port" = "$first_port" ] || fail "port_name '$port', expected the first port listed, $first_port"
 [ -f "$run/info.txt" ] || fail "no info.txt written"
 
 if [ -n "$installer" ]; then
