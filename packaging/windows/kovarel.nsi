@@ -6,6 +6,7 @@
 ; uninstaller leaves in place so the operator's memories survive a reinstall.
 ; makensis -DVERSION=16.0.10 -DSTAGE=<folder with kovarel.exe and licenses\> -DOUTFILE=<setup.exe>
 Unicode true
+Target amd64-unicode ; the console is 64-bit, and so is the installer (Wine runs it without 32-bit support)
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
