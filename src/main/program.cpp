@@ -39,7 +39,9 @@ int run_program(const ProgramObservers& observers) {
     SdlHost& host = *created.host;
     if (observers.host_ready) observers.host_ready(host);
 
-    ConsoleApp console;
+    ConsoleServices services = station_services();
+    services.font = [](FontFace face, float size) { return font(face, size); };
+    ConsoleApp console(std::move(services));
     if (observers.console_ready) observers.console_ready(console);
     if (std::optional<std::string> error =
             host.run([&] { console.update(host); }, observers.frame_presented)) {

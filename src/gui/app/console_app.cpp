@@ -8,6 +8,9 @@ ConsoleApp::ConsoleApp() : ConsoleApp(station_services()) {}
 
 ConsoleApp::ConsoleApp(ConsoleServices services) : services_(std::move(services)) {
     if (!services_.clock) services_.clock = steady_console_clock();
+    auto notices = MessageQueue<std::string>::create();
+    bridge_notice_sender_ = std::move(notices.sender);
+    bridge_notices_ = std::move(notices.receiver);
     const ConsoleInstant start = services_.clock->now();
     last_operator_action = start;
     last_frequency_send = start;
@@ -27,6 +30,7 @@ ConsoleApp::ConsoleApp(ConsoleServices services) : services_(std::move(services)
     last_sent_frequency = radio.frequency_hz;
 
     load_waterfall_history(services_.waterfall_history_path, scope);
+    load_wiki_at_start();
 }
 
 void ConsoleApp::send(LinkCommand command) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/link_context.h"
 #include "comm/link_messages.h"
 #include "comm/message_queue.h"
 #include "gui/app/console_services.h"
@@ -21,8 +22,6 @@
 
 namespace kovarel {
 
-using CommandSender = MessageQueue<LinkCommand>::Sender;
-using EventReceiver = MessageQueue<LinkEvent>::Receiver;
 
 // The name the focus tracking gives the main window.
 inline constexpr const char* root_window_name = "root";
@@ -57,10 +56,28 @@ class ConsoleApp {
     // A snapshot of the remembered values.
     StoredSettings stored_settings() const;
 
-    // ---- Link seams (connection control) ----
-    // Puts a connection's queue ends in place: link up, transceiver not yet on.
-    void attach_link(CommandSender commands, EventReceiver events);
-    // PTT off when keyed, `Stop`, stop flag raised, queue ends dropped.
+    // ---- Connection control ----
+    // Opens the port and starts a worker with fresh queues (and the bridge when one is named);
+    // link up, transceiver not yet on, configuration window closed, pending reconnection
+    // dropped. The failure: "Erreur d'ouverture: " and the reason; the link stays down.
+    std::optional<std::string> connect(ViewportHost& host);
+    // " Connecter le Transceiver ": connect; a failure is one "Erreur : " line on the error log.
+    void connect_from_bar(ViewportHost& host);
+    // "Allumer": two automatic reconnections allowed, connect when down, then `SetPower` on.
+    void power_on(ViewportHost& host);
+    // "Éteindre": `SetPower` off, 300 ms for it to leave, disconnect.
+    void power_off();
+    // " Déconnecter ": disconnect, and no automatic reconnection pending.
+    void disconnect_from_bar();
+    // Frame step 5: when the deadline has passed, connect again; until then look every 100 ms.
+    void run_reconnection_timer(ViewportHost& host);
+    // Failure texts of the bridge, handed over from the worker's thread, become the message.
+    void take_bridge_notices();
+
+    // Puts a connection's queue ends in place: link up, transceiver not yet on. Without a stop
+    // flag the connection gets a new one.
+    void attach_link(CommandSender commands, EventReceiver events, StopFlag stop = nullptr);
+    // PTT off when keyed, `Stop`, stop flag raised, queue ends dropped; not transmitting.
     void disconnect();
     // The first report after a connect: transceiver on and the whole saved state pushed.
     void come_on_line();
@@ -75,13 +92,25 @@ class ConsoleApp {
     // whether the window has the keyboard focus or the pointer over it.
     void apply_space_bar(bool window_active, ViewportHost& host);
 
+    // ---- Shell windows ----
+    // Enumerates the serial ports again; a failed or empty enumeration keeps the list.
+    void refresh_serial_ports();
+    // The model list: a different model also takes its baud rate.
+    void choose_model(std::uint8_t index);
+    // Opens a tutorial file of the working directory in the browser; false when nothing opened.
+    bool open_tutorial(const std::string& file_name);
+    // info.txt at start: created with the default text when missing, left alone when not UTF-8.
+    void load_wiki_at_start();
+    // "Recharger info.txt": the file's text when it can be read, else the text stays.
+    void reload_wiki_text();
+
     const ConsoleServices& services() const { return services_; }
     ConsoleInstant now() const { return services_.clock->now(); }
 
     // ---- Link and connection ----
     std::optional<CommandSender> command_sender;
     std::optional<EventReceiver> event_receiver;
-    std::shared_ptr<std::atomic<bool>> stop_flag = std::make_shared<std::atomic<bool>>(false);
+    StopFlag stop_flag = std::make_shared<std::atomic<bool>>(false); // this connection's
     bool link_up = false;
     bool transceiver_on = false;
     std::uint64_t reconnection_budget = 0;
@@ -114,6 +143,8 @@ class ConsoleApp {
 
   private:
     ConsoleServices services_;
+    MessageQueue<std::string>::Sender bridge_notice_sender_;
+    MessageQueue<std::string>::Receiver bridge_notices_;
     std::mutex frame_clock_;
     ConsoleInstant frame_start_{};
     bool first_frame_ = true;

@@ -1,17 +1,21 @@
 #pragma once
 // What the console needs from outside: time, the settings table, the station store, the serial
 // port list and its output files. The program uses the station's real ones; tests pass their own.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "comm/link_context.h"
 #include "database/station_records.h"
 #include "gui/app/console_clock.h"
 #include "gui/app/settings_model.h"
+#include "platform/gui/fonts.h"
 
 namespace kovarel {
 
@@ -27,6 +31,27 @@ struct ConsoleServices {
     std::function<std::vector<std::string>()> list_serial_ports;
     std::filesystem::path waterfall_history_path;
     std::ostream* resize_log = nullptr; // receives the "Resize ..." lines; none: not written
+
+    // ---- Connection ----
+    // Opens the transceiver's port (8N1, no flow control); a null port carries the reason.
+    std::function<OpenResult(const std::string& name, std::uint32_t baud)> open_serial_port;
+    // Starts the link worker on its own thread; false (with a LinkError queued) when it cannot.
+    std::function<bool(LinkContext)> start_link_worker;
+    // Starts the CAT bridge for a worker; any failure text goes to `report`, from the worker's
+    // thread. Empty: connections never have a bridge.
+    std::function<BridgeStarter(std::function<void(std::string)> report)> bridge_starter;
+    std::ostream* error_log = nullptr; // the bar's connection error lines; none: not written
+
+    // ---- Shell windows ----
+    // Seconds since 1970-01-01 00:00:00 UTC by the system clock.
+    std::function<std::int64_t()> utc_seconds;
+    // The process's working directory; none when it cannot be read.
+    std::function<std::optional<std::string>()> working_directory;
+    // Opens an address in the system's web browser.
+    std::function<bool(const std::string& address)> open_in_browser;
+    std::filesystem::path wiki_path; // info.txt; empty: the default text, no file
+    // The atlas's font nearest to a face and size; empty or null: the current font is used.
+    std::function<ImFont*(FontFace face, float size)> font;
 };
 
 // The console's services for the station: memories.db in the working directory, the system

@@ -4,9 +4,12 @@
 
 namespace kovarel {
 
-void ConsoleApp::attach_link(CommandSender commands, EventReceiver events) {
+void ConsoleApp::attach_link(CommandSender commands, EventReceiver events, StopFlag stop) {
     command_sender = std::move(commands);
     event_receiver = std::move(events);
+    // Each connection has its own flag: a worker or bridge still winding down from the last
+    // one keeps seeing its flag raised.
+    stop_flag = stop ? std::move(stop) : std::make_shared<std::atomic<bool>>(false);
     stop_flag->store(false);
     link_up = true;
     transceiver_on = false;
@@ -14,6 +17,8 @@ void ConsoleApp::attach_link(CommandSender commands, EventReceiver events) {
 
 void ConsoleApp::disconnect() {
     if (radio.transmitting) send(cmd::SetPtt{false});
+    // The next connection pushes this flag: it must not key the transmitter again.
+    radio.transmitting = false;
     send(cmd::Stop{});
     stop_flag->store(true);
     link_up = false;

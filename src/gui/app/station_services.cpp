@@ -1,8 +1,14 @@
+#include <chrono>
+#include <filesystem>
 #include <iostream>
 
+#include "comm/cat_bridge.h"
+#include "comm/link_worker.h"
 #include "database/station_database.h"
 #include "gui/app/console_services.h"
+#include "gui/app/wiki_text.h"
 #include "gui/scope/waterfall_history.h"
+#include "platform/desktop_services.h"
 #include "platform/serial_port.h"
 
 namespace kovarel {
@@ -19,6 +25,33 @@ ConsoleServices station_services() {
     services.list_serial_ports = [] { return list_serial_ports(); };
     services.waterfall_history_path = waterfall_history_file;
     services.resize_log = &std::cout;
+
+    services.open_serial_port = [](const std::string& name, std::uint32_t baud) {
+        return open_serial_port(name, baud);
+    };
+    services.start_link_worker = [](LinkContext context) {
+        return start_link_worker(std::move(context));
+    };
+    services.bridge_starter = [](std::function<void(std::string)> report) {
+        return cat_bridge_starter(std::move(report));
+    };
+    services.error_log = &std::cerr;
+
+    services.utc_seconds = [] {
+        const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+        return static_cast<std::int64_t>(
+            std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
+    };
+    services.working_directory = []() -> std::optional<std::string> {
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        if (error) return std::nullopt;
+        const std::u8string text = here.u8string();
+        if (text.empty()) return std::nullopt;
+        return std::string(text.begin(), text.end());
+    };
+    services.open_in_browser = [](const std::string& address) { return open_in_browser(address); };
+    services.wiki_path = wiki_file_name;
     return services;
 }
 

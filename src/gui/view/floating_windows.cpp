@@ -6,6 +6,7 @@
 #include "gui/app/window_frame.h"
 #include "gui/view/apply_theme.h"
 #include "gui/view/panel.h"
+#include "gui/view/shell_windows.h"
 
 namespace kovarel {
 
@@ -22,10 +23,26 @@ void draw_window_panel(Theme theme, const std::function<void()>& content) {
     end_panel();
 }
 
+// The content drawn inside a window's panel; none for windows whose panels come later.
+std::function<void()> window_content(ConsoleApp& app, WindowId id) {
+    switch (id) {
+    case WindowId::Menu:
+        return [&app] { show_menu_content(app); };
+    case WindowId::Config:
+        return [&app] { show_config_content(app); };
+    case WindowId::Clock:
+        return [&app] { show_clock_content(app); };
+    case WindowId::Wiki:
+        return [&app] { show_wiki_content(app); };
+    default:
+        return nullptr;
+    }
+}
+
 void show_window(ConsoleApp& app, ViewportHost& host, WindowId id) {
     const bool vfo = id == WindowId::Vfo;
     const ViewportState state = host.show_viewport(window_request(app, id), [&] {
-        draw_window_panel(app.desktop.theme, nullptr);
+        draw_window_panel(app.desktop.theme, window_content(app, id));
         if (vfo) {
             // The space bar keys the transmitter while this window has the focus or the pointer.
             app.apply_space_bar(app.vfo_window_focused || pointer_over_display(), host);

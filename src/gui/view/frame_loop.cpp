@@ -38,18 +38,18 @@ void ConsoleApp::update(ViewportHost& host) {
         }
     }
 
-    // 5. Reconnection timer: while a deadline waits, look again within 100 ms.
-    if (reconnection_deadline && now() < *reconnection_deadline)
-        host.request_redraw_after(std::chrono::milliseconds(100));
+    // 5. Reconnection timer.
+    run_reconnection_timer(host);
 
-    // 6. The link's reports.
+    // 6. The link's reports, and what the bridge could not do.
     drain_link_reports(host);
+    take_bridge_notices();
 
     // 8. Theme.
     apply_theme(desktop.theme);
 
     // 9. Main bar.
-    show_main_bar(*this);
+    show_main_bar(*this, host);
 
     // 10. Floating windows. In the first frame a call launcher restored as shown opens it.
     if (first_frame_ && desktop.window(WindowId::Keyer).shown) keyer_open = true;

@@ -18,6 +18,8 @@ namespace kovarel {
 namespace {
 constexpr float bar_margin = 8.0f;
 constexpr float button_height = 22.0f;
+constexpr float recentre_button_width = 90.0f;
+constexpr float power_button_width = 85.0f;
 constexpr float top_panel_height = std::max(20.0f, button_height + 2 * bar_margin);
 
 ImVec4 colour(int r, int g, int b, int a = 255) {
@@ -42,7 +44,7 @@ void link_lamp(bool green) {
 }
 } // namespace
 
-void show_main_bar(ConsoleApp& app) {
+void show_main_bar(ConsoleApp& app, ViewportHost& host) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     begin_panel("##main_bar", ImVec2(0, 0), ImVec2(display.x, top_panel_height), colour(20, 20, 25),
                 ImVec2(bar_margin, bar_margin));
@@ -57,18 +59,60 @@ void show_main_bar(ConsoleApp& app) {
     ImGui::TextColored(colour(96, 96, 96), "v%s", version_text().c_str());
     vertical_separator();
 
+    // The buttons' row, laid out from the right end: the rightmost is placed first.
+    const bool link_up = app.link_up;
+    const char* link_button = link_up ? disconnect_label : connect_label;
+    const float gap = ImGui::GetStyle().ItemSpacing.x;
+    const float link_width =
+        ImGui::CalcTextSize(link_button).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+    const float link_x = display.x - bar_margin - link_width;
+    const float recentre_x = link_x - 2.0f * gap - 1.0f - recentre_button_width;
+    const float power_x = recentre_x - 2.0f * gap - 1.0f - power_button_width;
+
+    const float lamp_x = ImGui::GetCursorPosX();
     ImGui::SetCursorPosY(bar_margin + (button_height - 14.0f) * 0.5f);
     link_lamp(link_lamp_green(app));
+    bool show_message = ImGui::IsItemHovered();
     ImGui::SameLine(0.0f, 2.0f);
     const LinkStatusText status = link_status_text(app);
     ImGui::SetCursorPosY(bar_margin + text_offset);
+    // A long port name is cut before it reaches the buttons.
+    const ImVec2 origin = ImGui::GetWindowPos();
+    ImGui::PushClipRect(ImVec2(origin.x + lamp_x, origin.y),
+                        ImVec2(origin.x + power_x - gap, origin.y + top_panel_height), true);
     ImGui::TextColored(colour(status.colour.r, status.colour.g, status.colour.b), "%s",
                        status.text.c_str());
+    ImGui::PopClipRect();
+    show_message = show_message || ImGui::IsItemHovered();
+    if (show_message && !app.message.empty()) ImGui::SetTooltip("%s", app.message.c_str());
 
-    // The buttons from the right end of the row, the rightmost first.
-    ImGui::SameLine(display.x - bar_margin - 90.0f);
-    ImGui::SetCursorPosY(bar_margin);
-    if (bevel_button(recentre_button_label, {90.0f, button_height}, false)) app.recentre_windows();
+    auto place = [&](float x) { ImGui::SetCursorPos(ImVec2(x, bar_margin)); };
+    auto separator_before = [&](float x) {
+        const float line_x = origin.x + x - gap - 0.5f;
+        ImGui::GetWindowDrawList()->AddLine(ImVec2(line_x, origin.y + bar_margin),
+                                            ImVec2(line_x, origin.y + bar_margin + button_height),
+                                            ImGui::GetColorU32(ImGuiCol_Separator));
+    };
+
+    place(link_x);
+    if (ImGui::Button(link_button, ImVec2(link_width, button_height))) {
+        if (link_up)
+            app.disconnect_from_bar();
+        else
+            app.connect_from_bar(host);
+    }
+    separator_before(link_x);
+    place(recentre_x);
+    if (bevel_button(recentre_button_label, {recentre_button_width, button_height}, false))
+        app.recentre_windows();
+    separator_before(recentre_x);
+    place(power_x);
+    if (link_up && app.transceiver_on) {
+        if (bevel_button(power_off_label, {power_button_width, button_height}, true))
+            app.power_off();
+    } else if (bevel_button(power_on_label, {power_button_width, button_height}, false)) {
+        app.power_on(host);
+    }
 
     end_panel();
 }

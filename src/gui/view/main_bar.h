@@ -4,13 +4,19 @@
 namespace kovarel {
 
 class ConsoleApp;
+class ViewportHost;
 
 inline constexpr const char* menu_button_label = "📂 Menu Principal";
 inline constexpr const char* recentre_button_label = "Recentrer 🚨";
 inline constexpr const char* desktop_label = "Kovarel - Bureau Virtuel Flottant";
+inline constexpr const char* power_on_label = "Allumer";
+inline constexpr const char* power_off_label = "Éteindre";
+inline constexpr const char* connect_label = " Connecter le Transceiver ";
+inline constexpr const char* disconnect_label = " Déconnecter ";
 
-// Frame step 9: the top panel.
-void show_main_bar(ConsoleApp& app);
+// Frame step 9: the top panel. Hovering the lamp or the link text shows the console's message
+// (the last connection error, the reconnection in progress) as a tooltip.
+void show_main_bar(ConsoleApp& app, ViewportHost& host);
 // Frame step 11: the rest of the main window with its centred label.
 void show_desktop_label();
 

@@ -1,0 +1,96 @@
+// The connection bar's operations and the automatic reconnection after a power-on.
+#include <ostream>
+
+#include "comm/cat_bridge.h"
+#include "gui/app/console_app.h"
+
+namespace kovarel {
+
+namespace {
+constexpr const char* open_error_prefix = "Erreur d'ouverture: ";
+constexpr const char* button_error_prefix = "Erreur : ";
+constexpr const char* reconnection_failure_prefix = "Échec reconnexion automatique : ";
+constexpr auto reconnection_look_again = std::chrono::milliseconds(100);
+constexpr auto power_off_pause = std::chrono::milliseconds(300);
+
+void write_line(std::ostream* log, const std::string& line) {
+    if (log) *log << line << std::endl;
+}
+} // namespace
+
+std::optional<std::string> ConsoleApp::connect(ViewportHost& host) {
+    // A connection made by hand replaces any reconnection still waiting for its turn.
+    reconnection_deadline.reset();
+    if (!services_.open_serial_port) return std::string(open_error_prefix) + "aucun port";
+    OpenResult opened = services_.open_serial_port(link.port_name, link.baud_rate);
+    if (!opened.port) return open_error_prefix + opened.error;
+
+    auto [ends, context] = make_link(std::move(opened.port), link.model(), link.baud_rate);
+    context.request_redraw = host.redraw_handle();
+    context.bridge_port = bridge_port_name(link.bridge_port_name);
+    if (context.bridge_port && services_.bridge_starter) {
+        MessageQueue<std::string>::Sender notices = bridge_notice_sender_;
+        std::function<void()> redraw = context.request_redraw;
+        context.start_bridge = services_.bridge_starter([notices, redraw](std::string text) {
+            if (notices.send(std::move(text)) && redraw) redraw();
+        });
+    }
+    attach_link(std::move(ends.commands), std::move(ends.events), std::move(ends.stop));
+    // A worker that cannot start has queued its LinkError: the next drain ends the connection.
+    if (services_.start_link_worker) services_.start_link_worker(std::move(context));
+    desktop.window(WindowId::Config).shown = false;
+    return std::nullopt;
+}
+
+void ConsoleApp::connect_from_bar(ViewportHost& host) {
+    if (std::optional<std::string> error = connect(host))
+        write_line(services_.error_log, button_error_prefix + *error);
+}
+
+void ConsoleApp::power_on(ViewportHost& host) {
+    reconnection_budget = 2;
+    if (!link_up) {
+        if (std::optional<std::string> error = connect(host)) {
+            // Nothing was switched on: a later, unrelated loss must not be retried.
+            reconnection_budget = 0;
+            write_line(services_.error_log, button_error_prefix + *error);
+            return;
+        }
+    }
+    send(cmd::SetPower{true});
+}
+
+void ConsoleApp::power_off() {
+    send(cmd::SetPower{false});
+    services_.clock->sleep_for(power_off_pause);
+    disconnect();
+}
+
+void ConsoleApp::disconnect_from_bar() {
+    disconnect();
+    reconnection_budget = 0;
+    reconnection_deadline.reset();
+}
+
+void ConsoleApp::run_reconnection_timer(ViewportHost& host) {
+    if (!reconnection_deadline) return;
+    if (now() < *reconnection_deadline) {
+        host.request_redraw_after(reconnection_look_again);
+        return;
+    }
+    reconnection_deadline.reset();
+    if (std::optional<std::string> error = connect(host)) {
+        message = reconnection_failure_prefix + *error;
+        write_line(services_.error_log, message);
+        reconnection_budget = 0;
+    }
+}
+
+void ConsoleApp::take_bridge_notices() {
+    while (std::optional<std::string> text = bridge_notices_.try_receive()) {
+        message = *text;
+        write_line(services_.error_log, *text);
+    }
+}
+
+} // namespace kovarel

@@ -1,0 +1,112 @@
+// The communication settings: model, port and speed of the transceiver, the bridge's port.
+#include <string>
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include "gui/app/console_app.h"
+#include "gui/view/shell_windows.h"
+#include "gui/view/text_style.h"
+
+namespace kovarel {
+
+namespace {
+constexpr float list_width = 150.0f;
+constexpr const char* no_port_text = "Aucun port détecté.";
+constexpr const char* no_bridge_text = "Désactivé";
+
+void space(float points) {
+    ImGui::Dummy(ImVec2(0.0f, points));
+}
+
+void row_label(const char* text) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(text);
+    ImGui::SameLine();
+}
+
+void model_row(ConsoleApp& app) {
+    row_label("Modèle Radio :");
+    ImGui::SetNextItemWidth(list_width);
+    const std::string shown(app.link.model().display_name);
+    if (!ImGui::BeginCombo("##radio_model_cb", shown.c_str())) return;
+    for (const RadioModel& model : radio_models) {
+        const std::string name(model.display_name);
+        if (ImGui::Selectable(name.c_str(), model.index == app.link.model_index))
+            app.choose_model(model.index);
+    }
+    ImGui::EndCombo();
+}
+
+void port_row(ConsoleApp& app) {
+    row_label("Port Série :");
+    ImGui::SetNextItemWidth(list_width);
+    if (ImGui::BeginCombo("##port_cb", app.link.port_name.c_str())) {
+        if (app.serial_ports.empty()) ImGui::TextUnformatted(no_port_text);
+        for (const std::string& port : app.serial_ports)
+            if (ImGui::Selectable(port.c_str(), port == app.link.port_name))
+                app.link.port_name = port;
+        ImGui::EndCombo();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Rafraîchir")) app.refresh_serial_ports();
+}
+
+void baud_row(ConsoleApp& app) {
+    row_label("Baud Rate :");
+    const std::string shown = std::to_string(app.link.baud_rate);
+    if (!ImGui::BeginCombo("##baud_cb", shown.c_str())) return;
+    for (std::uint32_t baud : supported_baud_rates) {
+        const std::string entry = std::to_string(baud);
+        if (ImGui::Selectable(entry.c_str(), baud == app.link.baud_rate)) app.link.baud_rate = baud;
+    }
+    ImGui::EndCombo();
+}
+
+void bridge_rows(ConsoleApp& app) {
+    const Rgb heading = app.desktop.theme == Theme::Light ? Rgb{13, 71, 161} : Rgb{100, 200, 255};
+    strong_heading(app, "🔌 Pont CAT Virtuel (MMSSTV / Log)", heading);
+    space(4.0f);
+    row_label("Port COM Virtuel :");
+    std::string& bridge = app.link.bridge_port_name;
+    const char* shown = bridge.empty() ? no_bridge_text : bridge.c_str();
+    if (ImGui::BeginCombo("##proxy_port_cb", shown)) {
+        if (ImGui::Selectable(no_bridge_text, bridge.empty())) bridge.clear();
+        for (const std::string& port : app.serial_ports)
+            if (ImGui::Selectable(port.c_str(), port == bridge)) bridge = port;
+        ImGui::EndCombo();
+    }
+    space(4.0f);
+    row_label("Port Virtuel Manuel :");
+    ImGui::InputText("##proxy_port_manual", &bridge);
+    FontScope hint(app, FontFace::Regular, 10.0f);
+    ImGui::TextColored(rgb_colour({160, 160, 160}),
+                       "Exemple : COM15 (reliez MMSSTV sur COM16 avec com0com)");
+}
+} // namespace
+
+void show_config_content(ConsoleApp& app) {
+    // The values take effect at the next connection: nothing may change under a live link.
+    const bool locked = app.link_up;
+    ImGui::BeginDisabled(locked);
+    model_row(app);
+    space(5.0f);
+    port_row(app);
+    space(5.0f);
+    row_label("Port Manuel :");
+    ImGui::InputText("##port_manual", &app.link.port_name);
+    space(10.0f);
+    baud_row(app);
+    space(10.0f);
+    ImGui::Separator();
+    space(4.0f);
+    bridge_rows(app);
+    ImGui::EndDisabled();
+    if (locked) {
+        space(10.0f);
+        ImGui::TextColored(rgb_colour({255, 150, 0}),
+                           "Veuillez vous déconnecter pour modifier ces paramètres.");
+    }
+}
+
+} // namespace kovarel

@@ -1,0 +1,16 @@
+#pragma once
+// The contents of the shell's own floating windows, drawn inside their frames each frame.
+namespace kovarel {
+
+class ConsoleApp;
+
+// "📂 Menu Principal & Outils": window check boxes, theme, guides.
+void show_menu_content(ConsoleApp& app);
+// "Paramètres de Communication": model, port, baud rate, bridge port; locked while linked.
+void show_config_content(ConsoleApp& app);
+// "⏰ Horloge Station": UTC and French legal time.
+void show_clock_content(ConsoleApp& app);
+// The mini wiki: info.txt, read-only, with its reload button.
+void show_wiki_content(ConsoleApp& app);
+
+} // namespace kovarel

@@ -1,0 +1,30 @@
+// The mini wiki: info.txt shown read-only, and its reload.
+#include <algorithm>
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include "gui/app/console_app.h"
+#include "gui/view/shell_windows.h"
+#include "gui/view/text_style.h"
+
+namespace kovarel {
+
+void show_wiki_content(ConsoleApp& app) {
+    const float row = ImGui::GetFrameHeightWithSpacing() + 10.0f;
+    const float height = std::clamp(ImGui::GetContentRegionAvail().y - row, 40.0f, 350.0f);
+    {
+        FontScope mono(app, FontFace::Mono, 13.0f);
+        ImGui::InputTextMultiline("##wiki_text", &app.wiki_text, ImVec2(-1.0f, height),
+                                  ImGuiInputTextFlags_ReadOnly);
+    }
+    ImGui::Dummy(ImVec2(0.0f, 10.0f));
+    if (ImGui::Button("Recharger info.txt")) app.reload_wiki_text();
+    ImGui::SameLine();
+    FontScope note(app, FontFace::Regular, 11.0f);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextColored(rgb_colour({160, 160, 160}),
+                       "(Modifiez le fichier \"info.txt\" de l'application pour éditer ce texte)");
+}
+
+} // namespace kovarel
