@@ -8,7 +8,10 @@
 #      serial layer (kovarel-port-check.exe beside KOVAREL_EXE) and is listed among the ports;
 #   4. closing the main window ends the process with status 0 and leaves memories.db with the
 #      23 seed memories and the settings, whose port is the first one Windows lists;
-#   5. given the installer, a silent install puts the program, its licences, the uninstaller
+#   5. with KOVAREL_SMOKE_CONNECT=1 (once the console has its connect button): a second start
+#      with port COM7, a click on the bar's rightmost button turns the link lamp from red to
+#      green and the simulator's log shows the 30-command state push;
+#   6. given the installer, a silent install puts the program, its licences, the uninstaller
 #      and a Start-menu shortcut that starts in the per-user data folder; a silent uninstall
 #      removes the program and keeps the data folder.
 # Screenshots and logs go to OUT_DIR (default out/windows). Exits non-zero on any failure.
@@ -88,6 +91,32 @@ ports=$(tr -d '\r' <"$out/port-check.log" | sed -n 's/^ports: *//p')
 grep -qw COM7 <<<"$ports" || fail "COM7 is not among the ports Windows lists: $ports"
 first_port=${ports%% *} # what the console must choose on first run
 
+# Closes the main window as the operator would and checks the exit status.
+close_console() {
+    step "closing the main window"
+    xdotool windowactivate --sync "$main_window" 2>/dev/null || xdotool windowfocus --sync "$main_window"
+    sleep 0.5
+    xdotool key --clearmodifiers alt+F4
+    local status=
+    for _ in $(seq 60); do
+        if ! kill -0 "$app" 2>/dev/null; then
+            wait "$app" && status=0 || status=$?
+            break
+        fi
+        sleep 0.5
+    done
+    [ -n "$status" ] || { import -window root "$out/close.png"; fail "kovarel.exe still running 30 s after closing"; }
+    [ "$status" = 0 ] || fail "kovarel.exe exit status $status: $(tail -n 5 "$out/kovarel.stderr")"
+}
+
+# The dominant colour of the main bar's link lamp: red, green or none.
+lamp_colour() {
+    import -window "$main_window" -crop 300x1+120+19 +repage -depth 8 txt:- 2>/dev/null |
+        awk -F'[(),]' 'NR > 1 { r = $3 + 0; g = $4 + 0; b = $5 + 0
+            if (r > 150 && g < 90 && b < 90) red++; if (g > 120 && r < 100 && b < 120) green++ }
+            END { print (green > 2 ? "green" : (red > 2 ? "red" : "none")) }'
+}
+
 step "first start in an empty folder"
 run=$out/run
 rm -rf "$run"
@@ -122,20 +151,7 @@ main_window=$(awk -F'\t' -v t="$main_title" '$2 == t {print $1; exit}' <<<"$titl
 sleep 2 # a few frames so every window has drawn
 import -window root "$out/01-first-run.png"
 
-step "closing the main window"
-xdotool windowactivate --sync "$main_window" 2>/dev/null || xdotool windowfocus --sync "$main_window"
-sleep 0.5
-xdotool key --clearmodifiers alt+F4
-status=
-for _ in $(seq 60); do
-    if ! kill -0 "$app" 2>/dev/null; then
-        wait "$app" && status=0 || status=$?
-        break
-    fi
-    sleep 0.5
-done
-[ -n "$status" ] || { import -window root "$out/02-close.png"; fail "kovarel.exe still running 30 s after closing"; }
-[ "$status" = 0 ] || fail "kovarel.exe exit status $status: $(tail -n 5 "$out/kovarel.stderr")"
+close_console
 
 step "memories.db"
 db=$run/memories.db
@@ -148,6 +164,37 @@ echo "smoke: memories.db: $memories memories, $settings settings, port_name=$por
 [ "$settings" -gt 0 ] || fail "no settings saved"
 [ "$port" = "$first_port" ] || fail "port_name '$port', expected the first port listed, $first_port"
 [ -f "$run/info.txt" ] || fail "no info.txt written"
+
+if [ "${KOVAREL_SMOKE_CONNECT:-0}" = 1 ]; then
+    # The operator's port choice, as the configuration window stores it.
+    sqlite3 "$db" "UPDATE settings SET value = 'COM7' WHERE key = 'port_name'"
+    step "second start, connecting on COM7"
+    (cd "$run" && exec wine "$exe" >"$out/kovarel-2.stdout" 2>"$out/kovarel-2.stderr") &
+    app=$!
+    pids+=($app)
+    main_window=
+    for _ in $(seq 120); do
+        main_window=$(window_titles | awk -F'\t' -v t="$main_title" '$2 == t {print $1; exit}')
+        [ -n "$main_window" ] && break
+        sleep 0.5
+    done
+    [ -n "$main_window" ] || fail "main window missing on the second start"
+    sleep 2
+    lamp=$(lamp_colour)
+    [ "$lamp" = red ] || fail "link lamp '$lamp' before connecting, expected red"
+    rx_before=$(grep -c ' RX ' "$out/sim.log" || true)
+    xdotool mousemove --window "$main_window" 880 19 click 1 # the bar's rightmost button
+    for _ in $(seq 40); do [ "$(lamp_colour)" = green ] && break; sleep 0.5; done
+    sleep 2
+    import -window root "$out/02-connected.png"
+    lamp=$(lamp_colour)
+    tail -n +"$((rx_before + 1))" "$out/sim.log" | grep ' RX ' >"$out/sim-after-connect.log" || true
+    pushed=$(python3 scripts/windows/count_state_push.py "$out/sim-after-connect.log" 2>"$out/state-push.txt")
+    echo "smoke: link lamp $lamp; $pushed setting commands pushed to the simulator"
+    [ "$lamp" = green ] || fail "link lamp '$lamp' after connecting, expected green"
+    [ "$pushed" = 30 ] || fail "$pushed setting commands after coming on line, expected the 30-command state push"
+    close_console
+fi
 
 if [ -n "$installer" ]; then
     step "installer $(basename "$installer")"
