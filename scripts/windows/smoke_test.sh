@@ -8,8 +8,7 @@
 #      serial layer (kovarel-port-check.exe beside KOVAREL_EXE) and is listed among the ports;
 #   4. closing the main window ends the process with status 0 and leaves memories.db with the
 #      23 seed memories and the settings, whose port is the first one Windows lists;
-#   5. with KOVAREL_SMOKE_CONNECT=1 (once the console has its connect button): a second start
-#      with port COM7, a click on the bar's rightmost button turns the link lamp from red to
+#   5. a second start with port COM7, a click on the bar's rightmost button turns the link lamp from red to
 #      green and the simulator's log shows the 30-command state push;
 #   6. given the installer, a silent install puts the program, its licences, the uninstaller
 #      and a Start-menu shortcut that starts in the per-user data folder; a silent uninstall
@@ -165,36 +164,39 @@ echo "smoke: memories.db: $memories memories, $settings settings, port_name=$por
 [ "$port" = "$first_port" ] || fail "port_name '$port', expected the first port listed, $first_port"
 [ -f "$run/info.txt" ] || fail "no info.txt written"
 
-if [ "${KOVAREL_SMOKE_CONNECT:-0}" = 1 ]; then
-    # The operator's port choice, as the configuration window stores it.
-    sqlite3 "$db" "UPDATE settings SET value = 'COM7' WHERE key = 'port_name'"
-    step "second start, connecting on COM7"
-    (cd "$run" && exec wine "$exe" >"$out/kovarel-2.stdout" 2>"$out/kovarel-2.stderr") &
-    app=$!
-    pids+=($app)
-    main_window=
-    for _ in $(seq 120); do
-        main_window=$(window_titles | awk -F'\t' -v t="$main_title" '$2 == t {print $1; exit}')
-        [ -n "$main_window" ] && break
-        sleep 0.5
-    done
-    [ -n "$main_window" ] || fail "main window missing on the second start"
-    sleep 2
-    lamp=$(lamp_colour)
-    [ "$lamp" = red ] || fail "link lamp '$lamp' before connecting, expected red"
-    rx_before=$(grep -c ' RX ' "$out/sim.log" || true)
-    xdotool mousemove --window "$main_window" 880 19 click 1 # the bar's rightmost button
-    for _ in $(seq 40); do [ "$(lamp_colour)" = green ] && break; sleep 0.5; done
-    sleep 2
-    import -window root "$out/02-connected.png"
-    lamp=$(lamp_colour)
+step "second start, connecting on COM7"
+# The operator's port choice, as the configuration window stores it.
+sqlite3 "$db" "UPDATE settings SET value = 'COM7' WHERE key = 'port_name'"
+(cd "$run" && exec wine "$exe" >"$out/kovarel-2.stdout" 2>"$out/kovarel-2.stderr") &
+app=$!
+pids+=($app)
+main_window=
+for _ in $(seq 120); do
+    main_window=$(window_titles | awk -F'\t' -v t="$main_title" '$2 == t {print $1; exit}')
+    [ -n "$main_window" ] && break
+    sleep 0.5
+done
+[ -n "$main_window" ] || fail "main window missing on the second start"
+sleep 2
+lamp=$(lamp_colour)
+[ "$lamp" = red ] || fail "link lamp '$lamp' before connecting, expected red"
+rx_before=$(grep -c ' RX ' "$out/sim.log" || true)
+xdotool mousemove --window "$main_window" 880 19 click 1 # the bar's rightmost button
+for _ in $(seq 40); do [ "$(lamp_colour)" = green ] && break; sleep 0.5; done
+# The push goes out at one command per 20 ms; give it up to 10 s, then 1 s more for strays.
+pushed_so_far() {
     tail -n +"$((rx_before + 1))" "$out/sim.log" | grep ' RX ' >"$out/sim-after-connect.log" || true
-    pushed=$(python3 scripts/windows/count_state_push.py "$out/sim-after-connect.log" 2>"$out/state-push.txt")
-    echo "smoke: link lamp $lamp; $pushed setting commands pushed to the simulator"
-    [ "$lamp" = green ] || fail "link lamp '$lamp' after connecting, expected green"
-    [ "$pushed" = 30 ] || fail "$pushed setting commands after coming on line, expected the 30-command state push"
-    close_console
-fi
+    python3 scripts/windows/count_state_push.py "$out/sim-after-connect.log" 2>"$out/state-push.txt"
+}
+for _ in $(seq 20); do [ "$(pushed_so_far)" -ge 30 ] && break; sleep 0.5; done
+sleep 1
+import -window root "$out/02-connected.png"
+lamp=$(lamp_colour)
+pushed=$(pushed_so_far)
+echo "smoke: link lamp $lamp; $pushed setting commands pushed to the simulator"
+[ "$lamp" = green ] || fail "link lamp '$lamp' after connecting, expected green"
+[ "$pushed" = 30 ] || fail "$pushed setting commands after coming on line, expected the 30-command state push"
+close_console
 
 if [ -n "$installer" ]; then
     step "installer $(basename "$installer")"
