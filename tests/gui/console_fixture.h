@@ -18,7 +18,17 @@ struct InMemoryStation {
     SettingsMap table;
     int saves = 0;
     std::ostringstream resize_lines;
+    std::ostringstream error_lines; // the bar's connection error lines
     std::filesystem::path history_path;
+    std::filesystem::path wiki_path; // empty: no info.txt
+    std::vector<std::string> ports{"/dev/ttyUSB0"};
+    // Connection seams; empty ones leave the console without them.
+    std::function<OpenResult(const std::string&, std::uint32_t)> open_port;
+    std::function<bool(LinkContext)> start_worker;
+    std::function<BridgeStarter(std::function<void(std::string)>)> bridge_starter;
+    std::int64_t utc_seconds = 0;
+    std::optional<std::string> working_directory = "/station";
+    std::vector<std::string> opened_addresses;
 
     ConsoleServices services(std::shared_ptr<VirtualClock> clock) {
         ConsoleServices s;
@@ -29,9 +39,20 @@ struct InMemoryStation {
             for (const auto& [key, value] : pairs)
                 table[key] = value;
         };
-        s.list_serial_ports = [] { return std::vector<std::string>{"/dev/ttyUSB0"}; };
+        s.list_serial_ports = [this] { return ports; };
         s.waterfall_history_path = history_path;
         s.resize_log = &resize_lines;
+        s.open_serial_port = open_port;
+        s.start_link_worker = start_worker;
+        s.bridge_starter = bridge_starter;
+        s.error_log = &error_lines;
+        s.utc_seconds = [this] { return utc_seconds; };
+        s.working_directory = [this] { return working_directory; };
+        s.open_in_browser = [this](const std::string& address) {
+            opened_addresses.push_back(address);
+            return true;
+        };
+        s.wiki_path = wiki_path;
         return s;
     }
 };
