@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Figures of the connected console (printed, not checked): space bar to PTT frame on the wire
+# (press -> 1C 00 01, release -> 1C 00 00; p50/p95 over 50 presses, from just before xdotool
+# sends the key to the simulator's receive time, both on the monotonic clock), and the console's
+# CPU over 60 s while connected and polling with the first-run windows shown.
+# Usage: connection_figures.sh <kovarel binary> <kovarel-sim binary> [presses] [cpu seconds]
+set -u
+KOVAREL=$(realpath "$1")
+SIM=$(realpath "$2")
+PRESSES=${3:-50}
+CPU_SECONDS=${4:-60}
+E2E=$(dirname "$(realpath "$0")")/../../tests/e2e
+source "$E2E/x_session.sh"
+source "$E2E/connection_helpers.sh"
+
+WORK=$(mktemp -d)
+trap 'stop_sim; x_session_stop; rm -rf "$WORK"' EXIT
+cd "$WORK"
+x_session_start
+start_sim figures
+seed_settings "$WORK/radio"
+start_console console
+click_bar_button connect
+sleep 3
+green_status_pixels || echo "warning: the console does not look on line"
+xdotool mousemove 400 30
+
+python3 - "$WORK/sim-figures.log" "$PRESSES" <<'PY'
+import subprocess, sys, time
+log, presses = sys.argv[1], int(sys.argv[2])
+
+def wait_frame(payload, after_line):
+    """Receive time (µs) of the first RX frame with this payload after line `after_line`."""
+    deadline = time.monotonic() + 2.0
+    while time.monotonic() < deadline:
+        with open(log) as f:
+            lines = f.read().splitlines()
+        for line in lines[after_line:]:
+            parts = line.split(" ", 2)
+            if len(parts) == 3 and parts[1] == "RX" and parts[2] == "FE FE 94 E0 " + payload + " FD":
+                return int(parts[0])
+        time.sleep(0.002)
+    return None
+
+def line_count():
+    with open(log) as f:
+        return sum(1 for _ in f)
+
+def key(action, payload):
+    start_line = line_count()
+    t0 = time.monotonic_ns() // 1000
+    subprocess.run(["xdotool", action, "space"], check=True)
+    received = wait_frame(payload, start_line)
+    return None if received is None else (received - t0) / 1000.0
+
+def pct(values, p):
+    v = sorted(values)
+    return v[min(len(v) - 1, int(round(p / 100.0 * (len(v) - 1))))]
+
+press, release, lost = [], [], 0
+for _ in range(presses):
+    for action, payload, out in (("keydown", "1C 00 01", press), ("keyup", "1C 00 00", release)):
+        ms = key(action, payload)
+        if ms is None:
+            lost += 1
+        else:
+            out.append(ms)
+        time.sleep(0.25)
+for name, values in (("press -> 1C 00 01", press), ("release -> 1C 00 00", release)):
+    if values:
+        print(f"PTT latency {name}: p50 {pct(values, 50):.1f} ms, p95 {pct(values, 95):.1f} ms, "
+              f"max {max(values):.1f} ms over {len(values)} (goal p95 <= 40 ms)")
+if lost:
+    print(f"PTT frames not seen within 2 s: {lost}")
+PY
+
+ticks=$(getconf CLK_TCK)
+cpu() { awk '{print $14 + $15}' "/proc/$CONSOLE_PID/stat"; }
+before=$(cpu)
+sleep "$CPU_SECONDS"
+after=$(cpu)
+echo "windows shown: $(viewable_count $CONSOLE_PID)"
+awk -v t="$((after - before))" -v hz="$ticks" -v s="$CPU_SECONDS" \
+    'BEGIN { printf "console CPU over %d s connected and polling: %.1f %% of one core\n", s, 100 * t / hz / s }'
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+close_window "$BAR_WINDOW"
+wait_exit $CONSOLE_PID 15

@@ -1,0 +1,77 @@
+# Helpers of the connection end-to-end test and the connection figures: the simulated radio,
+# a console pointed at it, the bar's buttons and the simulator's frame log. Source after
+# x_session.sh, from the working folder.
+
+# start_sim <name> [options...]: the simulator on $PWD/radio, logging to sim-<name>.log.
+start_sim() {
+    local name=$1
+    shift
+    rm -f "$PWD/radio"
+    "$SIM" --model IC-7300 --link "$PWD/radio" --log "$PWD/sim-$name.log" "$@" >"sim-$name.out" 2>&1 &
+    SIM_PID=$!
+    for _ in $(seq 100); do [ -e "$PWD/radio" ] && break; sleep 0.05; done
+}
+
+stop_sim() {
+    [ -n "${SIM_PID:-}" ] && kill "$SIM_PID" 2>/dev/null && wait "$SIM_PID" 2>/dev/null
+    SIM_PID=
+}
+
+# The console's port in a fresh memories.db (the console fills in every other setting).
+seed_settings() {
+    rm -f memories.db memories.db-wal memories.db-shm
+    sqlite3 memories.db "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+        INSERT INTO settings VALUES ('port_name', '$1');"
+}
+
+# start_console <name>: the console with run<name>.out / .err; sets CONSOLE_PID and BAR_WINDOW.
+start_console() {
+    "$KOVAREL" >"$1.out" 2>"$1.err" &
+    CONSOLE_PID=$!
+    BAR_WINDOW=$(wait_window $CONSOLE_PID "Kovarel - V16.0.10" 20)
+    sleep 1
+}
+
+# The main bar's buttons, from its right end (the bar is 900 points wide at the corner).
+click_bar_button() {
+    local x
+    case $1 in
+    connect | disconnect) x=840 ;;
+    power_on | power_off) x=570 ;;
+    esac
+    xdotool mousemove "$x" 38 click 1
+    sleep 0.3
+    xdotool mousemove 400 30
+}
+
+# True when the bar shows text in the on-line green (0, 255, 0).
+green_status_pixels() {
+    local count x y
+    x=$(xwininfo -id "$BAR_WINDOW" | awk '/Absolute upper-left X/ {print $4}')
+    y=$(xwininfo -id "$BAR_WINDOW" | awk '/Absolute upper-left Y/ {print $4}')
+    count=$(import -window root -crop "900x45+$x+$y" -depth 8 txt:- 2>/dev/null | grep -ci "#00FF00")
+    [ "${count:-0}" -gt 20 ]
+}
+
+# The payloads (after "FE FE 94 E0", before "FD") of the frames the radio received.
+received_payloads() {
+    awk '$2 == "RX" && $3 == "FE" && $4 == "FE" && $5 == "94" && $6 == "E0" {
+        s = ""; for (i = 7; i < NF; i++) s = s (s == "" ? "" : " ") $i; print s }' "$1"
+}
+
+# The first $2 frames received that are not polls: the console's own commands in order.
+push_frames() {
+    received_payloads "$1" | grep -vxE '15 (01|02|11|12|13|14)|1C 0[01]|03|04|07|0F|14 (01|02|03|0A|0B|0E|15|12|06)|16 (02|12|22|40)|11|1A 05 00 6[05]|27 15' |
+        head -n "$2"
+}
+
+# PTT frames received, in order.
+ptt_frames() {
+    received_payloads "$1" | grep -xE '1C 00 0[01]'
+}
+
+# The log lines after the port came back.
+after_replug() {
+    awk '{ line[NR] = $0 } $2 == "EV" && $3 == "plug" { last = NR }
+        END { for (i = last + 1; i <= NR; i++) print line[i] }' "$1"
+}
