@@ -29,28 +29,26 @@ python3 - "$WORK/sim-figures.log" "$PRESSES" <<'PY'
 import subprocess, sys, time
 log, presses = sys.argv[1], int(sys.argv[2])
 
-def wait_frame(payload, after_line):
-    """Receive time (µs) of the first RX frame with this payload after line `after_line`."""
+log_file = open(log)
+log_file.seek(0, 2)
+
+def wait_frame(payload):
+    """Receive time (µs) of the next RX frame with this payload in the log's new lines."""
+    wanted = "FE FE 94 E0 " + payload + " FD"
     deadline = time.monotonic() + 2.0
     while time.monotonic() < deadline:
-        with open(log) as f:
-            lines = f.read().splitlines()
-        for line in lines[after_line:]:
-            parts = line.split(" ", 2)
-            if len(parts) == 3 and parts[1] == "RX" and parts[2] == "FE FE 94 E0 " + payload + " FD":
+        for line in log_file.readlines():
+            parts = line.rstrip("\n").split(" ", 2)
+            if len(parts) == 3 and parts[1] == "RX" and parts[2] == wanted:
                 return int(parts[0])
-        time.sleep(0.002)
+        time.sleep(0.001)
     return None
 
-def line_count():
-    with open(log) as f:
-        return sum(1 for _ in f)
-
 def key(action, payload):
-    start_line = line_count()
+    log_file.seek(0, 2)
     t0 = time.monotonic_ns() // 1000
     subprocess.run(["xdotool", action, "space"], check=True)
-    received = wait_frame(payload, start_line)
+    received = wait_frame(payload)
     return None if received is None else (received - t0) / 1000.0
 
 def pct(values, p):
