@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the plain suite, the suite under
 # ASan+UBSan, the threaded tests under TSan, and the fuzzers for a bounded time.
+# Then the Windows job: cross-build, installer and smoke test under Wine
+# (KOVAREL_SKIP_WINDOWS=1 leaves it out on a developer's machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
+start=$SECONDS
 
 bash scripts/setup.sh
 
@@ -36,4 +39,11 @@ cmake --build build-fuzz -j"$jobs"
 section "fuzz: bounded runs"
 bash scripts/fuzz.sh build-fuzz "${KOVAREL_FUZZ_SECONDS:-60}"
 
-section "done"
+printf '=== linux: done in %ds\n' $((SECONDS - start))
+
+if [ "${KOVAREL_SKIP_WINDOWS:-0}" != "1" ]; then
+    section "windows: cross-build, installer, smoke test under Wine"
+    bash scripts/windows/ci.sh
+fi
+
+section "done in $((SECONDS - start))s"
