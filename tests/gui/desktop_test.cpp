@@ -37,9 +37,9 @@ TEST_F(Desktop, FirstRunShowsTheWorkingSetAtItsDefaultPlaces) {
         EXPECT_EQ(host.window(e.id)->state.inner_size, e.size) << e.id;
     }
     EXPECT_EQ(host.window("vfo_window")->title, "🎛 Double VFO & Modes");
-    for (const WindowSpec& spec : window_catalogue())
-        if (spec.id != WindowId::Vfo && spec.id != WindowId::Mid && spec.id != WindowId::Right) {
-            EXPECT_FALSE(host.visible(std::string(spec.name))) << spec.name;
+    for (const WindowSpec& entry : window_catalogue())
+        if (entry.id != WindowId::Vfo && entry.id != WindowId::Mid && entry.id != WindowId::Right) {
+            EXPECT_FALSE(host.visible(std::string(entry.name))) << entry.name;
         }
     // The minimum beat the default size: remembered, and said once.
     EXPECT_EQ(app->desktop.window(WindowId::Vfo).size, (Vec2f{460, 548}));
@@ -177,13 +177,13 @@ TEST_F(Desktop, RecentreOpensTheWorkingSetAtDefaultsAndSaves) {
     EXPECT_EQ(station.saves, 1);
     EXPECT_EQ(station.table.at("vfo_window_x"), "100");
     frame();
-    for (const WindowSpec& spec : window_catalogue()) {
+    for (const WindowSpec& entry : window_catalogue()) {
         const bool expected =
-            spec.id != WindowId::Config && spec.id != WindowId::Wiki && spec.id != WindowId::Csv;
-        const std::string id(spec.name);
+            entry.id != WindowId::Config && entry.id != WindowId::Wiki && entry.id != WindowId::Csv;
+        const std::string id(entry.name);
         EXPECT_EQ(host.visible(id), expected) << id;
         if (expected) {
-            EXPECT_EQ(host.window(id)->state.outer_position, spec.default_position) << id;
+            EXPECT_EQ(host.window(id)->state.outer_position, entry.default_position) << id;
         }
     }
     EXPECT_TRUE(app->keyer_open);

@@ -25,12 +25,12 @@ TEST(SettingsModel, FirstRunTakesEveryDefault) {
     EXPECT_EQ(s.radio.vfo_a, expected);
     EXPECT_EQ(s.radio.vfo_b, expected);
     EXPECT_EQ(s.radio.current(), expected);
-    for (const WindowSpec& spec : window_catalogue()) {
+    for (const WindowSpec& entry : window_catalogue()) {
         const bool main_set =
-            spec.id == WindowId::Vfo || spec.id == WindowId::Mid || spec.id == WindowId::Right;
-        EXPECT_EQ(s.desktop.window(spec.id).shown, main_set) << spec.name;
-        EXPECT_EQ(s.desktop.window(spec.id).size, spec.default_size) << spec.name;
-        EXPECT_EQ(s.desktop.window(spec.id).position, spec.default_position) << spec.name;
+            entry.id == WindowId::Vfo || entry.id == WindowId::Mid || entry.id == WindowId::Right;
+        EXPECT_EQ(s.desktop.window(entry.id).shown, main_set) << entry.name;
+        EXPECT_EQ(s.desktop.window(entry.id).size, entry.default_size) << entry.name;
+        EXPECT_EQ(s.desktop.window(entry.id).position, entry.default_position) << entry.name;
     }
     EXPECT_EQ(s.keyer.slots[0].label, "Slot Mémoire #1");
     EXPECT_EQ(s.keyer.chosen_device, "Sélection automatique");

@@ -4,10 +4,10 @@
 namespace kovarel {
 
 void ConsoleApp::recentre_windows() {
-    for (const WindowSpec& spec : window_catalogue()) {
-        FloatingWindowState& window = desktop.window(spec.id);
-        window.position = spec.default_position;
-        window.size = spec.default_size;
+    for (const WindowSpec& entry : window_catalogue()) {
+        FloatingWindowState& window = desktop.window(entry.id);
+        window.position = entry.default_position;
+        window.size = entry.default_size;
         window.placed = false;
     }
     for (WindowId id : {WindowId::Vfo, WindowId::Mid, WindowId::Right, WindowId::Scope,

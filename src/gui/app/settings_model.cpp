@@ -107,10 +107,10 @@ VfoState read_vfo(const SettingsReader& reader, char letter, const VfoState& fal
 
 DesktopState default_desktop() {
     DesktopState desktop;
-    for (const WindowSpec& spec : window_catalogue()) {
-        FloatingWindowState& window = desktop.window(spec.id);
-        window.size = spec.default_size;
-        window.position = spec.default_position;
+    for (const WindowSpec& entry : window_catalogue()) {
+        FloatingWindowState& window = desktop.window(entry.id);
+        window.size = entry.default_size;
+        window.position = entry.default_position;
     }
     desktop.window(WindowId::Vfo).shown = true;
     desktop.window(WindowId::Mid).shown = true;
@@ -176,13 +176,13 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
     waterfall.line_width = reader.u64("scope_waterfall_width", default_line_width);
     waterfall.depth = reader.u64("scope_waterfall_height", default_waterfall_depth);
 
-    for (const WindowSpec& spec : window_catalogue()) {
-        FloatingWindowState& window = s.desktop.window(spec.id);
-        if (const char* key = shown_key(spec.id)) window.shown = reader.boolean(key, window.shown);
-        window.size.x = reader.f32(geometry_key(spec.id, "width"), spec.default_size.x);
-        window.size.y = reader.f32(geometry_key(spec.id, "height"), spec.default_size.y);
-        window.position.x = reader.f32(geometry_key(spec.id, "x"), spec.default_position.x);
-        window.position.y = reader.f32(geometry_key(spec.id, "y"), spec.default_position.y);
+    for (const WindowSpec& entry : window_catalogue()) {
+        FloatingWindowState& window = s.desktop.window(entry.id);
+        if (const char* key = shown_key(entry.id)) window.shown = reader.boolean(key, window.shown);
+        window.size.x = reader.f32(geometry_key(entry.id, "width"), entry.default_size.x);
+        window.size.y = reader.f32(geometry_key(entry.id, "height"), entry.default_size.y);
+        window.position.x = reader.f32(geometry_key(entry.id, "x"), entry.default_position.x);
+        window.position.y = reader.f32(geometry_key(entry.id, "y"), entry.default_position.y);
     }
 
     s.keyer = default_keyer_settings();
@@ -252,13 +252,13 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     put_u64("scope_waterfall_height", s.waterfall.depth);
     for (WindowId id : saved_visibility_order)
         put_bool(shown_key(id), s.desktop.window(id).shown);
-    for (const WindowSpec& spec : window_catalogue()) {
-        put_f32(geometry_key(spec.id, "width"), s.desktop.window(spec.id).size.x);
-        put_f32(geometry_key(spec.id, "height"), s.desktop.window(spec.id).size.y);
+    for (const WindowSpec& entry : window_catalogue()) {
+        put_f32(geometry_key(entry.id, "width"), s.desktop.window(entry.id).size.x);
+        put_f32(geometry_key(entry.id, "height"), s.desktop.window(entry.id).size.y);
     }
-    for (const WindowSpec& spec : window_catalogue()) {
-        put_f32(geometry_key(spec.id, "x"), s.desktop.window(spec.id).position.x);
-        put_f32(geometry_key(spec.id, "y"), s.desktop.window(spec.id).position.y);
+    for (const WindowSpec& entry : window_catalogue()) {
+        put_f32(geometry_key(entry.id, "x"), s.desktop.window(entry.id).position.x);
+        put_f32(geometry_key(entry.id, "y"), s.desktop.window(entry.id).position.y);
     }
     put_bool("tx_lock", radio.tx_lock);
     put_u64("usb_rx_level", radio.usb_rx_level);

@@ -48,13 +48,13 @@ bool remember_resize(FloatingWindowState& window, std::string_view log_name,
 }
 
 ViewportRequest window_request(const ConsoleApp& app, WindowId id) {
-    const WindowSpec& spec = window_spec(id);
+    const WindowSpec& entry = window_spec(id);
     const FloatingWindowState& window = app.desktop.window(id);
     ViewportRequest request;
-    request.id = std::string(spec.name);
-    request.title = std::string(spec.title);
+    request.id = std::string(entry.name);
+    request.title = std::string(entry.title);
     if (id == WindowId::Wiki) request.title += version_text();
-    request.min_inner_size = spec.min_size;
+    request.min_inner_size = entry.min_size;
     if (!window.placed) {
         request.outer_position = window.position;
         request.inner_size = window.size;
@@ -63,7 +63,7 @@ ViewportRequest window_request(const ConsoleApp& app, WindowId id) {
 }
 
 void follow_floating_window(ConsoleApp& app, WindowId id, const ViewportState& state) {
-    const WindowSpec& spec = window_spec(id);
+    const WindowSpec& entry = window_spec(id);
     FloatingWindowState& window = app.desktop.window(id);
     const bool keyer = id == WindowId::Keyer;
     const bool minimized = keyer ? false : state.minimized;
@@ -74,11 +74,11 @@ void follow_floating_window(ConsoleApp& app, WindowId id, const ViewportState& s
     }
 
     window.placed = true;
-    if (state.focused && spec.tracks_focus) app.desktop.focused_name = std::string(spec.name);
+    if (state.focused && entry.tracks_focus) app.desktop.focused_name = std::string(entry.name);
     if (id == WindowId::Vfo) app.vfo_window_focused = state.focused;
     if (geometry_followed && app.closing && !minimized) save_window_geometry(window, state, keyer);
     if (geometry_followed && !minimized)
-        remember_resize(window, spec.log_name, state, keyer, app.services().resize_log);
+        remember_resize(window, entry.log_name, state, keyer, app.services().resize_log);
 
     if (state.close_requested) {
         if (geometry_followed && !minimized) save_window_geometry(window, state, keyer);
