@@ -51,6 +51,21 @@ check "bands window position" "$(frame_geometry "$right" | cut -d' ' -f1-2)" "70
 check "windows shown on first run" "$(viewable_count $PID)" "4"
 import -window root "$SHOTS/first_run.png"
 
+# The "📂" of the bar's menu button is a colour pictograph: its area (the button at the bar's
+# left end) must hold saturated pixels, where the button's frame and letters are grey and white.
+# The pictures wait for the first frame: the button's white letters.
+pixels_where() { # pixels_where <image> <crop> <fx condition>
+    convert "$1" -crop "$2" +repage -fx "$3" -format '%[fx:round(mean*w*h)]' info:
+}
+MENU_AREA=150x45+0+0
+for _ in $(seq 100); do
+    import -window "$bar" "$SHOTS/bar.png"
+    [ "$(pixels_where "$SHOTS/bar.png" $MENU_AREA 'min(min(r,g),b) > 0.6')" -gt 20 ] && break
+    sleep 0.1
+done
+coloured=$(pixels_where "$SHOTS/bar.png" $MENU_AREA 'max(max(r,g),b) - min(min(r,g),b) > 0.25')
+check "menu button pictograph in colour" "$([ "$coloured" -ge 10 ] && echo coloured)" "coloured"
+
 # Move the VFO window by dragging its title bar, then close the main window.
 for attempt in 1 2 3; do
     drag_window "$vfo" 150 120

@@ -91,7 +91,10 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
         std::async(std::launch::async, [atlas = host->atlas_.get(), load = options.load_fonts] {
             if (load) load(*atlas);
             if (atlas->Fonts.empty()) atlas->AddFontDefault();
-            atlas->Build();
+            // Only an atlas the loader left unbuilt is built here: building again repacks
+            // every glyph, which wipes the pixels painted into custom rectangles after the
+            // loader's build (the colour pictographs) and their Colored marks.
+            if (!atlas->IsBuilt()) atlas->Build();
         });
     host->scratch_atlas_.AddFontDefault();
 
