@@ -30,6 +30,7 @@ struct NativeWindow {
     bool visible = false;          // shown on screen (hidden windows keep their place)
     bool shown_this_frame = false; // the console asked for it in the current frame
     bool close_requested = false;  // close button pressed since the console last looked
+    bool drawn_this_frame = false; // its draw lists wait to be presented at the frame's end
 
     // An outer position still to be put in place once the window manager has framed the window.
     std::optional<Vec2f> pending_outer_position;

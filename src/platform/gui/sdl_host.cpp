@@ -231,6 +231,13 @@ void SdlHost::draw_frame(const std::function<void()>& frame) {
     end_window_frame(*root_);
     in_frame_ = false;
 
+    // Rendering and swapping wait until the whole frame has run, so what the console sends
+    // during the frame (a PTT command on the space bar) is not held up by the drawing.
+    present(*root_);
+    for (auto& window : floating_)
+        present(*window);
+    ImGui::SetCurrentContext(root_->imgui);
+
     for (auto& window : floating_) {
         if (!window->shown_this_frame && window->visible) {
             SDL_HideWindow(window->window);
@@ -272,10 +279,17 @@ void SdlHost::begin_window_frame(NativeWindow& window) {
     ImGui::NewFrame();
 }
 
+// Ends the window's ImGui frame; its draw lists stay in its context until present().
 void SdlHost::end_window_frame(NativeWindow& window) {
     ImGui::Render();
     const bool minimized = (SDL_GetWindowFlags(window.window) & SDL_WINDOW_MINIMIZED) != 0;
-    if (!window.visible || minimized) return;
+    window.drawn_this_frame = window.visible && !minimized;
+}
+
+void SdlHost::present(NativeWindow& window) {
+    if (!window.drawn_this_frame) return;
+    window.drawn_this_frame = false;
+    ImGui::SetCurrentContext(window.imgui);
     SDL_GL_MakeCurrent(window.window, gl_);
     int drawable_width = 0;
     int drawable_height = 0;

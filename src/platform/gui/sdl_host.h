@@ -76,6 +76,7 @@ class SdlHost final : public ViewportHost {
     void update_floating(NativeWindow& window, const ViewportRequest& request);
     void begin_window_frame(NativeWindow& window);
     void end_window_frame(NativeWindow& window);
+    void present(NativeWindow& window);
     void settle_position(NativeWindow& window);
     void draw_frame(const std::function<void()>& frame);
     void update_cursor();
