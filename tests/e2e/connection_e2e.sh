@@ -11,16 +11,6 @@ mkdir -p "$SHOTS"
 source "$(dirname "$0")/x_session.sh"
 source "$(dirname "$0")/connection_helpers.sh"
 
-failures=0
-check() { # check <description> <actual> <expected>
-    if [ "$2" = "$3" ]; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1: got '$2', want '$3'"
-        failures=$((failures + 1))
-    fi
-}
-
 WORK=$(mktemp -d)
 trap 'stop_sim; x_session_stop; [ "$failures" -eq 0 ] && rm -rf "$WORK" || echo "kept $WORK"' EXIT
 cd "$WORK"
