@@ -2,13 +2,15 @@
 # helpers to find the console's windows and read their geometry. Source it; call x_session_start.
 
 x_session_start() {
-    local n
-    for n in $(seq 70 99); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-    done
-    export DISPLAY=":$n"
-    Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    # Xvfb picks a free display itself and writes its number: two sessions started at the
+    # same moment never share a server.
+    local number_file
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
     XVFB_PID=$!
+    for _ in $(seq 200); do [ -s "$number_file" ] && break; sleep 0.05; done
+    export DISPLAY=":$(head -n 1 "$number_file")"
+    rm -f "$number_file"
     for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
     openbox --sm-disable >/dev/null 2>&1 &
     OPENBOX_PID=$!
