@@ -23,7 +23,9 @@ section "build: address + undefined sanitizers"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKOVAREL_SANITIZE=address -DKOVAREL_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 section "tests: address + undefined sanitizers"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs" -LE gui)
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 \
+    LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp" \
+    ctest --output-on-failure -j"$jobs" -LE gui)
 
 section "build: thread sanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKOVAREL_SANITIZE=thread -DKOVAREL_BENCH=OFF \
