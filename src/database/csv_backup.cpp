@@ -1,5 +1,7 @@
 #include "database/csv_backup.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +59,38 @@ bool bind_eibi_fields(Statement& insert, const Fields& fields) {
            insert.bind_text(4, fields[3]) && insert.bind_text(5, fields[4]);
 }
 
+// "c;\"stray;7100000;USB" read without its quotes would have the four fields of a memory;
+// with them it has two. Such a record is lost to a quoting mistake, not short by design.
+bool lost_to_quoting(const CsvRecord& record, std::size_t fields, std::size_t minimum_fields) {
+    if (!record.quoting_error || fields >= minimum_fields) return false;
+    const auto separators = std::count(record.text.begin(), record.text.end(), ';');
+    return static_cast<std::size_t>(separators) + 1 >= minimum_fields;
+}
+
+std::string quoting_error_text(std::size_t line) {
+    return "Erreur de guillemets à la ligne " + std::to_string(line) + " : fichier non importé.";
+}
+
+// The file's records after the header, split into fields; those with fewer than
+// `minimum_fields` are left out. A record that a quoting mistake left short fails the whole
+// file instead, so an import never reports success with rows silently missing.
+std::optional<std::vector<Fields>> read_csv_rows(const std::filesystem::path& file,
+                                                 std::size_t minimum_fields, std::string& error) {
+    const auto text = read_utf8_file(file, error);
+    if (!text) return std::nullopt;
+    const std::vector<CsvRecord> records = split_csv_records(*text);
+    std::vector<Fields> rows;
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        Fields fields = csv_split(records[i].text);
+        if (lost_to_quoting(records[i], fields.size(), minimum_fields)) {
+            error = quoting_error_text(records[i].line);
+            return std::nullopt;
+        }
+        if (fields.size() >= minimum_fields) rows.push_back(std::move(fields));
+    }
+    return rows;
+}
+
 struct TableReplacement {
     const char* delete_all;
     const char* insert;
@@ -64,16 +98,15 @@ struct TableReplacement {
     BindFields bind;
 };
 
-// Replaces a whole table with the file's records (header skipped) in one transaction.
-// A record with too few fields or a failing insert is left out. If the old rows cannot be
-// deleted (another writer holds the lock past the busy timeout), nothing is written and the
-// error is returned rather than a success that changed nothing.
+// Replaces a whole table with the file's rows in one transaction. A failing insert is left
+// out. If the old rows cannot be deleted (another writer holds the lock past the busy
+// timeout), nothing is written and the error is returned rather than a success that changed
+// nothing.
 OperationResult replace_table_from_file(const std::filesystem::path& file,
                                         const TableReplacement& table) {
     std::string error;
-    const auto text = read_utf8_file(file, error);
-    if (!text) return OperationResult::failure(error);
-    const std::vector<std::string_view> records = split_csv_records(*text);
+    const auto rows = read_csv_rows(file, table.minimum_fields, error);
+    if (!rows) return OperationResult::failure(error);
 
     auto connection = Connection::open_station(error);
     if (!connection) return OperationResult::failure(error);
@@ -87,9 +120,7 @@ OperationResult replace_table_from_file(const std::filesystem::path& file,
 
     auto insert = connection->prepare(table.insert, error);
     if (!insert) return roll_back_with(error);
-    for (std::size_t i = 1; i < records.size(); ++i) {
-        const Fields fields = csv_split(records[i]);
-        if (fields.size() < table.minimum_fields) continue;
+    for (const Fields& fields : *rows) {
         if (table.bind(*insert, fields)) (void)insert->step();
         insert->reset();
     }
@@ -147,14 +178,11 @@ OperationResult import_eibi_csv(const std::filesystem::path& file) {
 
 OperationResult import_settings_csv(const std::filesystem::path& file) {
     std::string error;
-    const auto text = read_utf8_file(file, error);
-    if (!text) return OperationResult::failure(error);
-    const std::vector<std::string_view> records = split_csv_records(*text);
+    const auto rows = read_csv_rows(file, 2, error);
+    if (!rows) return OperationResult::failure(error);
     // A merge, one connection per line: a line that cannot be written is left out and the
     // keys absent from the file keep their values.
-    for (std::size_t i = 1; i < records.size(); ++i) {
-        const Fields fields = csv_split(records[i]);
-        if (fields.size() < 2) continue;
+    for (const Fields& fields : *rows) {
         auto connection = Connection::open_station(error);
         if (!connection) continue;
         auto upsert = connection->prepare(sql::kUpsertSetting, error);

@@ -2,6 +2,8 @@
 // Backups of the three station tables as ";"-separated UTF-8 files with a header line.
 // Imports of memories and EiBi replace the whole table in one transaction; the settings
 // import merges line by line. Each returns success or the platform's or SQLite's error text.
+// An import whose file has a quoting mistake that would cost a row writes nothing and returns
+// "Erreur de guillemets à la ligne {n} : fichier non importé." with the line where it starts.
 #include <filesystem>
 
 #include "database/operation_result.h"

@@ -1,5 +1,7 @@
 #include "database/csv_format.h"
 
+#include <algorithm>
+
 namespace kovarel {
 
 std::string csv_escape(std::string_view field) {
@@ -36,21 +38,69 @@ std::vector<std::string> csv_split(std::string_view record) {
     return fields;
 }
 
-std::vector<std::string_view> split_csv_records(std::string_view text) {
-    std::vector<std::string_view> records;
-    std::size_t start = 0;
-    bool quoted = false; // a doubled quote flips twice, which leaves the state as csv_split sees it
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '"') {
-            quoted = !quoted;
-        } else if (text[i] == '\n' && !quoted) {
-            std::string_view record = text.substr(start, i - start);
-            if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
-            records.push_back(record);
-            start = i + 1;
+namespace {
+
+struct RecordScan {
+    std::size_t end;          // the LF that ends the record, or the end of the text
+    bool spans_lines = false; // a quoted line break was met
+    bool quoting_error = false;
+};
+
+// Reads one record from `start` by the quoting the export writes: a quote opens only at the
+// start of a field, a doubled quote inside is one quote, and the closing quote is followed by
+// ";" or the end of the line. Any other quote is a quoting error.
+RecordScan scan_record(std::string_view text, std::size_t start) {
+    RecordScan scan{text.size()};
+    bool quoted = false;
+    bool field_start = true;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '\n') {
+                scan.spans_lines = true;
+            } else if (c == '"') {
+                if (i + 1 < text.size() && text[i + 1] == '"') {
+                    ++i;
+                } else {
+                    quoted = false;
+                    const char next = i + 1 < text.size() ? text[i + 1] : '\n';
+                    if (next != ';' && next != '\n' && next != '\r') scan.quoting_error = true;
+                }
+            }
+            continue;
         }
+        if (c == '\n') {
+            scan.end = i;
+            return scan;
+        }
+        if (c == '"') {
+            if (field_start)
+                quoted = true;
+            else
+                scan.quoting_error = true;
+        }
+        field_start = c == ';';
     }
-    if (start < text.size()) records.push_back(text.substr(start));
+    if (quoted) scan.quoting_error = true;
+    return scan;
+}
+
+} // namespace
+
+std::vector<CsvRecord> split_csv_records(std::string_view text) {
+    std::vector<CsvRecord> records;
+    std::size_t start = 0;
+    std::size_t line = 1;
+    while (start < text.size()) {
+        RecordScan scan = scan_record(text, start);
+        if (scan.quoting_error && scan.spans_lines)
+            scan.end = std::min(text.find('\n', start), text.size());
+        std::string_view record = text.substr(start, scan.end - start);
+        records.push_back({record, line, scan.quoting_error});
+        line += static_cast<std::size_t>(std::count(record.begin(), record.end(), '\n')) + 1;
+        if (!record.empty() && record.back() == '\r') records.back().text.remove_suffix(1);
+        start = scan.end + 1;
+    }
     return records;
 }
 

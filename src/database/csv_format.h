@@ -1,5 +1,6 @@
 #pragma once
 // The ";"-separated text of the backup files: field quoting, record cutting and line parsing.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +14,20 @@ std::string csv_escape(std::string_view field);
 // quotes is one quote. Fields are not trimmed; an empty record gives one empty field.
 std::vector<std::string> csv_split(std::string_view record);
 
-// Cuts a file into records at each LF outside quotes, dropping the LF and a CR just before
-// it; a last record without LF is kept. Quoted line breaks stay inside their record, so a
-// field that the export wrote across lines comes back whole.
-std::vector<std::string_view> split_csv_records(std::string_view text);
+// One record of a file: its text without the LF (and a CR before it) that ends it.
+struct CsvRecord {
+    std::string_view text;
+    std::size_t line = 1;       // the file line where it starts, counted from 1
+    bool quoting_error = false; // holds a quote the export would not have written
+};
+
+// Cuts a file into records at each LF, dropping the LF and a CR just before it; a last record
+// without LF is kept. A line break stays inside its record only while a quote opened at the
+// start of a field is still open, so a field that the export wrote across lines comes back
+// whole. When such a quote is never properly closed (the file ends inside it, or the quote
+// that shuts it is followed by more text), that record's first line is taken alone and
+// cutting goes on from the next line, so one stray quote costs one line, not the rest of
+// the file.
+std::vector<CsvRecord> split_csv_records(std::string_view text);
 
 } // namespace kovarel

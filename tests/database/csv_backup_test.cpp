@@ -159,6 +159,72 @@ TEST_F(CsvBackupTest, SettingsRoundTripAndImportMergesLineByLine) {
                                                {"new_key", "v"}}));
 }
 
+TEST_F(CsvBackupTest, QuotingErrorThatWouldLoseARowFailsTheImportAndKeepsTheTable) {
+    ASSERT_EQ(raw.exec("DELETE FROM memories"), "");
+    ASSERT_TRUE(db.add_memory("old", "memory", 1000, OperatingMode::Am, false, 1, 0).ok());
+    ASSERT_EQ(raw.exec("INSERT INTO eibi (frequency, station, time, language, target) "
+                       "VALUES (1, 'old', 't', 'l', 'g')"),
+              "");
+    ASSERT_TRUE(db.save_settings(std::vector<SettingPair>{{"theme", "Dark"}}).ok());
+    const Rows memories = memory_rows();
+
+    using Import = OperationResult (*)(const std::filesystem::path&);
+    struct Case {
+        const char* what;
+        Import import;
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"quote opened at a field start and never closed", import_memories_csv,
+         "category;name;frequency;mode\n"
+         "c;first;7100000;USB\n"
+         "c;\"stray;7200000;USB\n"
+         "c;after one;7300000;USB\n"
+         "c;after two;7400000;USB\n",
+         "Erreur de guillemets à la ligne 3 : fichier non importé."},
+        {"quote in the middle of a field", import_memories_csv,
+         "category;name;frequency;mode\n"
+         "c;first;7100000;USB\n"
+         "c;second;7200000;USB\n"
+         "c;fir\"st;7300000;USB\n"
+         "c;after;7400000;USB\n",
+         "Erreur de guillemets à la ligne 4 : fichier non importé."},
+        {"stray quote closed by a later quoted field", import_eibi_csv,
+         "frequency;station;time;language;target\n"
+         "6070000;\"Stray;0000-2400;G;Eu\n"
+         "5960000;Plain;0000-2400;E;Am\n"
+         "7100000;\"Quoted; name\";0600-0700;E;Af\n",
+         "Erreur de guillemets à la ligne 2 : fichier non importé."},
+        {"settings line with a stray quote", import_settings_csv,
+         "key;value\n"
+         "port_name;COM7\n"
+         "\"theme;Light\n"
+         "bridge_port;COM9\n",
+         "Erreur de guillemets à la ligne 3 : fichier non importé."},
+    };
+    for (const auto& c : cases) {
+        write_file("in.csv", c.text);
+        const OperationResult result = c.import("in.csv");
+        ASSERT_FALSE(result.ok()) << c.what;
+        EXPECT_EQ(*result.error, c.error) << c.what;
+        EXPECT_EQ(memory_rows(), memories) << c.what;
+        EXPECT_EQ(eibi_rows(), Rows{"1|old|t|l|g"}) << c.what;
+        EXPECT_EQ(db.load_settings(), (SettingsMap{{"theme", "Dark"}})) << c.what;
+    }
+}
+
+TEST_F(CsvBackupTest, QuotingErrorThatLosesNoRowStillImports) {
+    write_file("in.csv", "category;name;frequency;mode;is_data;filter;preamp\n"
+                         "c;Nick \"Radio\" name;7100000;USB\n"
+                         "c;\"stray opened;at the start\n"
+                         "c;three fields;1\n"
+                         "c;last field open;7200000;USB;0;1;\"2\n");
+    ASSERT_TRUE(import_memories_csv("in.csv").ok());
+    EXPECT_EQ(memory_rows(),
+              (Rows{"c|Nick Radio name|7100000|USB|0|1|0", "c|last field open|7200000|USB|0|1|2"}));
+}
+
 TEST_F(CsvBackupTest, FileErrorsComeBackAsTextAndLeaveTheDatabaseAlone) {
     ASSERT_EQ(raw.exec("INSERT INTO eibi (frequency, station, time, language, target) "
                        "VALUES (1, 's', 't', 'l', 'g')"),
