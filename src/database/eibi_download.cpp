@@ -51,13 +51,15 @@ FetchedSchedule fetch_schedule(const EibiDownloadSource& source) {
     request.url = source.server + kEibiSchedulePath;
     request.connect_timeout = source.connect_timeout;
     request.stall_timeout = source.stall_timeout;
+    request.max_bytes = source.max_body_bytes;
     const HttpResult result = http_get(request);
 
     if (result.failure) {
         const HttpFailure& failure = *result.failure;
-        // A stalled transfer is a network fault wherever it stopped; a connection lost in the
-        // middle of the body is a read fault.
-        if (failure.stage == HttpFailureStage::WhileReadingBody && !failure.timed_out)
+        // A stalled or oversized transfer is a network fault wherever it stopped; a connection
+        // lost in the middle of the body is a read fault.
+        if (failure.stage == HttpFailureStage::WhileReadingBody && !failure.timed_out &&
+            !failure.too_large)
             return {{}, std::string(kReadError)};
         return {{}, std::string(kNetworkErrorPrefix) + failure.description};
     }

@@ -2,6 +2,7 @@
 // The "📥 Télécharger" action of the EiBi tab: fetches the A26 schedule over plain HTTP on a
 // thread of its own and replaces the `eibi` table, reporting French status texts in order.
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,8 @@ struct EibiDownloadSource {
     // (and the tab's spinner) waiting forever.
     std::chrono::milliseconds connect_timeout{std::chrono::seconds(30)};
     std::chrono::seconds stall_timeout{60};
+    // The schedule is a few megabytes; a body past this cap is refused before it fills memory.
+    std::size_t max_body_bytes = std::size_t{64} << 20;
 };
 
 // Asks the GUI toolkit for a redraw; callable from any thread.

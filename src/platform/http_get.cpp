@@ -78,7 +78,8 @@ HttpResult http_get(const HttpRequest& request) {
     failure.stage =
         status != 0 ? HttpFailureStage::WhileReadingBody : HttpFailureStage::BeforeResponse;
     failure.timed_out = code == CURLE_OPERATION_TIMEDOUT;
-    if (transfer.too_large || code == CURLE_FILESIZE_EXCEEDED) {
+    failure.too_large = transfer.too_large || code == CURLE_FILESIZE_EXCEEDED;
+    if (failure.too_large) {
         failure.description =
             "response larger than " + std::to_string(request.max_bytes) + " bytes";
     } else {

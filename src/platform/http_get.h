@@ -36,6 +36,7 @@ struct HttpFailure {
     HttpFailureStage stage = HttpFailureStage::BeforeResponse;
     bool timed_out = false;
     std::string description; // libcurl's text
+    bool too_large = false;  // the body would have passed `max_bytes`
 };
 
 struct HttpResult {

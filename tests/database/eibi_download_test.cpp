@@ -169,6 +169,30 @@ TEST_F(EibiDownloadTest, NetworkFailuresKeepTheOldSchedule) {
     EXPECT_EQ(eibi_rows(), old_rows);
 }
 
+TEST_F(EibiDownloadTest, ScheduleLargerThanTheCapIsANetworkErrorAndKeepsTheOldOne) {
+    const std::string too_large = "Erreur réseau : response larger than 67108864 bytes";
+    std::string filler;
+    while (filler.size() < 65536)
+        filler += "filler;line\n";
+    struct Case {
+        const char* what;
+        std::string response;
+        LocalHttpServer::Behaviour behaviour;
+    };
+    const Case cases[] = {
+        {"announced length one byte over",
+         "HTTP/1.1 200 OK\r\nContent-Length: 67108865\r\nConnection: close\r\n\r\n" + filler,
+         LocalHttpServer::Behaviour::Respond},
+        {"body without a length that never ends", LocalHttpServer::response_without_length(filler),
+         LocalHttpServer::Behaviour::EndlessBody},
+    };
+    for (const auto& c : cases) {
+        LocalHttpServer server(c.response, c.behaviour);
+        EXPECT_EQ(download_from(server.url()), (Texts{kDownloading, too_large})) << c.what;
+        EXPECT_EQ(eibi_rows(), old_rows) << c.what;
+    }
+}
+
 TEST_F(EibiDownloadTest, DatabaseFailuresHaveTheirOwnTexts) {
     LocalHttpServer server(LocalHttpServer::response(200, "OK", "6070;0000-2400;;D;New;G;Eu\n"));
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string_view>
 
 namespace kovarel::testing {
 
@@ -33,13 +34,15 @@ bool readable_within(int fd, int milliseconds) {
     return ::poll(&p, 1, milliseconds) > 0;
 }
 
-void send_all(int fd, const char* data, std::size_t size) {
+// False when the peer is gone.
+bool send_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (sent <= 0) return;
+        if (sent <= 0) return false;
         data += sent;
         size -= static_cast<std::size_t>(sent);
     }
+    return true;
 }
 
 } // namespace
@@ -70,6 +73,10 @@ std::string LocalHttpServer::response(int status, const std::string& reason,
     return "HTTP/1.1 " + std::to_string(status) + " " + reason +
            "\r\nContent-Type: text/csv\r\nContent-Length: " + std::to_string(body.size()) +
            "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::string LocalHttpServer::response_without_length(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\nConnection: close\r\n\r\n" + body;
 }
 
 std::string LocalHttpServer::refusing_url() {
@@ -105,6 +112,17 @@ void LocalHttpServer::serve() {
             break;
         case Behaviour::StallBeforeHeaders:
             break;
+        case Behaviour::EndlessBody: {
+            const std::size_t body_start = response_.find("\r\n\r\n") + 4;
+            const std::string_view body = std::string_view(response_).substr(body_start);
+            std::size_t sent = response_.size();
+            bool open = send_all(client, response_.data(), response_.size());
+            while (open && !body.empty() && sent < kEndlessBodyLimit && !stopping_) {
+                open = send_all(client, body.data(), body.size());
+                sent += body.size();
+            }
+            break;
+        }
         case Behaviour::StallInBody:
         case Behaviour::CloseInBody:
             send_all(client, response_.data(), half);

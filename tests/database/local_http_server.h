@@ -2,6 +2,7 @@
 // A one-thread HTTP server on 127.0.0.1 that answers every request with canned bytes, or
 // misbehaves in the ways a real server can (stalls, drops the connection).
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,7 +16,10 @@ class LocalHttpServer {
         StallBeforeHeaders, // accept, then send nothing
         StallInBody,        // send the first half of the response, then nothing
         CloseInBody,        // send the first half of the response, then close
+        EndlessBody,        // send the response, then its body again and again until the
+                            // client closes (or kEndlessBodyLimit bytes, so a test ends)
     };
+    static constexpr std::size_t kEndlessBodyLimit = std::size_t{96} << 20;
 
     LocalHttpServer(std::string response, Behaviour behaviour = Behaviour::Respond);
     ~LocalHttpServer();
@@ -28,6 +32,8 @@ class LocalHttpServer {
     std::string last_request_line() const;
 
     static std::string response(int status, const std::string& reason, const std::string& body);
+    // Headers without a length: the body ends when the connection closes.
+    static std::string response_without_length(const std::string& body);
     // An address on which nothing listens.
     static std::string refusing_url();
 
