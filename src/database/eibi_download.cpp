@@ -73,7 +73,7 @@ FetchedSchedule fetch_schedule(const EibiDownloadSource& source) {
 
 } // namespace
 
-void download_eibi(Sender<std::string> status, const RedrawRequest& redraw,
+void download_eibi(EibiStatusSender status, const RedrawRequest& redraw,
                    const EibiDownloadSource& source) {
     const auto report = [&](std::string text) {
         if (status.send(std::move(text)) && redraw) redraw();
@@ -89,16 +89,16 @@ void download_eibi(Sender<std::string> status, const RedrawRequest& redraw,
     report(import_status_text(import_eibi_schedule(schedule.text)));
 }
 
-Receiver<std::string> start_eibi_download(RedrawRequest redraw, EibiDownloadSource source) {
-    auto [sender, receiver] = make_channel<std::string>();
+EibiStatusReceiver start_eibi_download(RedrawRequest redraw, EibiDownloadSource source) {
+    auto [sender, receiver] = MessageQueue<std::string>::create();
     try {
         std::thread([status = std::move(sender), redraw = std::move(redraw),
                      source = std::move(source)]() mutable {
             download_eibi(std::move(status), redraw, source);
         }).detach();
     } catch (const std::system_error&) {
-        // The lambda and its sending end are gone, so the receiver reads a closed channel and
-        // the tab offers the button again.
+        // The lambda and its sending end are gone, so the receiver reads a disconnected queue
+        // and the tab offers the button again.
     }
     return std::move(receiver);
 }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "database/message_channel.h"
+#include "comm/message_queue.h"
 
 namespace kovarel {
 
@@ -27,13 +27,18 @@ struct EibiDownloadSource {
 // Asks the GUI toolkit for a redraw; callable from any thread.
 using RedrawRequest = std::function<void()>;
 
+// The two ends of a download's status texts.
+using EibiStatusSender = MessageQueue<std::string>::Sender;
+using EibiStatusReceiver = MessageQueue<std::string>::Receiver;
+
 // Thread body: every status text goes to `status`, followed by a redraw request when the send
-// succeeded. Ends by dropping `status`, which closes the channel.
-void download_eibi(Sender<std::string> status, const RedrawRequest& redraw,
+// succeeded. Ends by dropping `status`, after which the receiver reads the queue as
+// disconnected once it has taken the last text.
+void download_eibi(EibiStatusSender status, const RedrawRequest& redraw,
                    const EibiDownloadSource& source = {});
 
 // Starts a detached download thread and returns the receiving end of its status texts. If no
-// thread can be started the channel is already closed.
-Receiver<std::string> start_eibi_download(RedrawRequest redraw, EibiDownloadSource source = {});
+// thread can be started the queue is already disconnected.
+EibiStatusReceiver start_eibi_download(RedrawRequest redraw, EibiDownloadSource source = {});
 
 } // namespace kovarel

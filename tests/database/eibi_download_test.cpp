@@ -77,7 +77,7 @@ class EibiDownloadTest : public ::testing::Test {
     // Runs the download on this thread and returns its status texts.
     Texts download_from(const std::string& server,
                         std::chrono::seconds stall = std::chrono::seconds(60)) {
-        auto [sender, receiver] = make_channel<std::string>();
+        auto [sender, receiver] = MessageQueue<std::string>::create();
         redraws = 0;
         EibiDownloadSource source;
         source.server = server;
@@ -85,9 +85,11 @@ class EibiDownloadTest : public ::testing::Test {
         download_eibi(
             std::move(sender), [this] { ++redraws; }, source);
         Texts texts;
-        while (auto text = receiver.try_receive())
-            texts.push_back(*text);
-        EXPECT_TRUE(receiver.closed());
+        std::string text;
+        ReceiveStatus status;
+        while ((status = receiver.try_receive(text)) == ReceiveStatus::Item)
+            texts.push_back(text);
+        EXPECT_EQ(status, ReceiveStatus::Disconnected);
         return texts;
     }
 
@@ -216,12 +218,17 @@ TEST_F(EibiDownloadTest, StartedDownloadRunsDetachedAndClosesItsQueue) {
     auto receiver = start_eibi_download([&] { ++thread_redraws; }, source);
 
     Texts texts;
+    std::string text;
+    ReceiveStatus status = ReceiveStatus::Empty;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!receiver.closed() && std::chrono::steady_clock::now() < deadline) {
-        if (auto text = receiver.receive_for(std::chrono::milliseconds(100)))
-            texts.push_back(*text);
+    while (status != ReceiveStatus::Disconnected && std::chrono::steady_clock::now() < deadline) {
+        status = receiver.try_receive(text);
+        if (status == ReceiveStatus::Item)
+            texts.push_back(text);
+        else if (status == ReceiveStatus::Empty)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_TRUE(receiver.closed());
+    ASSERT_EQ(status, ReceiveStatus::Disconnected);
     EXPECT_EQ(texts, (Texts{kDownloading, kImporting, "Succès ! 1 stations enregistrées."}));
     EXPECT_EQ(thread_redraws.load(), 3);
     EXPECT_EQ(eibi_rows(), Rows{"6070000|New|0000-2400|G|Eu"});
