@@ -22,31 +22,37 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
            });
 }
 
-// Checks digits [. digits] [e [sign] digits] with at least one mantissa digit.
-// Sets `negative_exponent` when an exponent with "-" is present.
-bool is_decimal_number(std::string_view s, bool& negative_exponent) {
-    std::size_t i = 0, mantissa_digits = 0;
-    while (i < s.size() && is_digit(s[i]))
-        ++i, ++mantissa_digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && is_digit(s[i]))
-            ++i, ++mantissa_digits;
-    }
-    if (mantissa_digits == 0) return false;
-    negative_exponent = false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative_exponent = s[i++] == '-';
-        const std::size_t exponent_start = i;
-        while (i < s.size() && is_digit(s[i]))
-            ++i;
-        if (i == exponent_start) return false;
-    }
-    return i == s.size();
+// The exponent of a text that passed the grammar starts with "-". Decides whether a number
+// beyond the double range is too large (infinity) or too small (0).
+bool has_negative_exponent(std::string_view number) {
+    const std::size_t e = number.find_first_of("eE");
+    return e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
 }
 
 } // namespace
+
+bool is_decimal_number(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t mantissa_digits = 0;
+    while (i < text.size() && is_digit(text[i]))
+        ++i, ++mantissa_digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && is_digit(text[i]))
+            ++i, ++mantissa_digits;
+    }
+    if (mantissa_digits == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        const std::size_t exponent_start = i;
+        while (i < text.size() && is_digit(text[i]))
+            ++i;
+        if (i == exponent_start) return false;
+    }
+    return i == text.size();
+}
 
 std::optional<double> parse_decimal_float(std::string_view text) {
     bool negative = false;
@@ -60,12 +66,11 @@ std::optional<double> parse_decimal_float(std::string_view text) {
         return sign * std::numeric_limits<double>::infinity();
     if (equals_ignoring_case(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
 
-    bool negative_exponent = false;
-    if (!is_decimal_number(body, negative_exponent)) return std::nullopt;
+    if (!is_decimal_number(text)) return std::nullopt;
     double value = 0.0;
     const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
     if (ec == std::errc::result_out_of_range) {
-        value = negative_exponent ? 0.0 : std::numeric_limits<double>::infinity();
+        value = has_negative_exponent(body) ? 0.0 : std::numeric_limits<double>::infinity();
     } else if (ec != std::errc() || end != body.data() + body.size()) {
         return std::nullopt;
     }

@@ -1,14 +1,21 @@
 #pragma once
-// Number reading for typed searches, CSV fields and EiBi lines.
+// Number reading for typed searches, CSV fields, EiBi lines and the settings table: one
+// grammar for decimal numbers and one for decimal integers, used by every reader.
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace kovarel {
 
-// Reads the whole text as a decimal floating-point number: optional sign, digits with an
-// optional point and exponent, or "inf", "infinity", "nan" in any case. Nothing else is
-// accepted, white space included.
+// The decimal-number grammar: an optional sign, digits with at most one point (at least one
+// digit in all), then an optional "e" or "E" with an optional sign and at least one digit.
+// Nothing else is accepted, white space included: "7.1", "-.5", "1E3" read; "1,5", "0x10",
+// " 7" and "inf" do not.
+bool is_decimal_number(std::string_view text);
+
+// Reads the whole text as a decimal floating-point number: the grammar above, or an optional
+// sign and "inf", "infinity" or "nan" in any case. Magnitudes beyond the range give infinity,
+// those below it give 0.
 std::optional<double> parse_decimal_float(std::string_view text);
 
 // Kilohertz to hertz by truncation: negative values and NaN give 0, values beyond the

@@ -50,6 +50,16 @@ TEST(DecimalFloat, ReadsOnlyWholeDecimalNumbers) {
     EXPECT_TRUE(std::isnan(*nan));
 }
 
+TEST(DecimalGrammar, SignDigitsPointAndExponentOnly) {
+    for (const char* good :
+         {"0", "6070", "+7.1", "-5", ".5", "5.", "-.5", "1e3", "2.5E-1", "1e+400", "007"})
+        EXPECT_TRUE(is_decimal_number(good)) << good;
+    for (const char* bad :
+         {"",      "+",  "-",  ".",   "+.",   "1e",  "1e+", "e3",  ".e3", "1.2.3",
+          "1e3.5", " 7", "7 ", "1,5", "0x10", "--5", "+-5", "inf", "nan", "1_000"})
+        EXPECT_FALSE(is_decimal_number(bad)) << bad;
+}
+
 TEST(HertzFromKilohertz, TruncatesAndSaturates) {
     struct Case {
         double kilohertz;

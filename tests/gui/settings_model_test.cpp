@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "database/decimal_numbers.h"
 #include "gui/app/settings_model.h"
 #include "gui/app/settings_text.h"
 
@@ -228,6 +229,18 @@ TEST(SettingsText, F32IsWrittenShortestWithoutExponent) {
                             F32Case{1.0f / 3.0f, "0.33333334"}}) {
         EXPECT_EQ(write_setting_f32(c.value), c.text);
         EXPECT_EQ(read_setting_f32(c.text), c.value) << c.text;
+    }
+}
+
+TEST(SettingsText, NumbersReadByTheSameGrammarAsTheStationStore) {
+    // Within range, the settings accept exactly what the search box and the CSV fields accept.
+    for (const char* text : {"25.5", "+2.5", "-.5", "5.", "1E3", "", ".", "1e", " 1", "1,5", "0x10",
+                             "--1", "inf", "nan", "1.2.3"}) {
+        EXPECT_EQ(read_setting_f32(text).has_value(), is_decimal_number(text)) << text;
+    }
+    for (const char* text : {"0", "+7", "255", "007", "", "+", "-1", "7.1", " 7", "1e3", "+-1"}) {
+        EXPECT_EQ(read_setting_u8(text), parse_u8_decimal(text)) << text;
+        EXPECT_EQ(read_setting_u64(text), parse_unsigned_decimal(text)) << text;
     }
 }
 
