@@ -3,22 +3,18 @@
 #include <limits>
 #include <optional>
 
-#include "database/decimal_numbers.h"
+#include "database/eibi_search.h"
 #include "database/frequency_window.h"
 #include "database/memory_columns.h"
 #include "database/sqlite_connection.h"
 #include "database/station_rows.h"
 #include "database/station_schema.h"
 #include "database/station_sql.h"
-#include "database/unicode_text.h"
 
 namespace kovarel {
 
 namespace {
 
-constexpr std::uint64_t kSearchHalfWidthHz = 100'000;
-constexpr std::uint64_t kTypedFrequencyHalfWidthHz = 10'000;
-constexpr std::uint64_t kNearbyHalfWidthHz = 2'000;
 constexpr auto kLargestStorable =
     static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
@@ -164,20 +160,14 @@ OperationResult StationDatabase::save_settings(std::span<const SettingPair> pair
 
 std::vector<EibiEntry> StationDatabase::search_eibi(std::string_view text,
                                                     std::uint64_t dial_hz) const {
-    if (trim_white_space(text).empty())
-        return eibi_in_window(sql::kEibiInWindowFirst50,
-                              window_around(dial_hz, kSearchHalfWidthHz));
-    // The number test looks at the text as typed: " 7.1" is a name search.
-    if (const auto kilohertz = parse_decimal_float(text)) {
-        return eibi_in_window(
-            sql::kEibiInWindowFirst50,
-            window_around(hertz_from_kilohertz(*kilohertz), kTypedFrequencyHalfWidthHz));
-    }
-    return eibi_with_station_like(text);
+    const EibiSearch search = eibi_search_for(text, dial_hz);
+    if (const auto* window = std::get_if<FrequencyWindow>(&search))
+        return eibi_in_window(sql::kEibiInWindowFirst50, *window);
+    return eibi_with_station_like(std::get<std::string_view>(search));
 }
 
 std::vector<EibiEntry> StationDatabase::find_nearby_eibi(std::uint64_t dial_hz) const {
-    return eibi_in_window(sql::kEibiInWindow, window_around(dial_hz, kNearbyHalfWidthHz));
+    return eibi_in_window(sql::kEibiInWindow, nearby_eibi_window(dial_hz));
 }
 
 } // namespace kovarel
