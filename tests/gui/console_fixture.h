@@ -1,5 +1,5 @@
 #pragma once
-// A console on an in-memory station (settings table, ports, temporary history file, captured
+// A console on an in-memory station (fake store, ports, temporary history file, captured
 // resize lines), in virtual time, with a headless host to drive its frames.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "fake_station_store.h"
 #include "gui/app/console_app.h"
 #include "headless_host.h"
 #include "virtual_clock.h"
@@ -15,8 +16,11 @@
 namespace kovarel {
 
 struct InMemoryStation {
-    SettingsMap table;
-    int saves = 0;
+    // Memories, EiBi entries, settings, CSV calls and downloads; `table` and `saves` are its
+    // settings table and its count of saves.
+    std::shared_ptr<FakeStationStore> store = std::make_shared<FakeStationStore>();
+    SettingsMap& table = store->table;
+    int& saves = store->saves;
     std::ostringstream resize_lines;
     std::ostringstream error_lines; // the bar's connection error lines
     std::filesystem::path history_path;
@@ -33,12 +37,7 @@ struct InMemoryStation {
     ConsoleServices services(std::shared_ptr<VirtualClock> clock) {
         ConsoleServices s;
         s.clock = std::move(clock);
-        s.load_settings = [this] { return table; };
-        s.save_settings = [this](std::span<const SettingPair> pairs) {
-            ++saves;
-            for (const auto& [key, value] : pairs)
-                table[key] = value;
-        };
+        s.store = store;
         s.list_serial_ports = [this] { return ports; };
         s.waterfall_history_path = history_path;
         s.resize_log = &resize_lines;
@@ -57,12 +56,12 @@ struct InMemoryStation {
     }
 };
 
-class ConsoleFixture : public testing::Test {
+class ConsoleFixture : public ::testing::Test {
   protected:
     ConsoleFixture() {
         station.history_path = std::filesystem::temp_directory_path() /
                                ("kovarel_history_" + std::to_string(::getpid()) + "_" +
-                                testing::UnitTest::GetInstance()->current_test_info()->name());
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove(station.history_path);
     }
     ~ConsoleFixture() override { std::filesystem::remove(station.history_path); }

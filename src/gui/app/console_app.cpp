@@ -18,9 +18,11 @@ ConsoleApp::ConsoleApp(ConsoleServices services) : services_(std::move(services)
     if (services_.list_serial_ports) serial_ports = services_.list_serial_ports();
     const std::string default_port = serial_ports.empty() ? fallback_port_name : serial_ports[0];
 
-    if (services_.init_and_load_memories) memories = services_.init_and_load_memories();
     SettingsMap table;
-    if (services_.load_settings) table = services_.load_settings();
+    if (services_.store) {
+        memories = services_.store->init_and_load_memories();
+        table = services_.store->load_settings();
+    }
     StoredSettings restored = read_settings(table, default_port);
     link = std::move(restored.link);
     radio = restored.radio;
@@ -57,7 +59,8 @@ StoredSettings ConsoleApp::stored_settings() const {
 
 void ConsoleApp::save_all_settings() {
     const std::vector<SettingPair> pairs = settings_pairs(stored_settings());
-    if (services_.save_settings) services_.save_settings(pairs);
+    // A failed save leaves the table as it was; nothing is shown.
+    if (services_.store) (void)services_.store->save_settings(pairs);
     if (!services_.waterfall_history_path.empty())
         save_waterfall_history(services_.waterfall_history_path, scope);
 }

@@ -1,18 +1,18 @@
 #pragma once
-// What the console needs from outside: time, the settings table, the station store, the serial
-// port list and its output files. The program uses the station's real ones; tests pass their own.
+// What the console needs from outside: time, the station store (memories, EiBi schedule, CSV
+// backups, settings table), the serial port list and its output files. The program uses the
+// station's real ones; tests pass their own.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "comm/link_context.h"
-#include "database/station_records.h"
+#include "database/station_store.h"
 #include "gui/app/console_clock.h"
 #include "gui/app/settings_model.h"
 #include "platform/gui/fonts.h"
@@ -21,12 +21,9 @@ namespace kovarel {
 
 struct ConsoleServices {
     std::shared_ptr<ConsoleClock> clock;
-    // Opens or creates the station store and gives the memory list.
-    std::function<std::vector<MemoryRecord>()> init_and_load_memories;
-    // The whole settings table; empty when it is empty or cannot be read.
-    std::function<SettingsMap()> load_settings;
-    // Writes all pairs in one transaction; a failure leaves the table as it was.
-    std::function<void(std::span<const SettingPair>)> save_settings;
+    // The memories, the EiBi schedule and its download, the CSV backups and the settings
+    // table. None: no memories, every setting at its default, nothing saved.
+    std::shared_ptr<StationStore> store;
     // The serial ports present, in the system's order.
     std::function<std::vector<std::string>()> list_serial_ports;
     std::filesystem::path waterfall_history_path;

@@ -4,7 +4,7 @@
 
 #include "comm/cat_bridge.h"
 #include "comm/link_worker.h"
-#include "database/station_database.h"
+#include "database/sqlite_station_store.h"
 #include "gui/app/console_services.h"
 #include "gui/app/wiki_text.h"
 #include "gui/scope/waterfall_history.h"
@@ -16,12 +16,7 @@ namespace kovarel {
 ConsoleServices station_services() {
     ConsoleServices services;
     services.clock = steady_console_clock();
-    services.init_and_load_memories = [] { return StationDatabase{}.init_and_load_memories(); };
-    services.load_settings = [] { return StationDatabase{}.load_settings(); };
-    // A failed save leaves the table as it was; nothing is shown.
-    services.save_settings = [](std::span<const SettingPair> pairs) {
-        (void)StationDatabase{}.save_settings(pairs);
-    };
+    services.store = std::make_shared<SqliteStationStore>();
     services.list_serial_ports = [] { return list_serial_ports(); };
     services.waterfall_history_path = waterfall_history_file;
     services.resize_log = &std::cout;
