@@ -17,8 +17,11 @@ void require(bool condition) {
 }
 
 void check_csv(std::string_view text) {
-    for (std::string_view record : kovarel::split_csv_records(text)) {
-        const auto fields = kovarel::csv_split(record);
+    std::size_t previous_line = 0;
+    for (const kovarel::CsvRecord& record : kovarel::split_csv_records(text)) {
+        require(record.line > previous_line);
+        previous_line = record.line;
+        const auto fields = kovarel::csv_split(record.text);
         require(!fields.empty());
         // Whatever was parsed is written back by the export and must read back the same.
         std::string written;
@@ -29,7 +32,8 @@ void check_csv(std::string_view text) {
         require(kovarel::csv_split(written) == fields);
         const std::string file_line = written + "\n";
         const auto records = kovarel::split_csv_records(file_line);
-        require(records.size() == 1 && kovarel::csv_split(records[0]) == fields);
+        require(records.size() == 1 && !records[0].quoting_error &&
+                kovarel::csv_split(records[0].text) == fields);
     }
 }
 
