@@ -30,12 +30,22 @@ ScopeAssembler::Result ScopeAssembler::add_waveform_frame(std::span<const std::u
     const std::uint8_t division = frame[7];
     if (division == 0x01) {
         line_.clear();
+        dropping_ = false;
         // Only centre modes (00 centre, 02 scroll-centre) carry a half span in the header.
         if (n >= 22 && (frame[9] == 0x00 || frame[9] == 0x02)) {
             result.span_hz = total_span_for_half(decode_half_span(frame[16], frame[17], frame[18]));
         }
     } else if (division >= 0x02 && division <= 0x11) {
-        if (n >= 10) line_.insert(line_.end(), frame.begin() + 9, frame.end() - 1);
+        const auto points = n >= 10 ? n - 10 : 0;
+        if (!dropping_ && line_.size() + points > scope_line_limit) {
+            line_.clear();
+            dropping_ = true;
+        }
+        if (dropping_) {
+            dropping_ = division != 0x11;
+            return result;
+        }
+        if (points > 0) line_.insert(line_.end(), frame.begin() + 9, frame.end() - 1);
         result.line_complete = division == 0x11 && !line_.empty();
     }
     return result;

@@ -21,7 +21,12 @@ std::uint32_t decode_half_span(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3
 // Total span for a known half span; anything else has none.
 std::optional<std::uint32_t> total_span_for_half(std::uint32_t half_span_hz);
 
-// Collects divisions 02..11 of the waveform frames into one line.
+// The longest line assembled: about eight sweeps of an IC-7300's 475 points. Only sweeps whose
+// first division was lost pile up that far.
+inline constexpr std::size_t scope_line_limit = 4096;
+
+// Collects divisions 02..11 of the waveform frames into one line. A line that would grow past
+// the limit is dropped with the rest of its sweep; the next sweep starts a fresh line.
 class ScopeAssembler {
 public:
     ScopeAssembler() { line_.reserve(512); }
@@ -37,6 +42,7 @@ public:
 
 private:
     Bytes line_;
+    bool dropping_ = false; // until the sweep that overflowed ends
 };
 
 } // namespace kovarel

@@ -9,9 +9,8 @@ using kovarel::testing::hex;
 namespace {
 
 Bytes waveform(std::uint8_t division, std::size_t points, std::uint8_t fill = 0x20) {
-    Bytes data(points, fill);
     Bytes head{0x00, division, 0x11}; // main scope, division, number of divisions
-    head.insert(head.end(), data.begin(), data.end());
+    head.resize(head.size() + points, fill);
     return build_frame(controller_address, 0x94, 0x27, 0x00, head);
 }
 
@@ -116,4 +115,33 @@ TEST(ScopeStream, LostLastDivisionOrEmptyDataSendsNothing) {
 
     ReplyDecoder empty(radio_models[0]);
     EXPECT_TRUE(feed(empty, {header(0x00, "00 50 02 00 00"), waveform(0x11, 0)}).lines.empty());
+}
+
+TEST(ScopeStream, SweepsWithoutAFirstDivisionAreDroppedOnceTheLineWouldPassTheLimit) {
+    // Only the first sweep has its header: each later one lengthens the line by 475 points,
+    // until the ninth would pass 4 096; that sweep is dropped and the next one starts afresh.
+    ReplyDecoder decoder(radio_models[0]);
+    auto frames = sweep();
+    for (int i = 0; i < 11; ++i) {
+        const auto more = sweep(false);
+        frames.insert(frames.end(), more.begin(), more.end());
+    }
+    std::vector<std::size_t> sizes;
+    for (const auto& line : feed(decoder, frames).lines)
+        sizes.push_back(line.size());
+    const std::vector<std::size_t> expected{475,  950,  1425, 1900, 2375, 2850,
+                                            3325, 3800, 475,  950,  1425};
+    EXPECT_EQ(sizes, expected);
+    for (const auto size : sizes)
+        EXPECT_LE(size, scope_line_limit);
+
+    // A header arriving while the rest of an overflowing sweep is ignored starts a line at once.
+    ReplyDecoder interrupted(radio_models[0]);
+    // Eight sweeps, then the ninth's divisions 02..08: it passes the limit at division 07.
+    frames.resize(sweep().size() + 7 * sweep(false).size() + 7);
+    const auto whole = sweep();
+    frames.insert(frames.end(), whole.begin(), whole.end());
+    const auto got = feed(interrupted, frames);
+    ASSERT_EQ(got.lines.size(), 9u);
+    EXPECT_EQ(got.lines.back().size(), 475u);
 }
