@@ -15,9 +15,6 @@ void CatBridge::apply(const LinkEvent& event) {
         filter_ = mode->filter;
         mode_code_ = mode_code(mode->mode);
         data_ = mode->data;
-    } else if (const auto* vfo = std::get_if<ev::Vfo>(&event); vfo && vfo->vfo_b != vfo_b_) {
-        vfo_b_ = vfo->vfo_b;
-        std::swap(selected_hz_, unselected_hz_);
     }
 }
 
@@ -26,9 +23,22 @@ Bytes CatBridge::reply(std::uint8_t command, std::optional<std::uint8_t> sub,
     return build_frame(controller_address, model_.civ_address, command, sub, data);
 }
 
-void CatBridge::request_frequency(std::span<const std::uint8_t> bcd) {
+// A client sending faster than the worker writes is refused rather than let its backlog delay
+// everything after it; a PTT release always goes through.
+bool CatBridge::queue(LinkCommand command) {
+    const auto* ptt = std::get_if<cmd::SetPtt>(&command);
+    const bool release = ptt && !ptt->transmit;
+    if (!release && commands_.pending() >= bridge_backlog_limit) return false;
+    commands_.send(std::move(command));
+    return true;
+}
+
+Bytes CatBridge::request_frequency(std::span<const std::uint8_t> bcd) {
     const auto hz = decode_frequency(bcd.first<5>());
-    if (model_.accepts(hz)) commands_.send(cmd::SetFrequency{hz});
+    if (!model_.accepts(hz)) return ack();
+    if (!queue(cmd::SetFrequency{hz})) return nak();
+    selected_hz_ = hz;
+    return ack();
 }
 
 std::optional<Bytes> CatBridge::answer(std::span<const std::uint8_t> f) {
@@ -47,17 +57,18 @@ std::optional<Bytes> CatBridge::answer(std::span<const std::uint8_t> f) {
         return reply(0x04, std::nullopt, data);
     }
     case 0x05:
-        if (n >= 11) request_frequency(f.subspan(5, 5));
+        if (n >= 11) return request_frequency(f.subspan(5, 5));
         return ack();
     case 0x1C:
-        if (n >= 8 && f[5] == 0x00) commands_.send(cmd::SetPtt{f[6] == 0x01});
+        if (n >= 8 && f[5] == 0x00 && !queue(cmd::SetPtt{f[6] == 0x01})) return nak();
         return ack();
     // The IC-7300 family's own commands, which Hamlib's backends for these radios use:
     // 25 = frequency of the selected (00) or unselected (01) VFO, 26 = its mode, data and filter.
+    // Nothing reports the unselected VFO's frequency, so reading it is refused.
     case 0x25:
-        if (n == 7 && (f[5] == 0x00 || f[5] == 0x01))
-            return reply(0x25, f[5], encode_frequency(f[5] == 0x00 ? selected_hz_ : unselected_hz_));
-        if (n >= 12 && f[5] == 0x00) request_frequency(f.subspan(6, 5));
+        if (n == 7 && f[5] == 0x00) return reply(0x25, 0x00, encode_frequency(selected_hz_));
+        if (n == 7 && f[5] == 0x01) return nak();
+        if (n >= 12 && f[5] == 0x00) return request_frequency(f.subspan(6, 5));
         return ack();
     case 0x26:
         if (n == 7 && (f[5] == 0x00 || f[5] == 0x01)) {
@@ -69,7 +80,7 @@ std::optional<Bytes> CatBridge::answer(std::span<const std::uint8_t> f) {
     case 0x18:
         // A bare power-state query: refused, as by a radio that does not answer it, so clients
         // that probe before each command carry on.
-        if (n == 6) return reply(civ_nak, std::nullopt);
+        if (n == 6) return nak();
         return ack();
     default:
         return ack();

@@ -13,6 +13,10 @@ namespace kovarel {
 
 inline constexpr const char* bridge_open_error_prefix = "Erreur d'ouverture du port proxy virtuel: ";
 
+// How many of a client's requests may wait for the worker, which writes one every 20 ms; a
+// request beyond them is refused, except a PTT release.
+inline constexpr std::size_t bridge_backlog_limit = 8;
+
 // The bridge's view of the transceiver and its answers, without threads or ports.
 class CatBridge {
 public:
@@ -21,7 +25,8 @@ public:
     // Frequency and mode reports update the view; everything else is dropped.
     void apply(const LinkEvent& event);
     // The answer to a frame from the other program, or nothing when the frame is not addressed
-    // to the transceiver by the controller.
+    // to the transceiver by the controller. An accepted frequency request is taken into the
+    // view at once, as the radio will report it, so a read right after it gives it back.
     std::optional<Bytes> answer(std::span<const std::uint8_t> frame);
 
     std::uint64_t frequency() const { return selected_hz_; }
@@ -30,13 +35,13 @@ private:
     Bytes reply(std::uint8_t command, std::optional<std::uint8_t> sub,
                 std::span<const std::uint8_t> data = {}) const;
     Bytes ack() const { return reply(civ_ack, std::nullopt); }
-    void request_frequency(std::span<const std::uint8_t> bcd);
+    Bytes nak() const { return reply(civ_nak, std::nullopt); }
+    bool queue(LinkCommand command);
+    Bytes request_frequency(std::span<const std::uint8_t> bcd);
 
     RadioModel model_;
     CommandSender commands_;
     std::uint64_t selected_hz_ = 14'074'000;
-    std::uint64_t unselected_hz_ = 14'074'000; // the other VFO, as last seen before a VFO switch
-    bool vfo_b_ = false;
     std::uint8_t mode_code_ = mode_code(OperatingMode::Usb);
     std::uint8_t filter_ = 1;
     bool data_ = false;

@@ -24,7 +24,7 @@ struct BridgeLaunch {
     std::string port_name;
     std::uint32_t baud;
     RadioModel model;
-    CommandSender commands;  // the bridge injects frequency and PTT requests here
+    CommandSender commands;  // the bridge's own command queue, read by the worker
     EventReceiver events;    // a copy of every report of the worker
     StopFlag stop;
 };
@@ -36,7 +36,6 @@ struct LinkContext {
     std::unique_ptr<SerialPort> port;
     CommandReceiver commands;
     EventSender events;
-    CommandSender bridge_commands; // handed on to the bridge
     std::optional<std::string> bridge_port;
     BridgeStarter start_bridge;    // empty: no bridge support
     StopFlag stop;
@@ -58,12 +57,12 @@ inline std::pair<LinkEnds, LinkContext> make_link(std::unique_ptr<SerialPort> po
                                                   const RadioModel& model, std::uint32_t baud) {
     auto [command_tx, command_rx] = MessageQueue<LinkCommand>::create();
     auto [event_tx, event_rx] = MessageQueue<LinkEvent>::create();
-    LinkEnds ends{command_tx, std::move(event_rx), std::make_shared<std::atomic<bool>>(false)};
+    LinkEnds ends{std::move(command_tx), std::move(event_rx),
+                  std::make_shared<std::atomic<bool>>(false)};
     LinkContext context;
     context.port = std::move(port);
     context.commands = std::move(command_rx);
     context.events = std::move(event_tx);
-    context.bridge_commands = std::move(command_tx);
     context.stop = ends.stop;
     context.baud = baud;
     context.model = model;

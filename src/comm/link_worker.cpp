@@ -1,5 +1,6 @@
 #include "comm/link_worker.h"
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 
@@ -16,13 +17,15 @@ void LinkWorker::start() {
     last_reply_ = power_on_ = start;
 
     if (ctx_.bridge_port && ctx_.start_bridge) {
-        auto [sender, receiver] = MessageQueue<LinkEvent>::create();
-        BridgeLaunch launch{*ctx_.bridge_port, ctx_.baud,          ctx_.model,
-                            ctx_.bridge_commands, std::move(receiver), ctx_.stop};
-        if (ctx_.start_bridge(std::move(launch))) bridge_events_ = std::move(sender);
+        auto [event_tx, event_rx] = MessageQueue<LinkEvent>::create();
+        auto [command_tx, command_rx] = MessageQueue<LinkCommand>::create();
+        BridgeLaunch launch{*ctx_.bridge_port,     ctx_.baud,           ctx_.model,
+                            std::move(command_tx), std::move(event_rx), ctx_.stop};
+        if (ctx_.start_bridge(std::move(launch))) {
+            bridge_events_ = std::move(event_tx);
+            bridge_commands_ = std::move(command_rx);
+        }
     }
-    // The worker keeps no producer end of its own command queue beyond the bridge's.
-    ctx_.bridge_commands.release();
 }
 
 void LinkWorker::emit(LinkEvent event) {
@@ -79,6 +82,51 @@ void LinkWorker::poll(LinkTime now) {
     }
 }
 
+namespace {
+
+bool is_ptt(const LinkCommand& command, bool transmit) {
+    const auto* ptt = std::get_if<cmd::SetPtt>(&command);
+    return ptt && ptt->transmit == transmit;
+}
+
+// Takes a waiting PTT release out of turn, unless a keying queued before it still waits: the
+// two must reach the radio in the order they were asked for.
+std::optional<LinkCommand> take_waiting_release(CommandReceiver& queue) {
+    return queue.edit_waiting([](std::deque<LinkCommand>& waiting) -> std::optional<LinkCommand> {
+        const auto first_ptt = std::find_if(waiting.begin(), waiting.end(), [](const auto& c) {
+            return std::holds_alternative<cmd::SetPtt>(c);
+        });
+        if (first_ptt == waiting.end() || !is_ptt(*first_ptt, false)) return std::nullopt;
+        LinkCommand release = *first_ptt;
+        waiting.erase(first_ptt);
+        return release;
+    });
+}
+
+} // namespace
+
+// A PTT release never waits behind other traffic: the console's goes first, then a bridge
+// client's. Otherwise the console's commands go before the client's, which the bridge keeps
+// to a short backlog of its own. The operator's release also cancels a client's keying still
+// waiting, which would otherwise key the transmitter again right after it.
+std::optional<LinkCommand> LinkWorker::next_command() {
+    if (auto release = take_waiting_release(ctx_.commands)) {
+        drop_waiting_bridge_keying();
+        return release;
+    }
+    if (auto release = take_waiting_release(bridge_commands_)) return release;
+    LinkCommand command;
+    if (ctx_.commands.try_receive(command) == ReceiveStatus::Item) return command;
+    if (bridge_commands_.try_receive(command) == ReceiveStatus::Item) return command;
+    return std::nullopt;
+}
+
+void LinkWorker::drop_waiting_bridge_keying() {
+    bridge_commands_.edit_waiting([](std::deque<LinkCommand>& waiting) {
+        std::erase_if(waiting, [](const LinkCommand& c) { return is_ptt(c, true); });
+    });
+}
+
 bool LinkWorker::read_and_split() {
     const auto result = ctx_.port->read(receive_buffer_, read_timeout);
     if (const auto* error = std::get_if<ReadError>(&result)) {
@@ -107,13 +155,12 @@ bool LinkWorker::pass() {
     const auto now = clock_.now();
 
     if (clock_.now() - command_timer_ >= command_interval) {
-        LinkCommand command;
-        if (ctx_.commands.try_receive(command) == ReceiveStatus::Item) {
-            if (std::holds_alternative<cmd::Stop>(command)) {
+        if (const auto command = next_command()) {
+            if (std::holds_alternative<cmd::Stop>(*command)) {
                 finish_on_stop();
                 return false;
             }
-            execute(command);
+            execute(*command);
             command_timer_ = clock_.now();
         }
     }
@@ -125,6 +172,8 @@ bool LinkWorker::pass() {
 
     const auto limit = grace_ ? waking_silence_limit : silence_limit;
     if (now - last_reply_ >= limit) {
+        // The radio may only have stopped answering: one attempt not to leave it transmitting.
+        if (state_.transmitting) execute(cmd::SetPtt{false});
         emit(ev::LinkError{link_lost_text});
         end();
         return false;
@@ -156,6 +205,7 @@ void LinkWorker::finish_on_stop() {
 void LinkWorker::end() {
     ended_ = true;
     bridge_events_.release();
+    bridge_commands_.release();
     ctx_.commands.release();
     ctx_.events.release();
     ctx_.request_redraw = nullptr;

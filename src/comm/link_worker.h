@@ -76,6 +76,8 @@ public:
 
 private:
     void emit(LinkEvent event);
+    std::optional<LinkCommand> next_command();
+    void drop_waiting_bridge_keying();
     void execute(const LinkCommand& command);
     void write_query(std::uint8_t command, std::optional<std::uint8_t> sub,
                      std::span<const std::uint8_t> data = {});
@@ -91,6 +93,7 @@ private:
     FrameSplitter splitter_;
     std::array<std::uint8_t, 1024> receive_buffer_{};
     EventSender bridge_events_;
+    CommandReceiver bridge_commands_; // a bridge client's requests, when a bridge runs
 
     LinkTime command_timer_{};
     LinkTime meter_timer_{};

@@ -1,6 +1,7 @@
 #pragma once
 // Unbounded multi-producer queue: sends never block; a receive tells "empty" from
 // "every sender gone". Each end is a small handle; the queue dies with its last handle.
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,12 @@ public:
             if (!shared_->receiver_alive) return false;
             shared_->items.push_back(std::move(item));
             return true;
+        }
+        // How many items wait in the queue, from every sender; zero on an empty handle.
+        std::size_t pending() const {
+            if (!shared_) return 0;
+            std::lock_guard lock(shared_->mutex);
+            return shared_->items.size();
         }
         void release() {
             if (!shared_) return;
@@ -87,6 +94,16 @@ public:
             T item{};
             if (try_receive(item) == ReceiveStatus::Item) return item;
             return std::nullopt;
+        }
+        // Runs `edit` on the waiting items, oldest first, under the queue's lock: for a receiver
+        // that must take an item out of turn or drop some. Returns what `edit` returns.
+        template <typename Edit> auto edit_waiting(Edit edit) {
+            if (!shared_) {
+                std::deque<T> none;
+                return edit(none);
+            }
+            std::lock_guard lock(shared_->mutex);
+            return edit(shared_->items);
         }
         void release() {
             if (!shared_) return;

@@ -88,6 +88,23 @@ struct BridgedLink {
     }
 };
 
+// One rigctl process on the client end of the pair, with its output; the link's queue is kept
+// drained meanwhile.
+std::string run_rigctl(BridgedLink& link, const VirtualPair& pair, const std::string& backend,
+                       const std::string& commands) {
+    std::string output;
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        output = run("timeout 20 rigctl " + backend + " -r " + pair.client_end() + " -s 115200 " +
+                     commands + " 2>&1");
+        done = true;
+    });
+    while (!done)
+        link.drain_for(20ms);
+    client.join();
+    return output;
+}
+
 } // namespace
 
 class BridgeWithRigctl : public ::testing::TestWithParam<const char*> {};
@@ -97,15 +114,7 @@ TEST_P(BridgeWithRigctl, ReadsTunesAndKeysTheRadio) {
     VirtualPair pair(std::filesystem::path(sim.port()).parent_path());
     BridgedLink link(sim.port(), pair.bridge_end());
     ASSERT_TRUE(link.drain_for(1s)); // the bridge learns the radio's frequency and mode
-    std::string output;
-    std::atomic<bool> done{false};
-    std::thread client([&] {
-        output = run(std::string("timeout 20 rigctl ") + GetParam() + " -r " + pair.client_end() +
-                     " -s 115200 f F 7100000 m T 1 T 0 2>&1");
-        done = true;
-    });
-    while (!done) link.drain_for(20ms);
-    client.join();
+    const auto output = run_rigctl(link, pair, GetParam(), "f F 7100000 m T 1 T 0");
     EXPECT_TRUE(link.bridge_error.empty()) << link.bridge_error;
     // f: the radio's frequency (the simulator starts on 14.074 MHz); m: USB and its passband.
     EXPECT_NE(output.find("14074000\n"), std::string::npos) << output;
@@ -124,6 +133,26 @@ TEST_P(BridgeWithRigctl, ReadsTunesAndKeysTheRadio) {
     EXPECT_LT(keyed, end) << "T 1 keyed the radio";
     EXPECT_LT(released, end) << "T 0 released it";
     EXPECT_LT(keyed, released);
+}
+
+// A program that sets a frequency and exits, then another that opens the port and reads: the
+// second gets the new frequency at once, not the one the radio reported before the set, and
+// leaves the radio there (Hamlib's IC-7300 backend retunes to what it reads when it opens).
+TEST_P(BridgeWithRigctl, NextProcessReadsTheFrequencyJustSet) {
+    kovarel::testing::SimProcess sim;
+    VirtualPair pair(std::filesystem::path(sim.port()).parent_path());
+    BridgedLink link(sim.port(), pair.bridge_end());
+    ASSERT_TRUE(link.drain_for(1s));
+    const auto set = run_rigctl(link, pair, GetParam(), "F 7050000");
+    EXPECT_EQ(set.find("error"), std::string::npos) << set;
+    const auto read = run_rigctl(link, pair, GetParam(), "f");
+    EXPECT_EQ(read, "7050000\n");
+    EXPECT_TRUE(link.drain_for(300ms));
+    std::vector<std::string> sets;
+    for (const auto& frame : sim.frames("RX"))
+        if (frame.rfind("FE FE 94 E0 05 ", 0) == 0) sets.push_back(frame);
+    ASSERT_FALSE(sets.empty());
+    EXPECT_EQ(sets.back(), "FE FE 94 E0 05 00 00 05 07 00 FD") << "the radio stays on 7.05 MHz";
 }
 
 INSTANTIATE_TEST_SUITE_P(HamlibModels, BridgeWithRigctl,

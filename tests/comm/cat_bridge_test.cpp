@@ -37,22 +37,46 @@ TEST(CatBridge, AnswersFromItsViewOfTheRadio) {
         const char* answer; // empty: no answer
     };
     const std::vector<Case> cases{
-        {"frequency before any report", {}, "FE FE 94 E0 03 FD", "FE FE E0 94 03 00 40 07 14 00 FD"},
+        {"frequency before any report",
+         {},
+         "FE FE 94 E0 03 FD",
+         "FE FE E0 94 03 00 40 07 14 00 FD"},
         {"mode before any report", {}, "FE FE 94 E0 04 FD", "FE FE E0 94 04 01 01 FD"},
-        {"reported frequency", {ev::Frequency{7'100'000}}, "FE FE 94 E0 03 FD",
+        {"reported frequency",
+         {ev::Frequency{7'100'000}},
+         "FE FE 94 E0 03 FD",
          "FE FE E0 94 03 00 00 10 07 00 FD"},
-        {"data mode answer", {ev::Mode{2, OperatingMode::Usb, true}}, "FE FE 94 E0 04 FD",
+        {"data mode answer",
+         {ev::Mode{2, OperatingMode::Usb, true}},
+         "FE FE 94 E0 04 FD",
          "FE FE E0 94 04 01 02 01 FD"},
         {"set CW acknowledged only", {}, "FE FE 94 E0 06 03 01 FD", "FE FE E0 94 FB FD"},
         {"other address unanswered", {}, "FE FE 98 E0 03 FD", ""},
         {"other source unanswered", {}, "FE FE 94 E1 03 FD", ""},
-        {"selected VFO frequency (25 00)", {ev::Frequency{7'074'000}}, "FE FE 94 E0 25 00 FD",
+        {"selected VFO frequency (25 00)",
+         {ev::Frequency{7'074'000}},
+         "FE FE 94 E0 25 00 FD",
          "FE FE E0 94 25 00 00 40 07 07 00 FD"},
-        {"unselected VFO after a switch (25 01)",
-         {ev::Frequency{7'074'000}, ev::Vfo{true}, ev::Frequency{14'200'000}}, "FE FE 94 E0 25 01 FD",
-         "FE FE E0 94 25 01 00 40 07 07 00 FD"},
-        {"mode, data and filter (26 00)", {ev::Mode{3, OperatingMode::Lsb, true}},
-         "FE FE 94 E0 26 00 FD", "FE FE E0 94 26 00 00 01 03 FD"},
+        {"unselected VFO refused, nothing reports it (25 01)",
+         {ev::Frequency{7'074'000}, ev::Vfo{true}, ev::Frequency{14'200'000}},
+         "FE FE 94 E0 25 01 FD",
+         "FE FE E0 94 FA FD"},
+        {"unselected VFO refused before any report (25 01)",
+         {},
+         "FE FE 94 E0 25 01 FD",
+         "FE FE E0 94 FA FD"},
+        {"a VFO report leaves the reported frequency",
+         {ev::Frequency{7'074'000}, ev::Vfo{true}},
+         "FE FE 94 E0 03 FD",
+         "FE FE E0 94 03 00 40 07 07 00 FD"},
+        {"a VFO report leaves the selected VFO frequency (25 00)",
+         {ev::Frequency{7'074'000}, ev::Vfo{true}},
+         "FE FE 94 E0 25 00 FD",
+         "FE FE E0 94 25 00 00 40 07 07 00 FD"},
+        {"mode, data and filter (26 00)",
+         {ev::Mode{3, OperatingMode::Lsb, true}},
+         "FE FE 94 E0 26 00 FD",
+         "FE FE E0 94 26 00 00 01 03 FD"},
         {"26 set acknowledged only", {}, "FE FE 94 E0 26 00 03 00 01 FD", "FE FE E0 94 FB FD"},
         {"bare power query refused", {}, "FE FE 94 E0 18 FD", "FE FE E0 94 FA FD"},
         {"tuner acknowledged", {}, "FE FE 94 E0 1C 01 01 FD", "FE FE E0 94 FB FD"},
@@ -109,6 +133,71 @@ TEST(CatBridge, FrequencyAndPttRequestsBecomeCommands) {
             EXPECT_EQ(p->transmit, std::get<cmd::SetPtt>(*c.queued).transmit) << c.name;
         }
     }
+}
+
+TEST(CatBridge, AcceptedFrequencySetIsReadBackAtOnceUntilTheRadioReports) {
+    struct Case {
+        const char* name;
+        const char* set;
+        std::uint64_t read_back; // by 03 and by 25 00
+    };
+    for (const auto& c : std::initializer_list<Case>{
+             {"set frequency (05)", "FE FE 94 E0 05 00 00 05 07 00 FD", 7'050'000},
+             {"set selected VFO (25 00)", "FE FE 94 E0 25 00 00 00 05 07 00 FD", 7'050'000},
+             {"outside the radio's range", "FE FE 94 E0 05 00 00 50 45 01 FD", 14'074'000},
+             {"short set frequency", "FE FE 94 E0 05 00 00 05 07 FD", 14'074'000},
+             {"set unselected VFO (25 01)", "FE FE 94 E0 25 01 00 00 05 07 00 FD", 14'074'000},
+         }) {
+        BridgeRig rig;
+        ASSERT_EQ(rig.bridge->answer(hex(c.set)), hex("FE FE E0 94 FB FD")) << c.name;
+        EXPECT_EQ(rig.bridge->frequency(), c.read_back) << c.name;
+        const auto bcd = encode_frequency(c.read_back);
+        Bytes read_03 = hex("FE FE E0 94 03");
+        read_03.insert(read_03.end(), bcd.begin(), bcd.end());
+        read_03.push_back(0xFD);
+        EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 03 FD")), read_03) << c.name;
+        Bytes read_25 = hex("FE FE E0 94 25 00");
+        read_25.insert(read_25.end(), bcd.begin(), bcd.end());
+        read_25.push_back(0xFD);
+        EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 25 00 FD")), read_25) << c.name;
+        // The radio's next report has the last word, whatever it says.
+        rig.bridge->apply(ev::Frequency{14'074'000});
+        EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 03 FD")),
+                  hex("FE FE E0 94 03 00 40 07 14 00 FD"))
+            << c.name;
+    }
+}
+
+TEST(CatBridge, ClientBacklogIsRefusedBeyondTheLimitButAReleaseAlwaysGoesThrough) {
+    BridgeRig rig;
+    auto set = [](std::uint64_t khz) {
+        Bytes frame = hex("FE FE 94 E0 05");
+        const auto bcd = encode_frequency(khz * 1000);
+        frame.insert(frame.end(), bcd.begin(), bcd.end());
+        frame.push_back(0xFD);
+        return frame;
+    };
+    const auto ack = hex("FE FE E0 94 FB FD");
+    const auto refused = hex("FE FE E0 94 FA FD");
+    for (std::uint64_t i = 0; i < bridge_backlog_limit; ++i)
+        EXPECT_EQ(rig.bridge->answer(set(7'000 + i)), ack) << i;
+    // Nothing taken by the worker yet: further requests are refused and leave the view alone.
+    EXPECT_EQ(rig.bridge->answer(set(7'100)), refused);
+    EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 25 00 00 00 20 07 00 FD")), refused);
+    EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 1C 00 01 FD")), refused);
+    EXPECT_EQ(rig.bridge->frequency(), 7'000'000 + (bridge_backlog_limit - 1) * 1000);
+    EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 1C 00 00 FD")), ack);
+    // Reads are still answered.
+    EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 04 FD")), hex("FE FE E0 94 04 01 01 FD"));
+
+    auto queued = rig.queued();
+    ASSERT_EQ(queued.size(), bridge_backlog_limit + 1);
+    for (std::size_t i = 0; i < bridge_backlog_limit; ++i)
+        EXPECT_EQ(std::get<cmd::SetFrequency>(queued[i]).hz, 7'000'000 + i * 1000) << i;
+    EXPECT_FALSE(std::get<cmd::SetPtt>(queued.back()).transmit);
+    // Once the worker has taken them, the client is served again.
+    EXPECT_EQ(rig.bridge->answer(set(7'100)), ack);
+    EXPECT_EQ(rig.bridge->frequency(), 7'100'000u);
 }
 
 TEST(CatBridge, PortNameOfOnlySpacesMeansNoBridge) {

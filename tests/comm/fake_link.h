@@ -88,15 +88,23 @@ struct WorkerRig {
     EventReceiver events;
     StopFlag stop = std::make_shared<std::atomic<bool>>(false);
     int redraws = 0;
+    std::optional<BridgeLaunch> bridge; // what a bridge would be given, once the worker started
     std::unique_ptr<LinkWorker> worker;
 
-    explicit WorkerRig(const RadioModel& model = radio_models[0]) {
+    explicit WorkerRig(const RadioModel& model = radio_models[0], bool with_bridge = false) {
         port->clock = &clock;
         auto [ends, context] = make_link(std::make_unique<ScriptedPort>(port), model, 115200);
         commands = ends.commands;
         events = std::move(ends.events);
         stop = ends.stop;
         context.request_redraw = [this] { ++redraws; };
+        if (with_bridge) {
+            context.bridge_port = "bridge";
+            context.start_bridge = [this](BridgeLaunch launch) {
+                bridge = std::move(launch);
+                return true;
+            };
+        }
         worker = std::make_unique<LinkWorker>(std::move(context), clock);
     }
 

@@ -254,3 +254,109 @@ TEST(LinkWorker, NoiseOnTheLineNeverStopsTheLink) {
     EXPECT_TRUE(rig.run_until(10s));
     EXPECT_FALSE(link_error(rig.drain()));
 }
+
+TEST(LinkWorker, RadioFallingSilentWhileTransmittingIsAskedToReleasePttBeforeTheLinkEnds) {
+    for (const bool transmitting : {true, false}) {
+        WorkerRig rig;
+        rig.acknowledge_everything();
+        if (transmitting) rig.commands.send(cmd::SetPtt{true});
+        rig.worker->start();
+        ASSERT_TRUE(rig.run_until(500ms));
+        ASSERT_EQ(rig.worker->state().transmitting, transmitting);
+        rig.port->respond = nullptr; // the radio stops answering
+        const auto silent_from = rig.clock.elapsed();
+        EXPECT_FALSE(rig.run_until(10s));
+        EXPECT_EQ(link_error(rig.drain()), std::string(link_lost_text));
+        std::vector<WrittenFrame> releases;
+        for (const auto& w : between(rig.port->written, silent_from, 10s))
+            if (is_query(w, {0x1C, 0x00, 0x00})) releases.push_back(w);
+        if (!transmitting) {
+            EXPECT_TRUE(releases.empty());
+            continue;
+        }
+        ASSERT_EQ(releases.size(), 1u) << "one attempt";
+        // The last acknowledgement came during the pass before `silent_from`.
+        EXPECT_GE(releases[0].at, silent_from + silence_limit - 100ms);
+        EXPECT_EQ(rig.port->written.back().bytes, hex("FE FE 94 E0 1C 00 00 FD"))
+            << "the release is the last thing written";
+        EXPECT_TRUE(rig.port->closed);
+    }
+}
+
+namespace {
+
+// The positions, in what the worker wrote, of the frames whose command bytes match `body`.
+std::vector<std::size_t> positions(const std::vector<WrittenFrame>& written,
+                                   std::initializer_list<std::uint8_t> body) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < written.size(); ++i)
+        if (is_query(written[i], body)) out.push_back(i);
+    return out;
+}
+
+} // namespace
+
+TEST(LinkWorker, PttReleaseGoesAheadOfWaitingClientTrafficButNeverAheadOfAKeying) {
+    struct Case {
+        const char* name;
+        std::vector<LinkCommand> console;
+        std::vector<LinkCommand> client;
+        std::size_t expected_frequency_sets;
+        bool released_before_frequency_sets;
+    };
+    const std::vector<LinkCommand> client_burst(8, cmd::SetFrequency{7'100'000});
+    auto with = [](std::vector<LinkCommand> commands, LinkCommand last) {
+        commands.push_back(last);
+        return commands;
+    };
+    const std::vector<Case> cases{
+        {"the console's release ahead of a client's backlog",
+         {cmd::SetPtt{false}},
+         client_burst,
+         8,
+         true},
+        {"a client's release ahead of its own backlog",
+         {},
+         with(client_burst, cmd::SetPtt{false}),
+         8,
+         true},
+        {"a client's keying and release keep their order",
+         {},
+         {cmd::SetFrequency{7'100'000}, cmd::SetPtt{true}, cmd::SetPtt{false}},
+         1,
+         false},
+        {"the console's release cancels a client's waiting keying",
+         {cmd::SetPtt{false}},
+         with(client_burst, cmd::SetPtt{true}),
+         8,
+         true},
+    };
+    for (const auto& c : cases) {
+        WorkerRig rig(radio_models[0], true);
+        rig.acknowledge_everything();
+        rig.commands.send(cmd::SetPtt{true});
+        rig.worker->start();
+        ASSERT_TRUE(rig.bridge) << c.name;
+        ASSERT_TRUE(rig.run_until(300ms));
+        ASSERT_TRUE(rig.worker->state().transmitting) << c.name;
+        const auto before = rig.port->written.size();
+        for (const auto& command : c.client)
+            rig.bridge->commands.send(command);
+        for (const auto& command : c.console)
+            rig.commands.send(command);
+        ASSERT_TRUE(rig.run_until(1s)) << c.name;
+        const std::vector<WrittenFrame> after(rig.port->written.begin() +
+                                                  static_cast<std::ptrdiff_t>(before),
+                                              rig.port->written.end());
+        const auto sets = positions(after, {0x05, 0x00, 0x00, 0x10, 0x07, 0x00});
+        const auto releases = positions(after, {0x1C, 0x00, 0x00});
+        const auto keyings = positions(after, {0x1C, 0x00, 0x01});
+        EXPECT_EQ(sets.size(), c.expected_frequency_sets) << c.name;
+        ASSERT_FALSE(releases.empty()) << c.name;
+        ASSERT_FALSE(sets.empty()) << c.name;
+        EXPECT_EQ(releases.front() < sets.front(), c.released_before_frequency_sets) << c.name;
+        // Every case ends released: no keying is written after the last release.
+        EXPECT_TRUE(keyings.empty() || keyings.back() < releases.back()) << c.name;
+        EXPECT_FALSE(rig.worker->state().transmitting) << c.name;
+    }
+}

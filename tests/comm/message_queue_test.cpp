@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "comm/message_queue.h"
@@ -50,4 +51,27 @@ TEST(MessageQueue, ManyProducersKeepEachOnesOrder) {
     }
     for (auto& p : producers) p.join();
     EXPECT_EQ(received, 3 * per_thread);
+}
+
+TEST(MessageQueue, PendingCountsEverySendersItemsAndEditingTakesOneOutOfTurn) {
+    auto [sender, receiver] = MessageQueue<int>::create();
+    const auto copy = sender;
+    EXPECT_EQ(sender.pending(), 0u);
+    for (int i : {1, 2, 3})
+        sender.send(i);
+    copy.send(4);
+    EXPECT_EQ(sender.pending(), 4u);
+    EXPECT_EQ(copy.pending(), 4u);
+    const auto taken = receiver.edit_waiting([](std::deque<int>& waiting) {
+        const auto three = std::find(waiting.begin(), waiting.end(), 3);
+        waiting.erase(three);
+        return 3;
+    });
+    EXPECT_EQ(taken, 3);
+    EXPECT_EQ(sender.pending(), 3u);
+    std::vector<int> rest;
+    for (auto item = receiver.try_receive(); item; item = receiver.try_receive())
+        rest.push_back(*item);
+    EXPECT_EQ(rest, (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(MessageQueue<int>::Sender().pending(), 0u);
 }
