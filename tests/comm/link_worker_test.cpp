@@ -99,6 +99,28 @@ TEST(LinkWorker, ReceivePlanRatesAndSlowRotationOrder) {
     EXPECT_EQ(slow[21], hex("FE FE 94 E0 27 15 FD"));
 }
 
+// The rotation read against the transceiver's documentation, entry by entry.
+TEST(LinkWorker, SlowRotationQueriesAreTheDocumentedFrames) {
+    const char* const documented[] = {
+        "FE FE 94 E0 03 FD",          "FE FE 94 E0 04 FD",          "FE FE 94 E0 07 FD",
+        "FE FE 94 E0 0F FD",          "FE FE 94 E0 14 01 FD",       "FE FE 94 E0 14 02 FD",
+        "FE FE 94 E0 14 03 FD",       "FE FE 94 E0 14 0A FD",       "FE FE 94 E0 14 0B FD",
+        "FE FE 94 E0 14 0E FD",       "FE FE 94 E0 14 15 FD",       "FE FE 94 E0 16 02 FD",
+        "FE FE 94 E0 11 FD",          "FE FE 94 E0 16 12 FD",       "FE FE 94 E0 1C 01 FD",
+        "FE FE 94 E0 1A 05 00 60 FD", "FE FE 94 E0 1A 05 00 65 FD", "FE FE 94 E0 16 22 FD",
+        "FE FE 94 E0 16 40 FD",       "FE FE 94 E0 14 12 FD",       "FE FE 94 E0 14 06 FD",
+        "FE FE 94 E0 27 15 FD",
+    };
+    ASSERT_EQ(slow_rotation.size(), std::size(documented));
+    for (std::size_t i = 0; i < slow_rotation.size(); ++i) {
+        const auto& entry = slow_rotation[i];
+        EXPECT_EQ(build_command(0x94, entry.command, entry.sub_command,
+                                std::span(entry.data.data(), entry.data_length)),
+                  hex(documented[i]))
+            << "slow poll " << i;
+    }
+}
+
 TEST(LinkWorker, PttSwitchesToTransmitPlanUntilTheRadioSaysReceive) {
     WorkerRig rig;
     bool radio_transmitting = true;
