@@ -17,15 +17,6 @@ struct Encoder {
                                 std::initializer_list<std::uint8_t> data = {}) const {
         return {WireWrite{build_command(address, command, sub, std::span(data.begin(), data.size()))}};
     }
-    std::vector<WireStep> level(std::uint8_t command, std::uint8_t sub, std::uint8_t value) const {
-        const auto bcd = encode_level(value);
-        return {WireWrite{build_command(address, command, sub, bcd)}};
-    }
-    std::vector<WireStep> usb_level(std::uint8_t which, std::uint8_t value) const {
-        const auto bcd = encode_level(value);
-        const std::uint8_t data[] = {0x00, which, bcd[0], bcd[1]};
-        return {WireWrite{build_command(address, 0x1A, 0x05, data)}};
-    }
 
     std::vector<WireStep> operator()(const cmd::SetFrequency& c) const {
         const auto bcd = encode_frequency(c.hz);
@@ -51,14 +42,13 @@ struct Encoder {
     std::vector<WireStep> operator()(const cmd::SetSplit& c) const {
         return frame(0x0F, std::nullopt, {flag(c.on)});
     }
-    std::vector<WireStep> operator()(const cmd::SetAfGain& c) const { return level(0x14, 0x01, c.level); }
-    std::vector<WireStep> operator()(const cmd::SetRfGain& c) const { return level(0x14, 0x02, c.level); }
-    std::vector<WireStep> operator()(const cmd::SetSquelch& c) const { return level(0x14, 0x03, c.level); }
-    std::vector<WireStep> operator()(const cmd::SetMicGain& c) const { return level(0x14, 0x0B, c.level); }
-    std::vector<WireStep> operator()(const cmd::SetRfPower& c) const { return level(0x14, 0x0A, c.level); }
-    std::vector<WireStep> operator()(const cmd::SetCompLevel& c) const { return level(0x14, 0x0E, c.level); }
-    std::vector<WireStep> operator()(const cmd::SetMonitorLevel& c) const {
-        return level(0x14, 0x15, c.level);
+    std::vector<WireStep> operator()(const cmd::SetLevel& c) const {
+        const LevelSpec& spec = level_spec(c.level);
+        const LevelSelector selector = level_selector(spec);
+        const auto bcd = encode_level(c.value);
+        Bytes data(selector.bytes.begin(), selector.bytes.begin() + selector.length);
+        data.insert(data.end(), bcd.begin(), bcd.end());
+        return {WireWrite{build_command(address, spec.command, spec.sub_command, data)}};
     }
     std::vector<WireStep> operator()(const cmd::SetPreamp& c) const { return frame(0x16, 0x02, {c.value}); }
     std::vector<WireStep> operator()(const cmd::SetAttenuator& c) const {
@@ -71,12 +61,6 @@ struct Encoder {
     }
     std::vector<WireStep> operator()(const cmd::SetNoiseReduction& c) const {
         return frame(0x16, 0x40, {flag(c.on)});
-    }
-    std::vector<WireStep> operator()(const cmd::SetNoiseBlankerLevel& c) const {
-        return level(0x14, 0x12, c.level);
-    }
-    std::vector<WireStep> operator()(const cmd::SetNoiseReductionLevel& c) const {
-        return level(0x14, 0x06, c.level);
     }
     std::vector<WireStep> operator()(const cmd::SetScope& c) const {
         std::vector<WireStep> steps = frame(0x27, 0x10, {flag(c.on)});
@@ -96,8 +80,6 @@ struct Encoder {
         if (!c.on) return {WireWrite{build_command(address, 0x18, 0x00), true}};
         return {WirePause{power_on_delay}, WireWrite{power_on_burst(address), true}};
     }
-    std::vector<WireStep> operator()(const cmd::SetUsbRxLevel& c) const { return usb_level(0x60, c.level); }
-    std::vector<WireStep> operator()(const cmd::SetUsbTxLevel& c) const { return usb_level(0x65, c.level); }
     std::vector<WireStep> operator()(const cmd::Stop&) const { return {}; }
 };
 
@@ -156,18 +138,9 @@ void ReplyDecoder::decode(std::span<const std::uint8_t> f, LinkState& state,
         return;
     case 0x14:
         if (n < 8) return;
-        switch (f[5]) {
-        case 0x01: emit(ev::AfGain{level(6)}); return;
-        case 0x02: emit(ev::RfGain{level(6)}); return;
-        case 0x03: emit(ev::Squelch{level(6)}); return;
-        case 0x06: emit(ev::NoiseReductionLevel{level(6)}); return;
-        case 0x0A: emit(ev::RfPower{level(6)}); return;
-        case 0x0B: emit(ev::MicGain{level(6)}); return;
-        case 0x0E: emit(ev::CompLevel{level(6)}); return;
-        case 0x12: emit(ev::NoiseBlankerLevel{level(6)}); return;
-        case 0x15: emit(ev::MonitorLevel{level(6)}); return;
-        default: return;
-        }
+        if (const auto which = level_addressed_by(0x14, f[5], std::nullopt))
+            emit(ev::Level{*which, level(6)});
+        return;
     case 0x16:
         if (n < 7) return;
         switch (f[5]) {
@@ -178,10 +151,10 @@ void ReplyDecoder::decode(std::span<const std::uint8_t> f, LinkState& state,
         default: return;
         }
     case 0x1A:
-        if (n >= 11 && f[5] == 0x05 && f[6] == 0x00) {
-            if (f[7] == 0x60) emit(ev::UsbRxLevel{level(8)});
-            else if (f[7] == 0x65) emit(ev::UsbTxLevel{level(8)});
-        }
+        if (n < 11) return;
+        if (const auto which =
+                level_addressed_by(0x1A, f[5], static_cast<std::uint16_t>(f[6] << 8 | f[7])))
+            emit(ev::Level{*which, level(8)});
         return;
     case 0x1C:
         if (n < 7) return;

@@ -64,7 +64,7 @@ void LinkWorker::poll(LinkTime now) {
             write_query(0x15, transmit_meters[transmit_meter_index_]);
             transmit_meter_index_ = (transmit_meter_index_ + 1) % transmit_meters.size();
         } else {
-            write_query(0x15, receive_toggle_ ? 0x02 : 0x01);
+            write_query(0x15, receive_meters[receive_toggle_ ? 1 : 0]);
             receive_toggle_ = !receive_toggle_;
         }
         meter_timer_ = now;

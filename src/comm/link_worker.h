@@ -7,6 +7,7 @@
 #include "comm/command_set.h"
 #include "comm/link_clock.h"
 #include "comm/link_context.h"
+#include "comm/radio_meters.h"
 
 namespace kovarel {
 
@@ -21,33 +22,45 @@ struct SlowPollEntry {
     std::uint8_t data_length;
 };
 
+// A level's read query: its address without a value.
+constexpr SlowPollEntry level_query(Level level) {
+    const LevelSpec& spec = level_spec(level);
+    const LevelSelector selector = level_selector(spec);
+    return {spec.command, spec.sub_command, selector.bytes, selector.length};
+}
+
 // One entry every 150 ms while receiving; a full cycle takes 3.3 s.
 inline constexpr std::array<SlowPollEntry, 22> slow_rotation{{
-    {0x03, std::nullopt, {}, 0},   // operating frequency
-    {0x04, std::nullopt, {}, 0},   // mode and filter
-    {0x07, std::nullopt, {}, 0},   // VFO (bare 07)
-    {0x0F, std::nullopt, {}, 0},   // split
-    {0x14, 0x01, {}, 0},           // AF gain
-    {0x14, 0x02, {}, 0},           // RF gain
-    {0x14, 0x03, {}, 0},           // squelch
-    {0x14, 0x0A, {}, 0},           // RF power
-    {0x14, 0x0B, {}, 0},           // microphone gain
-    {0x14, 0x0E, {}, 0},           // compression level
-    {0x14, 0x15, {}, 0},           // monitor level
-    {0x16, 0x02, {}, 0},           // preamp
-    {0x11, std::nullopt, {}, 0},   // attenuator
-    {0x16, 0x12, {}, 0},           // AGC
-    {0x1C, 0x01, {}, 0},           // antenna tuner
-    {0x1A, 0x05, {0x00, 0x60}, 2}, // USB sound card output level
-    {0x1A, 0x05, {0x00, 0x65}, 2}, // USB sound card modulation level
-    {0x16, 0x22, {}, 0},           // noise blanker
-    {0x16, 0x40, {}, 0},           // noise reduction
-    {0x14, 0x12, {}, 0},           // noise blanker level
-    {0x14, 0x06, {}, 0},           // noise reduction level
-    {0x27, 0x15, {}, 0},           // scope span
+    {0x03, std::nullopt, {}, 0},    // operating frequency
+    {0x04, std::nullopt, {}, 0},    // mode and filter
+    {0x07, std::nullopt, {}, 0},    // VFO (bare 07)
+    {0x0F, std::nullopt, {}, 0},    // split
+    level_query(Level::AfGain),
+    level_query(Level::RfGain),
+    level_query(Level::Squelch),
+    level_query(Level::RfPower),
+    level_query(Level::MicGain),
+    level_query(Level::CompLevel),
+    level_query(Level::MonitorLevel),
+    {0x16, 0x02, {}, 0},            // preamp
+    {0x11, std::nullopt, {}, 0},    // attenuator
+    {0x16, 0x12, {}, 0},            // AGC
+    {0x1C, 0x01, {}, 0},            // antenna tuner
+    level_query(Level::UsbRxLevel),
+    level_query(Level::UsbTxLevel),
+    {0x16, 0x22, {}, 0},            // noise blanker
+    {0x16, 0x40, {}, 0},            // noise reduction
+    level_query(Level::NoiseBlankerLevel),
+    level_query(Level::NoiseReductionLevel),
+    {0x27, 0x15, {}, 0},            // scope span
 }};
 
-inline constexpr std::array<std::uint8_t, 4> transmit_meters{0x11, 0x12, 0x13, 0x14}; // PO SWR ALC COMP
+// The meter sub-commands polled in turn every 40 ms: while receiving, and while transmitting.
+inline constexpr std::array<std::uint8_t, 2> receive_meters{meter_sub_command(Meter::SquelchOpen),
+                                                            meter_sub_command(Meter::S)};
+inline constexpr std::array<std::uint8_t, 4> transmit_meters{
+    meter_sub_command(Meter::PowerOutput), meter_sub_command(Meter::Swr),
+    meter_sub_command(Meter::Alc), meter_sub_command(Meter::Compression)};
 
 inline constexpr milliseconds start_delay{150};
 inline constexpr milliseconds command_interval{20};

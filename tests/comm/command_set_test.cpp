@@ -53,13 +53,13 @@ TEST(CommandEncoding, EveryCommandWritesItsFrames) {
         {cmd::SwapVfo{}, "FE FE 94 E0 07 B0 FD"},
         {cmd::EqualizeVfo{}, "FE FE 94 E0 07 A0 FD"},
         {cmd::SetSplit{true}, "FE FE 94 E0 0F 01 FD"},
-        {cmd::SetAfGain{255}, "FE FE 94 E0 14 01 02 55 FD"},
-        {cmd::SetRfGain{0}, "FE FE 94 E0 14 02 00 00 FD"},
-        {cmd::SetSquelch{99}, "FE FE 94 E0 14 03 00 99 FD"},
-        {cmd::SetMicGain{100}, "FE FE 94 E0 14 0B 01 00 FD"},
-        {cmd::SetRfPower{128}, "FE FE 94 E0 14 0A 01 28 FD"},
-        {cmd::SetCompLevel{5}, "FE FE 94 E0 14 0E 00 05 FD"},
-        {cmd::SetMonitorLevel{10}, "FE FE 94 E0 14 15 00 10 FD"},
+        {cmd::SetLevel{Level::AfGain, 255}, "FE FE 94 E0 14 01 02 55 FD"},
+        {cmd::SetLevel{Level::RfGain, 0}, "FE FE 94 E0 14 02 00 00 FD"},
+        {cmd::SetLevel{Level::Squelch, 99}, "FE FE 94 E0 14 03 00 99 FD"},
+        {cmd::SetLevel{Level::MicGain, 100}, "FE FE 94 E0 14 0B 01 00 FD"},
+        {cmd::SetLevel{Level::RfPower, 128}, "FE FE 94 E0 14 0A 01 28 FD"},
+        {cmd::SetLevel{Level::CompLevel, 5}, "FE FE 94 E0 14 0E 00 05 FD"},
+        {cmd::SetLevel{Level::MonitorLevel, 10}, "FE FE 94 E0 14 15 00 10 FD"},
         {cmd::SetPreamp{2}, "FE FE 94 E0 16 02 02 FD"},
         {cmd::SetAttenuator{true}, "FE FE 94 E0 11 20 FD"},
         {cmd::SetAttenuator{false}, "FE FE 94 E0 11 00 FD"},
@@ -67,16 +67,16 @@ TEST(CommandEncoding, EveryCommandWritesItsFrames) {
         {cmd::SetTuner{true}, "FE FE 94 E0 1C 01 01 FD"},
         {cmd::SetNoiseBlanker{true}, "FE FE 94 E0 16 22 01 FD"},
         {cmd::SetNoiseReduction{false}, "FE FE 94 E0 16 40 00 FD"},
-        {cmd::SetNoiseBlankerLevel{200}, "FE FE 94 E0 14 12 02 00 FD"},
-        {cmd::SetNoiseReductionLevel{77}, "FE FE 94 E0 14 06 00 77 FD"},
+        {cmd::SetLevel{Level::NoiseBlankerLevel, 200}, "FE FE 94 E0 14 12 02 00 FD"},
+        {cmd::SetLevel{Level::NoiseReductionLevel, 77}, "FE FE 94 E0 14 06 00 77 FD"},
         {cmd::SetScope{true}, "FE FE 94 E0 27 10 01 FD | +20ms | FE FE 94 E0 27 11 01 FD"},
         {cmd::SetScopeSpan{50'000},
          "FE FE 94 E0 27 14 00 00 FD | +25ms | FE FE 94 E0 27 15 00 00 50 02 00 00 FD"},
         {cmd::SetScopeSpan{30'000},
          "FE FE 94 E0 27 14 00 00 FD | +25ms | FE FE 94 E0 27 15 00 00 50 00 00 00 FD"},
         {cmd::SetPower{false}, "FE FE 94 E0 18 00 FD"},
-        {cmd::SetUsbRxLevel{128}, "FE FE 94 E0 1A 05 00 60 01 28 FD"},
-        {cmd::SetUsbTxLevel{50}, "FE FE 94 E0 1A 05 00 65 00 50 FD"},
+        {cmd::SetLevel{Level::UsbRxLevel, 128}, "FE FE 94 E0 1A 05 00 60 01 28 FD"},
+        {cmd::SetLevel{Level::UsbTxLevel, 50}, "FE FE 94 E0 1A 05 00 65 00 50 FD"},
         {cmd::Stop{}, ""},
     };
     for (const auto& c : cases) {
@@ -141,24 +141,24 @@ TEST(ReplyDecoding, FramesBecomeReports) {
         {"FE FE E0 94 15 11 FD", std::nullopt},
         {"FE FE E0 94 11 20 FD", ev::Attenuator{true}},
         {"FE FE E0 94 11 00 FD", ev::Attenuator{false}},
-        {"FE FE E0 94 14 01 01 28 FD", ev::AfGain{128}},
-        {"FE FE E0 94 14 02 00 10 FD", ev::RfGain{10}},
-        {"FE FE E0 94 14 03 00 00 FD", ev::Squelch{0}},
-        {"FE FE E0 94 14 06 00 07 FD", ev::NoiseReductionLevel{7}},
-        {"FE FE E0 94 14 0A 02 55 FD", ev::RfPower{255}},
-        {"FE FE E0 94 14 0A 03 10 FD", ev::RfPower{255}},
-        {"FE FE E0 94 14 0B 00 50 FD", ev::MicGain{50}},
-        {"FE FE E0 94 14 0E 00 60 FD", ev::CompLevel{60}},
-        {"FE FE E0 94 14 12 01 00 FD", ev::NoiseBlankerLevel{100}},
-        {"FE FE E0 94 14 15 00 01 FD", ev::MonitorLevel{1}},
+        {"FE FE E0 94 14 01 01 28 FD", ev::Level{Level::AfGain, 128}},
+        {"FE FE E0 94 14 02 00 10 FD", ev::Level{Level::RfGain, 10}},
+        {"FE FE E0 94 14 03 00 00 FD", ev::Level{Level::Squelch, 0}},
+        {"FE FE E0 94 14 06 00 07 FD", ev::Level{Level::NoiseReductionLevel, 7}},
+        {"FE FE E0 94 14 0A 02 55 FD", ev::Level{Level::RfPower, 255}},
+        {"FE FE E0 94 14 0A 03 10 FD", ev::Level{Level::RfPower, 255}},
+        {"FE FE E0 94 14 0B 00 50 FD", ev::Level{Level::MicGain, 50}},
+        {"FE FE E0 94 14 0E 00 60 FD", ev::Level{Level::CompLevel, 60}},
+        {"FE FE E0 94 14 12 01 00 FD", ev::Level{Level::NoiseBlankerLevel, 100}},
+        {"FE FE E0 94 14 15 00 01 FD", ev::Level{Level::MonitorLevel, 1}},
         {"FE FE E0 94 14 99 00 01 FD", std::nullopt},
         {"FE FE E0 94 16 02 01 FD", ev::Preamp{1}},
         {"FE FE E0 94 16 12 02 FD", ev::Agc{2}},
         {"FE FE E0 94 16 22 01 FD", ev::NoiseBlanker{true}},
         {"FE FE E0 94 16 40 00 FD", ev::NoiseReduction{false}},
         {"FE FE E0 94 16 33 01 FD", std::nullopt},
-        {"FE FE E0 94 1A 05 00 60 01 28 FD", ev::UsbRxLevel{128}},
-        {"FE FE E0 94 1A 05 00 65 00 99 FD", ev::UsbTxLevel{99}},
+        {"FE FE E0 94 1A 05 00 60 01 28 FD", ev::Level{Level::UsbRxLevel, 128}},
+        {"FE FE E0 94 1A 05 00 65 00 99 FD", ev::Level{Level::UsbTxLevel, 99}},
         {"FE FE E0 94 1A 05 00 61 00 99 FD", std::nullopt},
         {"FE FE E0 94 1C 01 01 FD", ev::Tuner{true}},
         {"FE FE E0 94 1C 00 01 FD", ev::Transmit{true}},
@@ -187,6 +187,28 @@ TEST(ReplyDecoding, FramesBecomeReports) {
                 }
             },
             events[0]);
+    }
+}
+
+// What the console writes for a level is what it reads back: the transceiver's reply to a
+// level query is the set frame with the addresses swapped.
+TEST(ReplyDecoding, EveryLevelSetReadsBackAsItsReport) {
+    for (const LevelSpec& spec : level_table) {
+        for (const std::uint8_t value : {0, 99, 128, 255}) {
+            LinkState state;
+            const auto steps = encode_command(cmd::SetLevel{spec.level, value}, 0x94, state);
+            ASSERT_EQ(steps.size(), 1u) << spec.settings_key;
+            Bytes reply = std::get<WireWrite>(steps[0]).bytes;
+            std::swap(reply[2], reply[3]);
+            ReplyDecoder decoder(radio_models[0]);
+            std::vector<LinkEvent> events;
+            decoder.decode(reply, state, [&](LinkEvent e) { events.push_back(std::move(e)); });
+            ASSERT_EQ(events.size(), 1u) << spec.settings_key;
+            const auto* report = std::get_if<ev::Level>(&events[0]);
+            ASSERT_NE(report, nullptr) << spec.settings_key;
+            EXPECT_EQ(report->level, spec.level) << spec.settings_key;
+            EXPECT_EQ(report->value, value) << spec.settings_key << " " << int(value);
+        }
     }
 }
 

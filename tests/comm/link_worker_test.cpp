@@ -45,7 +45,8 @@ TEST(LinkWorker, FirstCommandGoesOutOnTheFirstPass) {
 TEST(LinkWorker, ThirtyCommandsGoOutInOrderTwentyMillisecondsApartBetweenPolls) {
     WorkerRig rig;
     rig.acknowledge_everything();
-    for (std::uint8_t level = 0; level < 30; ++level) rig.commands.send(cmd::SetAfGain{level});
+    for (std::uint8_t level = 0; level < 30; ++level)
+        rig.commands.send(cmd::SetLevel{Level::AfGain, level});
     rig.worker->start();
     ASSERT_TRUE(rig.run_until(1500ms));
     std::vector<WrittenFrame> commands;

@@ -139,11 +139,14 @@ TEST_F(Connection, FirstReportPushesTheWholeStateInOrder) {
     r.vfo_b = {21'074'000, OperatingMode::Cw, 3, false};
     r.vfo_b_active = true;
     r.split = true;
-    r.af_gain = 1, r.rf_gain = 2, r.squelch = 3, r.mic_gain = 4, r.rf_power = 5;
-    r.comp_level = 6, r.monitor_level = 7, r.preamp = 1, r.attenuator = true, r.agc = 3;
+    LevelValues& l = r.levels;
+    l[Level::AfGain] = 1, l[Level::RfGain] = 2, l[Level::Squelch] = 3, l[Level::MicGain] = 4;
+    l[Level::RfPower] = 5, l[Level::CompLevel] = 6, l[Level::MonitorLevel] = 7;
+    r.preamp = 1, r.attenuator = true, r.agc = 3;
     r.tuner = true, r.noise_blanker = true, r.noise_reduction = false;
-    r.noise_blanker_level = 8, r.noise_reduction_level = 9;
-    r.scope_enabled = true, r.scope_span_hz = 100'000, r.usb_rx_level = 10, r.usb_tx_level = 11;
+    l[Level::NoiseBlankerLevel] = 8, l[Level::NoiseReductionLevel] = 9;
+    r.scope_enabled = true, r.scope_span_hz = 100'000;
+    l[Level::UsbRxLevel] = 10, l[Level::UsbTxLevel] = 11;
     ASSERT_FALSE(app->connect(host).has_value());
     report(ev::Meter{0x02, 10});
     frame();
@@ -158,25 +161,25 @@ TEST_F(Connection, FirstReportPushesTheWholeStateInOrder) {
                                             cmd::SetDataMode{false},
                                             cmd::SelectVfo{true},
                                             cmd::SetSplit{true},
-                                            cmd::SetAfGain{1},
-                                            cmd::SetRfGain{2},
-                                            cmd::SetSquelch{3},
-                                            cmd::SetMicGain{4},
-                                            cmd::SetRfPower{5},
-                                            cmd::SetCompLevel{6},
-                                            cmd::SetMonitorLevel{7},
+                                            cmd::SetLevel{Level::AfGain, 1},
+                                            cmd::SetLevel{Level::RfGain, 2},
+                                            cmd::SetLevel{Level::Squelch, 3},
+                                            cmd::SetLevel{Level::MicGain, 4},
+                                            cmd::SetLevel{Level::RfPower, 5},
+                                            cmd::SetLevel{Level::CompLevel, 6},
+                                            cmd::SetLevel{Level::MonitorLevel, 7},
                                             cmd::SetPreamp{1},
                                             cmd::SetAttenuator{true},
                                             cmd::SetAgc{3},
                                             cmd::SetTuner{true},
                                             cmd::SetNoiseBlanker{true},
                                             cmd::SetNoiseReduction{false},
-                                            cmd::SetNoiseBlankerLevel{8},
-                                            cmd::SetNoiseReductionLevel{9},
+                                            cmd::SetLevel{Level::NoiseBlankerLevel, 8},
+                                            cmd::SetLevel{Level::NoiseReductionLevel, 9},
                                             cmd::SetScope{true},
                                             cmd::SetScopeSpan{100'000},
-                                            cmd::SetUsbRxLevel{10},
-                                            cmd::SetUsbTxLevel{11},
+                                            cmd::SetLevel{Level::UsbRxLevel, 10},
+                                            cmd::SetLevel{Level::UsbTxLevel, 11},
                                             cmd::SetPtt{false}};
     std::vector<std::string> expected_wire;
     for (const LinkCommand& c : expected)

@@ -56,7 +56,7 @@ std::string baud(const StoredSettings& s) {
     return std::to_string(s.link.baud_rate);
 }
 std::string af(const StoredSettings& s) {
-    return std::to_string(s.radio.af_gain);
+    return std::to_string(s.radio.levels[Level::AfGain]);
 }
 std::string vfo_b_summary(const StoredSettings& s) {
     const VfoState& v = s.radio.vfo_b;

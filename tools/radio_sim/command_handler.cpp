@@ -9,23 +9,6 @@
 namespace kovarel {
 namespace {
 
-// Levels read with 14 sub and set with 14 sub hh tu.
-struct LevelItem {
-    std::uint8_t sub;
-    std::uint8_t RadioState::*level;
-};
-constexpr std::array<LevelItem, 9> level_items{{
-    {0x01, &RadioState::af_gain},
-    {0x02, &RadioState::rf_gain},
-    {0x03, &RadioState::squelch},
-    {0x06, &RadioState::nr_level},
-    {0x0A, &RadioState::rf_power},
-    {0x0B, &RadioState::mic_gain},
-    {0x0E, &RadioState::comp_level},
-    {0x12, &RadioState::nb_level},
-    {0x15, &RadioState::monitor_level},
-}};
-
 // Functions read with 16 sub and set with 16 sub value, value within [low, high].
 struct FunctionItem {
     std::uint8_t sub;
@@ -38,16 +21,6 @@ constexpr std::array<FunctionItem, 4> function_items{{
     {0x12, &RadioState::agc, 1, 3},
     {0x22, &RadioState::noise_blanker, 0, 1},
     {0x40, &RadioState::noise_reduction, 0, 1},
-}};
-
-// Menu levels read with 1A 05 00 item and set with 1A 05 00 item hh tu.
-struct MenuLevelItem {
-    std::uint8_t item;
-    std::uint8_t RadioState::*level;
-};
-constexpr std::array<MenuLevelItem, 2> menu_level_items{{
-    {0x60, &RadioState::usb_rx_level},
-    {0x65, &RadioState::usb_tx_level},
 }};
 
 constexpr bool valid_mode(std::uint8_t code) {
@@ -147,30 +120,36 @@ std::vector<Bytes> handle_attenuator(Body body, RadioState& state, Responder& r)
     return r.ack();
 }
 
+// A level at its address: the address alone reads it; followed by hh tu, it sets it.
+std::vector<Bytes> handle_level_at(Level level, Body value, RadioState& state, Responder& r) {
+    const LevelSpec& spec = level_spec(level);
+    if (value.empty()) {
+        const LevelSelector selector = level_selector(spec);
+        Bytes data(selector.bytes.begin(), selector.bytes.begin() + selector.length);
+        const Bytes value_bytes = level_bytes(state.levels[level]);
+        data.insert(data.end(), value_bytes.begin(), value_bytes.end());
+        return r.reply(spec.command, spec.sub_command, data);
+    }
+    const auto parsed = parse_level(value);
+    if (!parsed) return r.nak();
+    state.levels[level] = *parsed;
+    return r.ack();
+}
+
 std::vector<Bytes> handle_level(Body body, RadioState& state, Responder& r) {
     if (body.empty()) return r.nak();
-    for (const auto& item : level_items) {
-        if (item.sub != body[0]) continue;
-        if (body.size() == 1) return r.reply(0x14, item.sub, level_bytes(state.*item.level));
-        const auto level = parse_level(body.subspan(1));
-        if (!level) return r.nak();
-        state.*item.level = *level;
-        return r.ack();
-    }
-    return r.nak();
+    const auto level = level_addressed_by(0x14, body[0], std::nullopt);
+    if (!level) return r.nak();
+    return handle_level_at(*level, body.subspan(1), state, r);
 }
 
 std::vector<Bytes> handle_meter(Body body, const MeterReadings& m, Responder& r) {
     if (body.size() != 1) return r.nak();
-    switch (body[0]) {
-    case 0x01: return r.reply(0x15, 0x01, {std::uint8_t(m.squelch_open ? 1 : 0)});
-    case 0x02: return r.reply(0x15, 0x02, level_bytes(m.s_meter));
-    case 0x11: return r.reply(0x15, 0x11, level_bytes(m.power_output));
-    case 0x12: return r.reply(0x15, 0x12, level_bytes(m.swr));
-    case 0x13: return r.reply(0x15, 0x13, level_bytes(m.alc));
-    case 0x14: return r.reply(0x15, 0x14, level_bytes(m.compression));
-    default: return r.nak();
-    }
+    const auto meter = meter_from_sub_command(body[0]);
+    if (!meter) return r.nak();
+    // The squelch status is a single byte, 00 or 01; the other meters are levels.
+    if (*meter == Meter::SquelchOpen) return r.reply(0x15, body[0], {m[*meter]});
+    return r.reply(0x15, body[0], level_bytes(m[*meter]));
 }
 
 std::vector<Bytes> handle_function(Body body, RadioState& state, Responder& r) {
@@ -195,20 +174,11 @@ std::vector<Bytes> handle_power(Body body, RadioState& state, Responder& r) {
 }
 
 std::vector<Bytes> handle_extended(Body body, RadioState& state, Responder& r) {
-    if (body.size() >= 3 && body[0] == 0x05 && body[1] == 0x00) {
-        for (const auto& item : menu_level_items) {
-            if (item.item != body[2]) continue;
-            if (body.size() == 3) {
-                Bytes data{0x00, item.item};
-                for (std::uint8_t b : encode_level(state.*item.level)) data.push_back(b);
-                return r.reply(0x1A, 0x05, data);
-            }
-            const auto level = parse_level(body.subspan(3));
-            if (!level) return r.nak();
-            state.*item.level = *level;
-            return r.ack();
-        }
-        return r.nak();
+    if (body.size() >= 3 && body[0] == 0x05) { // a set-menu item
+        const auto item = static_cast<std::uint16_t>(body[1] << 8 | body[2]);
+        const auto level = level_addressed_by(0x1A, 0x05, item);
+        if (!level) return r.nak();
+        return handle_level_at(*level, body.subspan(3), state, r);
     }
     if (!body.empty() && body[0] == 0x06) { // DATA mode with its filter
         VfoState& vfo = state.active();

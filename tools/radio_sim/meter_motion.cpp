@@ -36,17 +36,18 @@ MeterReadings meters_at(const RadioState& state, std::chrono::microseconds elaps
         double s = 70.0 + 35.0 * wave(t, 5.0) + 15.0 * wave(t, 0.9) + 8.0 * j;
         s += 12.0 * state.preamp;
         if (state.attenuator) s -= 30.0;
-        s -= (255.0 - state.rf_gain) * 0.4;
-        m.s_meter = static_cast<std::uint8_t>(std::clamp(s, 0.0, 241.0));
-        m.squelch_open = m.s_meter >= state.squelch;
+        s -= (255.0 - state.levels[Level::RfGain]) * 0.4;
+        m[Meter::S] = static_cast<std::uint8_t>(std::clamp(s, 0.0, 241.0));
+        m[Meter::SquelchOpen] = m[Meter::S] >= state.levels[Level::Squelch] ? 1 : 0;
         return m;
     }
     // Speech-like motion under PTT; every reading stays above zero.
     const double voice = 0.75 + 0.25 * wave(t, 0.6) * (0.5 + 0.5 * j);
-    m.power_output = clamp_level(state.rf_power * voice, 1.0);
-    m.swr = clamp_level(30.0 + 4.0 * j + (state.tuner ? 0.0 : 10.0), 1.0);
-    m.alc = clamp_level(60.0 * voice + 10.0 * j, 1.0);
-    m.compression = clamp_level(state.comp_level * 0.5 * voice + 10.0 + 5.0 * j, 1.0);
+    m[Meter::PowerOutput] = clamp_level(state.levels[Level::RfPower] * voice, 1.0);
+    m[Meter::Swr] = clamp_level(30.0 + 4.0 * j + (state.tuner ? 0.0 : 10.0), 1.0);
+    m[Meter::Alc] = clamp_level(60.0 * voice + 10.0 * j, 1.0);
+    m[Meter::Compression] =
+        clamp_level(state.levels[Level::CompLevel] * 0.5 * voice + 10.0 + 5.0 * j, 1.0);
     return m;
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "comm/radio_levels.h"
+
 namespace kovarel {
 
 struct VfoState {
@@ -13,23 +15,25 @@ struct VfoState {
     bool data_mode = false;
 };
 
+// The levels of a transceiver out of its box: 128, except the few below.
+constexpr LevelValues fresh_levels() {
+    LevelValues levels;
+    levels.values.fill(128);
+    levels[Level::AfGain] = 80;
+    levels[Level::RfGain] = 255;
+    levels[Level::Squelch] = 0;
+    levels[Level::CompLevel] = 0;
+    levels[Level::MonitorLevel] = 0;
+    return levels;
+}
+
 struct RadioState {
     std::array<VfoState, 2> vfo{}; // A, B
     bool vfo_b_active = false;
     bool split = false;
 
-    // Levels 0..255, as read and set with 14 xx and 1A 05 00 60/65.
-    std::uint8_t af_gain = 80;
-    std::uint8_t rf_gain = 255;
-    std::uint8_t squelch = 0;
-    std::uint8_t nr_level = 128;
-    std::uint8_t rf_power = 128;
-    std::uint8_t mic_gain = 128;
-    std::uint8_t comp_level = 0;
-    std::uint8_t nb_level = 128;
-    std::uint8_t monitor_level = 0;
-    std::uint8_t usb_rx_level = 128;
-    std::uint8_t usb_tx_level = 128;
+    // Levels 0..255, as read and set at their level_table address.
+    LevelValues levels = fresh_levels();
 
     // Functions set with 16 xx, kept as the raw byte the transceiver reports.
     std::uint8_t preamp = 0;          // 0 off, 1, 2

@@ -31,6 +31,10 @@ void ConsoleApp::come_on_line() {
     transceiver_on = true;
     reconnection_budget = 0;
     const RadioStatus& r = radio;
+    const auto send_levels = [&](LevelGroup group) {
+        for (const LevelSpec& spec : level_table)
+            if (spec.group == group) send(cmd::SetLevel{spec.level, r.levels[spec.level]});
+    };
     for (bool vfo_b : {false, true}) {
         const VfoState& vfo = vfo_b ? r.vfo_b : r.vfo_a;
         send(cmd::SelectVfo{vfo_b});
@@ -40,25 +44,17 @@ void ConsoleApp::come_on_line() {
     }
     send(cmd::SelectVfo{r.vfo_b_active});
     send(cmd::SetSplit{r.split});
-    send(cmd::SetAfGain{r.af_gain});
-    send(cmd::SetRfGain{r.rf_gain});
-    send(cmd::SetSquelch{r.squelch});
-    send(cmd::SetMicGain{r.mic_gain});
-    send(cmd::SetRfPower{r.rf_power});
-    send(cmd::SetCompLevel{r.comp_level});
-    send(cmd::SetMonitorLevel{r.monitor_level});
+    send_levels(LevelGroup::FrontPanel);
     send(cmd::SetPreamp{r.preamp});
     send(cmd::SetAttenuator{r.attenuator});
     send(cmd::SetAgc{r.agc});
     send(cmd::SetTuner{r.tuner});
     send(cmd::SetNoiseBlanker{r.noise_blanker});
     send(cmd::SetNoiseReduction{r.noise_reduction});
-    send(cmd::SetNoiseBlankerLevel{r.noise_blanker_level});
-    send(cmd::SetNoiseReductionLevel{r.noise_reduction_level});
+    send_levels(LevelGroup::NoiseFilter);
     send(cmd::SetScope{r.scope_enabled});
     send(cmd::SetScopeSpan{r.scope_span_hz});
-    send(cmd::SetUsbRxLevel{r.usb_rx_level});
-    send(cmd::SetUsbTxLevel{r.usb_tx_level});
+    send_levels(LevelGroup::UsbCodec);
     send(cmd::SetPtt{r.transmitting});
 }
 

@@ -36,25 +36,8 @@ bool ConsoleApp::apply_report(const LinkEvent& report) {
         [&](const auto& e) -> bool {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, ev::Meter>) {
-                switch (e.meter) {
-                case 0x02:
-                    r.meters.s = e.value;
-                    break;
-                case 0x11:
-                    r.meters.po = e.value;
-                    break;
-                case 0x12:
-                    r.meters.swr = e.value;
-                    break;
-                case 0x13:
-                    r.meters.alc = e.value;
-                    break;
-                case 0x14:
-                    r.meters.comp = e.value;
-                    break;
-                default:
-                    break;
-                }
+                if (const std::optional<Meter> meter = meter_from_sub_command(e.meter))
+                    r.meters[*meter] = e.value;
                 return false;
             } else if constexpr (std::is_same_v<E, ev::ScopeLine>) {
                 accept_scope_line(scope, e.points);
@@ -82,32 +65,12 @@ bool ConsoleApp::apply_report(const LinkEvent& report) {
                     r.split = e.on;
                 } else if constexpr (std::is_same_v<E, ev::Transmit>) {
                     r.transmitting = e.on;
-                } else if constexpr (std::is_same_v<E, ev::AfGain>) {
-                    r.af_gain = e.level;
-                } else if constexpr (std::is_same_v<E, ev::RfGain>) {
-                    r.rf_gain = e.level;
-                } else if constexpr (std::is_same_v<E, ev::Squelch>) {
-                    r.squelch = e.level;
-                } else if constexpr (std::is_same_v<E, ev::RfPower>) {
-                    r.rf_power = e.level;
-                } else if constexpr (std::is_same_v<E, ev::MicGain>) {
-                    r.mic_gain = e.level;
-                } else if constexpr (std::is_same_v<E, ev::CompLevel>) {
-                    r.comp_level = e.level;
-                } else if constexpr (std::is_same_v<E, ev::MonitorLevel>) {
-                    r.monitor_level = e.level;
+                } else if constexpr (std::is_same_v<E, ev::Level>) {
+                    r.levels[e.level] = e.value;
                 } else if constexpr (std::is_same_v<E, ev::Preamp>) {
                     r.preamp = e.value;
                 } else if constexpr (std::is_same_v<E, ev::Agc>) {
                     r.agc = e.value;
-                } else if constexpr (std::is_same_v<E, ev::NoiseBlankerLevel>) {
-                    r.noise_blanker_level = e.level;
-                } else if constexpr (std::is_same_v<E, ev::NoiseReductionLevel>) {
-                    r.noise_reduction_level = e.level;
-                } else if constexpr (std::is_same_v<E, ev::UsbRxLevel>) {
-                    r.usb_rx_level = e.level;
-                } else if constexpr (std::is_same_v<E, ev::UsbTxLevel>) {
-                    r.usb_tx_level = e.level;
                 } else if constexpr (std::is_same_v<E, ev::Attenuator>) {
                     r.attenuator = e.on;
                 } else if constexpr (std::is_same_v<E, ev::Tuner>) {

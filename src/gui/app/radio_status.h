@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "comm/operating_mode.h"
+#include "comm/radio_levels.h"
+#include "comm/radio_meters.h"
 
 namespace kovarel {
 
@@ -14,17 +16,6 @@ struct VfoState {
     bool data_mode = false;
 
     friend bool operator==(const VfoState&, const VfoState&) = default;
-};
-
-// Raw meter readings, 0 to 255 as the transceiver gives them.
-struct MeterReadings {
-    std::uint8_t s = 0;
-    std::uint8_t po = 0;
-    std::uint8_t swr = 0;
-    std::uint8_t alc = 0;
-    std::uint8_t comp = 0;
-
-    friend bool operator==(const MeterReadings&, const MeterReadings&) = default;
 };
 
 struct RadioStatus {
@@ -43,17 +34,7 @@ struct RadioStatus {
     bool transmitting = false;
     bool tx_lock = false;
 
-    std::uint8_t af_gain = 60;
-    std::uint8_t rf_gain = 255;
-    std::uint8_t squelch = 0;
-    std::uint8_t mic_gain = 128;
-    std::uint8_t rf_power = 128;
-    std::uint8_t comp_level = 128;
-    std::uint8_t monitor_level = 128;
-    std::uint8_t noise_blanker_level = 128;
-    std::uint8_t noise_reduction_level = 128;
-    std::uint8_t usb_rx_level = 128;
-    std::uint8_t usb_tx_level = 128;
+    LevelValues levels = default_level_values();
     std::uint8_t preamp = 0;
     std::uint8_t agc = 2;
     bool attenuator = false;
@@ -61,7 +42,7 @@ struct RadioStatus {
     bool noise_blanker = false;
     bool noise_reduction = false;
 
-    MeterReadings meters;
+    MeterReadings meters; // raw, as the transceiver gives them
 
     bool scope_enabled = false;
     std::uint32_t scope_span_hz = 50'000;

@@ -142,24 +142,15 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
 
     RadioStatus& radio = s.radio;
     radio.step_hz = reader.u64("vfo_step", 10);
-    radio.af_gain = reader.u8("af_gain", 60);
-    radio.rf_gain = reader.u8("rf_gain", 255);
-    radio.squelch = reader.u8("squelch", 0);
-    radio.mic_gain = reader.u8("mic_gain", 128);
-    radio.rf_power = reader.u8("rf_power", 128);
-    radio.comp_level = reader.u8("comp_level", 128);
-    radio.monitor_level = reader.u8("monitor_level", 128);
+    for (const LevelSpec& spec : level_table)
+        radio.levels[spec.level] = reader.u8(spec.settings_key, spec.default_value);
     radio.preamp = reader.u8("preamp", 0);
     radio.attenuator = reader.boolean("attenuator", false);
     radio.agc = reader.u8("agc", 2);
     radio.tuner = reader.boolean("tuner", false);
     radio.noise_blanker = reader.boolean("noise_blanker", false);
     radio.noise_reduction = reader.boolean("noise_reduction", false);
-    radio.noise_blanker_level = reader.u8("noise_blanker_level", 128);
-    radio.noise_reduction_level = reader.u8("noise_reduction_level", 128);
     radio.tx_lock = reader.boolean("tx_lock", false);
-    radio.usb_rx_level = reader.u8("usb_rx_level", 128);
-    radio.usb_tx_level = reader.u8("usb_tx_level", 128);
     radio.scope_enabled = reader.boolean("scope_enabled", false);
     radio.scope_span_hz = reader.u32("scope_span", 50'000);
 
@@ -217,6 +208,10 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
         put(std::move(key), std::string(mode_name(mode)));
     };
     const RadioStatus& radio = s.radio;
+    auto put_levels = [&put_u64, &radio](LevelGroup group) {
+        for (const LevelSpec& spec : level_table)
+            if (spec.group == group) put_u64(spec.settings_key, radio.levels[spec.level]);
+    };
 
     put("selected_radio", std::string(s.link.model().short_name));
     put("selected_theme", std::string(theme_settings_name(s.desktop.theme)));
@@ -227,21 +222,14 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     put_u64("filter01", radio.filter);
     put_bool("is_data_mode", radio.data_mode);
     put_u64("vfo_step", radio.step_hz);
-    put_u64("af_gain", radio.af_gain);
-    put_u64("rf_gain", radio.rf_gain);
-    put_u64("squelch", radio.squelch);
-    put_u64("mic_gain", radio.mic_gain);
-    put_u64("rf_power", radio.rf_power);
-    put_u64("comp_level", radio.comp_level);
-    put_u64("monitor_level", radio.monitor_level);
+    put_levels(LevelGroup::FrontPanel);
     put_u64("preamp", radio.preamp);
     put_bool("attenuator", radio.attenuator);
     put_u64("agc", radio.agc);
     put_bool("tuner", radio.tuner);
     put_bool("noise_blanker", radio.noise_blanker);
     put_bool("noise_reduction", radio.noise_reduction);
-    put_u64("noise_blanker_level", radio.noise_blanker_level);
-    put_u64("noise_reduction_level", radio.noise_reduction_level);
+    put_levels(LevelGroup::NoiseFilter);
     put_bool("scope_show_window", s.desktop.window(WindowId::Scope).shown);
     put_bool("scope_enabled", radio.scope_enabled);
     put_u64("scope_span", radio.scope_span_hz);
@@ -261,8 +249,7 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
         put_f32(geometry_key(entry.id, "y"), s.desktop.window(entry.id).position.y);
     }
     put_bool("tx_lock", radio.tx_lock);
-    put_u64("usb_rx_level", radio.usb_rx_level);
-    put_u64("usb_tx_level", radio.usb_tx_level);
+    put_levels(LevelGroup::UsbCodec);
     put_u64("active_vfo", radio.vfo_b_active ? 1 : 0);
     put_bool("split_active", radio.split);
     put_u64("frequency_a", radio.vfo_a.frequency_hz);
