@@ -86,7 +86,7 @@ std::vector<Bytes> handle_frequency_set(Body body, RadioState& state, const Radi
 std::vector<Bytes> handle_mode_set(Body body, RadioState& state, Responder& r) {
     if (body.empty() || body.size() > 2 || !valid_mode(body[0])) return r.nak();
     if (body.size() == 2 && !valid_filter(body[1])) return r.nak();
-    VfoState& vfo = state.active();
+    SimulatedVfo& vfo = state.active();
     vfo.mode = body[0];
     if (body.size() == 2) vfo.filter = body[1];
     vfo.data_mode = false; // a mode change leaves DATA mode, as on the transceiver
@@ -181,7 +181,7 @@ std::vector<Bytes> handle_extended(Body body, RadioState& state, Responder& r) {
         return handle_level_at(*level, body.subspan(3), state, r);
     }
     if (!body.empty() && body[0] == 0x06) { // DATA mode with its filter
-        VfoState& vfo = state.active();
+        SimulatedVfo& vfo = state.active();
         if (body.size() == 1)
             return r.reply(0x1A, 0x06, {std::uint8_t(vfo.data_mode ? 1 : 0),
                                         std::uint8_t(vfo.data_mode ? vfo.filter : 0)});

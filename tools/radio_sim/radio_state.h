@@ -8,7 +8,9 @@
 
 namespace kovarel {
 
-struct VfoState {
+// One VFO as the transceiver holds it; the mode stays a raw code since the transceiver knows
+// more modes than the console.
+struct SimulatedVfo {
     std::uint64_t frequency_hz = 14'074'000;
     std::uint8_t mode = 0x01; // CI-V mode code
     std::uint8_t filter = 1;  // 1..3
@@ -28,7 +30,7 @@ constexpr LevelValues fresh_levels() {
 }
 
 struct RadioState {
-    std::array<VfoState, 2> vfo{}; // A, B
+    std::array<SimulatedVfo, 2> vfo{}; // A, B
     bool vfo_b_active = false;
     bool split = false;
 
@@ -52,8 +54,8 @@ struct RadioState {
 
     bool powered = true;
 
-    VfoState& active() { return vfo[vfo_b_active ? 1 : 0]; }
-    const VfoState& active() const { return vfo[vfo_b_active ? 1 : 0]; }
+    SimulatedVfo& active() { return vfo[vfo_b_active ? 1 : 0]; }
+    const SimulatedVfo& active() const { return vfo[vfo_b_active ? 1 : 0]; }
     bool scope_streaming() const { return powered && scope_on && scope_output; }
 };
 

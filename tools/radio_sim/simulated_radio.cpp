@@ -63,7 +63,7 @@ void SimulatedRadio::answer(std::span<const std::uint8_t> frame, SimTime now,
     frame = without_extra_preamble(frame);
     if (frame[2] != options_.model.civ_address) return; // for another station on the bus
 
-    const VfoState before = state_.active();
+    const SimulatedVfo before = state_.active();
     auto replies = handle_frame(frame, state_, options_.model, meters_at(state_, elapsed(now)));
     for (auto& reply : replies) sent.push_back(std::move(reply));
 
@@ -75,8 +75,8 @@ void SimulatedRadio::answer(std::span<const std::uint8_t> frame, SimTime now,
     if (options_.transceive) broadcast_changes(before, sent);
 }
 
-void SimulatedRadio::broadcast_changes(const VfoState& before, std::vector<Bytes>& sent) const {
-    const VfoState& after = state_.active();
+void SimulatedRadio::broadcast_changes(const SimulatedVfo& before, std::vector<Bytes>& sent) const {
+    const SimulatedVfo& after = state_.active();
     const std::uint8_t address = options_.model.civ_address;
     if (after.frequency_hz != before.frequency_hz) {
         const auto f = encode_frequency(after.frequency_hz);

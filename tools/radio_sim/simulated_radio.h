@@ -40,7 +40,7 @@ public:
 private:
     void advance(SimTime now);
     void answer(std::span<const std::uint8_t> frame, SimTime now, std::vector<Bytes>& sent);
-    void broadcast_changes(const VfoState& before, std::vector<Bytes>& sent) const;
+    void broadcast_changes(const SimulatedVfo& before, std::vector<Bytes>& sent) const;
     std::chrono::microseconds elapsed(SimTime now) const;
     std::chrono::microseconds sweep_period() const;
 
