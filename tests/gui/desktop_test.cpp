@@ -87,6 +87,21 @@ INSTANTIATE_TEST_SUITE_P(
                     ResizeCase{"KeyerByThreePoints", WindowId::Keyer, {3, 3}, true}),
     [](const testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
 
+// The host turns positions and sizes into whole screen coordinates: a stored 1e30 must never
+// reach that conversion.
+TEST_F(Desktop, AbsurdStoredGeometryIsClampedToTheScreenRange) {
+    station.table = {{"vfo_window_x", "1e30"},
+                     {"vfo_window_y", "-1e30"},
+                     {"vfo_window_width", "1e30"},
+                     {"vfo_window_height", "-1e30"}};
+    start();
+    frame();
+    ASSERT_TRUE(host.visible("vfo_window"));
+    EXPECT_EQ(host.window("vfo_window")->requested_position, (Vec2f{32000, -32000}));
+    EXPECT_EQ(host.window("vfo_window")->state.inner_size, (Vec2f{32000, 548}))
+        << "the height is clamped to 0, then the window's minimum applies";
+}
+
 TEST_F(Desktop, MenuFollowsItsGeometryFromTheEleventhFrame) {
     start();
     frame();

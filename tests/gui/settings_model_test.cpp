@@ -45,6 +45,10 @@ struct ReadCase {
     std::string expected;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SettingsReadRule : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(SettingsReadRule, ReadsAsExpected) {
@@ -67,6 +71,104 @@ std::string current_summary(const StoredSettings& s) {
     return std::to_string(s.radio.frequency_hz) + " " + std::string(mode_name(s.radio.mode)) +
            (s.radio.vfo_b_active ? " B" : " A");
 }
+
+std::string waterfall_size(const StoredSettings& s) {
+    return std::to_string(s.waterfall.line_width) + "x" + std::to_string(s.waterfall.depth);
+}
+std::string vfo_geometry(const StoredSettings& s) {
+    const FloatingWindowState& w = s.desktop.window(WindowId::Vfo);
+    return write_setting_f32(w.position.x) + "," + write_setting_f32(w.position.y) + " " +
+           write_setting_f32(w.size.x) + "x" + write_setting_f32(w.size.y);
+}
+std::string step(const StoredSettings& s) {
+    return std::to_string(s.radio.step_hz);
+}
+std::string filters(const StoredSettings& s) {
+    return std::to_string(s.radio.filter) + " " + std::to_string(s.radio.vfo_a.filter) + " " +
+           std::to_string(s.radio.vfo_b.filter);
+}
+std::string preamp_and_agc(const StoredSettings& s) {
+    return std::to_string(s.radio.preamp) + " " + std::to_string(s.radio.agc);
+}
+std::string slot_times(const StoredSettings& s) {
+    return write_setting_f32(s.keyer.slots[4].duration_s) + " " +
+           write_setting_f32(s.keyer.slots[4].interval_s);
+}
+
+// Values that later code divides by, indexes with or sizes buffers and windows from: out of
+// their range they take the default (positions and sizes are clamped to the screen's range).
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, SettingsReadRule,
+    testing::Values(
+        ReadCase{"WaterfallLargestSize",
+                 {{"scope_waterfall_width", "4096"}, {"scope_waterfall_height", "1000"}},
+                 waterfall_size,
+                 "4096x1000"},
+        ReadCase{"WaterfallSmallestSize",
+                 {{"scope_waterfall_width", "1"}, {"scope_waterfall_height", "1"}},
+                 waterfall_size,
+                 "1x1"},
+        ReadCase{"WaterfallJustTooLarge",
+                 {{"scope_waterfall_width", "4097"}, {"scope_waterfall_height", "1001"}},
+                 waterfall_size,
+                 "475x100"},
+        ReadCase{"WaterfallZero",
+                 {{"scope_waterfall_width", "0"}, {"scope_waterfall_height", "0"}},
+                 waterfall_size,
+                 "475x100"},
+        ReadCase{"WaterfallLargestU64",
+                 {{"scope_waterfall_width", "18446744073709551615"},
+                  {"scope_waterfall_height", "18446744073709551615"}},
+                 waterfall_size,
+                 "475x100"},
+        ReadCase{"WindowFarAway",
+                 {{"vfo_window_x", "1e30"},
+                  {"vfo_window_y", "-1e30"},
+                  {"vfo_window_width", "3e38"},
+                  {"vfo_window_height", "-5"}},
+                 vfo_geometry,
+                 "32000,-32000 32000x0"},
+        ReadCase{"WindowAtTheScreenLimits",
+                 {{"vfo_window_x", "-32000"},
+                  {"vfo_window_y", "32000"},
+                  {"vfo_window_width", "32000"},
+                  {"vfo_window_height", "0"}},
+                 vfo_geometry,
+                 "-32000,32000 32000x0"},
+        ReadCase{"StepZero", {{"vfo_step", "0"}}, step, "10"},
+        ReadCase{"StepOne", {{"vfo_step", "1"}}, step, "1"},
+        ReadCase{"StepOneGigahertz", {{"vfo_step", "1000000000"}}, step, "1000000000"},
+        ReadCase{"StepAboveOneGigahertz", {{"vfo_step", "1000000001"}}, step, "10"},
+        ReadCase{"FiltersInRange",
+                 {{"filter01", "3"}, {"filter_a", "2"}, {"filter_b", "1"}},
+                 filters,
+                 "2 2 1"},
+        ReadCase{"FilterZeroAndFour",
+                 {{"filter01", "3"}, {"filter_a", "0"}, {"filter_b", "4"}},
+                 filters,
+                 "3 3 3"},
+        ReadCase{"OldFilterOutOfRange", {{"filter01", "9"}}, filters, "1 1 1"},
+        ReadCase{"PreampAndAgcInRange", {{"preamp", "2"}, {"agc", "3"}}, preamp_and_agc, "2 3"},
+        ReadCase{"PreampAndAgcLowest", {{"preamp", "0"}, {"agc", "1"}}, preamp_and_agc, "0 1"},
+        ReadCase{"PreampThreeAgcZero", {{"preamp", "3"}, {"agc", "0"}}, preamp_and_agc, "0 2"},
+        ReadCase{"AgcFour", {{"agc", "4"}}, preamp_and_agc, "0 2"},
+        ReadCase{"SlotTimesAtTheirLimits",
+                 {{"keyer_duration_4", "60"}, {"keyer_interval_4", "120"}},
+                 slot_times,
+                 "60 120"},
+        ReadCase{"SlotTimesAtOneSecond",
+                 {{"keyer_duration_4", "1"}, {"keyer_interval_4", "1"}},
+                 slot_times,
+                 "1 1"},
+        ReadCase{"SlotTimesTooLong",
+                 {{"keyer_duration_4", "60.5"}, {"keyer_interval_4", "1e30"}},
+                 slot_times,
+                 "5 10"},
+        ReadCase{"SlotTimesTooShort",
+                 {{"keyer_duration_4", "0.5"}, {"keyer_interval_4", "-3"}},
+                 slot_times,
+                 "5 10"}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SettingsReadRule,
@@ -190,6 +292,12 @@ TEST(SettingsModel, EveryKeyRoundTrips) {
             changed = "MediumDark";
         else if (key.starts_with("mode"))
             changed = "CW";
+        else if (key.starts_with("filter"))
+            changed = key == "filter_b" ? "3" : "2"; // filters are 1 to 3
+        else if (key == "agc")
+            changed = "3"; // 1 to 3
+        else if (key.starts_with("keyer_duration_") || key.starts_with("keyer_interval_"))
+            changed = std::to_string(n % 50 + 2) + ".25"; // 1 to 60 s and 1 to 120 s
         else if (key == "port_name" || key == "proxy_port_name" ||
                  key.starts_with("keyer_label_") || key.starts_with("keyer_mp3path_") ||
                  key == "keyer_chosen_device")

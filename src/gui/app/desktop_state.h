@@ -10,6 +10,10 @@
 
 namespace kovarel {
 
+// Remembered positions stay within ±32 000 points and sizes within 0 to 32 000: the window
+// systems turn them into 16-bit or 32-bit whole coordinates.
+inline constexpr float screen_coordinate_limit = 32000.0f;
+
 struct FloatingWindowState {
     bool shown = false;
     bool placed = false; // created at the remembered geometry; while false the next frame places it

@@ -1,5 +1,6 @@
 #include "gui/app/settings_model.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "gui/app/settings_text.h"
@@ -7,6 +8,26 @@
 namespace kovarel {
 
 namespace {
+
+// The values a key accepts, bounds included.
+template <typename T> struct Range {
+    T low;
+    T high;
+    bool holds(T value) const { return value >= low && value <= high; }
+};
+
+// Restored values that later code divides by, indexes with or sizes buffers from: outside
+// these ranges a stored value takes the key's default.
+constexpr Range<std::uint64_t> step_range{1, 1'000'000'000};
+constexpr Range<std::uint8_t> filter_range{1, 3};
+constexpr Range<std::uint8_t> preamp_range{0, 2};
+constexpr Range<std::uint8_t> agc_range{1, 3};
+constexpr Range<std::uint64_t> line_width_range{1, max_line_width};
+constexpr Range<std::uint64_t> depth_range{1, max_waterfall_depth};
+constexpr Range<float> transmit_range{min_call_seconds, max_transmit_seconds};
+constexpr Range<float> listen_range{min_call_seconds, max_listen_seconds};
+constexpr Range<float> window_size_range{0.0f, screen_coordinate_limit};
+constexpr Range<float> window_position_range{-screen_coordinate_limit, screen_coordinate_limit};
 
 // Looks keys up in the table and reads them by form, falling back to the given default.
 class SettingsReader {
@@ -25,6 +46,11 @@ class SettingsReader {
         const std::string* text = find(key);
         return text ? read_setting_u8(*text).value_or(fallback) : fallback;
     }
+    std::uint8_t u8(const std::string& key, std::uint8_t fallback,
+                    Range<std::uint8_t> range) const {
+        const std::uint8_t value = u8(key, fallback);
+        return range.holds(value) ? value : fallback;
+    }
     std::uint32_t u32(const std::string& key, std::uint32_t fallback) const {
         const std::string* text = find(key);
         return text ? read_setting_u32(*text).value_or(fallback) : fallback;
@@ -33,9 +59,22 @@ class SettingsReader {
         const std::string* text = find(key);
         return text ? read_setting_u64(*text).value_or(fallback) : fallback;
     }
+    std::uint64_t u64(const std::string& key, std::uint64_t fallback,
+                      Range<std::uint64_t> range) const {
+        const std::uint64_t value = u64(key, fallback);
+        return range.holds(value) ? value : fallback;
+    }
     float f32(const std::string& key, float fallback) const {
         const std::string* text = find(key);
         return text ? read_setting_f32(*text).value_or(fallback) : fallback;
+    }
+    float f32(const std::string& key, float fallback, Range<float> range) const {
+        const float value = f32(key, fallback);
+        return range.holds(value) ? value : fallback;
+    }
+    // Geometry is clamped rather than reset: a window stays near where it was left.
+    float f32_clamped(const std::string& key, float fallback, Range<float> range) const {
+        return std::clamp(f32(key, fallback), range.low, range.high);
     }
     std::string text(const std::string& key, std::string_view fallback) const {
         const std::string* text = find(key);
@@ -98,7 +137,7 @@ VfoState read_vfo(const SettingsReader& reader, char letter, const VfoState& fal
     VfoState vfo;
     vfo.frequency_hz = reader.u64("frequency_" + suffix, fallback.frequency_hz);
     vfo.mode = reader.mode("mode_" + suffix, fallback.mode);
-    vfo.filter = reader.u8("filter_" + suffix, fallback.filter);
+    vfo.filter = reader.u8("filter_" + suffix, fallback.filter, filter_range);
     vfo.data_mode = reader.boolean("is_data_mode_" + suffix, fallback.data_mode);
     return vfo;
 }
@@ -137,16 +176,16 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
     VfoState current;
     current.frequency_hz = reader.u64("frequency", 14'074'000);
     current.mode = reader.mode("mode", OperatingMode::Usb);
-    current.filter = reader.u8("filter01", 1);
+    current.filter = reader.u8("filter01", 1, filter_range);
     current.data_mode = reader.boolean("is_data_mode", false);
 
     RadioStatus& radio = s.radio;
-    radio.step_hz = reader.u64("vfo_step", 10);
+    radio.step_hz = reader.u64("vfo_step", 10, step_range);
     for (const LevelSpec& spec : level_table)
         radio.levels[spec.level] = reader.u8(spec.settings_key, spec.default_value);
-    radio.preamp = reader.u8("preamp", 0);
+    radio.preamp = reader.u8("preamp", 0, preamp_range);
     radio.attenuator = reader.boolean("attenuator", false);
-    radio.agc = reader.u8("agc", 2);
+    radio.agc = reader.u8("agc", 2, agc_range);
     radio.tuner = reader.boolean("tuner", false);
     radio.noise_blanker = reader.boolean("noise_blanker", false);
     radio.noise_reduction = reader.boolean("noise_reduction", false);
@@ -164,24 +203,30 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
     waterfall.noise_threshold = reader.f32("scope_waterfall_offset", 25.0f);
     waterfall.contrast = reader.f32("scope_waterfall_gain", 1.0f);
     waterfall.palette = reader.u8("scope_waterfall_palette", 0);
-    waterfall.line_width = reader.u64("scope_waterfall_width", default_line_width);
-    waterfall.depth = reader.u64("scope_waterfall_height", default_waterfall_depth);
+    waterfall.line_width =
+        reader.u64("scope_waterfall_width", default_line_width, line_width_range);
+    waterfall.depth = reader.u64("scope_waterfall_height", default_waterfall_depth, depth_range);
 
     for (const WindowSpec& entry : window_catalogue()) {
         FloatingWindowState& window = s.desktop.window(entry.id);
         if (const char* key = shown_key(entry.id)) window.shown = reader.boolean(key, window.shown);
-        window.size.x = reader.f32(geometry_key(entry.id, "width"), entry.default_size.x);
-        window.size.y = reader.f32(geometry_key(entry.id, "height"), entry.default_size.y);
-        window.position.x = reader.f32(geometry_key(entry.id, "x"), entry.default_position.x);
-        window.position.y = reader.f32(geometry_key(entry.id, "y"), entry.default_position.y);
+        window.size.x = reader.f32_clamped(geometry_key(entry.id, "width"), entry.default_size.x,
+                                           window_size_range);
+        window.size.y = reader.f32_clamped(geometry_key(entry.id, "height"), entry.default_size.y,
+                                           window_size_range);
+        window.position.x = reader.f32_clamped(geometry_key(entry.id, "x"),
+                                               entry.default_position.x, window_position_range);
+        window.position.y = reader.f32_clamped(geometry_key(entry.id, "y"),
+                                               entry.default_position.y, window_position_range);
     }
 
     s.keyer = default_keyer_settings();
     for (std::size_t i = 0; i < keyer_slot_count; ++i) {
         KeyerSlot& slot = s.keyer.slots[i];
         slot.label = reader.text(slot_key("keyer_label_", i), slot.label);
-        slot.duration_s = reader.f32(slot_key("keyer_duration_", i), slot.duration_s);
-        slot.interval_s = reader.f32(slot_key("keyer_interval_", i), slot.interval_s);
+        slot.duration_s =
+            reader.f32(slot_key("keyer_duration_", i), slot.duration_s, transmit_range);
+        slot.interval_s = reader.f32(slot_key("keyer_interval_", i), slot.interval_s, listen_range);
         slot.data_mode = reader.boolean(slot_key("keyer_datamode_", i), slot.data_mode);
         slot.mp3_path = reader.text(slot_key("keyer_mp3path_", i), slot.mp3_path);
     }

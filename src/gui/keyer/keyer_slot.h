@@ -7,6 +7,11 @@ namespace kovarel {
 
 inline constexpr std::size_t keyer_slot_count = 20;
 
+// A call's transmit time is 1 to 60 s and its listen time 1 to 120 s.
+inline constexpr float min_call_seconds = 1.0f;
+inline constexpr float max_transmit_seconds = 60.0f;
+inline constexpr float max_listen_seconds = 120.0f;
+
 struct KeyerSlot {
     std::string label;
     std::string mp3_path;

@@ -18,7 +18,7 @@ void reset_scope_buffers(ScopeState& scope) {
 }
 
 void accept_scope_line(ScopeState& scope, ScopeLineData line) {
-    if (line.empty()) return;
+    if (line.empty() || line.size() > max_line_width) return;
     if (line.size() != scope.settings.line_width) {
         scope.settings.line_width = line.size();
         reset_scope_buffers(scope);

@@ -21,7 +21,8 @@ struct ScopeState {
 void reset_scope_buffers(ScopeState& scope);
 
 // Takes one line from the link: a line of another length first clears the history and the
-// buffers at the new width; the history keeps at most `depth` received lines.
+// buffers at the new width; the history keeps at most `depth` received lines. An empty line,
+// or one wider than the waterfall's widest, is dropped.
 void accept_scope_line(ScopeState& scope, ScopeLineData line);
 
 } // namespace kovarel

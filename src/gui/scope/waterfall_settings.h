@@ -6,6 +6,11 @@ namespace kovarel {
 
 inline constexpr std::uint64_t default_line_width = 475;
 inline constexpr std::uint64_t default_waterfall_depth = 100;
+// The largest waterfall kept: a wider line or a deeper history is never sized into buffers.
+// 4096 points stay within the texture width every GL 3 class driver offers; the code that
+// makes the texture still checks the driver's own limit.
+inline constexpr std::uint64_t max_line_width = 4096;
+inline constexpr std::uint64_t max_waterfall_depth = 1000;
 
 struct WaterfallSettings {
     float noise_threshold = 25.0f;                 // `scope_waterfall_offset`
