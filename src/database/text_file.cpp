@@ -18,19 +18,38 @@ std::string last_system_error() {
 
 } // namespace
 
-std::optional<std::string> read_utf8_file(const std::filesystem::path& path, std::string& error) {
+std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::string& error) {
+    // libstdc++ opens a directory, then its first read throws: refuse it before opening.
+    std::error_code status_error;
+    if (std::filesystem::is_directory(path, status_error)) {
+        error = std::strerror(EISDIR);
+        return std::nullopt;
+    }
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = last_system_error();
         return std::nullopt;
     }
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure& failure) {
+        // Any other failed read (an I/O error of the device) throws the same way.
+        error = failure.code().message();
+        return std::nullopt;
+    }
     if (file.bad()) {
         error = last_system_error();
         return std::nullopt;
     }
-    if (!is_valid_utf8(bytes)) {
+    return bytes;
+}
+
+std::optional<std::string> read_utf8_file(const std::filesystem::path& path, std::string& error) {
+    std::optional<std::string> bytes = read_whole_file(path, error);
+    if (!bytes) return std::nullopt;
+    if (!is_valid_utf8(*bytes)) {
         error = kNotUtf8;
         return std::nullopt;
     }

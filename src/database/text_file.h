@@ -9,6 +9,10 @@
 
 namespace kovarel {
 
+// The file's bytes; otherwise `error` gets the system's reason (a directory is "Is a
+// directory", never an exception).
+std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::string& error);
+
 // The file's bytes when they are valid UTF-8; otherwise `error` gets the reason.
 std::optional<std::string> read_utf8_file(const std::filesystem::path& path, std::string& error);
 

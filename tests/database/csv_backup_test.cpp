@@ -253,6 +253,21 @@ TEST_F(CsvBackupTest, FileErrorsComeBackAsTextAndLeaveTheDatabaseAlone) {
     }
 }
 
+// libstdc++ throws from the read of a directory: an import from one must come back as the
+// system's text, like any other unreadable file, and leave every table as it was.
+TEST_F(CsvBackupTest, ADirectoryInPlaceOfTheFileIsAnErrorText) {
+    ASSERT_TRUE(std::filesystem::create_directory("folder.csv"));
+    const Rows memories = memory_rows();
+    using Import = OperationResult (*)(const std::filesystem::path&);
+    for (Import import : {import_memories_csv, import_eibi_csv, import_settings_csv}) {
+        OperationResult result = OperationResult::success();
+        ASSERT_NO_THROW(result = import("folder.csv"));
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(*result.error, "Is a directory");
+    }
+    EXPECT_EQ(memory_rows(), memories);
+}
+
 TEST_F(CsvBackupTest, UnreadableDatabaseExportsHeadersOnlyExceptEibiWhichFails) {
     raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     std::filesystem::remove("memories.db-wal");

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <unistd.h>
 
 #include "database/decimal_numbers.h"
 #include "database/frequency_window.h"
+#include "database/text_file.h"
 #include "database/unicode_text.h"
 
 namespace kovarel {
@@ -139,6 +142,23 @@ TEST(TrimWhiteSpace, RemovesUnicodeWhiteSpaceAtBothEnds) {
     EXPECT_EQ(trim_white_space(" \xC3\xA9 "), "\xC3\xA9");
     EXPECT_EQ(trim_white_space("   "), "");
     EXPECT_EQ(trim_white_space(""), "");
+}
+
+// A directory where a file is expected: libstdc++ opens it and then throws from the read. The
+// reader gives the system's text instead, as for a missing file.
+TEST(WholeFile, ADirectoryIsAnErrorWithTheSystemText) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("kovarel_folder_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    std::string error;
+    std::optional<std::string> text;
+    ASSERT_NO_THROW(text = read_utf8_file(folder, error));
+    EXPECT_FALSE(text.has_value());
+    EXPECT_EQ(error, "Is a directory");
+    std::filesystem::remove_all(folder);
+    ASSERT_FALSE(read_utf8_file(folder, error).has_value());
+    EXPECT_EQ(error, "No such file or directory");
 }
 
 } // namespace

@@ -193,6 +193,21 @@ TEST_F(Wiki, ReloadShowsTheEditedFileAndKeepsTheTextOnFailure) {
     EXPECT_EQ(app->wiki_text, "Deuxième version\n");
 }
 
+// libstdc++ throws from the read of a directory: the console must start on the guide anyway,
+// leave the directory alone, and keep its text when a reload meets the same directory.
+TEST_F(Wiki, ADirectoryInPlaceOfTheFileLeavesTheGuide) {
+    ASSERT_TRUE(std::filesystem::create_directory(station.wiki_path));
+    ASSERT_NO_THROW(start());
+    EXPECT_EQ(app->wiki_text, default_wiki_text());
+    EXPECT_TRUE(std::filesystem::is_directory(station.wiki_path));
+    app->wiki_text = "édité";
+    ASSERT_NO_THROW(app->reload_wiki_text());
+    EXPECT_EQ(app->wiki_text, "édité");
+    app->desktop.window(WindowId::Wiki).shown = true;
+    frames(3);
+    EXPECT_TRUE(host.visible("wiki_window"));
+}
+
 struct AddressCase {
     const char* name;
     const char* directory;

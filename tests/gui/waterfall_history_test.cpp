@@ -4,6 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "console_fixture.h"
 #include "gui/scope/waterfall_history.h"
 
 namespace kovarel {
@@ -65,6 +66,51 @@ TEST_F(WaterfallHistory, SaveThenLoadGivesTheSameLines) {
     EXPECT_EQ(std::filesystem::file_size(path), 4u) << "rewritten, not appended";
 }
 
+TEST_F(WaterfallHistory, ADirectoryInPlaceOfTheFileLeavesAnEmptyHistory) {
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    ScopeState scope;
+    scope.history.push_back({1, 2, 3});
+    ASSERT_NO_THROW(load_waterfall_history(path, scope));
+    EXPECT_TRUE(scope.history.empty());
+    EXPECT_EQ(scope.pixels.size(), 475u * 100u);
+    scope.history.push_back(ScopeLineData(475, 7));
+    ASSERT_NO_THROW(save_waterfall_history(path, scope));
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// Sizes whose buffers cannot be made (beyond what a vector holds, or whose pixel count wraps)
+// once stopped every start; the console now starts on the default 475 x 100 waterfall.
+struct StoredSizeCase {
+    const char* name;
+    const char* width;
+    const char* depth;
+};
+
+class StoredWaterfallSize : public ConsoleFixture,
+                            public testing::WithParamInterface<StoredSizeCase> {};
+
+TEST_P(StoredWaterfallSize, StartsWithTheDefaultSize) {
+    station.table["scope_waterfall_width"] = GetParam().width;
+    station.table["scope_waterfall_height"] = GetParam().depth;
+    ASSERT_NO_THROW(start());
+    EXPECT_EQ(app->scope.settings.line_width, 475u);
+    EXPECT_EQ(app->scope.settings.depth, 100u);
+    EXPECT_EQ(app->scope.pixels.size(), 475u * 100u);
+    frames(2);
+    app->on_exit();
+    EXPECT_EQ(station.table.at("scope_waterfall_width"), "475");
+    EXPECT_EQ(station.table.at("scope_waterfall_height"), "100");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoredWaterfallSize,
+    testing::Values(StoredSizeCase{"WidthBeyondAVector", "9223372036854775808", "100"},
+                    StoredSizeCase{"PixelCountWraps", "475", "4611686018427387904"},
+                    StoredSizeCase{"LargestU64", "18446744073709551615", "18446744073709551615"}),
+    [](const testing::TestParamInfo<StoredSizeCase>& info) {
+        return std::string(info.param.name);
+    });
+
 TEST(ScopeLines, ALineOfAnotherWidthRestartsTheHistory) {
     ScopeState scope;
     reset_scope_buffers(scope);
@@ -73,6 +119,21 @@ TEST(ScopeLines, ALineOfAnotherWidthRestartsTheHistory) {
     ASSERT_EQ(scope.history.size(), 1u);
     EXPECT_EQ(scope.settings.line_width, 689u);
     EXPECT_EQ(scope.pixels.size(), 689u * 100u);
+}
+
+// The link caps its lines, but a line wider than any waterfall kept never sizes the buffers.
+TEST(ScopeLines, ALineWiderThanTheWaterfallIsDropped) {
+    ScopeState scope;
+    reset_scope_buffers(scope);
+    accept_scope_line(scope, ScopeLineData(475, 1));
+    accept_scope_line(scope, ScopeLineData(4097, 2));
+    ASSERT_EQ(scope.history.size(), 1u);
+    EXPECT_EQ(scope.history[0], ScopeLineData(475, 1));
+    EXPECT_EQ(scope.settings.line_width, 475u);
+    EXPECT_EQ(scope.pixels.size(), 475u * 100u);
+    accept_scope_line(scope, ScopeLineData(4096, 3));
+    EXPECT_EQ(scope.settings.line_width, 4096u) << "the widest line is taken";
+    EXPECT_EQ(scope.history.size(), 1u);
 }
 
 } // namespace

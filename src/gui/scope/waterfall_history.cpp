@@ -1,7 +1,10 @@
 #include "gui/scope/waterfall_history.h"
 
 #include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
+
+#include "database/text_file.h"
 
 namespace kovarel {
 
@@ -16,15 +19,17 @@ std::vector<ScopeLineData> split_history(const std::vector<std::uint8_t>& bytes,
 }
 
 void load_waterfall_history(const std::filesystem::path& path, ScopeState& scope) {
-    if (scope.settings.line_width == 0) scope.settings.line_width = default_line_width;
-    if (scope.settings.depth == 0) scope.settings.depth = default_waterfall_depth;
+    WaterfallSettings& settings = scope.settings;
+    if (settings.line_width == 0 || settings.line_width > max_line_width)
+        settings.line_width = default_line_width;
+    if (settings.depth == 0 || settings.depth > max_waterfall_depth)
+        settings.depth = default_waterfall_depth;
     reset_scope_buffers(scope);
-    std::ifstream file(path, std::ios::binary);
+    std::string error;
+    const std::optional<std::string> file = read_whole_file(path, error);
     if (!file) return;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                    std::istreambuf_iterator<char>());
-    if (file.bad()) return;
-    scope.history = split_history(bytes, static_cast<std::size_t>(scope.settings.line_width));
+    const std::vector<std::uint8_t> bytes(file->begin(), file->end());
+    scope.history = split_history(bytes, static_cast<std::size_t>(settings.line_width));
     scope.texture_dirty = true;
 }
 

@@ -13,8 +13,9 @@ std::vector<ScopeLineData> split_history(const std::vector<std::uint8_t>& bytes,
                                          std::size_t line_width);
 
 // Resets the buffers for the settings' width and depth, then takes the history from the file.
-// A missing or unreadable file leaves an empty history. A line width of 0 falls back to 475
-// and a depth of 0 to 100, so the file can be split and a new line has a row to go to.
+// A missing or unreadable file (a directory included) leaves an empty history. A line width
+// of 0 or above 4096 falls back to 475 and a depth of 0 or above 1000 to 100, so the file can
+// be split, a new line has a row to go to and the buffers can always be made.
 void load_waterfall_history(const std::filesystem::path& path, ScopeState& scope);
 
 // Creates or truncates the file and writes every history line; failures are ignored.
