@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -35,7 +36,13 @@ struct OpenResult {
 
 OpenResult open_serial_port(const std::string& name, std::uint32_t baud);
 
-// Ports present on this machine, sorted by name.
-std::vector<std::string> list_serial_ports();
+// The ports found, or the system's message when it could not be asked at all.
+struct PortListResult {
+    std::vector<std::string> ports;   // sorted by name; may be empty after a good enumeration
+    std::optional<std::string> error; // set when the enumeration failed (ports then empty)
+};
+
+// Ports present on this machine.
+PortListResult list_serial_ports();
 
 } // namespace kovarel

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "platform/serial_port.h"
+#include "platform/serial_port_list_posix.h"
 
 namespace kovarel {
 namespace {
@@ -113,18 +114,20 @@ OpenResult open_serial_port(const std::string& name, std::uint32_t baud) {
     return {std::make_unique<PosixSerialPort>(fd), {}};
 }
 
-std::vector<std::string> list_serial_ports() {
+PortListResult list_serial_ports_in(const std::filesystem::path& tty_class,
+                                    const std::filesystem::path& by_id) {
     namespace fs = std::filesystem;
     std::set<std::string> ports;
     std::error_code ec;
     // USB adapters (ttyUSB, ttyACM) and on-board UARTs (ttyS) that have a device behind them.
     // The kernel creates ttyS0..31 placeholders whatever the hardware: those report no UART type.
-    for (const auto& entry : fs::directory_iterator("/sys/class/tty", ec)) {
-        const auto name = entry.path().filename().string();
+    for (fs::directory_iterator it(tty_class, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto name = it->path().filename().string();
         const bool usb = name.rfind("ttyUSB", 0) == 0 || name.rfind("ttyACM", 0) == 0;
         const bool legacy = name.rfind("ttyS", 0) == 0;
         if (!usb && !legacy) continue;
-        if (!fs::exists(entry.path() / "device", ec)) continue;
+        std::error_code device_error;
+        if (!fs::exists(it->path() / "device", device_error)) continue;
         const std::string device = "/dev/" + name;
         if (legacy) {
             const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -136,10 +139,15 @@ std::vector<std::string> list_serial_ports() {
         }
         ports.insert(device);
     }
-    for (const auto& entry : fs::directory_iterator("/dev/serial/by-id", ec)) {
-        ports.insert(entry.path().string());
-    }
-    return {ports.begin(), ports.end()};
+    if (ec) return {{}, ec.message()};
+    for (fs::directory_iterator it(by_id, ec), end; !ec && it != end; it.increment(ec))
+        ports.insert(it->path().string());
+    if (ec && ec != std::errc::no_such_file_or_directory) return {{}, ec.message()};
+    return {{ports.begin(), ports.end()}, std::nullopt};
+}
+
+PortListResult list_serial_ports() {
+    return list_serial_ports_in("/sys/class/tty", "/dev/serial/by-id");
 }
 
 } // namespace kovarel

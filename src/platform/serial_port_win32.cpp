@@ -115,12 +115,15 @@ OpenResult open_serial_port(const std::string& name, std::uint32_t baud) {
     return {std::make_unique<Win32SerialPort>(handle), {}};
 }
 
-std::vector<std::string> list_serial_ports() {
+PortListResult list_serial_ports() {
     std::set<std::string> ports;
     HKEY key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
-        return {};
+    // The key exists only while at least one serial port is present.
+    const LONG opened =
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key);
+    if (opened == ERROR_FILE_NOT_FOUND) return {{}, std::nullopt};
+    if (opened != ERROR_SUCCESS) return {{}, system_message(static_cast<DWORD>(opened))};
+    std::optional<std::string> error;
     for (DWORD index = 0;; ++index) {
         wchar_t value_name[256];
         DWORD name_length = 256;
@@ -129,7 +132,12 @@ std::vector<std::string> list_serial_ports() {
         DWORD type = 0;
         const LONG status = RegEnumValueW(key, index, value_name, &name_length, nullptr, &type,
                                           reinterpret_cast<BYTE*>(data), &data_size);
-        if (status != ERROR_SUCCESS) break;
+        if (status == ERROR_NO_MORE_ITEMS) break;
+        if (status == ERROR_MORE_DATA) continue; // a name too long to be a COM port
+        if (status != ERROR_SUCCESS) {
+            error = system_message(static_cast<DWORD>(status));
+            break;
+        }
         if (type != REG_SZ) continue;
         const std::wstring port(data, wcsnlen(data, data_size / sizeof(wchar_t)));
         const int bytes = WideCharToMultiByte(CP_UTF8, 0, port.c_str(), static_cast<int>(port.size()),
@@ -140,7 +148,8 @@ std::vector<std::string> list_serial_ports() {
         ports.insert(utf8);
     }
     RegCloseKey(key);
-    return {ports.begin(), ports.end()};
+    if (error) return {{}, std::move(error)};
+    return {{ports.begin(), ports.end()}, std::nullopt};
 }
 
 } // namespace kovarel

@@ -26,6 +26,7 @@ struct InMemoryStation {
     std::filesystem::path history_path;
     std::filesystem::path wiki_path; // empty: no info.txt
     std::vector<std::string> ports{"/dev/ttyUSB0"};
+    std::optional<std::string> port_list_error; // set: the enumeration fails with this text
     // Connection seams; empty ones leave the console without them.
     std::function<OpenResult(const std::string&, std::uint32_t)> open_port;
     std::function<bool(LinkContext)> start_worker;
@@ -38,7 +39,10 @@ struct InMemoryStation {
         ConsoleServices s;
         s.clock = std::move(clock);
         s.store = store;
-        s.list_serial_ports = [this] { return ports; };
+        s.list_serial_ports = [this] {
+            if (port_list_error) return PortListResult{{}, port_list_error};
+            return PortListResult{ports, std::nullopt};
+        };
         s.waterfall_history_path = history_path;
         s.resize_log = &resize_lines;
         s.open_serial_port = open_port;

@@ -73,6 +73,25 @@ TEST_F(ShellWindows, PortListRefreshAndBridgeChoice) {
     EXPECT_EQ(app->link.bridge_port_name, "");
 }
 
+// "Rafraîchir" tells a failed enumeration (the list shown stays) from a machine with no port
+// left (the list empties).
+TEST_F(ShellWindows, PortRefreshKeepsTheListOnlyWhenTheEnumerationFails) {
+    station.ports = {"COM4", "COM9"};
+    start();
+    show(WindowId::Config);
+    station.port_list_error = "Access is denied.";
+    ASSERT_TRUE(host.click(config, "Rafraîchir"));
+    frames(3);
+    EXPECT_EQ(app->serial_ports, (std::vector<std::string>{"COM4", "COM9"}));
+    EXPECT_TRUE(station.error_lines.str().empty()) << "a refresh fails silently";
+
+    station.port_list_error.reset();
+    station.ports.clear();
+    ASSERT_TRUE(host.click(config, "Rafraîchir"));
+    frames(3);
+    EXPECT_TRUE(app->serial_ports.empty());
+}
+
 // Seconds since 1970 of a UTC date and time, by the standard library's calendar.
 std::int64_t utc(year_month_day date, hours h, minutes m = {}, seconds s = {}) {
     return (sys_days{date} + h + m + s).time_since_epoch().count();

@@ -61,7 +61,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::printf("ports:");
-    for (const std::string& name : list_serial_ports()) std::printf(" %s", name.c_str());
+    const PortListResult found = list_serial_ports();
+    for (const std::string& name : found.ports)
+        std::printf(" %s", name.c_str());
+    if (found.error) std::printf(" (%s)", found.error->c_str());
     std::printf("\n");
     OpenResult opened = open_serial_port(argv[1], 115200);
     if (!opened.port) {

@@ -5,8 +5,11 @@ namespace kovarel {
 
 void ConsoleApp::refresh_serial_ports() {
     if (!services_.list_serial_ports) return;
-    // The enumeration reports no failure of its own: what it finds is the new list, even none.
-    serial_ports = services_.list_serial_ports();
+    PortListResult found = services_.list_serial_ports();
+    // A failed enumeration says nothing about the ports: the list shown stays. Like every port
+    // refresh failure it is not shown.
+    if (found.error) return;
+    serial_ports = std::move(found.ports);
 }
 
 void ConsoleApp::choose_model(std::uint8_t index) {

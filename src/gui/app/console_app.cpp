@@ -15,7 +15,7 @@ ConsoleApp::ConsoleApp(ConsoleServices services) : services_(std::move(services)
     last_operator_action = start;
     last_frequency_send = start;
 
-    if (services_.list_serial_ports) serial_ports = services_.list_serial_ports();
+    if (services_.list_serial_ports) serial_ports = services_.list_serial_ports().ports;
     const std::string default_port = serial_ports.empty() ? fallback_port_name : serial_ports[0];
 
     SettingsMap table;

@@ -93,7 +93,8 @@ class ConsoleApp {
     void apply_space_bar(bool window_active, ViewportHost& host);
 
     // ---- Shell windows ----
-    // Enumerates the serial ports again; a failed or empty enumeration keeps the list.
+    // Enumerates the serial ports again: a good enumeration replaces the list, even with none;
+    // a failed one keeps it.
     void refresh_serial_ports();
     // The model list: a different model also takes its baud rate.
     void choose_model(std::uint8_t index);

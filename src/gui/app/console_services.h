@@ -16,6 +16,7 @@
 #include "gui/app/console_clock.h"
 #include "gui/app/settings_model.h"
 #include "platform/gui/fonts.h"
+#include "platform/serial_port.h"
 
 namespace kovarel {
 
@@ -24,8 +25,8 @@ struct ConsoleServices {
     // The memories, the EiBi schedule and its download, the CSV backups and the settings
     // table. None: no memories, every setting at its default, nothing saved.
     std::shared_ptr<StationStore> store;
-    // The serial ports present, in the system's order.
-    std::function<std::vector<std::string>()> list_serial_ports;
+    // The serial ports present, in the system's order, or the enumeration's failure.
+    std::function<PortListResult()> list_serial_ports;
     std::filesystem::path waterfall_history_path;
     std::ostream* resize_log = nullptr; // receives the "Resize ..." lines; none: not written
 
