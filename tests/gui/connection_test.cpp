@@ -1,6 +1,8 @@
 // Connection control in virtual time: the bar's buttons, coming on line with the whole saved
 // state, error handling with the reconnection budget, and the bridge's failures. The port and
 // the worker are fakes: each connect hands the test the worker's ends of the queues.
+#include <array>
+#include <set>
 #include <sstream>
 
 #include "comm/command_set.h"
@@ -131,6 +133,37 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 255, 0},
                    true}),
     [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+
+// The colours the renderer receives for the main window's vertices drawn at alpha 40: the
+// lamp's halo, nothing else in the bar is that transparent.
+std::set<std::array<int, 3>> halo_colours(HeadlessHost& host) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(host.window(HeadlessHost::root)->context);
+    std::set<std::array<int, 3>> colours;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int i = 0; data && i < data->CmdListsCount; ++i)
+        for (const ImDrawVert& vertex : data->CmdLists[i]->VtxBuffer) {
+            const ImU32 c = vertex.col;
+            if (((c >> IM_COL32_A_SHIFT) & 0xFF) != 40) continue;
+            colours.insert({int((c >> IM_COL32_R_SHIFT) & 0xFF),
+                            int((c >> IM_COL32_G_SHIFT) & 0xFF),
+                            int((c >> IM_COL32_B_SHIFT) & 0xFF)});
+        }
+    ImGui::SetCurrentContext(previous);
+    return colours;
+}
+
+// The renderer blends straight alpha (source x alpha): the halo is the lamp's own hue at alpha
+// 40, which shows as a soft ring around the dot.
+TEST_F(Connection, LampHaloIsTheLampHueAtLowOpacity) {
+    start();
+    frame();
+    EXPECT_EQ(halo_colours(host), (std::set<std::array<int, 3>>{{229, 57, 53}}));
+    app->link_up = true;
+    app->transceiver_on = true;
+    frame();
+    EXPECT_EQ(halo_colours(host), (std::set<std::array<int, 3>>{{0, 230, 118}}));
+}
 
 TEST_F(Connection, FirstReportPushesTheWholeStateInOrder) {
     start();

@@ -32,12 +32,16 @@ void vertical_separator() {
     ImGui::SameLine();
 }
 
+// The lamp's halo is the dot's own hue at alpha 40. The renderer blends straight alpha
+// (colour x alpha over the background), so the hue is given as is: its premultiplied form
+// (0, 99, 47) would be darkened a second time and vanish into the bar.
 void link_lamp(bool green) {
     const ImVec2 corner = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(14.0f, 14.0f));
     const ImVec2 centre(corner.x + 7.0f, corner.y + 7.0f);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddCircleFilled(centre, 6.5f, green ? IM_COL32(0, 99, 47, 40) : IM_COL32(98, 19, 17, 40));
+    draw->AddCircleFilled(centre, 6.5f,
+                          green ? IM_COL32(0, 230, 118, 40) : IM_COL32(229, 57, 53, 40));
     draw->AddCircleFilled(centre, 4.0f,
                           green ? IM_COL32(0, 230, 118, 255) : IM_COL32(229, 57, 53, 255));
     draw->AddCircle(centre, 4.0f, IM_COL32(30, 30, 35, 255), 0, 1.0f);
