@@ -1,9 +1,11 @@
 #include "headless_host.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "gui/app/console_app.h"
 #include "item_recorder.h"
+#include "platform/gui/pixel_area.h"
 
 namespace kovarel {
 
@@ -175,6 +177,59 @@ void HeadlessHost::set_minimized(const std::string& id, bool minimized) {
 
 void HeadlessHost::press_close(const std::string& id) {
     windows_.at(id).state.close_requested = true;
+}
+
+TextureCreation HeadlessHost::create_texture(int width, int height) {
+    TextureCreation result;
+    if (std::optional<std::string> error = texture_size_error(width, height, max_texture_side)) {
+        result.error = *error;
+        return result;
+    }
+    Texture& texture = textures_[next_texture_];
+    texture.width = width;
+    texture.height = height;
+    texture.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4,
+                          0);
+    result.texture.value = next_texture_++;
+    return result;
+}
+
+std::optional<std::string> HeadlessHost::update_texture(TextureHandle handle,
+                                                        const PixelArea& area) {
+    auto found = textures_.find(handle.value);
+    if (found == textures_.end()) return std::string("no such texture");
+    Texture& texture = found->second;
+    if (std::optional<std::string> error = pixel_area_error(texture.width, texture.height, area)) {
+        return error;
+    }
+    const std::size_t row_bytes = static_cast<std::size_t>(area.width) * 4;
+    const std::size_t source_pitch =
+        static_cast<std::size_t>(area.row_length == 0 ? area.width : area.row_length) * 4;
+    for (int row = 0; row < area.height; ++row) {
+        const std::size_t target =
+            (static_cast<std::size_t>(area.y + row) * static_cast<std::size_t>(texture.width) +
+             static_cast<std::size_t>(area.x)) *
+            4;
+        std::memcpy(texture.pixels.data() + target,
+                    area.pixels.data() + static_cast<std::size_t>(row) * source_pitch, row_bytes);
+    }
+    ++texture.updates;
+    return std::nullopt;
+}
+
+void HeadlessHost::destroy_texture(TextureHandle handle) {
+    textures_.erase(handle.value);
+}
+
+const HeadlessHost::Texture* HeadlessHost::texture(TextureHandle handle) const {
+    auto found = textures_.find(handle.value);
+    return found == textures_.end() ? nullptr : &found->second;
+}
+
+std::span<const std::uint8_t> HeadlessHost::texture_pixels(TextureHandle handle) const {
+    const Texture* found = texture(handle);
+    if (found == nullptr) return {};
+    return found->pixels;
 }
 
 std::optional<ImRect> HeadlessHost::find_item(const std::string& id, const std::string& label) {

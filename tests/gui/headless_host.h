@@ -3,6 +3,7 @@
 // font atlas, driven frame by frame. Tests move, resize, focus, minimise and close the
 // "native" windows, click widgets by label, press keys and type text, then read ConsoleApp.
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -36,6 +37,14 @@ class HeadlessHost final : public ViewportHost {
         std::deque<std::function<void(ImGuiIO&)>> input; // one step per frame of this window
     };
 
+    // A texture kept in memory, as the console last wrote it.
+    struct Texture {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> pixels; // RGBA, top row first
+        int updates = 0;                  // update_texture calls that succeeded
+    };
+
     explicit HeadlessHost(Vec2f root_inner_size = {900.0f, 45.0f});
     ~HeadlessHost() override;
     HeadlessHost(const HeadlessHost&) = delete;
@@ -58,6 +67,17 @@ class HeadlessHost final : public ViewportHost {
     std::function<void()> redraw_handle() override {
         return [] {};
     }
+    int max_texture_size() const override { return max_texture_side; }
+    TextureCreation create_texture(int width, int height) override;
+    std::optional<std::string> update_texture(TextureHandle texture,
+                                              const PixelArea& area) override;
+    void destroy_texture(TextureHandle texture) override;
+
+    // The texture behind a live handle; null once destroyed (or never created).
+    const Texture* texture(TextureHandle handle) const;
+    // Its pixels, empty when the handle is not live.
+    std::span<const std::uint8_t> texture_pixels(TextureHandle handle) const;
+    std::size_t texture_count() const { return textures_.size(); }
 
     // ---- The desktop, as the operator and the window manager change it ----
     Window* window(const std::string& id); // "root" is the main window
@@ -78,6 +98,7 @@ class HeadlessHost final : public ViewportHost {
     void key_up(const std::string& id, ImGuiKey key);
     void type_text(const std::string& id, const std::string& text);
 
+    int max_texture_side = 4096; // what the renderer accepts; tests lower it
     int redraws_now = 0;
     std::vector<std::chrono::milliseconds> redraws_after;
     std::vector<std::string> focus_requests; // focus_viewport ids and "root", in call order
@@ -89,6 +110,8 @@ class HeadlessHost final : public ViewportHost {
     ImFontAtlas atlas_;
     std::map<std::string, Window> windows_;
     Vec2f next_system_position_{40.0f, 60.0f};
+    std::map<std::uintptr_t, Texture> textures_;
+    std::uintptr_t next_texture_ = 100; // 1 is the font atlas; handles are never reused
 };
 
 } // namespace kovarel

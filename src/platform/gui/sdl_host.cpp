@@ -114,6 +114,7 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
     }
     SDL_GL_MakeCurrent(host->root_->window, host->gl_);
     SDL_GL_SetSwapInterval(0);
+    host->textures_ = std::make_unique<GlTextures>();
 
     host->cursors_ = std::make_unique<MouseCursors>();
     host->wake_event_ = SDL_RegisterEvents(1);
@@ -125,6 +126,7 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
 SdlHost::~SdlHost() {
     if (fonts_loaded_.valid()) fonts_loaded_.wait();
     if (gl_ != nullptr && root_) SDL_GL_MakeCurrent(root_->window, gl_);
+    textures_.reset();
     floating_.clear();
     root_.reset();
     delete_font_texture(font_texture_);
@@ -422,6 +424,32 @@ void SdlHost::request_redraw() {
 
 void SdlHost::request_redraw_after(std::chrono::milliseconds delay) {
     schedule_.request_at(Clock::now() + delay);
+}
+
+// ---- textures ----
+
+// Any window will do: the GL context is the same for all of them.
+void SdlHost::make_gl_current() {
+    if (SDL_GL_GetCurrentContext() != gl_) SDL_GL_MakeCurrent(root_->window, gl_);
+}
+
+int SdlHost::max_texture_size() const {
+    return textures_->max_size();
+}
+
+TextureCreation SdlHost::create_texture(int width, int height) {
+    make_gl_current();
+    return textures_->create(width, height);
+}
+
+std::optional<std::string> SdlHost::update_texture(TextureHandle texture, const PixelArea& area) {
+    make_gl_current();
+    return textures_->update(texture, area);
+}
+
+void SdlHost::destroy_texture(TextureHandle texture) {
+    make_gl_current();
+    textures_->destroy(texture);
 }
 
 std::function<void()> SdlHost::redraw_handle() {

@@ -18,6 +18,7 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include "platform/gui/gl_textures.h"
 #include "platform/gui/mouse_cursors.h"
 #include "platform/gui/native_window.h"
 #include "platform/gui/redraw_schedule.h"
@@ -65,6 +66,11 @@ class SdlHost final : public ViewportHost {
     void request_redraw() override;
     void request_redraw_after(std::chrono::milliseconds delay) override;
     std::function<void()> redraw_handle() override;
+    int max_texture_size() const override;
+    TextureCreation create_texture(int width, int height) override;
+    std::optional<std::string> update_texture(TextureHandle texture,
+                                              const PixelArea& area) override;
+    void destroy_texture(TextureHandle texture) override;
 
   private:
     SdlHost() = default;
@@ -80,6 +86,7 @@ class SdlHost final : public ViewportHost {
     void settle_position(NativeWindow& window);
     void draw_frame(const std::function<void()>& frame);
     void update_cursor();
+    void make_gl_current();
     std::optional<std::string> finish_fonts();
 
     bool sdl_started_ = false;
@@ -88,6 +95,7 @@ class SdlHost final : public ViewportHost {
     ImFontAtlas scratch_atlas_;
     std::future<void> fonts_loaded_;
     unsigned int font_texture_ = 0;
+    std::unique_ptr<GlTextures> textures_;
     std::unique_ptr<NativeWindow> root_;
     std::vector<std::unique_ptr<NativeWindow>> floating_;
     std::unique_ptr<MouseCursors> cursors_;

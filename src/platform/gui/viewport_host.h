@@ -4,8 +4,10 @@
 // the windows it wants; the host creates, shows and hides native windows to match.
 // Implemented by the SDL2 + OpenGL host for the real program and by a headless host for tests.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace kovarel {
@@ -15,6 +17,36 @@ struct Vec2f {
     float y = 0.0f;
     friend bool operator==(const Vec2f&, const Vec2f&) = default;
 };
+
+// An RGBA texture (8 bits per channel, top row first) that windows draw with ImGui::Image and
+// that the console updates in place, such as the waterfall. Its value is ImGui's ImTextureID.
+struct TextureHandle {
+    std::uintptr_t value = 0; // 0: no texture
+    explicit operator bool() const { return value != 0; }
+    friend bool operator==(const TextureHandle&, const TextureHandle&) = default;
+};
+
+struct TextureCreation {
+    TextureHandle texture; // empty on failure
+    std::string error;     // the renderer's error text on failure
+};
+
+// A rectangle of a texture and the pixels that replace it: `height` rows of `width` RGBA pixels,
+// top row first, each row starting `row_length` pixels after the previous one (the rectangle's
+// width when 0), so one row of a larger picture can be sent without copying it.
+struct PixelArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::span<const std::uint8_t> pixels;
+    int row_length = 0;
+};
+
+// The area of a full upload: every pixel of a width x height texture.
+inline PixelArea whole_texture(int width, int height, std::span<const std::uint8_t> pixels) {
+    return PixelArea{0, 0, width, height, pixels, 0};
+}
 
 // What the console asks of one floating window in this frame.
 struct ViewportRequest {
@@ -27,15 +59,15 @@ struct ViewportRequest {
 
 // What the host knows of a native window, as of this frame.
 struct ViewportState {
-    Vec2f outer_position;         // top-left of the frame, borders included
-    Vec2f inner_size;             // client area
-    bool focused = false;         // has the keyboard focus
+    Vec2f outer_position; // top-left of the frame, borders included
+    Vec2f inner_size;     // client area
+    bool focused = false; // has the keyboard focus
     bool minimized = false;
     bool close_requested = false; // the title bar's close button was pressed since last frame
 };
 
 class ViewportHost {
-public:
+  public:
     virtual ~ViewportHost() = default;
 
     // The main window, whose ImGui context is current while the console's update runs.
@@ -60,6 +92,23 @@ public:
 
     // A handle any thread may call to ask for a frame (the link worker calls it after each report).
     virtual std::function<void()> redraw_handle() = 0;
+
+    // ---- Textures (GUI thread only) ----
+
+    // Largest width or height a texture may have on this renderer.
+    virtual int max_texture_size() const = 0;
+
+    // A new width x height texture, all bytes zero. A size change is a new texture: destroy the
+    // old one and create another.
+    virtual TextureCreation create_texture(int width, int height) = 0;
+
+    // Replaces the pixels of `area` (the whole texture for a full upload, one row for a new
+    // waterfall line). Every window drawing the texture is redrawn in the next frame.
+    virtual std::optional<std::string> update_texture(TextureHandle texture,
+                                                      const PixelArea& area) = 0;
+
+    // Frees the texture; the handle is invalid afterwards.
+    virtual void destroy_texture(TextureHandle texture) = 0;
 };
 
 } // namespace kovarel
