@@ -5,6 +5,7 @@
 
 #include "gui/app/console_app.h"
 #include "item_recorder.h"
+#include "platform/gui/draw_data_hash.h"
 #include "platform/gui/pixel_area.h"
 
 namespace kovarel {
@@ -77,21 +78,66 @@ void HeadlessHost::begin_window_frame(Window& window) {
 }
 
 void HeadlessHost::frame(ConsoleApp& app) {
-    for (auto& [id, window] : windows_)
+    frame([&] { app.update(*this); });
+}
+
+void HeadlessHost::frame(const std::function<void()>& update) {
+    for (auto& [id, window] : windows_) {
         window.shown_now = false;
+        window.drawn = false;
+    }
     Window& main = windows_.at(root);
     {
         ContextSwitch use(main.context);
         begin_window_frame(main);
-        app.update(*this);
+        update();
         ImGui::Render();
+        main.drawn = true;
     }
     main.state.close_requested = false;
+    present_all();
     for (auto& [id, window] : windows_) {
         if (id == root) continue;
-        if (!window.shown_now) window.state.focused = window.state.focused && window.visible;
+        if (!window.shown_now) {
+            window.state.focused = window.state.focused && window.visible;
+            if (window.visible) window.present.invalidate();
+        }
         window.visible = window.shown_now;
     }
+}
+
+// As the real host does once the whole frame has run: every window drawn in it and not
+// minimised is presented when its draw data differs from its picture on screen.
+void HeadlessHost::present_all() {
+    auto version = [this](ImTextureID id) -> std::uint64_t {
+        auto found = textures_.find(reinterpret_cast<std::uintptr_t>(id));
+        return found == textures_.end() ? 0 : found->second.version;
+    };
+    for (auto& [id, window] : windows_) {
+        window.presented = false;
+        if (!window.drawn || window.state.minimized) continue;
+        ContextSwitch use(window.context);
+        const std::uint64_t picture = draw_data_fingerprint(*ImGui::GetDrawData(), version);
+        if (!window.present.needs_present(picture)) continue;
+        window.present.presented(picture);
+        window.presented = true;
+    }
+}
+
+std::vector<std::string> HeadlessHost::shown() const {
+    std::vector<std::string> ids;
+    for (const auto& [id, window] : windows_) {
+        if (visible(id)) ids.push_back(id);
+    }
+    return ids;
+}
+
+std::vector<std::string> HeadlessHost::presented() const {
+    std::vector<std::string> ids;
+    for (const auto& [id, window] : windows_) {
+        if (window.presented) ids.push_back(id);
+    }
+    return ids;
 }
 
 void HeadlessHost::frames(ConsoleApp& app, int count) {
@@ -114,6 +160,7 @@ ViewportState HeadlessHost::show_viewport(const ViewportRequest& request,
     window.min_inner_size = request.min_inner_size;
     if (!window.visible) {
         ++window.creations;
+        window.present.invalidate();
         if (!request.outer_position) {
             window.state.outer_position = next_system_position_;
             next_system_position_.x += 30.0f;
@@ -132,6 +179,7 @@ ViewportState HeadlessHost::show_viewport(const ViewportRequest& request,
         content();
         ImGui::Render();
     }
+    window.drawn = true;
     ViewportState reported = window.state;
     window.state.close_requested = false;
     return reported;
@@ -165,6 +213,7 @@ void HeadlessHost::give_focus(const std::string& id) {
 void HeadlessHost::resize(const std::string& id, Vec2f inner) {
     Window& w = windows_.at(id);
     w.state.inner_size = at_least(inner, w.min_inner_size);
+    w.present.invalidate();
 }
 
 void HeadlessHost::move(const std::string& id, Vec2f outer) {
@@ -172,11 +221,17 @@ void HeadlessHost::move(const std::string& id, Vec2f outer) {
 }
 
 void HeadlessHost::set_minimized(const std::string& id, bool minimized) {
-    windows_.at(id).state.minimized = minimized;
+    Window& w = windows_.at(id);
+    if (w.state.minimized && !minimized) w.present.invalidate();
+    w.state.minimized = minimized;
 }
 
 void HeadlessHost::press_close(const std::string& id) {
     windows_.at(id).state.close_requested = true;
+}
+
+void HeadlessHost::expose(const std::string& id) {
+    windows_.at(id).present.invalidate();
 }
 
 TextureCreation HeadlessHost::create_texture(int width, int height) {
@@ -190,6 +245,7 @@ TextureCreation HeadlessHost::create_texture(int width, int height) {
     texture.height = height;
     texture.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4,
                           0);
+    texture.version = next_texture_version_++;
     result.texture.value = next_texture_++;
     return result;
 }
@@ -214,6 +270,7 @@ std::optional<std::string> HeadlessHost::update_texture(TextureHandle handle,
                     area.pixels.data() + static_cast<std::size_t>(row) * source_pitch, row_bytes);
     }
     ++texture.updates;
+    texture.version = next_texture_version_++;
     return std::nullopt;
 }
 

@@ -15,6 +15,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "platform/gui/present_tracker.h"
 #include "platform/gui/viewport_host.h"
 
 namespace kovarel {
@@ -35,6 +36,10 @@ class HeadlessHost final : public ViewportHost {
         int creations = 0;                               // times it went from hidden to visible
         std::optional<Vec2f> requested_position;         // last position the console asked for
         std::deque<std::function<void(ImGuiIO&)>> input; // one step per frame of this window
+        // The real host's decision at the end of each frame: draw and swap this window or not.
+        PresentTracker present;
+        bool drawn = false;     // drew its ImGui frame in the frame being run
+        bool presented = false; // was drawn and swapped in the last frame
     };
 
     // A texture kept in memory, as the console last wrote it.
@@ -43,6 +48,7 @@ class HeadlessHost final : public ViewportHost {
         int height = 0;
         std::vector<std::uint8_t> pixels; // RGBA, top row first
         int updates = 0;                  // update_texture calls that succeeded
+        std::uint64_t version = 0;        // moves on every write, as the GL host's does
     };
 
     explicit HeadlessHost(Vec2f root_inner_size = {900.0f, 45.0f});
@@ -53,6 +59,13 @@ class HeadlessHost final : public ViewportHost {
     // Runs one frame of the program: the main window's frame with the console's update inside.
     void frame(ConsoleApp& app);
     void frames(ConsoleApp& app, int count);
+    // One frame whose main-window content is `update` (for tests of the host itself).
+    void frame(const std::function<void()>& update);
+
+    // Ids of the windows drawn and swapped in the last frame, in id order.
+    std::vector<std::string> presented() const;
+    // Ids of the windows on screen (the main window included), in id order.
+    std::vector<std::string> shown() const;
 
     // ---- ViewportHost ----
     ViewportState root_state() const override;
@@ -87,6 +100,7 @@ class HeadlessHost final : public ViewportHost {
     void move(const std::string& id, Vec2f outer);
     void set_minimized(const std::string& id, bool minimized);
     void press_close(const std::string& id); // the title bar's close button
+    void expose(const std::string& id);      // another window stopped covering it
 
     // ---- Input, applied in the window's next frames ----
     // The rectangle of the widget with this label in the window's last frame.
@@ -106,12 +120,14 @@ class HeadlessHost final : public ViewportHost {
   private:
     Window& create_window(const std::string& id, Vec2f inner_size);
     void begin_window_frame(Window& window);
+    void present_all();
 
     ImFontAtlas atlas_;
     std::map<std::string, Window> windows_;
     Vec2f next_system_position_{40.0f, 60.0f};
     std::map<std::uintptr_t, Texture> textures_;
     std::uintptr_t next_texture_ = 100; // 1 is the font atlas; handles are never reused
+    std::uint64_t next_texture_version_ = 1;
 };
 
 } // namespace kovarel

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "platform/gui/input_queue.h"
+#include "platform/gui/present_tracker.h"
 #include "platform/gui/viewport_host.h"
 
 struct ImGuiContext;
@@ -31,6 +32,7 @@ struct NativeWindow {
     bool shown_this_frame = false; // the console asked for it in the current frame
     bool close_requested = false;  // close button pressed since the console last looked
     bool drawn_this_frame = false; // its draw lists wait to be presented at the frame's end
+    PresentTracker present;        // whether those draw lists differ from what is on screen
 
     // An outer position still to be put in place once the window manager has framed the window.
     std::optional<Vec2f> pending_outer_position;

@@ -6,6 +6,7 @@
 #include <SDL_opengl.h>
 #include <imgui_impl_opengl3.h>
 
+#include "platform/gui/draw_data_hash.h"
 #include "platform/gui/font_texture.h"
 #include "platform/gui/sdl_input.h"
 
@@ -65,6 +66,21 @@ std::optional<std::string> refuse_headless_driver() {
     SDL_VideoQuit();
     if (SDL_VideoInit(kDisplayDriver) == 0) return std::nullopt;
     return std::string(SDL_GetError());
+}
+
+// Window events after which what the window shows must be drawn again, changed or not.
+bool picture_lost(std::uint8_t window_event) {
+    switch (window_event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -179,6 +195,11 @@ void SdlHost::handle_event(const SDL_Event& event) {
             window->input.push(std::move(routed->event));
         }
     }
+    if (event.type == SDL_WINDOWEVENT && picture_lost(event.window.event)) {
+        if (NativeWindow* window = window_by_sdl_id(event.window.windowID)) {
+            window->present.invalidate();
+        }
+    }
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
         if (NativeWindow* window = window_by_sdl_id(event.window.windowID)) {
             if (window == root_.get()) {
@@ -234,7 +255,8 @@ void SdlHost::draw_frame(const std::function<void()>& frame) {
     in_frame_ = false;
 
     // Rendering and swapping wait until the whole frame has run, so what the console sends
-    // during the frame (a PTT command on the space bar) is not held up by the drawing.
+    // during the frame (a PTT command on the space bar) is not held up by the drawing. Only
+    // the windows whose picture changed are drawn.
     present(*root_);
     for (auto& window : floating_)
         present(*window);
@@ -245,6 +267,7 @@ void SdlHost::draw_frame(const std::function<void()>& frame) {
             SDL_HideWindow(window->window);
             window->visible = false;
             window->close_requested = false;
+            window->present.invalidate();
         }
     }
     settle_position(*root_);
@@ -292,6 +315,12 @@ void SdlHost::present(NativeWindow& window) {
     if (!window.drawn_this_frame) return;
     window.drawn_this_frame = false;
     ImGui::SetCurrentContext(window.imgui);
+    ImDrawData* data = ImGui::GetDrawData();
+    if (data == nullptr) return;
+    const std::uint64_t picture = draw_data_fingerprint(*data, [this](ImTextureID id) {
+        return textures_->version(reinterpret_cast<std::uintptr_t>(id));
+    });
+    if (!window.present.needs_present(picture)) return;
     SDL_GL_MakeCurrent(window.window, gl_);
     int drawable_width = 0;
     int drawable_height = 0;
@@ -299,8 +328,9 @@ void SdlHost::present(NativeWindow& window) {
     glViewport(0, 0, drawable_width, drawable_height);
     glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
     glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ImGui_ImplOpenGL3_RenderDrawData(data);
     SDL_GL_SwapWindow(window.window);
+    window.present.presented(picture);
 }
 
 ViewportState SdlHost::show_viewport(const ViewportRequest& request,
@@ -368,6 +398,7 @@ void SdlHost::update_floating(NativeWindow& window, const ViewportRequest& reque
     if (reshown) {
         SDL_ShowWindow(window.window);
         window.visible = true;
+        window.present.invalidate();
         if (window.pending_outer_position) move_outer_to(window, *window.pending_outer_position);
     }
 }

@@ -1,0 +1,170 @@
+// Which windows the host draws and swaps: only those whose picture changed, and always those
+// whose picture on screen was lost (exposed, resized, shown again, restored) or whose texture
+// was written.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console_fixture.h"
+#include "platform/gui/imgui_texture.h"
+
+namespace kovarel {
+namespace {
+
+using Ids = std::vector<std::string>;
+
+// Two floating windows, "a" and "b", beside the main window; "a" shows `image` when it is set.
+struct Scene {
+    std::string a_text = "alpha";
+    std::string b_text = "beta";
+    TextureHandle image;
+    bool show_b = true;
+};
+
+void fill_window(const char* name, const std::string& text, TextureHandle image) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGui::Begin(name, nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::TextUnformatted(text.c_str());
+    if (image) ImGui::Image(imgui_texture(image), ImVec2(40.0f, 20.0f));
+    ImGui::End();
+}
+
+void draw(HeadlessHost& host, const Scene& scene) {
+    host.frame([&] {
+        fill_window("##bar", "bar", {});
+        host.show_viewport(ViewportRequest{"a", "A", {}, {}, {}},
+                           [&] { fill_window("##a", scene.a_text, scene.image); });
+        if (scene.show_b) {
+            host.show_viewport(ViewportRequest{"b", "B", {}, {}, {}},
+                               [&] { fill_window("##b", scene.b_text, {}); });
+        }
+    });
+}
+
+class Presenting : public testing::Test {
+  public:
+    void SetUp() override {
+        image = host.create_texture(4, 2).texture;
+        unused = host.create_texture(4, 2).texture;
+        scene.image = image;
+        draw(host, scene);
+        first = host.presented();
+        for (int i = 0; i < 4; ++i)
+            draw(host, scene);
+    }
+    void write(TextureHandle texture) {
+        const std::vector<std::uint8_t> row(4 * 4, 200);
+        ASSERT_EQ(host.update_texture(texture, PixelArea{0, 1, 4, 1, row}), std::nullopt);
+    }
+
+    HeadlessHost host;
+    Scene scene;
+    TextureHandle image;
+    TextureHandle unused;
+    Ids first;
+};
+
+TEST_F(Presenting, FirstFrameDrawsEveryWindowAndIdenticalFramesDrawNone) {
+    EXPECT_EQ(first, (Ids{"a", "b", HeadlessHost::root}));
+    for (int i = 0; i < 3; ++i) {
+        draw(host, scene);
+        EXPECT_EQ(host.presented(), Ids{}) << "frame " << i;
+    }
+}
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(Presenting&)> change;
+    Ids presented;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PresentingAfter : public Presenting, public testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(PresentingAfter, OnlyTheWindowsConcernedAreDrawn) {
+    draw(host, scene);
+    ASSERT_EQ(host.presented(), Ids{});
+    GetParam().change(*this);
+    draw(host, scene);
+    EXPECT_EQ(host.presented(), GetParam().presented);
+    draw(host, scene);
+    EXPECT_EQ(host.presented(), Ids{}) << "the frame after";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PresentingAfter,
+    testing::Values(
+        ChangeCase{"TextOfB", [](Presenting& p) { p.scene.b_text = "gamma"; }, {"b"}},
+        ChangeCase{"ExposeA", [](Presenting& p) { p.host.expose("a"); }, {"a"}},
+        ChangeCase{"ExposeRoot",
+                   [](Presenting& p) { p.host.expose(HeadlessHost::root); },
+                   {HeadlessHost::root}},
+        ChangeCase{"ResizeBToItsOwnSize",
+                   [](Presenting& p) { p.host.resize("b", p.host.window("b")->state.inner_size); },
+                   {"b"}},
+        ChangeCase{"ResizeA",
+                   [](Presenting& p) {
+                       p.host.resize("a", {420.0f, 310.0f});
+                   },
+                   {"a"}},
+        ChangeCase{"RestoreB",
+                   [](Presenting& p) {
+                       p.host.set_minimized("b", true);
+                       draw(p.host, p.scene);
+                       EXPECT_EQ(p.host.presented(), Ids{}) << "while minimised";
+                       p.host.set_minimized("b", false);
+                   },
+                   {"b"}},
+        ChangeCase{"ShowBAgain",
+                   [](Presenting& p) {
+                       p.scene.show_b = false;
+                       draw(p.host, p.scene);
+                       EXPECT_EQ(p.host.presented(), Ids{}) << "while hidden";
+                       p.scene.show_b = true;
+                   },
+                   {"b"}},
+        ChangeCase{"WriteTheTextureADraws", [](Presenting& p) { p.write(p.image); }, {"a"}},
+        ChangeCase{"WriteATextureNobodyDraws", [](Presenting& p) { p.write(p.unused); }, {}},
+        ChangeCase{"ResizeTheTextureADraws",
+                   [](Presenting& p) {
+                       p.host.destroy_texture(p.image);
+                       p.image = p.host.create_texture(8, 2).texture;
+                       p.scene.image = p.image;
+                   },
+                   {"a"}}),
+    [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+// The console itself: a link report that changes the main bar (the transceiver comes on, so the
+// power button changes) draws the main window and no floating one.
+class ConsolePresenting : public ConsoleFixture {};
+
+TEST_F(ConsolePresenting, ReportChangingTheBarDrawsOnlyTheMainWindow) {
+    start();
+    auto commands = MessageQueue<LinkCommand>::create();
+    auto events = MessageQueue<LinkEvent>::create();
+    app->attach_link(std::move(commands.sender), std::move(events.receiver));
+    frames(6);
+    ASSERT_GE(host.shown().size(), 2u) << "floating windows to leave alone";
+    frame();
+    ASSERT_EQ(host.presented(), Ids{});
+
+    ASSERT_TRUE(events.sender.send(ev::Meter{0x02, 1}));
+    frame();
+    ASSERT_TRUE(app->transceiver_on);
+    EXPECT_EQ(host.presented(), Ids{HeadlessHost::root});
+    frame();
+    EXPECT_EQ(host.presented(), Ids{});
+    // A report that changes nothing shown draws nothing.
+    ASSERT_TRUE(events.sender.send(ev::Meter{0x02, 1}));
+    frame();
+    EXPECT_EQ(host.presented(), Ids{});
+}
+
+} // namespace
+} // namespace kovarel
