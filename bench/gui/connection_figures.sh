@@ -2,7 +2,7 @@
 # Figures of the connected console (printed, not checked): space bar to PTT frame on the wire
 # (press -> 1C 00 01, release -> 1C 00 00; p50/p95 over 50 presses, from just before xdotool
 # sends the key to the simulator's receive time, both on the monotonic clock), and the console's
-# CPU over 60 s while connected and polling with the first-run windows shown.
+# CPU and the X server's over 60 s while connected and polling with the first-run windows shown.
 # Usage: connection_figures.sh <kovarel binary> <kovarel-sim binary> [presses] [cpu seconds]
 set -u
 KOVAREL=$(realpath "$1")
@@ -73,13 +73,17 @@ if lost:
 PY
 
 ticks=$(getconf CLK_TCK)
-cpu() { awk '{print $14 + $15}' "/proc/$CONSOLE_PID/stat"; }
+cpu() { awk '{print $14 + $15}' "/proc/${1:-$CONSOLE_PID}/stat"; }
 before=$(cpu)
+x_before=$(cpu "$XVFB_PID")
 sleep "$CPU_SECONDS"
 after=$(cpu)
+x_after=$(cpu "$XVFB_PID")
 echo "windows shown: $(viewable_count $CONSOLE_PID)"
 awk -v t="$((after - before))" -v hz="$ticks" -v s="$CPU_SECONDS" \
     'BEGIN { printf "console CPU over %d s connected and polling: %.1f %% of one core\n", s, 100 * t / hz / s }'
+awk -v t="$((x_after - x_before))" -v hz="$ticks" -v s="$CPU_SECONDS" \
+    'BEGIN { printf "X server CPU over the same time: %.1f %% of one core\n", 100 * t / hz / s }'
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 close_window "$BAR_WINDOW"
 wait_exit $CONSOLE_PID 15
