@@ -105,18 +105,18 @@ std::optional<LinkCommand> take_waiting_release(CommandReceiver& queue) {
 
 } // namespace
 
-// A PTT release never waits behind other traffic: the console's goes first, then a bridge
-// client's. Otherwise the console's commands go before the client's, which the bridge keeps
-// to a short backlog of its own. The operator's release also cancels a client's keying still
-// waiting, which would otherwise key the transmitter again right after it.
+// The console's commands go first and keep the order they were queued in (its state push ends
+// with a PTT release, and that order is what the radio must see). A bridge client's commands
+// come after them, from the short backlog the bridge keeps, and a client's release there goes
+// ahead of the rest of that backlog. The operator's release also cancels a client's keying
+// still waiting, which would otherwise key the transmitter again right after it.
 std::optional<LinkCommand> LinkWorker::next_command() {
-    if (auto release = take_waiting_release(ctx_.commands)) {
-        drop_waiting_bridge_keying();
-        return release;
+    LinkCommand command;
+    if (ctx_.commands.try_receive(command) == ReceiveStatus::Item) {
+        if (is_ptt(command, false)) drop_waiting_bridge_keying();
+        return command;
     }
     if (auto release = take_waiting_release(bridge_commands_)) return release;
-    LinkCommand command;
-    if (ctx_.commands.try_receive(command) == ReceiveStatus::Item) return command;
     if (bridge_commands_.try_receive(command) == ReceiveStatus::Item) return command;
     return std::nullopt;
 }

@@ -319,7 +319,7 @@ std::vector<std::size_t> positions(const std::vector<WrittenFrame>& written,
 
 } // namespace
 
-TEST(LinkWorker, PttReleaseGoesAheadOfWaitingClientTrafficButNeverAheadOfAKeying) {
+TEST(LinkWorker, PttReleaseNeverWaitsBehindClientTrafficAndConsoleOrderIsKept) {
     struct Case {
         const char* name;
         std::vector<LinkCommand> console;
@@ -346,6 +346,11 @@ TEST(LinkWorker, PttReleaseGoesAheadOfWaitingClientTrafficButNeverAheadOfAKeying
         {"a client's keying and release keep their order",
          {},
          {cmd::SetFrequency{7'100'000}, cmd::SetPtt{true}, cmd::SetPtt{false}},
+         1,
+         false},
+        {"the console's own commands keep their order before its release",
+         {cmd::SetFrequency{7'100'000}, cmd::SetPtt{false}},
+         {},
          1,
          false},
         {"the console's release cancels a client's waiting keying",
