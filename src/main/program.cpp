@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gui/app/console_app.h"
+#include "main/station_services.h"
 #include "main/update_check.h"
 #include "main/version.h"
 #include "platform/gui/fonts.h"

@@ -4,8 +4,6 @@
 
 namespace kovarel {
 
-ConsoleApp::ConsoleApp() : ConsoleApp(station_services()) {}
-
 ConsoleApp::ConsoleApp(ConsoleServices services) : services_(std::move(services)) {
     if (!services_.clock) services_.clock = steady_console_clock();
     auto notices = MessageQueue<std::string>::create();

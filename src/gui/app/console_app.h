@@ -32,8 +32,6 @@ inline constexpr auto frequency_send_period = std::chrono::milliseconds(50);
 
 class ConsoleApp {
   public:
-    // Construction for the station: memories.db, serial ports, waterfall_history.bin.
-    ConsoleApp();
     explicit ConsoleApp(ConsoleServices services);
     ConsoleApp(const ConsoleApp&) = delete;
     ConsoleApp& operator=(const ConsoleApp&) = delete;

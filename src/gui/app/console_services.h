@@ -52,8 +52,4 @@ struct ConsoleServices {
     std::function<ImFont*(FontFace face, float size)> font;
 };
 
-// The console's services for the station: memories.db in the working directory, the system
-// clock, the machine's serial ports, waterfall_history.bin and standard output.
-ConsoleServices station_services();
-
 } // namespace kovarel
