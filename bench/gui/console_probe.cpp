@@ -112,7 +112,6 @@ int main(int argc, char** argv) {
         if (!options.all_windows) return;
         for (auto& window : console.desktop.windows)
             window.shown = true;
-        console.desktop.gains_shown = true;
         console.keyer_open = true;
     };
     observers.frame_presented = [&] {

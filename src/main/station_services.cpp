@@ -1,3 +1,5 @@
+#include "main/station_services.h"
+
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -5,7 +7,6 @@
 #include "comm/cat_bridge.h"
 #include "comm/link_worker.h"
 #include "database/sqlite_station_store.h"
-#include "gui/app/console_services.h"
 #include "gui/app/wiki_text.h"
 #include "gui/scope/waterfall_history.h"
 #include "platform/desktop_services.h"

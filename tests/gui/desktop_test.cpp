@@ -193,8 +193,8 @@ TEST_F(Desktop, RecentreOpensTheWorkingSetAtDefaultsAndSaves) {
     EXPECT_EQ(station.table.at("vfo_window_x"), "100");
     frame();
     for (const WindowSpec& entry : window_catalogue()) {
-        const bool expected =
-            entry.id != WindowId::Config && entry.id != WindowId::Wiki && entry.id != WindowId::Csv;
+        const bool expected = entry.id != WindowId::Config && entry.id != WindowId::Wiki &&
+                              entry.id != WindowId::Csv && entry.id != WindowId::Gains;
         const std::string id(entry.name);
         EXPECT_EQ(host.visible(id), expected) << id;
         if (expected) {

@@ -4,6 +4,7 @@
 #include <imgui_stdlib.h>
 
 #include "console_fixture.h"
+#include "gui/view/keyboard.h"
 
 namespace kovarel {
 namespace {
@@ -244,7 +245,7 @@ TEST_P(SpaceBarAndTextField, FocusedFieldTakesTheSpace) {
                                ImGui::Begin("panel");
                                ImGui::InputText("Nom", &text);
                                ImGui::End();
-                               app->apply_space_bar(true, host);
+                               apply_space_bar(*app, true, host);
                            });
     };
     window_frame();

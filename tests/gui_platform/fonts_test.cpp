@@ -53,8 +53,8 @@ int FontsTest::height_ = 0;
 
 TEST_F(FontsTest, BuildsWithTheStandardSizeFirst) {
     ASSERT_TRUE(*build_) << build_->error;
-    EXPECT_EQ(atlas_->Fonts[0], font(FontFace::Regular, kDefaultFontSize));
-    EXPECT_EQ(atlas_->Fonts[0]->FontSize, kDefaultFontSize);
+    EXPECT_EQ(atlas_->Fonts[0], font(FontFace::Regular, default_font_size));
+    EXPECT_EQ(atlas_->Fonts[0]->FontSize, default_font_size);
 }
 
 TEST_F(FontsTest, GivesTheNearestLoadedSize) {

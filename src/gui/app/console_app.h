@@ -16,12 +16,12 @@
 #include "gui/app/desktop_state.h"
 #include "gui/app/link_settings.h"
 #include "gui/app/radio_status.h"
+#include "gui/app/space_bar.h"
 #include "gui/keyer/keyer_slot.h"
 #include "gui/scope/scope_state.h"
 #include "platform/gui/viewport_host.h"
 
 namespace kovarel {
-
 
 // The name the focus tracking gives the main window.
 inline constexpr const char* root_window_name = "root";
@@ -36,7 +36,7 @@ class ConsoleApp {
     ConsoleApp(const ConsoleApp&) = delete;
     ConsoleApp& operator=(const ConsoleApp&) = delete;
 
-    // One frame: pacing, link traffic, theme, main bar, floating windows, space bar, raise.
+    // One frame: the steps below and the drawing, in order. Defined with the views.
     void update(ViewportHost& host);
     // The main window closed: disconnect, then save everything.
     void on_exit();
@@ -67,7 +67,7 @@ class ConsoleApp {
     void power_off();
     // " Déconnecter ": disconnect, and no automatic reconnection pending.
     void disconnect_from_bar();
-    // Frame step 5: when the deadline has passed, connect again; until then look every 100 ms.
+    // When the deadline has passed, connect again; until then look every 100 ms.
     void run_reconnection_timer(ViewportHost& host);
     // Failure texts of the bridge, handed over from the worker's thread, become the message.
     void take_bridge_notices();
@@ -81,14 +81,28 @@ class ConsoleApp {
     void come_on_line();
     // The end of a drain that took a `LinkError`.
     void handle_link_error(const std::string& text);
-    // Takes every waiting report and applies it (frame step 6).
+    // Takes every waiting report and applies it.
     void drain_link_reports(ViewportHost& host);
     // Applies one report by the hold-off table; returns true when the dial frequency changed.
     bool apply_report(const LinkEvent& report);
 
-    // The space-bar rule on the current ImGui context's keyboard input: `window_active` tells
-    // whether the window has the keyboard focus or the pointer over it.
-    void apply_space_bar(bool window_active, ViewportHost& host);
+    // ---- Frame steps ----
+    // At most one frame per 16 ms: sleeps the rest of the period since the last frame began.
+    // The caller holds the frame clock to the end of the frame.
+    void pace_frame();
+    // The main window's close request and focus, as the host reports them this frame.
+    void follow_root_window(const ViewportState& root);
+    // The tuned frequency follows the dial at most every 50 ms; a frame comes back for it.
+    void send_frequency_when_due(ViewportHost& host);
+    // In the first frame, a call launcher restored as shown opens.
+    void open_restored_call_launcher();
+    // A click on the main bar brings every shown window to the front, then the bar itself.
+    void raise_on_bar_focus(ViewportHost& host);
+    // This frame's focus name becomes the previous one.
+    void remember_focus();
+    // The space-bar rule on this frame's key edges: `window_active` tells whether the window
+    // has the keyboard focus or the pointer over it.
+    void apply_space_bar(const SpaceBarKeys& keys, bool window_active, ViewportHost& host);
 
     // ---- Shell windows ----
     // Enumerates the serial ports again: a good enumeration replaces the list, even with none;

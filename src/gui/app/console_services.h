@@ -15,8 +15,10 @@
 #include "database/station_store.h"
 #include "gui/app/console_clock.h"
 #include "gui/app/settings_model.h"
-#include "platform/gui/fonts.h"
+#include "platform/gui/font_face.h"
 #include "platform/serial_port.h"
+
+struct ImFont; // the toolkit's font, only passed through to the views
 
 namespace kovarel {
 

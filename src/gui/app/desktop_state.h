@@ -25,8 +25,7 @@ struct FloatingWindowState {
 
 struct DesktopState {
     Theme theme = Theme::Dark;
-    std::array<FloatingWindowState, geometry_window_count> windows{};
-    bool gains_shown = false;
+    std::array<FloatingWindowState, window_count> windows{};
 
     std::optional<std::string> focused_name;          // this frame's
     std::optional<std::string> previous_focused_name; // the previous frame's
@@ -40,7 +39,7 @@ struct DesktopState {
     friend bool operator==(const DesktopState&, const DesktopState&) = default;
 };
 
-// The first-run desktop: default geometry everywhere; VFO, reception and bands shown.
+// The first-run desktop: default geometry everywhere; the catalogue's first-run set shown.
 DesktopState default_desktop();
 
 } // namespace kovarel

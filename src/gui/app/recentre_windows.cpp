@@ -6,13 +6,13 @@ namespace kovarel {
 void ConsoleApp::recentre_windows() {
     for (const WindowSpec& entry : window_catalogue()) {
         FloatingWindowState& window = desktop.window(entry.id);
-        window.position = entry.default_position;
-        window.size = entry.default_size;
-        window.placed = false;
+        if (entry.remembers_geometry) {
+            window.position = entry.default_position;
+            window.size = entry.default_size;
+            window.placed = false;
+        }
+        if (entry.shown_by_recentre) window.shown = true;
     }
-    for (WindowId id : {WindowId::Vfo, WindowId::Mid, WindowId::Right, WindowId::Scope,
-                        WindowId::Clock, WindowId::Menu, WindowId::Keyer, WindowId::MemManager})
-        desktop.window(id).shown = true;
     keyer_open = true;
     save_all_settings();
 }

@@ -98,32 +98,6 @@ std::uint8_t read_model_index(const SettingsReader& reader) {
     return 0;
 }
 
-constexpr const char* shown_key(WindowId id) {
-    switch (id) {
-    case WindowId::Vfo:
-        return "show_vfo_window";
-    case WindowId::Mid:
-        return "show_mid_window";
-    case WindowId::Right:
-        return "show_right_window";
-    case WindowId::Scope:
-        return "scope_show_window";
-    case WindowId::Keyer:
-        return "show_keyer_window";
-    case WindowId::Clock:
-        return "show_clock_window";
-    case WindowId::Menu:
-        return "show_menu_window";
-    default:
-        return nullptr; // the other windows are not remembered and start hidden
-    }
-}
-
-// The visibility keys, in the order they are written (the spectrum's goes with its group).
-constexpr std::array<WindowId, 6> saved_visibility_order{WindowId::Vfo,   WindowId::Mid,
-                                                         WindowId::Right, WindowId::Keyer,
-                                                         WindowId::Clock, WindowId::Menu};
-
 std::string geometry_key(WindowId id, std::string_view field) {
     return std::string(window_spec(id).settings_prefix) + "_window_" + std::string(field);
 }
@@ -150,10 +124,8 @@ DesktopState default_desktop() {
         FloatingWindowState& window = desktop.window(entry.id);
         window.size = entry.default_size;
         window.position = entry.default_position;
+        window.shown = entry.shown_at_first_run;
     }
-    desktop.window(WindowId::Vfo).shown = true;
-    desktop.window(WindowId::Mid).shown = true;
-    desktop.window(WindowId::Right).shown = true;
     return desktop;
 }
 
@@ -209,7 +181,9 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
 
     for (const WindowSpec& entry : window_catalogue()) {
         FloatingWindowState& window = s.desktop.window(entry.id);
-        if (const char* key = shown_key(entry.id)) window.shown = reader.boolean(key, window.shown);
+        if (!entry.shown_key.empty())
+            window.shown = reader.boolean(std::string(entry.shown_key), window.shown);
+        if (!entry.remembers_geometry) continue;
         window.size.x = reader.f32_clamped(geometry_key(entry.id, "width"), entry.default_size.x,
                                            window_size_range);
         window.size.y = reader.f32_clamped(geometry_key(entry.id, "height"), entry.default_size.y,
@@ -275,7 +249,8 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     put_bool("noise_blanker", radio.noise_blanker);
     put_bool("noise_reduction", radio.noise_reduction);
     put_levels(LevelGroup::NoiseFilter);
-    put_bool("scope_show_window", s.desktop.window(WindowId::Scope).shown);
+    put_bool(std::string(window_spec(WindowId::Scope).shown_key),
+             s.desktop.window(WindowId::Scope).shown);
     put_bool("scope_enabled", radio.scope_enabled);
     put_u64("scope_span", radio.scope_span_hz);
     put_f32("scope_waterfall_offset", s.waterfall.noise_threshold);
@@ -283,13 +258,17 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     put_u64("scope_waterfall_palette", s.waterfall.palette);
     put_u64("scope_waterfall_width", s.waterfall.line_width);
     put_u64("scope_waterfall_height", s.waterfall.depth);
-    for (WindowId id : saved_visibility_order)
-        put_bool(shown_key(id), s.desktop.window(id).shown);
+    // The other visibility keys, in the catalogue's order (the spectrum's went with its group).
+    for (const WindowSpec& entry : window_catalogue())
+        if (!entry.shown_key.empty() && entry.id != WindowId::Scope)
+            put_bool(std::string(entry.shown_key), s.desktop.window(entry.id).shown);
     for (const WindowSpec& entry : window_catalogue()) {
+        if (!entry.remembers_geometry) continue;
         put_f32(geometry_key(entry.id, "width"), s.desktop.window(entry.id).size.x);
         put_f32(geometry_key(entry.id, "height"), s.desktop.window(entry.id).size.y);
     }
     for (const WindowSpec& entry : window_catalogue()) {
+        if (!entry.remembers_geometry) continue;
         put_f32(geometry_key(entry.id, "x"), s.desktop.window(entry.id).position.x);
         put_f32(geometry_key(entry.id, "y"), s.desktop.window(entry.id).position.y);
     }

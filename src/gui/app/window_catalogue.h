@@ -1,18 +1,22 @@
 #pragma once
-// The floating windows of the desktop: identity, title, minimum size, focus rule, log name and
-// remembered-geometry defaults. What differs between windows is this table, read by one
-// generic window frame.
+// The floating windows of the desktop, as one table: identity, title, minimum size, focus rule,
+// log name, remembered geometry and its defaults, the visibility setting, the menu's check box,
+// and the orders in which the frame draws and raises them. What differs between windows is
+// this table, read by one generic window frame; adding a window is adding a row (and its
+// drawing function on the view's side).
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 
-// The eleven windows that remember their geometry, in the settings' order. The gains and
-// levels window is apart: it only has a shown flag.
+// The windows in the catalogue's order: the eleven that remember their geometry come first, in
+// the order their settings are written.
 enum class WindowId : std::uint8_t {
     Vfo,
     Mid,
@@ -25,53 +29,51 @@ enum class WindowId : std::uint8_t {
     Config,
     Wiki,
     Csv,
+    Gains,
 };
-inline constexpr std::size_t geometry_window_count = 11;
+inline constexpr std::size_t window_count = 12;
+
+// Where a window's check box sits in the main menu.
+enum class MenuGroup : std::uint8_t {
+    None,    // not in the menu (the menu itself)
+    Tools,   // "⚙ Outils & Gestion"
+    Desktop, // "💻 Bureau Flottant"
+};
 
 struct WindowSpec {
     WindowId id;
-    std::string_view name;            // "vfo_window": the native window's identity
-    std::string_view title;           // title bar text (the wiki's is followed by the version)
-    Vec2f min_size;                   // smallest inner size
-    bool tracks_focus;                // records its name as the focused window
-    std::string_view log_name;        // used in the resize line
-    std::string_view settings_prefix; // "vfo" -> vfo_window_width ...
+    std::string_view name;  // "vfo_window": the native window's identity
+    std::string_view title; // title bar text (the wiki's is followed by the version)
+    // Smallest inner size; for a window that does not remember its geometry, none.
+    std::optional<Vec2f> min_size;
+    bool tracks_focus;         // records its name as the focused window
+    std::string_view log_name; // used in the resize line
+
+    // Remembers its size and place between runs ("vfo" -> vfo_window_width ...); a window
+    // that does not always opens at its default size, placed by the system.
+    bool remembers_geometry;
+    std::string_view settings_prefix;
     Vec2f default_size;
     Vec2f default_position;
+
+    std::string_view shown_key; // the setting that remembers it is shown; empty: starts hidden
+    bool shown_at_first_run;
+    bool shown_by_recentre; // "Recentrer 🚨" shows it
+
+    std::uint8_t draw_rank;                 // the frame draws the windows by rising rank
+    std::optional<std::uint8_t> raise_rank; // a click on the main bar raises by rising rank
+
+    std::string_view menu_label; // the menu's check box
+    MenuGroup menu_group;
+    std::uint8_t menu_rank; // order of the check boxes within the menu
 };
 
 const WindowSpec& window_spec(WindowId id);
-const std::array<WindowSpec, geometry_window_count>& window_catalogue();
+const std::array<WindowSpec, window_count>& window_catalogue();
 
-// The gains and levels window: a title and a fixed inner size, nothing remembered.
-inline constexpr std::string_view gains_window_name = "gains_window";
-inline constexpr std::string_view gains_window_title = "🎚 Réglages Gains & Niveaux";
-inline constexpr Vec2f gains_window_size{320.0f, 540.0f};
-
-// Floating windows in the order the frame draws them.
-enum class DrawnWindow : std::uint8_t {
-    Wiki,
-    Config,
-    MemManager,
-    Csv,
-    Gains,
-    Keyer,
-    Menu,
-    Vfo,
-    Mid,
-    Right,
-    Scope,
-    Clock,
-};
-inline constexpr std::array<DrawnWindow, 12> window_draw_order{
-    DrawnWindow::Wiki,  DrawnWindow::Config, DrawnWindow::MemManager, DrawnWindow::Csv,
-    DrawnWindow::Gains, DrawnWindow::Keyer,  DrawnWindow::Menu,       DrawnWindow::Vfo,
-    DrawnWindow::Mid,   DrawnWindow::Right,  DrawnWindow::Scope,      DrawnWindow::Clock};
-
-// The order in which a click on the main bar raises the shown windows.
-inline constexpr std::array<WindowId, geometry_window_count> window_raise_order{
-    WindowId::Vfo,    WindowId::Mid,  WindowId::Right, WindowId::Scope,
-    WindowId::Clock,  WindowId::Menu, WindowId::Keyer, WindowId::MemManager,
-    WindowId::Config, WindowId::Wiki, WindowId::Csv};
+// Orders derived from the table's ranks.
+std::span<const WindowId> window_draw_order();
+std::span<const WindowId> window_raise_order();
+std::span<const WindowId> window_menu_order(MenuGroup group);
 
 } // namespace kovarel

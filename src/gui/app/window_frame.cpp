@@ -55,7 +55,9 @@ ViewportRequest window_request(const ConsoleApp& app, WindowId id) {
     request.title = std::string(entry.title);
     if (id == WindowId::Wiki) request.title += version_text();
     request.min_inner_size = entry.min_size;
-    if (!window.placed) {
+    if (!entry.remembers_geometry) {
+        request.inner_size = entry.default_size; // always opens at its own size
+    } else if (!window.placed) {
         request.outer_position = window.position;
         request.inner_size = window.size;
     }
@@ -65,6 +67,10 @@ ViewportRequest window_request(const ConsoleApp& app, WindowId id) {
 void follow_floating_window(ConsoleApp& app, WindowId id, const ViewportState& state) {
     const WindowSpec& entry = window_spec(id);
     FloatingWindowState& window = app.desktop.window(id);
+    if (!entry.remembers_geometry) {
+        if (state.close_requested) window.shown = false;
+        return;
+    }
     const bool keyer = id == WindowId::Keyer;
     const bool minimized = keyer ? false : state.minimized;
     bool geometry_followed = true;

@@ -1,10 +1,18 @@
 #include "gui/view/floating_windows.h"
 
+#include <array>
+
 #include <imgui.h>
 
 #include "gui/app/console_app.h"
 #include "gui/app/window_frame.h"
+#include "gui/keyer/keyer_windows.h"
+#include "gui/metering/metering_windows.h"
+#include "gui/scope/scope_windows.h"
+#include "gui/station/station_windows.h"
+#include "gui/tuning/tuning_windows.h"
 #include "gui/view/apply_theme.h"
+#include "gui/view/keyboard.h"
 #include "gui/view/panel.h"
 #include "gui/view/shell_windows.h"
 
@@ -12,99 +20,64 @@ namespace kovarel {
 
 namespace {
 
+// What each window of the catalogue draws inside its panel.
+struct WindowDrawing {
+    WindowId id;
+    void (*draw)(ConsoleApp&);
+};
+constexpr std::array<WindowDrawing, window_count> window_drawings{{
+    {WindowId::Vfo, show_vfo_content},
+    {WindowId::Mid, show_reception_content},
+    {WindowId::Right, show_bands_content},
+    {WindowId::Scope, show_scope_content},
+    {WindowId::Keyer, show_keyer_content},
+    {WindowId::Clock, show_clock_content},
+    {WindowId::Menu, show_menu_content},
+    {WindowId::MemManager, show_memory_manager_content},
+    {WindowId::Config, show_config_content},
+    {WindowId::Wiki, show_wiki_content},
+    {WindowId::Csv, show_csv_content},
+    {WindowId::Gains, show_gains_content},
+}};
+
+constexpr bool drawings_in_id_order() {
+    for (std::size_t i = 0; i < window_drawings.size(); ++i)
+        if (static_cast<std::size_t>(window_drawings[i].id) != i) return false;
+    return true;
+}
+static_assert(drawings_in_id_order(), "one drawing per catalogue row, in the same order");
+
 // The whole native window is one panel in the theme's panel colour; the window's content
 // (drawn by its own panel's function) goes inside.
-void draw_window_panel(Theme theme, const std::function<void()>& content) {
-    apply_theme(theme);
+void draw_window_panel(ConsoleApp& app, WindowId id) {
+    apply_theme(app.desktop.theme);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     begin_panel("##window_panel", ImVec2(0, 0), display,
                 ImGui::GetStyle().Colors[ImGuiCol_WindowBg], ImGui::GetStyle().WindowPadding);
-    if (content) content();
+    window_drawings[static_cast<std::size_t>(id)].draw(app);
     end_panel();
 }
 
-// The content drawn inside a window's panel; none for windows whose panels come later.
-std::function<void()> window_content(ConsoleApp& app, WindowId id) {
-    switch (id) {
-    case WindowId::Menu:
-        return [&app] { show_menu_content(app); };
-    case WindowId::Config:
-        return [&app] { show_config_content(app); };
-    case WindowId::Clock:
-        return [&app] { show_clock_content(app); };
-    case WindowId::Wiki:
-        return [&app] { show_wiki_content(app); };
-    default:
-        return nullptr;
-    }
-}
-
 void show_window(ConsoleApp& app, ViewportHost& host, WindowId id) {
-    const bool vfo = id == WindowId::Vfo;
     const ViewportState state = host.show_viewport(window_request(app, id), [&] {
-        draw_window_panel(app.desktop.theme, window_content(app, id));
-        if (vfo) {
+        draw_window_panel(app, id);
+        if (id == WindowId::Vfo) {
             // The space bar keys the transmitter while this window has the focus or the pointer.
-            app.apply_space_bar(app.vfo_window_focused || pointer_over_display(), host);
+            apply_space_bar(app, app.vfo_window_focused || pointer_over_display(), host);
         }
     });
     follow_floating_window(app, id, state);
 }
-
-void show_gains_window(ConsoleApp& app, ViewportHost& host) {
-    ViewportRequest request;
-    request.id = std::string(gains_window_name);
-    request.title = std::string(gains_window_title);
-    request.inner_size = gains_window_size;
-    const ViewportState state =
-        host.show_viewport(request, [&] { draw_window_panel(app.desktop.theme, nullptr); });
-    if (state.close_requested) app.desktop.gains_shown = false;
-}
-
-std::optional<WindowId> geometry_window(DrawnWindow drawn) {
-    switch (drawn) {
-    case DrawnWindow::Wiki:
-        return WindowId::Wiki;
-    case DrawnWindow::Config:
-        return WindowId::Config;
-    case DrawnWindow::MemManager:
-        return WindowId::MemManager;
-    case DrawnWindow::Csv:
-        return WindowId::Csv;
-    case DrawnWindow::Gains:
-        return std::nullopt;
-    case DrawnWindow::Keyer:
-        return WindowId::Keyer;
-    case DrawnWindow::Menu:
-        return WindowId::Menu;
-    case DrawnWindow::Vfo:
-        return WindowId::Vfo;
-    case DrawnWindow::Mid:
-        return WindowId::Mid;
-    case DrawnWindow::Right:
-        return WindowId::Right;
-    case DrawnWindow::Scope:
-        return WindowId::Scope;
-    case DrawnWindow::Clock:
-        return WindowId::Clock;
-    }
-    return std::nullopt;
-}
 } // namespace
 
 void show_floating_windows(ConsoleApp& app, ViewportHost& host) {
-    for (DrawnWindow drawn : window_draw_order) {
-        const std::optional<WindowId> id = geometry_window(drawn);
-        if (!id) {
-            if (app.desktop.gains_shown) show_gains_window(app, host);
-            continue;
-        }
-        if (*id == WindowId::Keyer) app.desktop.window(WindowId::Keyer).shown = app.keyer_open;
-        if (*id == WindowId::Menu && !app.desktop.window(WindowId::Menu).shown) {
+    for (WindowId id : window_draw_order()) {
+        if (id == WindowId::Keyer) app.desktop.window(WindowId::Keyer).shown = app.keyer_open;
+        if (id == WindowId::Menu && !app.desktop.window(WindowId::Menu).shown) {
             app.desktop.menu_frames = 0;
             app.desktop.window(WindowId::Menu).placed = false;
         }
-        if (app.desktop.window(*id).shown) show_window(app, host, *id);
+        if (app.desktop.window(id).shown) show_window(app, host, id);
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Frame step 10: each shown floating window, in drawing order, inside its own native window.
+// Each shown floating window, in the catalogue's drawing order, inside its own native window.
 namespace kovarel {
 
 class ConsoleApp;

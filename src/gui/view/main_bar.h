@@ -14,10 +14,10 @@ inline constexpr const char* power_off_label = "Éteindre";
 inline constexpr const char* connect_label = " Connecter le Transceiver ";
 inline constexpr const char* disconnect_label = " Déconnecter ";
 
-// Frame step 9: the top panel. Hovering the lamp or the link text shows the console's message
+// The top panel. Hovering the lamp or the link text shows the console's message
 // (the last connection error, the reconnection in progress) as a tooltip.
 void show_main_bar(ConsoleApp& app, ViewportHost& host);
-// Frame step 11: the rest of the main window with its centred label.
+// The rest of the main window with its centred label.
 void show_desktop_label();
 
 } // namespace kovarel

@@ -1,4 +1,6 @@
 // The main menu: which windows are shown, the theme, the guides.
+#include <string>
+
 #include <imgui.h>
 
 #include "gui/app/console_app.h"
@@ -23,6 +25,16 @@ void section(const ConsoleApp& app, const char* heading) {
     space(4.0f);
 }
 
+// One check box per window of the group, in the catalogue's menu order. The call launcher's
+// shows its open flag, which its window follows.
+void window_check_boxes(ConsoleApp& app, MenuGroup group) {
+    for (WindowId id : window_menu_order(group)) {
+        const std::string label(window_spec(id).menu_label);
+        bool* shown = id == WindowId::Keyer ? &app.keyer_open : &app.desktop.window(id).shown;
+        ImGui::Checkbox(label.c_str(), shown);
+    }
+}
+
 struct ThemeChoice {
     Theme theme;
     const char* label;
@@ -41,19 +53,10 @@ void show_menu_content(ConsoleApp& app) {
 
     strong_heading(app, "⚙ Outils & Gestion", heading_colour);
     space(4.0f);
-    ImGui::Checkbox("⚙ Configuration COM", &d.window(WindowId::Config).shown);
-    ImGui::Checkbox("📕 Gérer les Mémoires SQL", &d.window(WindowId::MemManager).shown);
-    ImGui::Checkbox("🎚 Réglages Gains", &d.gains_shown);
-    ImGui::Checkbox("📥 Import/Export CSV", &d.window(WindowId::Csv).shown);
-    ImGui::Checkbox("ℹ Mini-Wiki / Info", &d.window(WindowId::Wiki).shown);
+    window_check_boxes(app, MenuGroup::Tools);
 
     section(app, "💻 Bureau Flottant");
-    ImGui::Checkbox("🎛 Double VFO & Modes", &d.window(WindowId::Vfo).shown);
-    ImGui::Checkbox("📊 Réception & Métrologie", &d.window(WindowId::Mid).shown);
-    ImGui::Checkbox("📋 Mémoires & Base EiBi", &d.window(WindowId::Right).shown);
-    ImGui::Checkbox("📈 Spectre & Waterfall", &d.window(WindowId::Scope).shown);
-    ImGui::Checkbox("🎙 Lanceur d'Appel", &app.keyer_open);
-    ImGui::Checkbox("⏰ Horloge UTC / CET", &d.window(WindowId::Clock).shown);
+    window_check_boxes(app, MenuGroup::Desktop);
 
     section(app, "🎨 Style & Thème d'IHM");
     for (const ThemeChoice& choice : theme_choices)

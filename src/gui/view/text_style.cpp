@@ -17,7 +17,7 @@ FontScope::~FontScope() {
 }
 
 void strong_heading(const ConsoleApp& app, const char* text, Rgb colour) {
-    FontScope bold(app, FontFace::Bold, kDefaultFontSize);
+    FontScope bold(app, FontFace::Bold, default_font_size);
     ImGui::TextColored(rgb_colour(colour), "%s", text);
 }
 

@@ -197,10 +197,10 @@ FontAtlasBuild build_font_atlas(ImFontAtlas& atlas) {
         registry().fonts.push_back({face, size, font});
     };
     // The standard text comes first: ImGui draws with the atlas's first font by default.
-    add_face_size(FontFace::Regular, kDefaultFontSize);
+    add_face_size(FontFace::Regular, default_font_size);
     for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Mono}) {
         for (float size : sizes_of(face)) {
-            if (face == FontFace::Regular && size == kDefaultFontSize) continue;
+            if (face == FontFace::Regular && size == default_font_size) continue;
             add_face_size(face, size);
         }
     }

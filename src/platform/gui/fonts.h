@@ -7,12 +7,9 @@
 
 #include <imgui.h>
 
+#include "platform/gui/font_face.h"
+
 namespace kovarel {
-
-enum class FontFace { Regular, Bold, Mono };
-
-// Size of the atlas's default font (its first), the console's standard text size.
-inline constexpr float kDefaultFontSize = 13.0f;
 
 struct FontAtlasBuild {
     bool ok = false;

@@ -1,0 +1,17 @@
+#pragma once
+// The keyboard input the console's rules need, read from the current ImGui context.
+#include "gui/app/space_bar.h"
+
+namespace kovarel {
+
+class ConsoleApp;
+class ViewportHost;
+
+// The space bar's edges this frame, and whether a text field has the keyboard.
+SpaceBarKeys read_space_bar_keys();
+
+// The space-bar rule on the current context's keyboard input: `window_active` tells whether
+// the window has the keyboard focus or the pointer over it.
+void apply_space_bar(ConsoleApp& app, bool window_active, ViewportHost& host);
+
+} // namespace kovarel
