@@ -24,7 +24,11 @@ const std::array<ThemePalette, 4> palettes{{
      {0, 230, 118},
      {1.0f, black},
      {0, 230, 118},
-     {1.0f, black}},
+     {1.0f, black},
+     {100, 200, 255},
+     {100, 200, 255},
+     {0, 230, 118},
+     {220, 220, 220}},
     // MediumDark
     {false,
      8.0f,
@@ -40,7 +44,11 @@ const std::array<ThemePalette, 4> palettes{{
      {200, 150, 20},
      {1.0f, black},
      {150, 120, 20},
-     {1.0f, black}},
+     {1.0f, black},
+     {100, 200, 255},
+     {100, 200, 255},
+     {0, 230, 118},
+     {220, 220, 220}},
     // Colorful
     {false,
      8.0f,
@@ -56,7 +64,11 @@ const std::array<ThemePalette, 4> palettes{{
      {255, 215, 0},
      {1.0f, black},
      {255, 215, 0},
-     {1.0f, black}},
+     {1.0f, black},
+     {100, 200, 255},
+     {100, 200, 255},
+     {0, 230, 118},
+     {220, 220, 220}},
     // Light
     {true,
      8.0f,
@@ -72,7 +84,11 @@ const std::array<ThemePalette, 4> palettes{{
      {13, 71, 161},
      {1.0f, white},
      {13, 71, 161},
-     {1.0f, white}},
+     {1.0f, white},
+     {13, 71, 161},
+     {13, 71, 161},
+     {46, 125, 50},
+     {80, 80, 85}},
 }};
 } // namespace
 

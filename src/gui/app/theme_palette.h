@@ -35,6 +35,12 @@ struct ThemePalette {
     Stroke pressed_text;
     Rgb selection_background;
     Stroke selection_outline;
+
+    // Named colours of the windows' own texts.
+    Rgb section_heading;  // headings inside a window (the configuration's bridge section)
+    Rgb clock_utc_time;   // the station clock's UTC digits
+    Rgb clock_local_time; // its legal-time digits
+    Rgb clock_labels;     // its labels and dates
 };
 
 const ThemePalette& theme_palette(Theme theme);

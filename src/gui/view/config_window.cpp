@@ -76,8 +76,8 @@ void baud_row(ConsoleApp& app) {
 }
 
 void bridge_rows(ConsoleApp& app) {
-    const Rgb heading = app.desktop.theme == Theme::Light ? Rgb{13, 71, 161} : Rgb{100, 200, 255};
-    strong_heading(app, "🔌 Pont CAT Virtuel (MMSSTV / Log)", heading);
+    strong_heading(app, "🔌 Pont CAT Virtuel (MMSSTV / Log)",
+                   theme_palette(app.desktop.theme).section_heading);
     space(4.0f);
     row_label("Port COM Virtuel :");
     std::string& bridge = app.link.bridge_port_name;
