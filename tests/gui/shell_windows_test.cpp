@@ -270,6 +270,59 @@ TEST_F(ShellWindows, MenuOpensTheGuidesAndShowsWindows) {
     EXPECT_EQ(app->desktop.theme, Theme::Light);
 }
 
+// Each check box of the menu shows its window; the window's close button hides it again and
+// clears the box.
+struct MenuBoxCase {
+    const char* name;
+    const char* label;
+    const char* window;
+};
+
+class MenuCheckBox : public ShellWindows, public testing::WithParamInterface<MenuBoxCase> {};
+
+TEST_P(MenuCheckBox, ShowsItsWindowUntilItsCloseButton) {
+    const MenuBoxCase& c = GetParam();
+    start();
+    show(WindowId::Menu);
+    host.resize("menu_window", {300.0f, 800.0f});
+    frames(2);
+    ASSERT_FALSE(host.visible(c.window));
+    ASSERT_TRUE(host.click("menu_window", c.label));
+    frames(3);
+    ASSERT_TRUE(host.visible(c.window));
+    host.press_close(c.window);
+    frames(3);
+    EXPECT_FALSE(host.visible(c.window));
+    ASSERT_TRUE(host.click("menu_window", c.label));
+    frames(3);
+    EXPECT_TRUE(host.visible(c.window)) << "the box was cleared by the close";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, MenuCheckBox,
+    testing::Values(MenuBoxCase{"Config", "⚙ Configuration COM", "config_window"},
+                    MenuBoxCase{"MemManager", "📕 Gérer les Mémoires SQL", "mem_manager_window"},
+                    MenuBoxCase{"Gains", "🎚 Réglages Gains", "gains_window"},
+                    MenuBoxCase{"Csv", "📥 Import/Export CSV", "csv_window"},
+                    MenuBoxCase{"Wiki", "ℹ Mini-Wiki / Info", "wiki_window"},
+                    MenuBoxCase{"Scope", "📈 Spectre & Waterfall", "scope_window"},
+                    MenuBoxCase{"Keyer", "🎙 Lanceur d'Appel", "keyer_window"},
+                    MenuBoxCase{"Clock", "⏰ Horloge UTC / CET", "clock_window"}),
+    [](const testing::TestParamInfo<MenuBoxCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ShellWindows, GainsWindowAlwaysOpensAtItsOwnSize) {
+    start();
+    app->desktop.window(WindowId::Gains).shown = true;
+    frames(2);
+    ASSERT_TRUE(host.visible("gains_window"));
+    EXPECT_EQ(host.window("gains_window")->title, "🎚 Réglages Gains & Niveaux");
+    EXPECT_EQ(host.window("gains_window")->state.inner_size, (Vec2f{320.0f, 540.0f}));
+    host.resize("gains_window", {400.0f, 600.0f});
+    frames(2);
+    EXPECT_EQ(host.window("gains_window")->state.inner_size, (Vec2f{320.0f, 540.0f}));
+    EXPECT_EQ(station.resize_lines.str().find("Gains"), std::string::npos) << "never logged";
+}
+
 TEST_F(ShellWindows, UnreadableWorkingDirectoryOpensNothing) {
     station.working_directory = std::nullopt;
     start();
