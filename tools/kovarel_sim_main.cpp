@@ -16,6 +16,7 @@
 #include "radio_sim/pty_endpoint.h"
 #include "radio_sim/sim_command_line.h"
 #include "radio_sim/simulated_radio.h"
+#include "radio_sim/state_text.h"
 
 namespace kovarel {
 namespace {
@@ -24,10 +25,12 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 volatile std::sig_atomic_t unplug_requested = 0;
+volatile std::sig_atomic_t tuning_requested = 0;
 volatile std::sig_atomic_t quit_requested = 0;
 
 void on_signal(int signal) {
     if (signal == SIGUSR1) unplug_requested = 1;
+    else if (signal == SIGUSR2) tuning_requested = 1;
     else quit_requested = 1;
 }
 
@@ -36,7 +39,8 @@ void install_signal_handlers() {
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no SA_RESTART: poll() returns at once
-    for (int signal : {SIGUSR1, SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    for (int signal : {SIGUSR1, SIGUSR2, SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
 // Unsent output beyond this is dropped frame by frame, as a radio whose USB host stopped
@@ -179,6 +183,10 @@ int SimHost::run() {
             if (plugged_) unplug(now, "on schedule");
         }
         if (!plugged_ && now >= replug_at_ && !plug()) return 1;
+        if (tuning_requested) {
+            tuning_requested = 0;
+            log_.event(describe_tuning(radio_.state()));
+        }
 
         const int timeout = wait_ms(now);
         if (plugged_) {

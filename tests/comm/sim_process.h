@@ -64,7 +64,26 @@ public:
         return out;
     }
 
+    // Where the simulator is tuned now: its "state A <Hz> <mode> <filter> <data> B ... selected
+    // A|B split 0|1" log line, asked for with SIGUSR2. Empty when none came within 2 s.
+    std::string tuning() const {
+        const std::size_t before = tuning_lines().size();
+        ::kill(pid_, SIGUSR2);
+        for (int i = 0; i < 200; ++i) {
+            const std::vector<std::string> lines = tuning_lines();
+            if (lines.size() > before) return lines.back();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return {};
+    }
+
 private:
+    std::vector<std::string> tuning_lines() const {
+        std::vector<std::string> out;
+        for (const std::string& line : frames("EV"))
+            if (line.rfind("state ", 0) == 0) out.push_back(line);
+        return out;
+    }
     static int& counter() {
         static int value = 0;
         return value;

@@ -1,6 +1,7 @@
 // The options of kovarel-sim.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "radio_sim/sim_command_line.h"
@@ -51,6 +52,29 @@ TEST(SimCommandLine, EveryOptionLandsInItsField) {
     EXPECT_EQ(o.unplug_after, 3000ms);
     EXPECT_EQ(o.replug_delay, 400ms);
     EXPECT_TRUE(o.reenumerate);
+}
+
+TEST(SimCommandLine, EachVfoTakesAFrequencyAndAnOptionalMode) {
+    const auto r = parse({"--vfo-a", "3573000,LSB", "--vfo-b", "7100000"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.radio.start_frequency_hz,
+              (std::array<std::uint64_t, 2>{3'573'000, 7'100'000}));
+    EXPECT_EQ(r.options.radio.start_mode, (std::array<std::uint8_t, 2>{0x00, 0x01}));
+    const auto d = parse({});
+    EXPECT_EQ(d.options.radio.start_frequency_hz,
+              (std::array<std::uint64_t, 2>{14'074'000, 14'074'000}));
+    EXPECT_EQ(parse({"--model", "IC-9700"}).error, "") << "the default tuning is not checked";
+    EXPECT_EQ(parse({"--vfo-b", "145500000,FM", "--model", "IC-9700"}).error, "");
+}
+
+TEST(SimCommandLine, BadStartTuningIsReported) {
+    const std::vector<std::vector<std::string_view>> bad = {
+        {"--vfo-a", "7.1"},         {"--vfo-a"},
+        {"--vfo-b", "7100000,XYZ"}, {"--vfo-b", "7100000,usb"},
+        {"--vfo-a", "1000"},        {"--vfo-b", "145000000", "--model", "IC-7300"},
+    };
+    for (const auto& args : bad)
+        EXPECT_NE(parse(args).error, "") << args[0] << ' ' << args.size();
 }
 
 TEST(SimCommandLine, BadArgumentsAreReported) {

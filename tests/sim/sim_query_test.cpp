@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "comm/link_worker.h"
+#include "radio_sim/state_text.h"
 #include "sim_test_support.h"
 
 namespace kovarel {
@@ -114,6 +115,28 @@ TEST(SimQueries, SeveralFramesInOneReadAreAllAnswered) {
     ASSERT_EQ(last_part.sent.size(), 1u);
     EXPECT_EQ(to_hex(last_part.sent[0]), to_hex(from_radio(0x94, "11 00")));
     EXPECT_EQ(first_part.received.size() + last_part.received.size(), 2u);
+}
+
+TEST(SimQueries, EachVfoStartsOnItsOwnFrequencyAndMode) {
+    SimOptions o = options_for(0);
+    o.start_frequency_hz = {3'573'000, 7'100'000};
+    o.start_mode = {0x00, 0x02};
+    SimulatedRadio radio(o, t0);
+    EXPECT_EQ(to_hex(ask(radio, "03").at(0)), to_hex(from_radio(0x94, "03 00 30 57 03 00")));
+    EXPECT_EQ(to_hex(ask(radio, "04").at(0)), to_hex(from_radio(0x94, "04 00 01")));
+    ask(radio, "07 01");
+    EXPECT_EQ(to_hex(ask(radio, "03").at(0)), to_hex(from_radio(0x94, "03 00 00 10 07 00")));
+    EXPECT_EQ(to_hex(ask(radio, "04").at(0)), to_hex(from_radio(0x94, "04 02 01")));
+    EXPECT_EQ(describe_tuning(radio.state()),
+              "state A 3573000 00 1 0 B 7100000 02 1 0 selected B split 0");
+}
+
+TEST(SimQueries, TuningTextFollowsEverySetting) {
+    SimulatedRadio radio(options_for(0), t0);
+    for (const char* body : {"07 01", "05 00 60 13 10 00", "06 03 02", "1A 06 01 03", "0F 01"})
+        ASSERT_EQ(to_hex(ask(radio, body).at(0)), to_hex(from_radio(0x94, "FB"))) << body;
+    EXPECT_EQ(describe_tuning(radio.state()),
+              "state A 14074000 01 1 0 B 10136000 03 3 1 selected B split 1");
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The simulator's frame log: one line per frame, "<monotonic us> RX|TX <hex bytes>", and
-// "<monotonic us> EV <text>" for unplugging, replugging and power changes. Each line is
-// flushed at once so a test can follow the file while the simulator runs.
+// "<monotonic us> EV <text>" for unplugging, replugging, power changes and the tuning asked
+// for with SIGUSR2. Each line is flushed at once so a test can follow the file while the
+// simulator runs.
 #include <cstdint>
 #include <cstdio>
 #include <span>

@@ -1,8 +1,11 @@
 #include "radio_sim/sim_command_line.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
+
+#include "comm/operating_mode.h"
 
 namespace kovarel {
 namespace {
@@ -38,6 +41,26 @@ std::optional<double> parse_rate(std::string_view text) {
     return value;
 }
 
+struct StartVfo {
+    std::uint64_t hz;
+    std::optional<std::uint8_t> mode;
+};
+
+// "HZ" or "HZ,MODE" with MODE one of LSB, USB, AM, CW, FM.
+std::optional<StartVfo> parse_start_vfo(std::string_view text) {
+    const std::size_t comma = text.find(',');
+    const std::string_view digits = text.substr(0, comma);
+    StartVfo vfo{};
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), vfo.hz);
+    if (ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+    if (comma != std::string_view::npos) {
+        const auto mode = mode_from_name(text.substr(comma + 1));
+        if (!mode) return std::nullopt;
+        vfo.mode = mode_code(*mode);
+    }
+    return vfo;
+}
+
 } // namespace
 
 std::string_view sim_usage() {
@@ -48,8 +71,11 @@ std::string_view sim_usage() {
            "  --echo               repeat every received frame, as a shared CI-V bus does\n"
            "  --transceive         broadcast frequency and mode changes (commands 00, 01)\n"
            "  --scope-rate N       scope sweeps per second while streaming (10)\n"
+           "  --vfo-a HZ[,MODE]    VFO A's frequency (14074000) and mode (USB) at start\n"
+           "  --vfo-b HZ[,MODE]    the same for VFO B; MODE is LSB, USB, AM, CW or FM\n"
            "  --link PATH          keep a symlink at PATH pointing to the current pty\n"
-           "  --log FILE           log every frame: '<monotonic us> RX|TX <hex bytes>'\n"
+           "  --log FILE           log every frame: '<monotonic us> RX|TX <hex bytes>';\n"
+           "                       SIGUSR2 logs the VFOs' tuning as an 'EV state ...' line\n"
            "  --unplug-after MS    unplug the port once, MS after start (SIGUSR1 unplugs too)\n"
            "  --replug-delay MS    how long the port stays away when unplugged (1000)\n"
            "  --reenumerate        powering on via the burst also unplugs and replugs the port\n";
@@ -58,6 +84,7 @@ std::string_view sim_usage() {
 CommandLineResult parse_sim_command_line(std::span<const std::string_view> args) {
     CommandLineResult result;
     SimCommandLine& o = result.options;
+    std::array<bool, 2> given_frequency{};
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         const auto value = [&]() -> std::optional<std::string_view> {
@@ -95,12 +122,29 @@ CommandLineResult parse_sim_command_line(std::span<const std::string_view> args)
             if (arg == "--wake-delay") o.radio.wake_delay = *ms;
             else if (arg == "--unplug-after") o.unplug_after = *ms;
             else o.replug_delay = *ms;
+        } else if (arg == "--vfo-a" || arg == "--vfo-b") {
+            const auto text = value();
+            const auto vfo = text ? parse_start_vfo(*text) : std::nullopt;
+            if (!vfo) return fail("expects a frequency in Hz, optionally followed by ,MODE");
+            const std::size_t index = arg == "--vfo-a" ? 0 : 1;
+            o.radio.start_frequency_hz[index] = vfo->hz;
+            given_frequency[index] = true;
+            if (vfo->mode) o.radio.start_mode[index] = *vfo->mode;
         } else if (arg == "--link" || arg == "--log") {
             const auto text = value();
             if (!text || text->empty()) return fail("expects a path");
             (arg == "--link" ? o.link_path : o.log_path) = std::string(*text);
         } else {
             result.error = "unknown option " + std::string(arg);
+            return result;
+        }
+    }
+    // The model may come after the frequencies: check those given against it once all are read.
+    for (std::size_t i = 0; i < given_frequency.size(); ++i) {
+        const std::uint64_t hz = o.radio.start_frequency_hz[i];
+        if (given_frequency[i] && !o.radio.model.accepts(hz)) {
+            result.error = std::to_string(hz) + " Hz is outside the " +
+                           std::string(o.radio.model.short_name) + "'s range";
             return result;
         }
     }

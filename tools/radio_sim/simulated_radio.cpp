@@ -20,6 +20,10 @@ std::span<const std::uint8_t> without_extra_preamble(std::span<const std::uint8_
 SimulatedRadio::SimulatedRadio(SimOptions options, SimTime start)
     : options_(options), start_(start), detector_(options.model.civ_address) {
     state_.powered = !options_.start_off;
+    for (std::size_t i = 0; i < state_.vfo.size(); ++i) {
+        state_.vfo[i].frequency_hz = options_.start_frequency_hz[i];
+        state_.vfo[i].mode = options_.start_mode[i];
+    }
 }
 
 PowerState SimulatedRadio::power() const {
