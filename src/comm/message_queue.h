@@ -2,6 +2,7 @@
 // Unbounded multi-producer queue: sends never block; a receive tells "empty" from
 // "every sender gone". Each end is a small handle; the queue dies with its last handle.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,8 @@ template <typename T> class MessageQueue {
     struct Shared {
         std::mutex mutex;
         std::deque<T> items;
+        std::uint64_t sent = 0;  // items ever put in, by every sender
+        std::uint64_t taken = 0; // items the receiver has taken out
         int senders = 0;
         bool receiver_alive = true;
     };
@@ -38,6 +41,7 @@ public:
             std::lock_guard lock(shared_->mutex);
             if (!shared_->receiver_alive) return false;
             shared_->items.push_back(std::move(item));
+            ++shared_->sent;
             return true;
         }
         // How many items wait in the queue, from every sender; zero on an empty handle.
@@ -46,6 +50,12 @@ public:
             std::lock_guard lock(shared_->mutex);
             return shared_->items.size();
         }
+        // How many items every sender has put in so far, and how many the receiver has taken
+        // out (in turn or not). A sender that notes `sent_count` after a burst knows the burst
+        // has been taken once `taken_count` reaches that mark, give or take the few items a
+        // receiver takes out of turn.
+        std::uint64_t sent_count() const { return count(&Shared::sent); }
+        std::uint64_t taken_count() const { return count(&Shared::taken); }
         void release() {
             if (!shared_) return;
             {
@@ -57,6 +67,11 @@ public:
         explicit operator bool() const { return static_cast<bool>(shared_); }
 
     private:
+        std::uint64_t count(std::uint64_t Shared::*field) const {
+            if (!shared_) return 0;
+            std::lock_guard lock(shared_->mutex);
+            return (*shared_).*field;
+        }
         void attach() {
             if (!shared_) return;
             std::lock_guard lock(shared_->mutex);
@@ -86,6 +101,7 @@ public:
             if (!shared_->items.empty()) {
                 out = std::move(shared_->items.front());
                 shared_->items.pop_front();
+                ++shared_->taken;
                 return ReceiveStatus::Item;
             }
             return shared_->senders == 0 ? ReceiveStatus::Disconnected : ReceiveStatus::Empty;
@@ -96,13 +112,22 @@ public:
             return std::nullopt;
         }
         // Runs `edit` on the waiting items, oldest first, under the queue's lock: for a receiver
-        // that must take an item out of turn or drop some. Returns what `edit` returns.
+        // that must take an item out of turn or drop some. Returns what `edit` returns. Items it
+        // removes count as taken.
         template <typename Edit> auto edit_waiting(Edit edit) {
             if (!shared_) {
                 std::deque<T> none;
                 return edit(none);
             }
             std::lock_guard lock(shared_->mutex);
+            const std::size_t before = shared_->items.size();
+            struct CountRemoved {
+                Shared& shared;
+                std::size_t before;
+                ~CountRemoved() {
+                    if (shared.items.size() < before) shared.taken += before - shared.items.size();
+                }
+            } count_removed{*shared_, before};
             return edit(shared_->items);
         }
         void release() {

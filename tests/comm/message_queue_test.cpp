@@ -75,3 +75,27 @@ TEST(MessageQueue, PendingCountsEverySendersItemsAndEditingTakesOneOutOfTurn) {
     EXPECT_EQ(rest, (std::vector<int>{1, 2, 4}));
     EXPECT_EQ(MessageQueue<int>::Sender().pending(), 0u);
 }
+
+TEST(MessageQueue, SendersSeeWhenABurstHasBeenTaken) {
+    auto [sender, receiver] = MessageQueue<int>::create();
+    const auto other = sender; // a second producer, as the bridge is
+    EXPECT_TRUE(other.send(0));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(sender.send(i));
+    const std::uint64_t burst_end = sender.sent_count();
+    EXPECT_EQ(burst_end, 4u) << "counts every producer's items";
+    EXPECT_TRUE(other.send(4));
+    for (int taken = 0; taken < 4; ++taken) {
+        EXPECT_LT(sender.taken_count(), burst_end) << taken;
+        ASSERT_TRUE(receiver.try_receive());
+    }
+    EXPECT_EQ(sender.taken_count(), burst_end);
+    EXPECT_EQ(other.taken_count(), burst_end);
+    EXPECT_TRUE(receiver.try_receive().has_value());
+    EXPECT_EQ(sender.taken_count(), 5u);
+    for (int i : {5, 6, 7})
+        sender.send(i);
+    receiver.edit_waiting([](std::deque<int>& waiting) { std::erase(waiting, 6); });
+    EXPECT_EQ(sender.taken_count(), 6u) << "an item removed out of turn counts as taken";
+    EXPECT_EQ(MessageQueue<int>::Sender{}.sent_count(), 0u) << "an empty handle counts nothing";
+}

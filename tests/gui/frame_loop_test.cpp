@@ -29,6 +29,7 @@ class FrameLoop : public ConsoleFixture {
         frame();
         ASSERT_TRUE(app->transceiver_on);
         sent_commands();
+        frame(); // the console sees the push taken: its hold-off runs from here
     }
     void report(LinkEvent event) { ASSERT_TRUE(report_sender.send(std::move(event))); }
     std::vector<LinkCommand> sent_commands() {
@@ -153,6 +154,58 @@ TEST_F(FrameLoop, FirstReportPushesTheSavedState) {
     EXPECT_EQ(std::get<cmd::SetFrequency>(sent[1]).hz, 14'074'000u);
     EXPECT_TRUE(std::holds_alternative<cmd::SetPtt>(sent.back()));
     EXPECT_GE(host.redraws_now, 1);
+}
+
+// A report read while the state push is still being written may describe the radio half-way
+// through it (VFO B selected, its old frequency not yet replaced); the push holds reports off
+// like an operator action that lasts until 500 ms after the worker has taken its last command.
+struct PushCase {
+    const char* name;
+    std::size_t taken;               // of the 30 pushed commands, before the report
+    std::chrono::milliseconds after; // from the frame that saw them taken
+    bool applied;
+};
+
+class PushHoldOff : public FrameLoop, public testing::WithParamInterface<PushCase> {};
+
+TEST_P(PushHoldOff, ReportsWaitUntilThePushIsWritten) {
+    const PushCase& c = GetParam();
+    start_connected();
+    clock->advance(1s); // well past the start's own hold-off
+    report(ev::Meter{0x02, 1});
+    frame();
+    for (std::size_t i = 0; i < c.taken; ++i)
+        ASSERT_TRUE(command_receiver.try_receive());
+    frame();
+    clock->advance(c.after);
+    report(ev::Frequency{7'100'000});
+    report(ev::Meter{0x11, 99});
+    frame();
+    EXPECT_EQ(app->radio.frequency_hz == 7'100'000, c.applied);
+    EXPECT_EQ(app->radio.vfo_a.frequency_hz == 7'100'000, c.applied);
+    EXPECT_EQ(app->radio.meters[Meter::PowerOutput], 99) << "meters are never held";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PushHoldOff,
+    testing::Values(PushCase{"OneCommandStillQueued", 29, 2s, false},
+                    PushCase{"TakenThreeHundredMillisecondsAgo", 30, 300ms, false},
+                    PushCase{"TakenHalfASecondAgo", 30, 500ms, true}),
+    [](const testing::TestParamInfo<PushCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FrameLoop, ReportsDrainedWithTheFirstOneLeaveTheDialToThePush) {
+    start_connected();
+    clock->advance(1s); // well past the start's own hold-off
+    report(ev::Meter{0x02, 1});
+    report(ev::Frequency{7'100'000});
+    report(ev::Vfo{true});
+    frame();
+    ASSERT_EQ(sent_commands().size(), 30u);
+    clock->advance(1s);
+    frames(3);
+    EXPECT_EQ(app->radio.frequency_hz, 14'074'000u);
+    EXPECT_FALSE(app->radio.vfo_b_active);
+    EXPECT_TRUE(sent_commands().empty()) << "nothing retunes the radio after the push";
 }
 
 TEST_F(FrameLoop, TunedFrequencyIsSentAtMostEveryFiftyMilliseconds) {

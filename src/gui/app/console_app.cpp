@@ -42,7 +42,7 @@ void ConsoleApp::mark_operator_action() {
 }
 
 bool ConsoleApp::inside_hold_off() const {
-    return now() - last_operator_action < hold_off;
+    return state_push_end.has_value() || now() - last_operator_action < hold_off;
 }
 
 StoredSettings ConsoleApp::stored_settings() const {

@@ -46,6 +46,7 @@ class ConsoleApp {
     void send(LinkCommand command);
     // Starts the 500 ms during which reports of operator-settable values are dropped.
     void mark_operator_action();
+    // True within 500 ms of the last operator action, and while the state push is still queued.
     bool inside_hold_off() const;
     // Writes the 197 settings in one transaction, then waterfall_history.bin.
     void save_all_settings();
@@ -79,6 +80,9 @@ class ConsoleApp {
     void disconnect();
     // The first report after a connect: transceiver on and the whole saved state pushed.
     void come_on_line();
+    // Once the worker has taken the push's last command, the push counts as an operator action
+    // made now: reports answered while it was being written are dropped for 500 ms more.
+    void follow_state_push();
     // The end of a drain that took a `LinkError`.
     void handle_link_error(const std::string& text);
     // Takes every waiting report and applies it.
@@ -126,6 +130,8 @@ class ConsoleApp {
     StopFlag stop_flag = std::make_shared<std::atomic<bool>>(false); // this connection's
     bool link_up = false;
     bool transceiver_on = false;
+    // The command queue's sent count just after the state push; set until the worker took it all.
+    std::optional<std::uint64_t> state_push_end;
     std::uint64_t reconnection_budget = 0;
     std::optional<ConsoleInstant> reconnection_deadline;
     LinkSettings link;

@@ -13,6 +13,7 @@ void ConsoleApp::attach_link(CommandSender commands, EventReceiver events, StopF
     stop_flag->store(false);
     link_up = true;
     transceiver_on = false;
+    state_push_end.reset();
 }
 
 void ConsoleApp::disconnect() {
@@ -23,6 +24,7 @@ void ConsoleApp::disconnect() {
     stop_flag->store(true);
     link_up = false;
     transceiver_on = false;
+    state_push_end.reset();
     command_sender.reset();
     event_receiver.reset();
 }
@@ -56,6 +58,18 @@ void ConsoleApp::come_on_line() {
     send(cmd::SetScopeSpan{r.scope_span_hz});
     send_levels(LevelGroup::UsbCodec);
     send(cmd::SetPtt{r.transmitting});
+    // The worker keeps polling between these commands, so a report may describe the radio
+    // half-way through the push (VFO B selected, its old frequency not yet replaced): none is
+    // applied until the push has been written.
+    if (command_sender) state_push_end = command_sender->sent_count();
+}
+
+void ConsoleApp::follow_state_push() {
+    if (!state_push_end || !command_sender) return;
+    if (command_sender->taken_count() < *state_push_end) return;
+    state_push_end.reset();
+    // Replies to queries written just before the push's last command are still on their way.
+    mark_operator_action();
 }
 
 void ConsoleApp::handle_link_error(const std::string& text) {

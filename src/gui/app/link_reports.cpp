@@ -11,6 +11,7 @@ template <class> inline constexpr bool always_false = false;
 
 void ConsoleApp::drain_link_reports(ViewportHost& host) {
     if (!event_receiver) return;
+    follow_state_push();
     std::optional<std::string> error_text;
     bool dial_changed = false;
     bool handled = false;
