@@ -8,8 +8,10 @@
 #include "main/station_services.h"
 #include "main/update_check.h"
 #include "main/version.h"
+#include "platform/gui/cache_folder.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/sdl_host.h"
+#include "platform/gui/startup_trace.h"
 
 namespace kovarel {
 namespace {
@@ -21,6 +23,7 @@ constexpr Vec2f kMainWindowSize{900.0f, 45.0f};
 } // namespace
 
 int run_program(const ProgramObservers& observers) {
+    startup_mark("program started");
     const std::string& version = version_text();
     if (check_for_update(kProgramVersion) == UpdateDecision::ExitForUpdate) return 0;
 
@@ -29,7 +32,7 @@ int run_program(const ProgramObservers& observers) {
     options.outer_position = kMainWindowPosition;
     options.inner_size = kMainWindowSize;
     options.load_fonts = [](ImFontAtlas& atlas) {
-        const FontAtlasBuild build = build_font_atlas(atlas);
+        const FontAtlasBuild build = build_font_atlas(atlas, user_cache_folder());
         if (!build) std::fprintf(stderr, "%s\n", build.error.c_str());
     };
     SdlHostCreation created = SdlHost::create(options);
@@ -44,8 +47,14 @@ int run_program(const ProgramObservers& observers) {
     services.font = [](FontFace face, float size) { return font(face, size); };
     ConsoleApp console(std::move(services));
     if (observers.console_ready) observers.console_ready(console);
-    if (std::optional<std::string> error =
-            host.run([&] { console.update(host); }, observers.frame_presented)) {
+    startup_mark("console constructed");
+    bool first_frame = true;
+    auto presented = [&] {
+        if (first_frame) startup_mark("first frame presented");
+        first_frame = false;
+        if (observers.frame_presented) observers.frame_presented();
+    };
+    if (std::optional<std::string> error = host.run([&] { console.update(host); }, presented)) {
         std::fprintf(stderr, "%s\n", error->c_str());
         return 1;
     }

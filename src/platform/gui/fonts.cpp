@@ -10,8 +10,10 @@
 
 #include "platform/gui/color_emoji.h"
 #include "platform/gui/console_glyphs.h"
+#include "platform/gui/font_atlas_cache.h"
 #include "platform/gui/font_coverage.h"
 #include "platform/gui/font_locator.h"
+#include "platform/gui/startup_trace.h"
 
 namespace kovarel {
 namespace {
@@ -22,6 +24,12 @@ constexpr float kBoldSizes[] = {11, 12, 13, 14, 16, 18, 22, 36};
 constexpr float kMonoSizes[] = {11, 13, 22};
 // A pictograph is this fraction of the line height.
 constexpr float kEmojiScale = 0.92f;
+// The cached atlas, in the user's cache folder. Bump kRecipe whenever the way the atlas is
+// built changes without any of the inputs named in its key changing.
+constexpr const char* kCacheFileName = "font_atlas.bin";
+constexpr int kRecipe = 1;
+constexpr FontRole kRoles[] = {FontRole::Regular, FontRole::Bold, FontRole::Mono, FontRole::Symbols,
+                               FontRole::ColorEmoji};
 
 struct LoadedFont {
     FontFace face;
@@ -66,18 +74,61 @@ FontRole role_of(FontFace face) {
     return FontRole::Regular;
 }
 
+// The path of the font file of each role, nothing for a family not installed.
+struct FontPaths {
+    std::optional<std::string> of[std::size(kRoles)];
+    const std::optional<std::string>& operator[](FontRole role) const {
+        return of[static_cast<int>(role)];
+    }
+};
+
+FontPaths locate_fonts() {
+    FontPaths paths;
+    for (FontRole role : kRoles)
+        paths.of[static_cast<int>(role)] = locate_font(role);
+    return paths;
+}
+
+std::filesystem::path path_of(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 // The whole file, kept by the registry; nothing when it cannot be read.
-std::vector<char>* read_font_file(FontRole role) {
-    const std::optional<std::string> path = locate_font(role);
+std::vector<char>* read_font_file(const std::optional<std::string>& path) {
     if (!path) return nullptr;
-    std::ifstream in(std::filesystem::path(std::u8string(path->begin(), path->end())),
-                     std::ios::binary);
+    std::ifstream in(path_of(*path), std::ios::binary);
     auto bytes = std::make_unique<std::vector<char>>(std::istreambuf_iterator<char>(in),
                                                      std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) return nullptr;
     if (bytes->empty()) return nullptr;
     registry().files.push_back(std::move(bytes));
     return registry().files.back().get();
+}
+
+// Everything the built atlas depends on, as text: the font files' identities, the sizes of
+// each face, the characters asked for and the pictographs' scale. A cached atlas is used only
+// under the same key.
+std::string cache_key(const FontPaths& paths) {
+    std::string key = "recipe " + std::to_string(kRecipe) + "\n";
+    for (FontRole role : kRoles) {
+        key += std::string(font_family(role)) + ": ";
+        key += paths[role] ? font_file_identity(path_of(*paths[role])) : std::string("none");
+        key += "\n";
+    }
+    for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Mono}) {
+        key += "sizes";
+        for (float size : sizes_of(face))
+            key += " " + std::to_string(size);
+        key += "\n";
+    }
+    key += "default " + std::to_string(kDefaultFontSize) + "\nranges";
+    for (ImWchar c : text_glyph_ranges(paths[FontRole::ColorEmoji].has_value()))
+        key += " " + std::to_string(static_cast<unsigned>(c));
+    key += "\ncolour";
+    for (char32_t c : color_emoji_codepoints())
+        key += " " + std::to_string(static_cast<unsigned>(c));
+    key += "\nscale " + std::to_string(kEmojiScale) + "\n";
+    return key;
 }
 
 const ImWchar* keep_ranges(std::vector<ImWchar> ranges) {
@@ -140,26 +191,24 @@ void paint_emoji(ImFontAtlas& atlas, const std::vector<PendingEmoji>& pending) {
     }
 }
 
-} // namespace
-
-FontAtlasBuild build_font_atlas(ImFontAtlas& atlas) {
+// Rasterises every face and size and paints the pictographs into the atlas.
+FontAtlasBuild build_fresh(ImFontAtlas& atlas, const FontPaths& paths) {
     FontAtlasBuild result;
-    registry().fonts.clear();
-
-    std::vector<char>* text_files[3] = {read_font_file(FontRole::Regular),
-                                        read_font_file(FontRole::Bold),
-                                        read_font_file(FontRole::Mono)};
+    std::vector<char>* text_files[3] = {read_font_file(paths[FontRole::Regular]),
+                                        read_font_file(paths[FontRole::Bold]),
+                                        read_font_file(paths[FontRole::Mono])};
     for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Mono}) {
         if (text_files[static_cast<int>(face)] == nullptr) {
             result.error = std::string("font not found: ") + font_family(role_of(face));
             return result;
         }
     }
-    std::vector<char>* symbol_file = read_font_file(FontRole::Symbols);
+    std::vector<char>* symbol_file = read_font_file(paths[FontRole::Symbols]);
     std::unique_ptr<ColorEmojiFont> emoji;
-    if (std::optional<std::string> path = locate_font(FontRole::ColorEmoji)) {
+    if (const std::optional<std::string>& path = paths[FontRole::ColorEmoji]) {
         emoji = ColorEmojiFont::open(*path);
     }
+    startup_mark("font files read");
     const ImWchar* text_ranges = keep_ranges(text_glyph_ranges(emoji != nullptr));
 
     // Per face, the fallbacks merged under it: what the face lacks from the regular face (for
@@ -184,6 +233,7 @@ FontAtlasBuild build_font_atlas(ImFontAtlas& atlas) {
         }
     }
 
+    startup_mark("font coverage found");
     atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     std::vector<PendingEmoji> pending;
     auto add_face_size = [&](FontFace face, float size) {
@@ -204,13 +254,64 @@ FontAtlasBuild build_font_atlas(ImFontAtlas& atlas) {
             add_face_size(face, size);
         }
     }
+    startup_mark("pictographs rendered");
     if (!atlas.Build()) {
         result.error = "the font atlas cannot be built";
         registry().fonts.clear();
         return result;
     }
+    startup_mark("font atlas built");
     paint_emoji(atlas, pending);
+    startup_mark("pictographs painted");
     result.ok = true;
+    return result;
+}
+
+// The registry's fonts of an atlas loaded from the cache, from the tags saved with them.
+bool register_cached_fonts(ImFontAtlas& atlas, const std::vector<int>& tags) {
+    for (int i = 0; i < atlas.Fonts.Size; ++i) {
+        const int tag = tags[static_cast<std::size_t>(i)];
+        if (tag < 0 || tag > static_cast<int>(FontFace::Mono)) return false;
+        registry().fonts.push_back(
+            {static_cast<FontFace>(tag), atlas.Fonts[i]->FontSize, atlas.Fonts[i]});
+    }
+    return !registry().fonts.empty();
+}
+
+} // namespace
+
+FontAtlasBuild build_font_atlas(ImFontAtlas& atlas,
+                                const std::optional<std::filesystem::path>& cache_folder) {
+    registry().fonts.clear();
+    const FontPaths paths = locate_fonts();
+    startup_mark("fonts located");
+    std::string key;
+    std::filesystem::path cache_file;
+    if (cache_folder) {
+        key = cache_key(paths);
+        cache_file = *cache_folder / kCacheFileName;
+        const FontAtlasCacheRead cached = load_font_atlas_cache(cache_file, key, atlas);
+        if (cached.ok && register_cached_fonts(atlas, cached.font_tags)) {
+            startup_mark("font atlas loaded from the cache");
+            FontAtlasBuild result;
+            result.ok = true;
+            result.from_cache = true;
+            return result;
+        }
+        registry().fonts.clear();
+        atlas.Clear();
+        startup_mark(("font atlas cache not used: " + cached.error).c_str());
+    }
+    FontAtlasBuild result = build_fresh(atlas, paths);
+    if (result && cache_folder) {
+        std::vector<int> tags;
+        for (const LoadedFont& loaded : registry().fonts)
+            tags.push_back(static_cast<int>(loaded.face));
+        if (tags.size() == static_cast<std::size_t>(atlas.Fonts.Size)) {
+            result.saved_to_cache = save_font_atlas_cache(cache_file, key, atlas, tags);
+            startup_mark("font atlas saved to the cache");
+        }
+    }
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/gui/draw_data_hash.h"
 #include "platform/gui/font_texture.h"
 #include "platform/gui/sdl_input.h"
+#include "platform/gui/startup_trace.h"
 
 namespace kovarel {
 namespace {
@@ -96,6 +97,7 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
         return result;
     }
     host->sdl_started_ = true;
+    startup_mark("SDL video started");
     if (std::optional<std::string> error = refuse_headless_driver()) {
         result.error = *error;
         return result;
@@ -122,6 +124,7 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
         return result;
     }
     host->root_ = std::move(root.window);
+    startup_mark("main window created");
 
     host->gl_ = SDL_GL_CreateContext(host->root_->window);
     if (host->gl_ == nullptr) {
@@ -131,6 +134,7 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
     SDL_GL_MakeCurrent(host->root_->window, host->gl_);
     SDL_GL_SetSwapInterval(0);
     host->textures_ = std::make_unique<GlTextures>();
+    startup_mark("GL context created");
 
     host->cursors_ = std::make_unique<MouseCursors>();
     host->wake_event_ = SDL_RegisterEvents(1);
@@ -233,12 +237,15 @@ NativeWindow* SdlHost::floating_by_id(const std::string& id) {
 // exists until the atlas built on the worker thread is complete.
 std::optional<std::string> SdlHost::finish_fonts() {
     fonts_loaded_.get();
+    startup_mark("fonts waited for");
     SDL_GL_MakeCurrent(root_->window, gl_);
     font_texture_ = upload_font_texture(*atlas_);
     if (font_texture_ == 0) return std::string("cannot upload the font texture");
+    startup_mark("font texture uploaded");
     if (!attach_imgui(*root_, *atlas_, font_texture_, scratch_atlas_)) {
         return std::string("cannot set up the OpenGL renderer");
     }
+    startup_mark("renderer set up");
     return std::nullopt;
 }
 
