@@ -328,7 +328,7 @@ TEST_F(RealFontCacheTest, CachedAtlasMatchesAFreshBuild) {
         ASSERT_GE(pick.index, 0);
         EXPECT_EQ(font(pick.face, pick.size), loaded->Fonts[pick.index]);
     }
-    EXPECT_EQ(font(FontFace::Regular, kDefaultFontSize), loaded->Fonts[0]);
+    EXPECT_EQ(font(FontFace::Regular, default_font_size), loaded->Fonts[0]);
 }
 
 TEST_F(RealFontCacheTest, DamagedCacheIsRebuiltAndSavedAgain) {

@@ -121,7 +121,7 @@ std::string cache_key(const FontPaths& paths) {
             key += " " + std::to_string(size);
         key += "\n";
     }
-    key += "default " + std::to_string(kDefaultFontSize) + "\nranges";
+    key += "default " + std::to_string(default_font_size) + "\nranges";
     for (ImWchar c : text_glyph_ranges(paths[FontRole::ColorEmoji].has_value()))
         key += " " + std::to_string(static_cast<unsigned>(c));
     key += "\ncolour";
