@@ -32,12 +32,26 @@ struct BridgeLaunch {
 // its port cannot be opened.
 using BridgeStarter = std::function<bool(BridgeLaunch)>;
 
+// What the worker gives the network CAT server it starts.
+struct NetworkCatLaunch {
+    std::uint16_t port; // on 127.0.0.1
+    RadioModel model;
+    CommandSender commands; // the server's own command queue, read by the worker
+    EventReceiver events;   // a copy of every report of the worker
+    StopFlag stop;
+};
+// Starts the server thread; false (with the reason shown to the operator by the starter) when
+// its port cannot be bound.
+using NetworkCatStarter = std::function<bool(NetworkCatLaunch)>;
+
 struct LinkContext {
     std::unique_ptr<SerialPort> port;
     CommandReceiver commands;
     EventSender events;
     std::optional<std::string> bridge_port;
     BridgeStarter start_bridge;    // empty: no bridge support
+    std::optional<std::uint16_t> network_cat_port; // none: no network CAT server
+    NetworkCatStarter start_network_cat;           // empty: no network CAT server support
     StopFlag stop;
     std::function<void()> request_redraw;
     std::uint32_t baud = 115200;

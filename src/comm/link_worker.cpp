@@ -21,20 +21,23 @@ void LinkWorker::start() {
         auto [command_tx, command_rx] = MessageQueue<LinkCommand>::create();
         BridgeLaunch launch{*ctx_.bridge_port,     ctx_.baud,           ctx_.model,
                             std::move(command_tx), std::move(event_rx), ctx_.stop};
-        if (ctx_.start_bridge(std::move(launch))) {
-            bridge_events_ = std::move(event_tx);
-            bridge_commands_ = std::move(command_rx);
-        }
+        if (ctx_.start_bridge(std::move(launch)))
+            peers_.push_back({std::move(event_tx), std::move(command_rx)});
+    }
+    if (ctx_.network_cat_port && ctx_.start_network_cat) {
+        auto [event_tx, event_rx] = MessageQueue<LinkEvent>::create();
+        auto [command_tx, command_rx] = MessageQueue<LinkCommand>::create();
+        NetworkCatLaunch launch{*ctx_.network_cat_port, ctx_.model, std::move(command_tx),
+                                std::move(event_rx), ctx_.stop};
+        if (ctx_.start_network_cat(std::move(launch)))
+            peers_.push_back({std::move(event_tx), std::move(command_rx)});
     }
 }
 
 void LinkWorker::emit(LinkEvent event) {
-    if (bridge_events_) {
-        if (ctx_.events.send(event) && ctx_.request_redraw) ctx_.request_redraw();
-        bridge_events_.send(std::move(event));
-    } else if (ctx_.events.send(std::move(event)) && ctx_.request_redraw) {
-        ctx_.request_redraw();
-    }
+    for (const auto& peer : peers_)
+        peer.events.send(event);
+    if (ctx_.events.send(std::move(event)) && ctx_.request_redraw) ctx_.request_redraw();
 }
 
 void LinkWorker::execute(const LinkCommand& command) {
@@ -106,25 +109,29 @@ std::optional<LinkCommand> take_waiting_release(CommandReceiver& queue) {
 } // namespace
 
 // The console's commands go first and keep the order they were queued in (its state push ends
-// with a PTT release, and that order is what the radio must see). A bridge client's commands
-// come after them, from the short backlog the bridge keeps, and a client's release there goes
-// ahead of the rest of that backlog. The operator's release also cancels a client's keying
-// still waiting, which would otherwise key the transmitter again right after it.
+// with a PTT release, and that order is what the radio must see). The clients' commands of the
+// bridge and the network server come after them, each from the short backlog its peer keeps,
+// and a client's release goes ahead of every backlog. The operator's release also cancels a
+// client's keying still waiting, which would otherwise key the transmitter again right after it.
 std::optional<LinkCommand> LinkWorker::next_command() {
     LinkCommand command;
     if (ctx_.commands.try_receive(command) == ReceiveStatus::Item) {
-        if (is_ptt(command, false)) drop_waiting_bridge_keying();
+        if (is_ptt(command, false)) drop_waiting_peer_keying();
         return command;
     }
-    if (auto release = take_waiting_release(bridge_commands_)) return release;
-    if (bridge_commands_.try_receive(command) == ReceiveStatus::Item) return command;
+    for (auto& peer : peers_)
+        if (auto release = take_waiting_release(peer.commands)) return release;
+    for (auto& peer : peers_)
+        if (peer.commands.try_receive(command) == ReceiveStatus::Item) return command;
     return std::nullopt;
 }
 
-void LinkWorker::drop_waiting_bridge_keying() {
-    bridge_commands_.edit_waiting([](std::deque<LinkCommand>& waiting) {
-        std::erase_if(waiting, [](const LinkCommand& c) { return is_ptt(c, true); });
-    });
+void LinkWorker::drop_waiting_peer_keying() {
+    for (auto& peer : peers_) {
+        peer.commands.edit_waiting([](std::deque<LinkCommand>& waiting) {
+            std::erase_if(waiting, [](const LinkCommand& c) { return is_ptt(c, true); });
+        });
+    }
 }
 
 bool LinkWorker::read_and_split() {
@@ -204,8 +211,7 @@ void LinkWorker::finish_on_stop() {
 
 void LinkWorker::end() {
     ended_ = true;
-    bridge_events_.release();
-    bridge_commands_.release();
+    peers_.clear();
     ctx_.commands.release();
     ctx_.events.release();
     ctx_.request_redraw = nullptr;

@@ -3,6 +3,7 @@
 // console's commands at a fixed pace, polls the transceiver, turns replies into reports and
 // ends itself when told to stop or when the link is lost.
 #include <array>
+#include <vector>
 
 #include "comm/command_set.h"
 #include "comm/link_clock.h"
@@ -77,7 +78,8 @@ class LinkWorker {
 public:
     LinkWorker(LinkContext context, LinkClock& clock);
 
-    // Sleeps 150 ms, takes the start instant and starts the bridge when one is configured.
+    // Sleeps 150 ms, takes the start instant and starts the bridge and the network CAT server
+    // when they are configured.
     void start();
     // One pass of the main loop; false once the worker has ended.
     bool pass();
@@ -90,7 +92,7 @@ public:
 private:
     void emit(LinkEvent event);
     std::optional<LinkCommand> next_command();
-    void drop_waiting_bridge_keying();
+    void drop_waiting_peer_keying();
     void execute(const LinkCommand& command);
     void write_query(std::uint8_t command, std::optional<std::uint8_t> sub,
                      std::span<const std::uint8_t> data = {});
@@ -105,8 +107,13 @@ private:
     ReplyDecoder decoder_;
     FrameSplitter splitter_;
     std::array<std::uint8_t, 1024> receive_buffer_{};
-    EventSender bridge_events_;
-    CommandReceiver bridge_commands_; // a bridge client's requests, when a bridge runs
+    // The bridge and the network CAT server, when they run: each gets a copy of every report
+    // and has a command queue of its own.
+    struct Peer {
+        EventSender events;
+        CommandReceiver commands;
+    };
+    std::vector<Peer> peers_;
 
     LinkTime command_timer_{};
     LinkTime meter_timer_{};

@@ -89,9 +89,11 @@ struct WorkerRig {
     StopFlag stop = std::make_shared<std::atomic<bool>>(false);
     int redraws = 0;
     std::optional<BridgeLaunch> bridge; // what a bridge would be given, once the worker started
+    std::optional<NetworkCatLaunch> network; // the same for the network CAT server
     std::unique_ptr<LinkWorker> worker;
 
-    explicit WorkerRig(const RadioModel& model = radio_models[0], bool with_bridge = false) {
+    explicit WorkerRig(const RadioModel& model = radio_models[0], bool with_bridge = false,
+                       bool with_network = false) {
         port->clock = &clock;
         auto [ends, context] = make_link(std::make_unique<ScriptedPort>(port), model, 115200);
         commands = ends.commands;
@@ -102,6 +104,13 @@ struct WorkerRig {
             context.bridge_port = "bridge";
             context.start_bridge = [this](BridgeLaunch launch) {
                 bridge = std::move(launch);
+                return true;
+            };
+        }
+        if (with_network) {
+            context.network_cat_port = 4532;
+            context.start_network_cat = [this](NetworkCatLaunch launch) {
+                network = std::move(launch);
                 return true;
             };
         }

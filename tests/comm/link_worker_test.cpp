@@ -359,32 +359,82 @@ TEST(LinkWorker, PttReleaseNeverWaitsBehindClientTrafficAndConsoleOrderIsKept) {
          8,
          true},
     };
+    // The client is the bridge's or the network server's, each running beside the other.
     for (const auto& c : cases) {
-        WorkerRig rig(radio_models[0], true);
-        rig.acknowledge_everything();
-        rig.commands.send(cmd::SetPtt{true});
-        rig.worker->start();
-        ASSERT_TRUE(rig.bridge) << c.name;
-        ASSERT_TRUE(rig.run_until(300ms));
-        ASSERT_TRUE(rig.worker->state().transmitting) << c.name;
-        const auto before = rig.port->written.size();
-        for (const auto& command : c.client)
-            rig.bridge->commands.send(command);
-        for (const auto& command : c.console)
-            rig.commands.send(command);
-        ASSERT_TRUE(rig.run_until(1s)) << c.name;
-        const std::vector<WrittenFrame> after(rig.port->written.begin() +
-                                                  static_cast<std::ptrdiff_t>(before),
-                                              rig.port->written.end());
-        const auto sets = positions(after, {0x05, 0x00, 0x00, 0x10, 0x07, 0x00});
-        const auto releases = positions(after, {0x1C, 0x00, 0x00});
-        const auto keyings = positions(after, {0x1C, 0x00, 0x01});
-        EXPECT_EQ(sets.size(), c.expected_frequency_sets) << c.name;
-        ASSERT_FALSE(releases.empty()) << c.name;
-        ASSERT_FALSE(sets.empty()) << c.name;
-        EXPECT_EQ(releases.front() < sets.front(), c.released_before_frequency_sets) << c.name;
-        // Every case ends released: no keying is written after the last release.
-        EXPECT_TRUE(keyings.empty() || keyings.back() < releases.back()) << c.name;
-        EXPECT_FALSE(rig.worker->state().transmitting) << c.name;
+        for (const bool network_client : {false, true}) {
+            const std::string name =
+                std::string(c.name) + (network_client ? ", network client" : ", bridge client");
+            WorkerRig rig(radio_models[0], true, true);
+            rig.acknowledge_everything();
+            rig.commands.send(cmd::SetPtt{true});
+            rig.worker->start();
+            ASSERT_TRUE(rig.bridge) << name;
+            ASSERT_TRUE(rig.network) << name;
+            ASSERT_TRUE(rig.run_until(300ms));
+            ASSERT_TRUE(rig.worker->state().transmitting) << name;
+            const auto before = rig.port->written.size();
+            const CommandSender& client =
+                network_client ? rig.network->commands : rig.bridge->commands;
+            for (const auto& command : c.client)
+                client.send(command);
+            for (const auto& command : c.console)
+                rig.commands.send(command);
+            ASSERT_TRUE(rig.run_until(1s)) << name;
+            const std::vector<WrittenFrame> after(rig.port->written.begin() +
+                                                      static_cast<std::ptrdiff_t>(before),
+                                                  rig.port->written.end());
+            const auto sets = positions(after, {0x05, 0x00, 0x00, 0x10, 0x07, 0x00});
+            const auto releases = positions(after, {0x1C, 0x00, 0x00});
+            const auto keyings = positions(after, {0x1C, 0x00, 0x01});
+            EXPECT_EQ(sets.size(), c.expected_frequency_sets) << name;
+            ASSERT_FALSE(releases.empty()) << name;
+            ASSERT_FALSE(sets.empty()) << name;
+            EXPECT_EQ(releases.front() < sets.front(), c.released_before_frequency_sets) << name;
+            // Every case ends released: no keying is written after the last release.
+            EXPECT_TRUE(keyings.empty() || keyings.back() < releases.back()) << name;
+            EXPECT_FALSE(rig.worker->state().transmitting) << name;
+        }
     }
+}
+
+TEST(LinkWorker, BridgeAndNetworkServerEachGetEveryReport) {
+    WorkerRig rig(radio_models[0], true, true);
+    rig.port->respond = [](const Bytes& written, kovarel::testing::ScriptedPort::Shared& line) {
+        if (written.size() == 6 && written[4] == 0x03)
+            line.inbound.push_back(hex("FE FE E0 94 03 00 40 07 07 00 FD"));
+    };
+    rig.worker->start();
+    ASSERT_TRUE(rig.bridge && rig.network);
+    ASSERT_TRUE(rig.run_until(500ms));
+    for (EventReceiver* peer : {&rig.bridge->events, &rig.network->events}) {
+        bool tuned = false;
+        LinkEvent event;
+        while (peer->try_receive(event) == ReceiveStatus::Item)
+            if (const auto* f = std::get_if<ev::Frequency>(&event)) tuned = f->hz == 7'074'000;
+        EXPECT_TRUE(tuned);
+    }
+    bool console_tuned = false;
+    for (const auto& event : rig.drain())
+        if (const auto* f = std::get_if<ev::Frequency>(&event)) console_tuned = f->hz == 7'074'000;
+    EXPECT_TRUE(console_tuned);
+}
+
+TEST(LinkWorker, NetworkClientReleaseGoesAheadOfTheBridgeBacklog) {
+    WorkerRig rig(radio_models[0], true, true);
+    rig.acknowledge_everything();
+    rig.commands.send(cmd::SetPtt{true});
+    rig.worker->start();
+    ASSERT_TRUE(rig.run_until(300ms));
+    const auto before = rig.port->written.size();
+    for (int i = 0; i < 8; ++i)
+        rig.bridge->commands.send(cmd::SetFrequency{7'100'000});
+    rig.network->commands.send(cmd::SetPtt{false});
+    ASSERT_TRUE(rig.run_until(1s));
+    const std::vector<WrittenFrame> after(
+        rig.port->written.begin() + static_cast<std::ptrdiff_t>(before), rig.port->written.end());
+    const auto sets = positions(after, {0x05, 0x00, 0x00, 0x10, 0x07, 0x00});
+    const auto releases = positions(after, {0x1C, 0x00, 0x00});
+    ASSERT_EQ(sets.size(), 8u);
+    ASSERT_FALSE(releases.empty());
+    EXPECT_LT(releases.front(), sets.front());
 }

@@ -1,0 +1,97 @@
+#pragma once
+// The rigctld text protocol as Hamlib's "NET rigctl" backend (model 2) speaks it, without
+// sockets or threads: the radio as network clients see it, and one client's conversation.
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "comm/link_context.h"
+
+namespace kovarel {
+
+// A client line longer than this (without its end) closes the connection.
+inline constexpr std::size_t rigctl_line_limit = 1024;
+// How many of the clients' requests may wait for the worker, which writes one every 20 ms; a
+// request beyond them is refused, except a PTT release.
+inline constexpr std::size_t rigctl_backlog_limit = 8;
+
+// Hamlib's error codes, sent as "RPRT n" with n negative.
+enum class RigctlError : int {
+    Ok = 0,
+    InvalidArgument = 1, // RIG_EINVAL: malformed line, bad or out-of-range value
+    NotImplemented = 4,  // RIG_ENIMPL: a command this server does not know
+    Rejected = 9,        // RIG_ERJCTED: the queue to the worker is full
+    NotAvailable = 11,   // RIG_ENAVAIL: a setting the console cannot carry out
+};
+
+// The radio as the network clients see it: the worker's reports, and what a client just set
+// until the radio's next report says otherwise. Shared by every client of one server.
+class RigctlRadio {
+  public:
+    RigctlRadio(const RadioModel& model, CommandSender commands);
+
+    // Frequency, mode, VFO, split and transmit reports update the view; the rest is dropped.
+    void apply(const LinkEvent& event);
+    // Queues commands for the worker, all or none, within the backlog limit (a PTT release
+    // always goes).
+    bool submit(std::initializer_list<LinkCommand> batch);
+
+    const RadioModel& model() const { return model_; }
+    std::uint64_t frequency_hz = 14'074'000;
+    OperatingMode mode = OperatingMode::Usb;
+    std::uint8_t filter = 1;
+    bool data = false;
+    bool transmitting = false;
+    bool vfo_b = false;
+    bool split = false;
+
+  private:
+    RadioModel model_;
+    CommandSender commands_;
+};
+
+// One client's conversation: bytes in, answers out, one command per line.
+class RigctlSession {
+  public:
+    explicit RigctlSession(RigctlRadio& radio) : radio_(&radio) {}
+
+    // Takes received bytes and gives the answers to the whole lines among them. After a line
+    // over the limit or a quit command, finished() is true and later bytes are ignored.
+    std::string receive(std::span<const std::uint8_t> bytes);
+    // The answer to one line, without its end of line.
+    std::string answer_line(std::string_view line);
+
+    bool finished() const { return finished_; }
+    // This client keyed the transmitter and has not released it.
+    bool keyed() const { return keyed_; }
+
+  private:
+    RigctlRadio* radio_;
+    std::string pending_;
+    bool finished_ = false;
+    bool keyed_ = false;
+
+    friend struct RigctlCommands;
+};
+
+// The answer to "\dump_state": protocol 0 of Hamlib's layout, for the model's range and the
+// modes the console can set.
+std::string rigctl_dump_state(const RadioModel& model);
+
+// Hamlib's mode names for the console's mode and data flag ("PKTUSB" for USB with data), and
+// back; none for a name the console cannot set.
+std::string_view hamlib_mode_name(OperatingMode mode, bool data);
+struct HamlibMode {
+    OperatingMode mode;
+    bool data;
+};
+std::optional<HamlibMode> hamlib_mode_from_name(std::string_view name);
+
+// The passband Hamlib reports for a mode's filter 1..3, and the filter for a requested width.
+std::int32_t passband_hz(OperatingMode mode, std::uint8_t filter);
+std::uint8_t filter_for_passband(OperatingMode mode, std::int64_t width_hz);
+
+} // namespace kovarel

@@ -1,0 +1,133 @@
+// Winsock 2 with WSAPoll. Winsock is started once for the process, on the first listener.
+#ifndef _WIN32_WINNT
+#define _WIN32_WINNT 0x0600
+#endif
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <mutex>
+#include <optional>
+
+#include "platform/tcp_socket.h"
+
+namespace kovarel {
+namespace {
+
+std::string winsock_message(int error) {
+    char* text = nullptr;
+    FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    std::string message = text ? text : ("erreur " + std::to_string(error));
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+        message.pop_back();
+    return message;
+}
+
+bool set_non_blocking(SOCKET s) {
+    u_long on = 1;
+    return ioctlsocket(s, FIONBIO, &on) == 0;
+}
+
+bool would_block(int error) {
+    return error == WSAEWOULDBLOCK || error == WSAEINTR;
+}
+
+class WinTcpStream final : public TcpStream {
+  public:
+    explicit WinTcpStream(SOCKET s) : socket_(s) {}
+    ~WinTcpStream() override { closesocket(socket_); }
+    SOCKET handle() const { return socket_; }
+
+    StreamReceive receive(std::span<std::uint8_t> buffer) override {
+        const int got = recv(socket_, reinterpret_cast<char*>(buffer.data()),
+                             static_cast<int>(buffer.size()), 0);
+        if (got > 0) return static_cast<std::size_t>(got);
+        if (got < 0 && would_block(WSAGetLastError())) return std::size_t{0};
+        return StreamClosed{};
+    }
+    StreamSend send(std::span<const std::uint8_t> bytes) override {
+        const int sent = ::send(socket_, reinterpret_cast<const char*>(bytes.data()),
+                                static_cast<int>(bytes.size()), 0);
+        if (sent >= 0) return static_cast<std::size_t>(sent);
+        if (would_block(WSAGetLastError())) return std::size_t{0};
+        return StreamClosed{};
+    }
+
+  private:
+    SOCKET socket_;
+};
+
+class WinTcpListener final : public TcpListener {
+  public:
+    WinTcpListener(SOCKET s, std::uint16_t port) : socket_(s), port_(port) {}
+    ~WinTcpListener() override { closesocket(socket_); }
+
+    std::unique_ptr<TcpStream> accept() override {
+        const SOCKET s = ::accept(socket_, nullptr, nullptr);
+        if (s == INVALID_SOCKET) return nullptr;
+        if (!set_non_blocking(s)) {
+            closesocket(s);
+            return nullptr;
+        }
+        const BOOL on = TRUE;
+        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+        return std::make_unique<WinTcpStream>(s);
+    }
+    std::uint16_t port() const override { return port_; }
+
+    void wait(std::span<const StreamInterest> streams, std::chrono::milliseconds timeout) override {
+        std::vector<WSAPOLLFD> fds;
+        fds.reserve(streams.size() + 1);
+        fds.push_back({socket_, POLLRDNORM, 0});
+        for (const auto& s : streams) {
+            const auto* stream = static_cast<const WinTcpStream*>(s.stream);
+            fds.push_back({stream->handle(),
+                           static_cast<SHORT>(POLLRDNORM | (s.wants_to_send ? POLLWRNORM : 0)), 0});
+        }
+        WSAPoll(fds.data(), static_cast<ULONG>(fds.size()), static_cast<INT>(timeout.count()));
+    }
+
+  private:
+    SOCKET socket_;
+    std::uint16_t port_;
+};
+
+std::optional<std::string> start_winsock() {
+    static std::once_flag once;
+    static int status = 0;
+    std::call_once(once, [] {
+        WSADATA data;
+        status = WSAStartup(MAKEWORD(2, 2), &data);
+    });
+    if (status != 0) return winsock_message(status);
+    return std::nullopt;
+}
+
+} // namespace
+
+ListenResult listen_on_loopback(std::uint16_t port) {
+    if (auto error = start_winsock()) return {nullptr, *error};
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return {nullptr, winsock_message(WSAGetLastError())};
+    // Windows lets a second program take a port bound without this; refuse that instead.
+    const BOOL exclusive = TRUE;
+    setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive),
+               sizeof exclusive);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(s, 8) != 0 || !set_non_blocking(s)) {
+        const int error = WSAGetLastError();
+        closesocket(s);
+        return {nullptr, winsock_message(error)};
+    }
+    int length = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    return {std::make_unique<WinTcpListener>(s, ntohs(address.sin_port)), {}};
+}
+
+} // namespace kovarel

@@ -1,0 +1,328 @@
+// Debian's rigctl (Hamlib's "NET rigctl", model 2) and plain sockets steering the simulated
+// radio through the network CAT server, with the real worker owning the radio's pty.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "comm/link_worker.h"
+#include "comm/network_cat_server.h"
+#include "comm/rigctl_session.h"
+#include "sim_process.h"
+
+using namespace kovarel;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe))
+        out += buffer.data();
+    ::pclose(pipe);
+    return out;
+}
+
+// The worker on the simulator's pty with a network CAT server. By default the server listens
+// on a port the system picks; `port` asks for a given one through the real starter.
+struct ServedLink {
+    CommandSender commands;
+    EventReceiver events;
+    StopFlag stop;
+    std::atomic<std::uint16_t> port{0};
+    std::string server_error;
+    std::mutex error_mutex;
+
+    explicit ServedLink(const std::string& radio_port, std::optional<std::uint16_t> fixed = {}) {
+        auto opened = open_serial_port(radio_port, 115200);
+        EXPECT_TRUE(opened.port) << opened.error;
+        auto [ends, context] = make_link(std::move(opened.port), radio_models[0], 115200);
+        commands = ends.commands;
+        events = std::move(ends.events);
+        stop = ends.stop;
+        context.network_cat_port = fixed.value_or(0);
+        if (fixed) {
+            context.start_network_cat = network_cat_starter([this](std::string e) {
+                std::lock_guard lock(error_mutex);
+                server_error = std::move(e);
+            });
+        } else {
+            context.start_network_cat = [this](NetworkCatLaunch launch) {
+                auto bound = listen_on_loopback(0);
+                if (!bound.listener) return false;
+                port = bound.listener->port();
+                std::thread([launch = std::move(launch),
+                             listener = std::move(bound.listener)]() mutable {
+                    run_network_cat_server(std::move(launch), *listener);
+                }).detach();
+                return true;
+            };
+        }
+        EXPECT_TRUE(start_link_worker(std::move(context)));
+    }
+    ~ServedLink() {
+        commands.send(cmd::SetPtt{false});
+        commands.send(cmd::Stop{});
+        stop->store(true);
+        std::this_thread::sleep_for(100ms);
+    }
+    std::string error() {
+        std::lock_guard lock(error_mutex);
+        return server_error;
+    }
+    // Keeps the console's queue drained, as the frame loop does; true while the worker runs.
+    bool drain_for(std::chrono::milliseconds span) {
+        const auto until = std::chrono::steady_clock::now() + span;
+        LinkEvent event;
+        while (std::chrono::steady_clock::now() < until) {
+            const auto status = events.try_receive(event);
+            if (status == ReceiveStatus::Disconnected) return false;
+            if (status == ReceiveStatus::Item && std::holds_alternative<ev::LinkError>(event))
+                return false;
+            if (status == ReceiveStatus::Empty) std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port.load()); }
+};
+
+// One rigctl process on the server's port, with its output; the link's queue is drained meanwhile.
+std::string run_rigctl(ServedLink& link, const std::string& commands) {
+    std::string output;
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        output = run((std::getenv("RIGCTL_DEBUG") ? std::string("timeout 20 rigctl -vvvvv -m 2 -r ")
+                                                  : std::string("timeout 20 rigctl -m 2 -r ")) +
+                     link.address() + " " + commands + " 2>&1");
+        done = true;
+    });
+    while (!done)
+        link.drain_for(20ms);
+    client.join();
+    return output;
+}
+
+// A plain TCP client of the server.
+class RawClient {
+  public:
+    explicit RawClient(std::uint16_t port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawClient() { close(); }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    bool connected() const { return connected_; }
+    bool send(const std::string& text) {
+        return ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(text.size());
+    }
+    // Reads until `lines` whole lines came, the server closed, or 3 s passed.
+    std::string read_lines(std::size_t lines) {
+        std::string out;
+        const auto until = std::chrono::steady_clock::now() + 3s;
+        while (static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) < lines &&
+               std::chrono::steady_clock::now() < until) {
+            pollfd pfd{fd_, POLLIN, 0};
+            if (::poll(&pfd, 1, 50) <= 0) continue;
+            std::array<char, 4096> buffer{};
+            const auto got = ::recv(fd_, buffer.data(), buffer.size(), 0);
+            if (got <= 0) break;
+            out.append(buffer.data(), got);
+        }
+        return out;
+    }
+    // True when the server closed the connection within 3 s (everything sent before is read).
+    bool closed_by_server() {
+        const auto until = std::chrono::steady_clock::now() + 3s;
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd pfd{fd_, POLLIN, 0};
+            if (::poll(&pfd, 1, 50) <= 0) continue;
+            std::array<char, 65536> buffer{};
+            const auto got = ::recv(fd_, buffer.data(), buffer.size(), 0);
+            if (got <= 0) return true;
+        }
+        return false;
+    }
+
+  private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+std::ptrdiff_t position(const std::vector<std::string>& frames, const std::string& prefix,
+                        std::ptrdiff_t from = 0) {
+    const auto at = std::find_if(frames.begin() + from, frames.end(),
+                                 [&](const std::string& f) { return f.rfind(prefix, 0) == 0; });
+    return at - frames.begin();
+}
+
+bool sim_receives(kovarel::testing::SimProcess& sim, ServedLink& link, const std::string& prefix,
+                  std::size_t after_count = 0) {
+    for (int i = 0; i < 100; ++i) {
+        const auto frames = sim.frames("RX");
+        if (position(frames, prefix, std::min(after_count, frames.size())) <
+            static_cast<std::ptrdiff_t>(frames.size()))
+            return true;
+        link.drain_for(30ms);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(NetworkCatWithRigctl, ReadsTunesSetsModeAndKeysTheRadio) {
+    kovarel::testing::SimProcess sim;
+    ServedLink link(sim.port());
+    ASSERT_TRUE(link.drain_for(1s)); // the server learns the radio's frequency and mode
+    ASSERT_NE(link.port.load(), 0);
+    const auto output = run_rigctl(link, "f F 7074000 f m M PKTUSB 0 m T 1 t T 0");
+    // Opening the rig parses "\dump_state"; any failure there or later prints an error.
+    EXPECT_EQ(output.find("rror"), std::string::npos) << output;
+    EXPECT_EQ(output, "14074000\n7074000\nUSB\n3000\nPKTUSB\n3000\n1\n") << output;
+    EXPECT_TRUE(link.drain_for(300ms));
+    const auto received = sim.frames("RX");
+    const auto end = static_cast<std::ptrdiff_t>(received.size());
+    EXPECT_LT(position(received, "FE FE 94 E0 05 00 40 07 07 00 FD"), end) << "F reached the radio";
+    const auto mode = position(received, "FE FE 94 E0 06 01 01 FD");
+    const auto data = position(received, "FE FE 94 E0 1A 06 01 01 FD");
+    EXPECT_LT(mode, end) << "USB with its filter";
+    EXPECT_LT(data, end) << "and the data mode";
+    EXPECT_LT(mode, data);
+    const auto keyed = position(received, "FE FE 94 E0 1C 00 01 FD");
+    const auto released = position(received, "FE FE 94 E0 1C 00 00 FD", keyed);
+    EXPECT_LT(keyed, end) << "T 1 keyed the radio";
+    EXPECT_LT(released, end) << "T 0 released it";
+}
+
+TEST(NetworkCatWithRigctl, LongAndExtendedFormsAnswerAsRigctld) {
+    kovarel::testing::SimProcess sim;
+    ServedLink link(sim.port());
+    ASSERT_TRUE(link.drain_for(1s));
+    RawClient client(link.port);
+    ASSERT_TRUE(client.connected());
+    client.send("+\\get_freq\n\\get_powerstat\n\\chk_vfo\n+\\set_freq 7100000\nX\n");
+    EXPECT_EQ(client.read_lines(8),
+              "get_freq:\nFrequency: 14074000\nRPRT 0\n1\n0\nset_freq: 7100000\nRPRT 0\nRPRT -4\n");
+    EXPECT_TRUE(sim_receives(sim, link, "FE FE 94 E0 05 00 00 10 07 00 FD"));
+}
+
+TEST(NetworkCatWithRigctl, TwoClientsAtOnceAndNoMoreThanTheLimit) {
+    kovarel::testing::SimProcess sim;
+    ServedLink link(sim.port());
+    ASSERT_TRUE(link.drain_for(1s));
+    RawClient first(link.port);
+    ASSERT_TRUE(first.connected());
+    first.send("F 7050000\n");
+    EXPECT_EQ(first.read_lines(1), "RPRT 0\n");
+    // A second client, while the first stays connected, reads what the first set.
+    EXPECT_EQ(run_rigctl(link, "f"), "7050000\n");
+    first.send("f\n");
+    EXPECT_EQ(first.read_lines(1), "7050000\n") << "the first client is still served";
+
+    std::vector<std::unique_ptr<RawClient>> others;
+    for (std::size_t i = 1; i < network_cat_client_limit; ++i) {
+        others.push_back(std::make_unique<RawClient>(link.port));
+        others.back()->send("t\n");
+        EXPECT_EQ(others.back()->read_lines(1), "0\n");
+    }
+    RawClient extra(link.port);
+    EXPECT_TRUE(extra.closed_by_server()) << "a client beyond the limit is closed";
+    first.send("v\n");
+    EXPECT_EQ(first.read_lines(1), "VFOA\n");
+}
+
+TEST(NetworkCatWithRigctl, ClientLeavingWhileKeyedReleasesThePtt) {
+    kovarel::testing::SimProcess sim;
+    ServedLink link(sim.port());
+    ASSERT_TRUE(link.drain_for(1s));
+    RawClient client(link.port);
+    client.send("T 1\n");
+    ASSERT_EQ(client.read_lines(1), "RPRT 0\n");
+    ASSERT_TRUE(sim_receives(sim, link, "FE FE 94 E0 1C 00 01 FD"));
+    const auto keyed_at = sim.frames("RX").size();
+    client.close();
+    EXPECT_TRUE(sim_receives(sim, link, "FE FE 94 E0 1C 00 00 FD", keyed_at));
+}
+
+TEST(NetworkCatWithRigctl, ClientThatNeverReadsIsClosedAndOthersAreServed) {
+    kovarel::testing::SimProcess sim;
+    ServedLink link(sim.port());
+    ASSERT_TRUE(link.drain_for(1s));
+    RawClient flooder(link.port);
+    std::string burst;
+    for (int i = 0; i < 200; ++i)
+        burst += "\\dump_state\n";
+    // Sends stop succeeding once the server has closed it.
+    int sent = 0;
+    while (sent < 200 && flooder.send(burst)) {
+        ++sent;
+        link.drain_for(5ms);
+    }
+    EXPECT_LT(sent, 200) << "the server closed the client that never reads";
+    EXPECT_EQ(run_rigctl(link, "f"), "14074000\n");
+}
+
+TEST(NetworkCatWithRigctl, OverlongLineClosesTheClient) {
+    kovarel::testing::SimProcess sim;
+    ServedLink link(sim.port());
+    ASSERT_TRUE(link.drain_for(1s));
+    RawClient client(link.port);
+    client.send(std::string(rigctl_line_limit + 1, 'F'));
+    EXPECT_TRUE(client.closed_by_server());
+}
+
+TEST(NetworkCatOverPty, PortInUseIsReportedAndTheLinkKeepsWorking) {
+    kovarel::testing::SimProcess sim;
+    auto taken = listen_on_loopback(0);
+    ASSERT_TRUE(taken.listener) << taken.error;
+    const auto port = taken.listener->port();
+    ServedLink link(sim.port(), port);
+    EXPECT_TRUE(link.drain_for(2s)) << "the link to the radio is unaffected";
+    EXPECT_EQ(link.error().rfind(network_cat_error_text(port, ""), 0), 0u) << link.error();
+    EXPECT_GT(link.error().size(), network_cat_error_text(port, "").size()) << "with the reason";
+}
+
+TEST(NetworkCatOverPty, StoppingTheLinkReleasesThePort) {
+    kovarel::testing::SimProcess sim;
+    std::uint16_t port = 0;
+    {
+        ServedLink link(sim.port());
+        ASSERT_TRUE(link.drain_for(500ms));
+        port = link.port;
+        ASSERT_NE(port, 0);
+    }
+    bool bound = false;
+    for (int i = 0; i < 100 && !bound; ++i) {
+        bound = static_cast<bool>(listen_on_loopback(port).listener);
+        if (!bound) std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(bound);
+}
+
+TEST(NetworkCatOverPty, LinkLossEndsTheServer) {
+    kovarel::testing::SimProcess sim;
+    ServedLink link(sim.port());
+    ASSERT_TRUE(link.drain_for(500ms));
+    RawClient client(link.port);
+    ASSERT_EQ((client.send("f\n"), client.read_lines(1)), "14074000\n");
+    sim.unplug();
+    for (int i = 0; i < 200 && link.drain_for(20ms); ++i) {
+    }
+    EXPECT_TRUE(client.closed_by_server()) << "the worker ended, so did the server";
+}
