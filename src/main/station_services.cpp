@@ -6,6 +6,7 @@
 
 #include "comm/cat_bridge.h"
 #include "comm/link_worker.h"
+#include "comm/network_cat_server.h"
 #include "database/sqlite_station_store.h"
 #include "gui/app/wiki_text.h"
 #include "gui/scope/waterfall_history.h"
@@ -30,6 +31,9 @@ ConsoleServices station_services() {
     };
     services.bridge_starter = [](std::function<void(std::string)> report) {
         return cat_bridge_starter(std::move(report));
+    };
+    services.network_cat_starter = [](std::function<void(std::string)> report) {
+        return network_cat_starter(std::move(report));
     };
     services.error_log = &std::cerr;
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "comm/command_set.h"
+#include "comm/network_cat_server.h"
 #include "console_fixture.h"
 #include "gui/app/link_status.h"
 #include "gui/view/main_bar.h"
@@ -392,6 +393,42 @@ TEST_F(Connection, BridgeFailureBecomesTheMessage) {
     EXPECT_EQ(app->message, "Erreur d'ouverture du port proxy virtuel: COM15 absent");
     EXPECT_EQ(station.error_lines.str(), app->message + "\n");
     EXPECT_TRUE(app->link_up) << "a missing bridge does not prevent the connection";
+}
+
+TEST_F(Connection, NetworkCatServerIsHandedToTheWorkerOnlyWhenEnabled) {
+    station.network_cat_starter = [](std::function<void(std::string)>) {
+        return NetworkCatStarter([](NetworkCatLaunch) { return true; });
+    };
+    start();
+    app->connect_from_bar(host);
+    EXPECT_FALSE(worker().network_cat_port);
+    EXPECT_FALSE(worker().start_network_cat);
+    app->disconnect_from_bar();
+    app->link.network_cat_enabled = true;
+    app->link.network_cat_port = 4533;
+    app->connect_from_bar(host);
+    EXPECT_EQ(worker().network_cat_port, std::optional<std::uint16_t>(4533));
+    EXPECT_TRUE(worker().start_network_cat);
+}
+
+TEST_F(Connection, NetworkCatFailureBecomesTheMessage) {
+    station.network_cat_starter = [](std::function<void(std::string)> report) {
+        return NetworkCatStarter([report](NetworkCatLaunch launch) {
+            report(network_cat_error_text(launch.port, "Address already in use"));
+            return false;
+        });
+    };
+    start();
+    app->link.network_cat_enabled = true;
+    app->connect_from_bar(host);
+    std::thread([&] {
+        worker().start_network_cat(NetworkCatLaunch{4532, radio_models[0], {}, {}, {}});
+    }).join();
+    frame();
+    EXPECT_EQ(app->message,
+              "Erreur d'ouverture du serveur CAT réseau 127.0.0.1:4532 : Address already in use");
+    EXPECT_EQ(station.error_lines.str(), app->message + "\n");
+    EXPECT_TRUE(app->link_up) << "a server that cannot listen does not prevent the connection";
 }
 
 // The bar's buttons, clicked: which are shown in each state and what they do.

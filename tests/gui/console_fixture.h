@@ -31,6 +31,7 @@ struct InMemoryStation {
     std::function<OpenResult(const std::string&, std::uint32_t)> open_port;
     std::function<bool(LinkContext)> start_worker;
     std::function<BridgeStarter(std::function<void(std::string)>)> bridge_starter;
+    std::function<NetworkCatStarter(std::function<void(std::string)>)> network_cat_starter;
     std::int64_t utc_seconds = 0;
     std::optional<std::string> working_directory = "/station";
     std::vector<std::string> opened_addresses;
@@ -48,6 +49,7 @@ struct InMemoryStation {
         s.open_serial_port = open_port;
         s.start_link_worker = start_worker;
         s.bridge_starter = bridge_starter;
+        s.network_cat_starter = network_cat_starter;
         s.error_log = &error_lines;
         s.utc_seconds = [this] { return utc_seconds; };
         s.working_directory = [this] { return working_directory; };

@@ -276,6 +276,27 @@ TEST(SettingsModel, WritesTheKeysInTheirOrder) {
     EXPECT_EQ(pairs[99].first, "keyer_mp3path_0");
     EXPECT_EQ(pairs[195].first, "keyer_chosen_device");
     EXPECT_EQ(pairs[196].first, "proxy_port_name");
+    EXPECT_EQ(pairs[197].first, "network_cat_enabled");
+    EXPECT_EQ(pairs[198].first, "network_cat_port");
+}
+
+TEST(SettingsModel, NetworkCatServerIsOffOnPort4532UnlessSetAndPortZeroIsRefused) {
+    const struct {
+        SettingsMap table;
+        bool enabled;
+        std::uint16_t port;
+    } cases[] = {
+        {{}, false, 4532},
+        {{{"network_cat_enabled", "1"}, {"network_cat_port", "4533"}}, true, 4533},
+        {{{"network_cat_port", "0"}}, false, 4532},
+        {{{"network_cat_port", "65536"}}, false, 4532},
+        {{{"network_cat_port", "x"}}, false, 4532},
+    };
+    for (const auto& c : cases) {
+        const StoredSettings s = read_settings(c.table, "COM3");
+        EXPECT_EQ(s.link.network_cat_enabled, c.enabled);
+        EXPECT_EQ(s.link.network_cat_port, c.port);
+    }
 }
 
 // Every key given a non-default value reads back and is written again with the same text.

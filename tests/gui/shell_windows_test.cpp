@@ -44,6 +44,21 @@ TEST_F(ShellWindows, ModelChoiceSetsItsBaudRate) {
     EXPECT_EQ(app->link.baud_rate, 9600u) << "the model already chosen changes nothing";
 }
 
+TEST_F(ShellWindows, NetworkCatServerIsSwitchedOnWithItsPort) {
+    start();
+    show(WindowId::Config);
+    host.resize(config, {420.0f, 520.0f}); // the rows below the bridge's
+    frames(3);
+    ASSERT_TRUE(host.click(config, "Activer (127.0.0.1 uniquement)"));
+    frames(3);
+    EXPECT_TRUE(app->link.network_cat_enabled);
+    ASSERT_TRUE(host.click(config, "+"));
+    frames(3);
+    EXPECT_EQ(app->link.network_cat_port, 4533);
+    EXPECT_EQ(settings_pairs(app->stored_settings()).back(),
+              SettingPair("network_cat_port", "4533"));
+}
+
 TEST_F(ShellWindows, FormIsLockedWhileTheLinkIsUp) {
     start();
     auto commands = MessageQueue<LinkCommand>::create();

@@ -48,7 +48,7 @@ class ConsoleApp {
     void mark_operator_action();
     // True within 500 ms of the last operator action, and while the state push is still queued.
     bool inside_hold_off() const;
-    // Writes the 197 settings in one transaction, then waterfall_history.bin.
+    // Writes the 199 settings in one transaction, then waterfall_history.bin.
     void save_all_settings();
     // Every window back to its default place and size, the main set shown, then a save.
     void recentre_windows();
@@ -70,7 +70,8 @@ class ConsoleApp {
     void disconnect_from_bar();
     // When the deadline has passed, connect again; until then look every 100 ms.
     void run_reconnection_timer(ViewportHost& host);
-    // Failure texts of the bridge, handed over from the worker's thread, become the message.
+    // Failure texts of the bridge and the network CAT server, handed over from the worker's
+    // thread, become the message.
     void take_bridge_notices();
 
     // Puts a connection's queue ends in place: link up, transceiver not yet on. Without a stop

@@ -40,6 +40,8 @@ struct ConsoleServices {
     // Starts the CAT bridge for a worker; any failure text goes to `report`, from the worker's
     // thread. Empty: connections never have a bridge.
     std::function<BridgeStarter(std::function<void(std::string)> report)> bridge_starter;
+    // Starts the network CAT server for a worker, the same way. Empty: never a server.
+    std::function<NetworkCatStarter(std::function<void(std::string)> report)> network_cat_starter;
     std::ostream* error_log = nullptr; // the bar's connection error lines; none: not written
 
     // ---- Shell windows ----

@@ -14,6 +14,9 @@ struct LinkSettings {
     std::uint32_t baud_rate = 115200;
     std::uint8_t model_index = 0; // into radio_models
     std::string bridge_port_name; // empty: no bridge
+    // The network CAT server on 127.0.0.1, started with each connection when enabled.
+    bool network_cat_enabled = false;
+    std::uint16_t network_cat_port = 4532;
 
     const RadioModel& model() const { return radio_model_at(model_index); }
 

@@ -205,6 +205,10 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
         slot.mp3_path = reader.text(slot_key("keyer_mp3path_", i), slot.mp3_path);
     }
     s.keyer.chosen_device = reader.text("keyer_chosen_device", automatic_sound_output);
+    s.link.network_cat_enabled = reader.boolean("network_cat_enabled", false);
+    // Port 0 would let the system pick one no client knows.
+    const std::uint32_t port = reader.u32("network_cat_port", 4532);
+    s.link.network_cat_port = port >= 1 && port <= 65535 ? static_cast<std::uint16_t>(port) : 4532;
     return s;
 }
 
@@ -294,6 +298,8 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     }
     put("keyer_chosen_device", s.keyer.chosen_device);
     put("proxy_port_name", s.link.bridge_port_name);
+    put_bool("network_cat_enabled", s.link.network_cat_enabled);
+    put_u64("network_cat_port", s.link.network_cat_port);
     return pairs;
 }
 

@@ -1,4 +1,5 @@
-// The communication settings: model, port and speed of the transceiver, the bridge's port.
+// The communication settings: model, port and speed of the transceiver, the bridge's port,
+// the network CAT server.
 #include <string>
 
 #include <imgui.h>
@@ -6,6 +7,7 @@
 #include <imgui_stdlib.h>
 
 #include "gui/app/console_app.h"
+#include "gui/view/network_cat_rows.h"
 #include "gui/view/shell_windows.h"
 #include "gui/view/text_style.h"
 
@@ -113,6 +115,10 @@ void show_config_content(ConsoleApp& app) {
     ImGui::Separator();
     space(4.0f);
     bridge_rows(app);
+    space(10.0f);
+    ImGui::Separator();
+    space(4.0f);
+    network_cat_rows(app);
     ImGui::EndDisabled();
     if (locked) {
         space(10.0f);

@@ -1,0 +1,30 @@
+#include "gui/view/network_cat_rows.h"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "gui/app/console_app.h"
+#include "gui/view/text_style.h"
+
+namespace kovarel {
+
+void network_cat_rows(ConsoleApp& app) {
+    const Rgb heading = app.desktop.theme == Theme::Light ? Rgb{13, 71, 161} : Rgb{100, 200, 255};
+    strong_heading(app, "Serveur CAT Réseau (WSJT-X / fldigi / Log)", heading);
+    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    ImGui::Checkbox("Activer (127.0.0.1 uniquement)", &app.link.network_cat_enabled);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Port TCP :");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(110.0f);
+    int port = app.link.network_cat_port;
+    if (ImGui::InputInt("##network_cat_port", &port, 1, 100))
+        app.link.network_cat_port = static_cast<std::uint16_t>(std::clamp(port, 1, 65535));
+    FontScope hint(app, FontFace::Regular, 10.0f);
+    ImGui::TextColored(rgb_colour({160, 160, 160}),
+                       "WSJT-X : Radio « Hamlib NET rigctl », Network Server 127.0.0.1:%u",
+                       static_cast<unsigned>(app.link.network_cat_port));
+}
+
+} // namespace kovarel
