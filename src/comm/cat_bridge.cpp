@@ -33,6 +33,23 @@ bool CatBridge::queue(LinkCommand command) {
     return true;
 }
 
+// A mode the console has (LSB, USB, AM, CW, FM) with filter 1 to 3 becomes its mode command,
+// and its data-mode command when the request names the data mode; anything else is only
+// acknowledged, as before. Both commands go, or neither. Taken into the view at once, as the
+// radio will report it.
+Bytes CatBridge::request_mode(std::uint8_t code, std::uint8_t filter, std::optional<bool> data) {
+    const auto mode = mode_from_code(code);
+    if (!mode || filter < 1 || filter > 3) return ack();
+    const std::size_t needed = data ? 2 : 1;
+    if (commands_.pending() + needed > bridge_backlog_limit) return nak();
+    commands_.send(cmd::SetMode{filter, *mode});
+    if (data) commands_.send(cmd::SetDataMode{*data});
+    mode_code_ = code;
+    filter_ = filter;
+    if (data) data_ = *data;
+    return ack();
+}
+
 Bytes CatBridge::request_frequency(std::span<const std::uint8_t> bcd) {
     const auto hz = decode_frequency(bcd.first<5>());
     if (!model_.accepts(hz)) return ack();
@@ -59,6 +76,11 @@ std::optional<Bytes> CatBridge::answer(std::span<const std::uint8_t> f) {
     case 0x05:
         if (n >= 11) return request_frequency(f.subspan(5, 5));
         return ack();
+    case 0x06:
+        // Set mode, with the filter or without (then the one in use).
+        if (n == 8) return request_mode(f[5], f[6], std::nullopt);
+        if (n == 7) return request_mode(f[5], filter_, std::nullopt);
+        return ack();
     case 0x1C:
         if (n >= 8 && f[5] == 0x00 && !queue(cmd::SetPtt{f[6] == 0x01})) return nak();
         return ack();
@@ -76,6 +98,10 @@ std::optional<Bytes> CatBridge::answer(std::span<const std::uint8_t> f) {
                                          filter_};
             return reply(0x26, f[5], data);
         }
+        // Mode, data and filter of the selected VFO; the unselected one is not carried out.
+        if (n == 10 && f[5] == 0x00 && f[7] <= 0x01) return request_mode(f[6], f[8], f[7] == 0x01);
+        if (n == 9 && f[5] == 0x00 && f[7] <= 0x01)
+            return request_mode(f[6], filter_, f[7] == 0x01);
         return ack();
     case 0x18:
         // A bare power-state query: refused, as by a radio that does not answer it, so clients

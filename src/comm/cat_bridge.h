@@ -1,7 +1,7 @@
 #pragma once
 // The virtual CAT bridge: answers a second program on a second serial port as if it were the
-// transceiver, from the state the link worker reports, and passes that program's frequency and
-// PTT requests to the worker as commands. It never touches the transceiver's port.
+// transceiver, from the state the link worker reports, and passes that program's frequency,
+// mode and PTT requests to the worker as commands. It never touches the transceiver's port.
 #include <optional>
 #include <string>
 
@@ -25,8 +25,8 @@ public:
     // Frequency and mode reports update the view; everything else is dropped.
     void apply(const LinkEvent& event);
     // The answer to a frame from the other program, or nothing when the frame is not addressed
-    // to the transceiver by the controller. An accepted frequency request is taken into the
-    // view at once, as the radio will report it, so a read right after it gives it back.
+    // to the transceiver by the controller. An accepted frequency or mode request is taken into
+    // the view at once, as the radio will report it, so a read right after it gives it back.
     std::optional<Bytes> answer(std::span<const std::uint8_t> frame);
 
     std::uint64_t frequency() const { return selected_hz_; }
@@ -38,6 +38,7 @@ private:
     Bytes nak() const { return reply(civ_nak, std::nullopt); }
     bool queue(LinkCommand command);
     Bytes request_frequency(std::span<const std::uint8_t> bcd);
+    Bytes request_mode(std::uint8_t code, std::uint8_t filter, std::optional<bool> data);
 
     RadioModel model_;
     CommandSender commands_;

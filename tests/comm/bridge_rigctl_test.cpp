@@ -159,6 +159,32 @@ INSTANTIATE_TEST_SUITE_P(HamlibModels, BridgeWithRigctl,
                          ::testing::Values("-m 3073", "-m 3060 -c 148"),
                          [](const auto& info) { return info.index == 0 ? std::string("IC7300") : std::string("IC7000Style"); });
 
+// A digital-mode program's "Data/Pkt" mode: Hamlib's IC-7300 backend sets USB with data (26 00),
+// reads it back, and the radio receives the console's mode and data-mode commands.
+TEST(BridgeOverPty, Ic7300BackendSetsDataMode) {
+    kovarel::testing::SimProcess sim;
+    VirtualPair pair(std::filesystem::path(sim.port()).parent_path());
+    BridgedLink link(sim.port(), pair.bridge_end());
+    ASSERT_TRUE(link.drain_for(1s));
+    const auto output = run_rigctl(link, pair, "-m 3073", "M PKTUSB 0 m");
+    EXPECT_EQ(output.rfind("PKTUSB\n", 0), 0u) << output;
+    EXPECT_TRUE(link.drain_for(300ms));
+    const auto received = sim.frames("RX");
+    const auto first = [&](const std::string& prefix) {
+        return std::find_if(received.begin(), received.end(),
+                            [&](const std::string& f) { return f.rfind(prefix, 0) == 0; }) -
+               received.begin();
+    };
+    const auto end = static_cast<std::ptrdiff_t>(received.size());
+    const auto mode = first("FE FE 94 E0 06 01 ");
+    const auto data = first("FE FE 94 E0 1A 06 01 ");
+    EXPECT_LT(mode, end) << "USB reached the radio";
+    EXPECT_LT(data, end) << "and the data mode";
+    EXPECT_LT(mode, data);
+    // The simulator now reports USB with data, and the next program reads it from there.
+    EXPECT_EQ(run_rigctl(link, pair, "-m 3073", "m").rfind("PKTUSB\n", 0), 0u);
+}
+
 TEST(BridgeOverPty, RemovingThePairEndsTheBridgeWhileTheLinkStaysUp) {
     kovarel::testing::SimProcess sim;
     VirtualPair pair(std::filesystem::path(sim.port()).parent_path());

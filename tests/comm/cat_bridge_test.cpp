@@ -50,7 +50,14 @@ TEST(CatBridge, AnswersFromItsViewOfTheRadio) {
          {ev::Mode{2, OperatingMode::Usb, true}},
          "FE FE 94 E0 04 FD",
          "FE FE E0 94 04 01 02 01 FD"},
-        {"set CW acknowledged only", {}, "FE FE 94 E0 06 03 01 FD", "FE FE E0 94 FB FD"},
+        {"set RTTY, which the console has not, acknowledged only",
+         {},
+         "FE FE 94 E0 06 04 01 FD",
+         "FE FE E0 94 FB FD"},
+        {"set CW with filter 4 acknowledged only",
+         {},
+         "FE FE 94 E0 06 03 04 FD",
+         "FE FE E0 94 FB FD"},
         {"other address unanswered", {}, "FE FE 98 E0 03 FD", ""},
         {"other source unanswered", {}, "FE FE 94 E1 03 FD", ""},
         {"selected VFO frequency (25 00)",
@@ -77,7 +84,14 @@ TEST(CatBridge, AnswersFromItsViewOfTheRadio) {
          {ev::Mode{3, OperatingMode::Lsb, true}},
          "FE FE 94 E0 26 00 FD",
          "FE FE E0 94 26 00 00 01 03 FD"},
-        {"26 set acknowledged only", {}, "FE FE 94 E0 26 00 03 00 01 FD", "FE FE E0 94 FB FD"},
+        {"26 set of the unselected VFO acknowledged only",
+         {},
+         "FE FE 94 E0 26 01 03 00 01 FD",
+         "FE FE E0 94 FB FD"},
+        {"26 set of CW-R acknowledged only",
+         {},
+         "FE FE 94 E0 26 00 07 00 01 FD",
+         "FE FE E0 94 FB FD"},
         {"bare power query refused", {}, "FE FE 94 E0 18 FD", "FE FE E0 94 FA FD"},
         {"tuner acknowledged", {}, "FE FE 94 E0 1C 01 01 FD", "FE FE E0 94 FB FD"},
     };
@@ -133,6 +147,77 @@ TEST(CatBridge, FrequencyAndPttRequestsBecomeCommands) {
             EXPECT_EQ(p->transmit, std::get<cmd::SetPtt>(*c.queued).transmit) << c.name;
         }
     }
+}
+
+TEST(CatBridge, ModeRequestsBecomeModeAndDataCommandsReadBackAtOnce) {
+    struct Case {
+        const char* name;
+        const char* request;
+        std::vector<LinkCommand> queued;
+        const char* read_04; // the mode read right after
+        const char* read_26; // the mode, data and filter read right after
+    };
+    const std::vector<Case> cases{
+        {"set CW with its filter (06)",
+         "FE FE 94 E0 06 03 02 FD",
+         {cmd::SetMode{2, OperatingMode::Cw}},
+         "FE FE E0 94 04 03 02 FD",
+         "FE FE E0 94 26 00 03 00 02 FD"},
+        {"set LSB keeping the filter (06 without one)",
+         "FE FE 94 E0 06 00 FD",
+         {cmd::SetMode{1, OperatingMode::Lsb}},
+         "FE FE E0 94 04 00 01 FD",
+         "FE FE E0 94 26 00 00 00 01 FD"},
+        {"USB with data, filter 1 (26 00): Hamlib's PKTUSB",
+         "FE FE 94 E0 26 00 01 01 01 FD",
+         {cmd::SetMode{1, OperatingMode::Usb}, cmd::SetDataMode{true}},
+         "FE FE E0 94 04 01 01 01 FD",
+         "FE FE E0 94 26 00 01 01 01 FD"},
+        {"FM without data, filter 3 (26 00)",
+         "FE FE 94 E0 26 00 05 00 03 FD",
+         {cmd::SetMode{3, OperatingMode::Fm}, cmd::SetDataMode{false}},
+         "FE FE E0 94 04 05 03 FD",
+         "FE FE E0 94 26 00 05 00 03 FD"},
+        {"AM with data, no filter (26 00)",
+         "FE FE 94 E0 26 00 02 01 FD",
+         {cmd::SetMode{1, OperatingMode::Am}, cmd::SetDataMode{true}},
+         "FE FE E0 94 04 02 01 01 FD",
+         "FE FE E0 94 26 00 02 01 01 FD"},
+    };
+    for (const auto& c : cases) {
+        BridgeRig rig;
+        EXPECT_EQ(rig.bridge->answer(hex(c.request)), hex("FE FE E0 94 FB FD")) << c.name;
+        const auto queued = rig.queued();
+        ASSERT_EQ(queued.size(), c.queued.size()) << c.name;
+        for (std::size_t i = 0; i < queued.size(); ++i) {
+            ASSERT_EQ(queued[i].index(), c.queued[i].index()) << c.name;
+            if (const auto* m = std::get_if<cmd::SetMode>(&queued[i])) {
+                EXPECT_EQ(m->mode, std::get<cmd::SetMode>(c.queued[i]).mode) << c.name;
+                EXPECT_EQ(m->filter, std::get<cmd::SetMode>(c.queued[i]).filter) << c.name;
+            }
+            if (const auto* d = std::get_if<cmd::SetDataMode>(&queued[i])) {
+                EXPECT_EQ(d->on, std::get<cmd::SetDataMode>(c.queued[i]).on) << c.name;
+            }
+        }
+        EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 04 FD")), hex(c.read_04)) << c.name;
+        EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 26 00 FD")), hex(c.read_26)) << c.name;
+        // The radio's next report has the last word.
+        rig.bridge->apply(ev::Mode{1, OperatingMode::Usb, false});
+        EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 04 FD")), hex("FE FE E0 94 04 01 01 FD"))
+            << c.name;
+    }
+}
+
+TEST(CatBridge, ModeRequestNeedsRoomForBothCommands) {
+    BridgeRig rig;
+    for (std::size_t i = 0; i + 1 < bridge_backlog_limit; ++i)
+        rig.bridge->answer(hex("FE FE 94 E0 1C 00 01 FD"));
+    EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 26 00 01 01 01 FD")), hex("FE FE E0 94 FA FD"));
+    EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 04 FD")), hex("FE FE E0 94 04 01 01 FD"))
+        << "a refused request leaves the view alone";
+    EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 06 03 01 FD")), hex("FE FE E0 94 FB FD"))
+        << "one command still fits";
+    EXPECT_EQ(rig.queued().size(), bridge_backlog_limit);
 }
 
 TEST(CatBridge, AcceptedFrequencySetIsReadBackAtOnceUntilTheRadioReports) {
