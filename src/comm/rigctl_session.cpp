@@ -317,6 +317,7 @@ Reply dump_state(CommandContext& c, const Arguments&) {
     return Reply{RigctlError::Ok, {}, rigctl_dump_state(c.radio.model())};
 }
 
+// Answered before the connection closes: Hamlib's NET rigctl reads one line after its "q".
 Reply quit(CommandContext& c, const Arguments&) {
     c.finished = true;
     return {};
@@ -414,7 +415,6 @@ std::string RigctlSession::answer_line(std::string_view line) {
     } else {
         CommandContext context{*radio_, keyed_, finished_};
         reply = command->run(context, Arguments(words.begin() + 1, words.end()));
-        if (finished_) return {};
     }
     if (separator) return extended_answer(command, words, reply, *separator);
     if (reply.error != RigctlError::Ok) return report(reply.error);

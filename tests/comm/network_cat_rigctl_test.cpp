@@ -268,13 +268,15 @@ TEST(NetworkCatWithRigctl, ClientThatNeverReadsIsClosedAndOthersAreServed) {
     std::string burst;
     for (int i = 0; i < 200; ++i)
         burst += "\\dump_state\n";
-    // Sends stop succeeding once the server has closed it.
-    int sent = 0;
-    while (sent < 200 && flooder.send(burst)) {
-        ++sent;
-        link.drain_for(5ms);
+    // Its answers fill the system's buffers, then the server's own; past that limit the server
+    // closes it, and sends stop succeeding. 20 s only bounds a server that never does.
+    bool closed = false;
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (!closed && std::chrono::steady_clock::now() < until) {
+        closed = !flooder.send(burst);
+        link.drain_for(1ms);
     }
-    EXPECT_LT(sent, 200) << "the server closed the client that never reads";
+    EXPECT_TRUE(closed) << "the server closed the client that never reads";
     EXPECT_EQ(run_rigctl(link, "f"), "14074000\n");
 }
 

@@ -173,10 +173,11 @@ TEST(RigctlSession, RangeFollowsTheModel) {
     EXPECT_EQ(rig.queued(), "SetFrequency 145500000");
 }
 
-TEST(RigctlSession, QuitEndsTheConversationWithoutAnAnswer) {
+// Hamlib's NET rigctl reads one line after its "q" and reports an error when none comes.
+TEST(RigctlSession, QuitIsAnsweredAndEndsTheConversation) {
     for (const char* quit : {"q\n", "Q\n", "\\quit\n"}) {
         ServerRig rig;
-        EXPECT_EQ(rig.send(std::string(quit) + "f\n"), "") << quit;
+        EXPECT_EQ(rig.send(std::string(quit) + "f\n"), "RPRT 0\n") << quit << "nothing after it";
         EXPECT_TRUE(rig.session->finished()) << quit;
     }
 }
