@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the console. Its working folder is run/ (memories.db, info.txt,
 # waterfall_history.bin and samples/ live there).
-# With --sim, a simulated IC-7300 is started first on /tmp/kovarel-radio: enter that path as
-# the port in the configuration window and connect.
+# With --sim, the demo: a simulated IC-7300 and the console in run-demo/, already connected to
+# it with the scope streaming (scripts/demo.sh); run/ is left alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -12,11 +12,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target kovarel kovarel-sim
 
 if [ "${1:-}" = "--sim" ]; then
-    "$root/build/tools/kovarel-sim" --model IC-7300 --link /tmp/kovarel-radio \
-        --log /tmp/kovarel-sim.log >/dev/null &
-    sim=$!
-    trap 'kill $sim 2>/dev/null || true' EXIT
-    echo "run: simulated IC-7300 on /tmp/kovarel-radio (log /tmp/kovarel-sim.log)"
+    exec bash scripts/demo.sh build/src/main/kovarel build/tools/kovarel-sim run-demo
 fi
 
 mkdir -p run

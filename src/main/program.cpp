@@ -48,6 +48,7 @@ int run_program(const ProgramObservers& observers) {
     ConsoleApp console(std::move(services));
     if (observers.console_ready) observers.console_ready(console);
     startup_mark("console constructed");
+    if (console.link.connect_at_start) console.connect_from_bar(host);
     bool first_frame = true;
     auto presented = [&] {
         if (first_frame) startup_mark("first frame presented");

@@ -278,6 +278,7 @@ TEST(SettingsModel, WritesTheKeysInTheirOrder) {
     EXPECT_EQ(pairs[196].first, "proxy_port_name");
     EXPECT_EQ(pairs[197].first, "network_cat_enabled");
     EXPECT_EQ(pairs[198].first, "network_cat_port");
+    EXPECT_EQ(pairs[199].first, "connect_at_start");
 }
 
 TEST(SettingsModel, NetworkCatServerIsOffOnPort4532UnlessSetAndPortZeroIsRefused) {

@@ -1,5 +1,6 @@
 // The shell's windows: configuration form (locked while linked, model and baud rate, ports,
 // bridge), station clock arithmetic, info.txt and the menu's guides.
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -55,8 +56,9 @@ TEST_F(ShellWindows, NetworkCatServerIsSwitchedOnWithItsPort) {
     ASSERT_TRUE(host.click(config, "+"));
     frames(3);
     EXPECT_EQ(app->link.network_cat_port, 4533);
-    EXPECT_EQ(settings_pairs(app->stored_settings()).back(),
-              SettingPair("network_cat_port", "4533"));
+    const auto pairs = settings_pairs(app->stored_settings());
+    EXPECT_NE(std::find(pairs.begin(), pairs.end(), SettingPair("network_cat_port", "4533")),
+              pairs.end());
 }
 
 TEST_F(ShellWindows, FormIsLockedWhileTheLinkIsUp) {

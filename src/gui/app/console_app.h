@@ -48,7 +48,7 @@ class ConsoleApp {
     void mark_operator_action();
     // True within 500 ms of the last operator action, and while the state push is still queued.
     bool inside_hold_off() const;
-    // Writes the 199 settings in one transaction, then waterfall_history.bin.
+    // Writes the 200 settings in one transaction, then waterfall_history.bin.
     void save_all_settings();
     // Every window back to its default place and size, the main set shown, then a save.
     void recentre_windows();

@@ -17,6 +17,8 @@ struct LinkSettings {
     // The network CAT server on 127.0.0.1, started with each connection when enabled.
     bool network_cat_enabled = false;
     std::uint16_t network_cat_port = 4532;
+    // Connect as soon as the console has started (the demo's folder sets it; no window does).
+    bool connect_at_start = false;
 
     const RadioModel& model() const { return radio_model_at(model_index); }
 

@@ -209,6 +209,7 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
     // Port 0 would let the system pick one no client knows.
     const std::uint32_t port = reader.u32("network_cat_port", 4532);
     s.link.network_cat_port = port >= 1 && port <= 65535 ? static_cast<std::uint16_t>(port) : 4532;
+    s.link.connect_at_start = reader.boolean("connect_at_start", false);
     return s;
 }
 
@@ -300,6 +301,7 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     put("proxy_port_name", s.link.bridge_port_name);
     put_bool("network_cat_enabled", s.link.network_cat_enabled);
     put_u64("network_cat_port", s.link.network_cat_port);
+    put_bool("connect_at_start", s.link.connect_at_start);
     return pairs;
 }
 
