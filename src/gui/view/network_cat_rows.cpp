@@ -10,8 +10,8 @@
 namespace kovarel {
 
 void network_cat_rows(ConsoleApp& app) {
-    const Rgb heading = app.desktop.theme == Theme::Light ? Rgb{13, 71, 161} : Rgb{100, 200, 255};
-    strong_heading(app, "Serveur CAT Réseau (WSJT-X / fldigi / Log)", heading);
+    strong_heading(app, "Serveur CAT Réseau (WSJT-X / fldigi / Log)",
+                   theme_palette(app.desktop.theme).section_heading);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     ImGui::Checkbox("Activer (127.0.0.1 uniquement)", &app.link.network_cat_enabled);
     ImGui::AlignTextToFramePadding();
