@@ -24,5 +24,5 @@ sqlite3 memories.db "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, 
     INSERT OR REPLACE INTO settings VALUES
         ('port_name', '$folder/radio'), ('selected_radio', 'IC-7300'), ('baud_rate', '115200'),
         ('scope_enabled', '1'), ('network_cat_enabled', '1'), ('connect_at_start', '1');"
-echo "demo: simulated IC-7300 on $folder/radio; network CAT server on 127.0.0.1:4532"
+echo "demo: simulated IC-7300 on $folder/radio; network CAT server on 127.0.0.1 (port 4532 unless $folder/memories.db says otherwise)"
 "$kovarel"
