@@ -44,8 +44,7 @@ check "demo: the frequency, read by a Hamlib client" \
 check "demo: the working folder is the demo's" \
     "$(sqlite3 demo/memories.db "SELECT value FROM settings WHERE key='port_name'")" "$WORK/demo/radio"
 SIM_OF_DEMO=$(pgrep -P "$DEMO_PID" -x kovarel-sim)
-close_window "$BAR_WINDOW"
-wait_exit "$DEMO_PID" 15 # the demo command ends with the console's status
+close_and_wait "$DEMO_PID" "$BAR_WINDOW" 30 # the demo command ends with the console's status
 check "demo: exit status" "$EXIT_STATUS" "0"
 sleep 0.5
 check "demo: the simulator ends with the console" "$(kill -0 "$SIM_OF_DEMO" 2>/dev/null && echo running)" ""

@@ -96,6 +96,21 @@ close_window() {
     return 1
 }
 
+# Closes a window and waits up to `seconds` for its process to end (EXIT_STATUS as wait_exit
+# sets it). On a loaded machine an alt+F4 can land before the window manager has moved the
+# focus, so the close is asked again, at most three times, while the process still runs.
+close_and_wait() {
+    local pid=$1 w=$2 seconds=${3:-15} try i
+    for try in 1 2 3; do
+        close_window "$w"
+        for i in $(seq $((seconds * 20 / 3))); do
+            kill -0 "$pid" 2>/dev/null || break 2
+            sleep 0.05
+        done
+    done
+    wait_exit "$pid" 1
+}
+
 # Drags the window by its title bar by (dx, dy).
 drag_window() {
     local w=$1 dx=$2 dy=$3 x y step
