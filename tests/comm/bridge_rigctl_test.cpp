@@ -7,10 +7,12 @@
 
 #include "comm/cat_bridge.h"
 #include "comm/link_worker.h"
+#include "running_link.h"
 #include "sim_process.h"
 
 using namespace kovarel;
 using namespace std::chrono_literals;
+using running_link::run;
 
 namespace {
 
@@ -41,16 +43,6 @@ private:
     pid_t pid_ = -1;
 };
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-    ::pclose(pipe);
-    return out;
-}
-
 struct BridgedLink {
     CommandSender commands;
     EventReceiver events;
@@ -68,24 +60,9 @@ struct BridgedLink {
         context.start_bridge = cat_bridge_starter([this](std::string e) { bridge_error = std::move(e); });
         EXPECT_TRUE(start_link_worker(std::move(context)));
     }
-    ~BridgedLink() {
-        commands.send(cmd::SetPtt{false});
-        commands.send(cmd::Stop{});
-        stop->store(true);
-        std::this_thread::sleep_for(100ms);
-    }
+    ~BridgedLink() { running_link::stop(commands, stop); }
     // Keeps the console's queue drained, as the frame loop does; true while the worker runs.
-    bool drain_for(std::chrono::milliseconds span) {
-        const auto until = std::chrono::steady_clock::now() + span;
-        LinkEvent event;
-        while (std::chrono::steady_clock::now() < until) {
-            const auto status = events.try_receive(event);
-            if (status == ReceiveStatus::Disconnected) return false;
-            if (std::holds_alternative<ev::LinkError>(event) && status == ReceiveStatus::Item) return false;
-            if (status == ReceiveStatus::Empty) std::this_thread::sleep_for(5ms);
-        }
-        return true;
-    }
+    bool drain_for(std::chrono::milliseconds span) { return running_link::drain_for(events, span); }
 };
 
 // One rigctl process on the client end of the pair, with its output; the link's queue is kept

@@ -14,23 +14,14 @@
 #include "comm/link_worker.h"
 #include "comm/network_cat_server.h"
 #include "comm/rigctl_session.h"
+#include "running_link.h"
 #include "sim_process.h"
 
 using namespace kovarel;
 using namespace std::chrono_literals;
+using running_link::run;
 
 namespace {
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe))
-        out += buffer.data();
-    ::pclose(pipe);
-    return out;
-}
 
 // The worker on the simulator's pty with a network CAT server. By default the server listens
 // on a port the system picks; `port` asks for a given one through the real starter.
@@ -69,29 +60,13 @@ struct ServedLink {
         }
         EXPECT_TRUE(start_link_worker(std::move(context)));
     }
-    ~ServedLink() {
-        commands.send(cmd::SetPtt{false});
-        commands.send(cmd::Stop{});
-        stop->store(true);
-        std::this_thread::sleep_for(100ms);
-    }
+    ~ServedLink() { running_link::stop(commands, stop); }
     std::string error() {
         std::lock_guard lock(error_mutex);
         return server_error;
     }
     // Keeps the console's queue drained, as the frame loop does; true while the worker runs.
-    bool drain_for(std::chrono::milliseconds span) {
-        const auto until = std::chrono::steady_clock::now() + span;
-        LinkEvent event;
-        while (std::chrono::steady_clock::now() < until) {
-            const auto status = events.try_receive(event);
-            if (status == ReceiveStatus::Disconnected) return false;
-            if (status == ReceiveStatus::Item && std::holds_alternative<ev::LinkError>(event))
-                return false;
-            if (status == ReceiveStatus::Empty) std::this_thread::sleep_for(5ms);
-        }
-        return true;
-    }
+    bool drain_for(std::chrono::milliseconds span) { return running_link::drain_for(events, span); }
     std::string address() const { return "127.0.0.1:" + std::to_string(port.load()); }
 };
 
