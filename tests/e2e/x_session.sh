@@ -12,12 +12,20 @@ x_session_start() {
     export DISPLAY=":$(head -n 1 "$number_file")"
     rm -f "$number_file"
     for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-    openbox --sm-disable >/dev/null 2>&1 &
-    OPENBOX_PID=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-        sleep 0.05
+    # Without a window manager there are no title bars to drag and alt+F4 closes nothing, so
+    # openbox is started again when it has not taken the screen within 10 s.
+    local attempt
+    for attempt in 1 2 3; do
+        openbox --sm-disable >/dev/null 2>&1 &
+        OPENBOX_PID=$!
+        for _ in $(seq 200); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+            sleep 0.05
+        done
+        kill "$OPENBOX_PID" 2>/dev/null
+        wait "$OPENBOX_PID" 2>/dev/null
     done
+    echo "x_session: openbox never took display $DISPLAY" >&2
 }
 
 x_session_stop() {
