@@ -325,6 +325,30 @@ TEST_F(Connection, DisconnectWhileTransmittingReleasesThePttBeforeStop) {
     EXPECT_FALSE(app->event_receiver.has_value());
 }
 
+// The worker is a detached thread: the exit gives it time to write the PTT release before the
+// process ends, and no more than a second when it never lets go.
+TEST_F(Connection, ExitWaitsForTheWorkerToEndButNoLongerThanOneSecond) {
+    for (const bool worker_ends : {true, false}) {
+        workers.clear();
+        start();
+        app->connect_from_bar(host);
+        bring_on_line();
+        app->radio.transmitting = true;
+        if (worker_ends) worker().events.release();
+        const ConsoleInstant before = clock->now();
+        app->on_exit();
+        const ConsoleDuration waited = clock->now() - before;
+        if (worker_ends) {
+            EXPECT_LT(waited, 100ms);
+        } else {
+            EXPECT_GE(waited, 1000ms);
+            EXPECT_LT(waited, 1100ms);
+        }
+        EXPECT_EQ(commands_taken(),
+                  (std::vector<std::string>{wire(cmd::SetPtt{false}), wire(cmd::Stop{})}));
+    }
+}
+
 TEST_F(Connection, PowerOffWaitsThenDisconnects) {
     start();
     app->connect_from_bar(host);

@@ -63,8 +63,21 @@ void ConsoleApp::save_all_settings() {
         save_waterfall_history(services_.waterfall_history_path, scope);
 }
 
+// The worker is a detached thread that ends with the process. After the disconnect the exit
+// waits, at most `worker_exit_wait`, until the worker has taken the stop and let go of the
+// report queue, so its PTT release reaches the radio before the process is gone.
 void ConsoleApp::on_exit() {
+    std::optional<EventReceiver> worker_reports = std::move(event_receiver);
+    event_receiver.reset();
     disconnect();
+    if (worker_reports) {
+        ConsoleClock& clock = *services_.clock;
+        const ConsoleInstant give_up = clock.now() + worker_exit_wait;
+        LinkEvent report;
+        while (worker_reports->try_receive(report) != ReceiveStatus::Disconnected &&
+               clock.now() < give_up)
+            clock.sleep_for(std::chrono::milliseconds(5));
+    }
     save_all_settings();
 }
 

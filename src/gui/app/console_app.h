@@ -29,6 +29,8 @@ inline constexpr const char* root_window_name = "root";
 inline constexpr auto hold_off = std::chrono::milliseconds(500);
 inline constexpr auto frame_period = std::chrono::milliseconds(16);
 inline constexpr auto frequency_send_period = std::chrono::milliseconds(50);
+// How long the exit waits for the link worker to release the transmitter and end.
+inline constexpr auto worker_exit_wait = std::chrono::milliseconds(1000);
 
 class ConsoleApp {
   public:
