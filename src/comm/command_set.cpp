@@ -43,12 +43,12 @@ struct Encoder {
         return frame(0x0F, std::nullopt, {flag(c.on)});
     }
     std::vector<WireStep> operator()(const cmd::SetLevel& c) const {
-        const LevelSpec& spec = level_spec(c.level);
-        const LevelSelector selector = level_selector(spec);
+        const LevelRow& row = level_row(c.level);
+        const LevelSelector selector = level_selector(row);
         const auto bcd = encode_level(c.value);
         Bytes data(selector.bytes.begin(), selector.bytes.begin() + selector.length);
         data.insert(data.end(), bcd.begin(), bcd.end());
-        return {WireWrite{build_command(address, spec.command, spec.sub_command, data)}};
+        return {WireWrite{build_command(address, row.command, row.sub_command, data)}};
     }
     std::vector<WireStep> operator()(const cmd::SetPreamp& c) const { return frame(0x16, 0x02, {c.value}); }
     std::vector<WireStep> operator()(const cmd::SetAttenuator& c) const {

@@ -25,9 +25,9 @@ struct SlowPollEntry {
 
 // A level's read query: its address without a value.
 constexpr SlowPollEntry level_query(Level level) {
-    const LevelSpec& spec = level_spec(level);
-    const LevelSelector selector = level_selector(spec);
-    return {spec.command, spec.sub_command, selector.bytes, selector.length};
+    const LevelRow& row = level_row(level);
+    const LevelSelector selector = level_selector(row);
+    return {row.command, row.sub_command, selector.bytes, selector.length};
 }
 
 // One entry every 150 ms while receiving; a full cycle takes 3.3 s.

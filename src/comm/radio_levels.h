@@ -30,7 +30,7 @@ inline constexpr std::size_t level_count = 11;
 // levels come last.
 enum class LevelGroup : std::uint8_t { FrontPanel, NoiseFilter, UsbCodec };
 
-struct LevelSpec {
+struct LevelRow {
     Level level;
     std::uint8_t command;                   // 14, or 1A for a level held in the set menu
     std::uint8_t sub_command;               // 14 xx, or 05 (menu item follows)
@@ -41,7 +41,7 @@ struct LevelSpec {
 };
 
 // In the order of Level. Within a group, the push and the settings follow this order.
-inline constexpr std::array<LevelSpec, level_count> level_table{{
+inline constexpr std::array<LevelRow, level_count> level_table{{
     {Level::AfGain, 0x14, 0x01, std::nullopt, "af_gain", 60, LevelGroup::FrontPanel},
     {Level::RfGain, 0x14, 0x02, std::nullopt, "rf_gain", 255, LevelGroup::FrontPanel},
     {Level::Squelch, 0x14, 0x03, std::nullopt, "squelch", 0, LevelGroup::FrontPanel},
@@ -64,7 +64,7 @@ constexpr bool level_table_follows_enum() {
 }
 static_assert(level_table_follows_enum(), "level_table[i] describes Level i");
 
-constexpr const LevelSpec& level_spec(Level level) {
+constexpr const LevelRow& level_row(Level level) {
     return level_table[static_cast<std::size_t>(level)];
 }
 
@@ -73,20 +73,20 @@ struct LevelSelector {
     std::array<std::uint8_t, 2> bytes{};
     std::uint8_t length = 0;
 };
-constexpr LevelSelector level_selector(const LevelSpec& spec) {
-    if (!spec.menu_item) return {};
-    return {{static_cast<std::uint8_t>(*spec.menu_item >> 8),
-             static_cast<std::uint8_t>(*spec.menu_item & 0xFF)},
+constexpr LevelSelector level_selector(const LevelRow& row) {
+    if (!row.menu_item) return {};
+    return {{static_cast<std::uint8_t>(*row.menu_item >> 8),
+             static_cast<std::uint8_t>(*row.menu_item & 0xFF)},
             2};
 }
 
 // The level a frame's command, sub-command and menu item address, if any.
 constexpr std::optional<Level> level_addressed_by(std::uint8_t command, std::uint8_t sub_command,
                                                   std::optional<std::uint16_t> menu_item) {
-    for (const LevelSpec& spec : level_table)
-        if (spec.command == command && spec.sub_command == sub_command &&
-            spec.menu_item == menu_item)
-            return spec.level;
+    for (const LevelRow& row : level_table)
+        if (row.command == command && row.sub_command == sub_command &&
+            row.menu_item == menu_item)
+            return row.level;
     return std::nullopt;
 }
 
@@ -106,8 +106,8 @@ struct LevelValues {
 // Every level at its table default.
 constexpr LevelValues default_level_values() {
     LevelValues levels;
-    for (const LevelSpec& spec : level_table)
-        levels[spec.level] = spec.default_value;
+    for (const LevelRow& row : level_table)
+        levels[row.level] = row.default_value;
     return levels;
 }
 

@@ -11,13 +11,13 @@ namespace kovarel {
 enum class Meter : std::uint8_t { SquelchOpen, S, PowerOutput, Swr, Alc, Compression };
 inline constexpr std::size_t meter_count = 6;
 
-struct MeterSpec {
+struct MeterRow {
     Meter meter;
     std::uint8_t sub_command; // 15 xx
 };
 
 // In the order of Meter.
-inline constexpr std::array<MeterSpec, meter_count> meter_table{{
+inline constexpr std::array<MeterRow, meter_count> meter_table{{
     {Meter::SquelchOpen, 0x01},
     {Meter::S, 0x02},
     {Meter::PowerOutput, 0x11},
@@ -38,8 +38,8 @@ constexpr std::uint8_t meter_sub_command(Meter meter) {
 }
 
 constexpr std::optional<Meter> meter_from_sub_command(std::uint8_t sub_command) {
-    for (const MeterSpec& spec : meter_table)
-        if (spec.sub_command == sub_command) return spec.meter;
+    for (const MeterRow& row : meter_table)
+        if (row.sub_command == sub_command) return row.meter;
     return std::nullopt;
 }
 

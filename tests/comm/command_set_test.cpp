@@ -193,21 +193,21 @@ TEST(ReplyDecoding, FramesBecomeReports) {
 // What the console writes for a level is what it reads back: the transceiver's reply to a
 // level query is the set frame with the addresses swapped.
 TEST(ReplyDecoding, EveryLevelSetReadsBackAsItsReport) {
-    for (const LevelSpec& spec : level_table) {
+    for (const LevelRow& row : level_table) {
         for (const std::uint8_t value : {0, 99, 128, 255}) {
             LinkState state;
-            const auto steps = encode_command(cmd::SetLevel{spec.level, value}, 0x94, state);
-            ASSERT_EQ(steps.size(), 1u) << spec.settings_key;
+            const auto steps = encode_command(cmd::SetLevel{row.level, value}, 0x94, state);
+            ASSERT_EQ(steps.size(), 1u) << row.settings_key;
             Bytes reply = std::get<WireWrite>(steps[0]).bytes;
             std::swap(reply[2], reply[3]);
             ReplyDecoder decoder(radio_models[0]);
             std::vector<LinkEvent> events;
             decoder.decode(reply, state, [&](LinkEvent e) { events.push_back(std::move(e)); });
-            ASSERT_EQ(events.size(), 1u) << spec.settings_key;
+            ASSERT_EQ(events.size(), 1u) << row.settings_key;
             const auto* report = std::get_if<ev::Level>(&events[0]);
-            ASSERT_NE(report, nullptr) << spec.settings_key;
-            EXPECT_EQ(report->level, spec.level) << spec.settings_key;
-            EXPECT_EQ(report->value, value) << spec.settings_key << " " << int(value);
+            ASSERT_NE(report, nullptr) << row.settings_key;
+            EXPECT_EQ(report->level, row.level) << row.settings_key;
+            EXPECT_EQ(report->value, value) << row.settings_key << " " << int(value);
         }
     }
 }

@@ -37,7 +37,7 @@ TEST_F(Desktop, FirstRunShowsTheWorkingSetAtItsDefaultPlaces) {
         EXPECT_EQ(host.window(e.id)->state.inner_size, e.size) << e.id;
     }
     EXPECT_EQ(host.window("vfo_window")->title, "🎛 Double VFO & Modes");
-    for (const WindowSpec& entry : window_catalogue())
+    for (const WindowEntry& entry : window_catalogue())
         if (entry.id != WindowId::Vfo && entry.id != WindowId::Mid && entry.id != WindowId::Right) {
             EXPECT_FALSE(host.visible(std::string(entry.name))) << entry.name;
         }
@@ -63,7 +63,7 @@ TEST_P(DesktopResize, RemembersChangesAboveTwoPoints) {
     station.table = {{"show_clock_window", "1"}, {"show_keyer_window", "1"}};
     start();
     frames(2);
-    const std::string id(window_spec(c.window).name);
+    const std::string id(window_entry(c.window).name);
     const Vec2f before = app->desktop.window(c.window).size;
     station.resize_lines.str("");
     host.resize(id, {before.x + c.change.x, before.y + c.change.y});
@@ -73,7 +73,7 @@ TEST_P(DesktopResize, RemembersChangesAboveTwoPoints) {
     EXPECT_EQ(app->desktop.window(c.window).size == before, !c.remembered);
     if (c.remembered) {
         const std::string start =
-            "Resize " + std::string(window_spec(c.window).log_name) + " -> L: ";
+            "Resize " + std::string(window_entry(c.window).log_name) + " -> L: ";
         EXPECT_EQ(station.resize_lines.str().rfind(start, 0), 0u) << station.resize_lines.str();
     }
 }
@@ -192,7 +192,7 @@ TEST_F(Desktop, RecentreOpensTheWorkingSetAtDefaultsAndSaves) {
     EXPECT_EQ(station.saves, 1);
     EXPECT_EQ(station.table.at("vfo_window_x"), "100");
     frame();
-    for (const WindowSpec& entry : window_catalogue()) {
+    for (const WindowEntry& entry : window_catalogue()) {
         const bool expected = entry.id != WindowId::Config && entry.id != WindowId::Wiki &&
                               entry.id != WindowId::Csv && entry.id != WindowId::Gains;
         const std::string id(entry.name);

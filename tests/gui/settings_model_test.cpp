@@ -26,7 +26,7 @@ TEST(SettingsModel, FirstRunTakesEveryDefault) {
     EXPECT_EQ(s.radio.vfo_a, expected);
     EXPECT_EQ(s.radio.vfo_b, expected);
     EXPECT_EQ(s.radio.current(), expected);
-    for (const WindowSpec& entry : window_catalogue()) {
+    for (const WindowEntry& entry : window_catalogue()) {
         const bool main_set =
             entry.id == WindowId::Vfo || entry.id == WindowId::Mid || entry.id == WindowId::Right;
         EXPECT_EQ(s.desktop.window(entry.id).shown, main_set) << entry.name;

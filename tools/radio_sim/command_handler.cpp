@@ -122,13 +122,13 @@ std::vector<Bytes> handle_attenuator(Body body, RadioState& state, Responder& r)
 
 // A level at its address: the address alone reads it; followed by hh tu, it sets it.
 std::vector<Bytes> handle_level_at(Level level, Body value, RadioState& state, Responder& r) {
-    const LevelSpec& spec = level_spec(level);
+    const LevelRow& row = level_row(level);
     if (value.empty()) {
-        const LevelSelector selector = level_selector(spec);
+        const LevelSelector selector = level_selector(row);
         Bytes data(selector.bytes.begin(), selector.bytes.begin() + selector.length);
         const Bytes value_bytes = level_bytes(state.levels[level]);
         data.insert(data.end(), value_bytes.begin(), value_bytes.end());
-        return r.reply(spec.command, spec.sub_command, data);
+        return r.reply(row.command, row.sub_command, data);
     }
     const auto parsed = parse_level(value);
     if (!parsed) return r.nak();

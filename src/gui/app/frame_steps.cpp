@@ -41,7 +41,7 @@ void ConsoleApp::raise_on_bar_focus(ViewportHost& host) {
         desktop.focused_name != root_window_name)
         return;
     for (WindowId id : window_raise_order())
-        if (desktop.window(id).shown) host.focus_viewport(std::string(window_spec(id).name));
+        if (desktop.window(id).shown) host.focus_viewport(std::string(window_entry(id).name));
     host.focus_root();
 }
 

@@ -34,8 +34,8 @@ void ConsoleApp::come_on_line() {
     reconnection_budget = 0;
     const RadioStatus& r = radio;
     const auto send_levels = [&](LevelGroup group) {
-        for (const LevelSpec& spec : level_table)
-            if (spec.group == group) send(cmd::SetLevel{spec.level, r.levels[spec.level]});
+        for (const LevelRow& row : level_table)
+            if (row.group == group) send(cmd::SetLevel{row.level, r.levels[row.level]});
     };
     for (bool vfo_b : {false, true}) {
         const VfoState& vfo = vfo_b ? r.vfo_b : r.vfo_a;

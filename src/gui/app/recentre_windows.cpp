@@ -4,7 +4,7 @@
 namespace kovarel {
 
 void ConsoleApp::recentre_windows() {
-    for (const WindowSpec& entry : window_catalogue()) {
+    for (const WindowEntry& entry : window_catalogue()) {
         FloatingWindowState& window = desktop.window(entry.id);
         if (entry.remembers_geometry) {
             window.position = entry.default_position;

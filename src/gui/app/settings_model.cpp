@@ -99,7 +99,7 @@ std::uint8_t read_model_index(const SettingsReader& reader) {
 }
 
 std::string geometry_key(WindowId id, std::string_view field) {
-    return std::string(window_spec(id).settings_prefix) + "_window_" + std::string(field);
+    return std::string(window_entry(id).settings_prefix) + "_window_" + std::string(field);
 }
 
 std::string slot_key(std::string_view prefix, std::size_t index) {
@@ -120,7 +120,7 @@ VfoState read_vfo(const SettingsReader& reader, char letter, const VfoState& fal
 
 DesktopState default_desktop() {
     DesktopState desktop;
-    for (const WindowSpec& entry : window_catalogue()) {
+    for (const WindowEntry& entry : window_catalogue()) {
         FloatingWindowState& window = desktop.window(entry.id);
         window.size = entry.default_size;
         window.position = entry.default_position;
@@ -153,8 +153,8 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
 
     RadioStatus& radio = s.radio;
     radio.step_hz = reader.u64("vfo_step", 10, step_range);
-    for (const LevelSpec& spec : level_table)
-        radio.levels[spec.level] = reader.u8(spec.settings_key, spec.default_value);
+    for (const LevelRow& row : level_table)
+        radio.levels[row.level] = reader.u8(row.settings_key, row.default_value);
     radio.preamp = reader.u8("preamp", 0, preamp_range);
     radio.attenuator = reader.boolean("attenuator", false);
     radio.agc = reader.u8("agc", 2, agc_range);
@@ -179,7 +179,7 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
         reader.u64("scope_waterfall_width", default_line_width, line_width_range);
     waterfall.depth = reader.u64("scope_waterfall_height", default_waterfall_depth, depth_range);
 
-    for (const WindowSpec& entry : window_catalogue()) {
+    for (const WindowEntry& entry : window_catalogue()) {
         FloatingWindowState& window = s.desktop.window(entry.id);
         if (!entry.shown_key.empty())
             window.shown = reader.boolean(std::string(entry.shown_key), window.shown);
@@ -233,8 +233,8 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     };
     const RadioStatus& radio = s.radio;
     auto put_levels = [&put_u64, &radio](LevelGroup group) {
-        for (const LevelSpec& spec : level_table)
-            if (spec.group == group) put_u64(spec.settings_key, radio.levels[spec.level]);
+        for (const LevelRow& row : level_table)
+            if (row.group == group) put_u64(row.settings_key, radio.levels[row.level]);
     };
 
     put("selected_radio", std::string(s.link.model().short_name));
@@ -254,7 +254,7 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     put_bool("noise_blanker", radio.noise_blanker);
     put_bool("noise_reduction", radio.noise_reduction);
     put_levels(LevelGroup::NoiseFilter);
-    put_bool(std::string(window_spec(WindowId::Scope).shown_key),
+    put_bool(std::string(window_entry(WindowId::Scope).shown_key),
              s.desktop.window(WindowId::Scope).shown);
     put_bool("scope_enabled", radio.scope_enabled);
     put_u64("scope_span", radio.scope_span_hz);
@@ -264,15 +264,15 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     put_u64("scope_waterfall_width", s.waterfall.line_width);
     put_u64("scope_waterfall_height", s.waterfall.depth);
     // The other visibility keys, in the catalogue's order (the spectrum's went with its group).
-    for (const WindowSpec& entry : window_catalogue())
+    for (const WindowEntry& entry : window_catalogue())
         if (!entry.shown_key.empty() && entry.id != WindowId::Scope)
             put_bool(std::string(entry.shown_key), s.desktop.window(entry.id).shown);
-    for (const WindowSpec& entry : window_catalogue()) {
+    for (const WindowEntry& entry : window_catalogue()) {
         if (!entry.remembers_geometry) continue;
         put_f32(geometry_key(entry.id, "width"), s.desktop.window(entry.id).size.x);
         put_f32(geometry_key(entry.id, "height"), s.desktop.window(entry.id).size.y);
     }
-    for (const WindowSpec& entry : window_catalogue()) {
+    for (const WindowEntry& entry : window_catalogue()) {
         if (!entry.remembers_geometry) continue;
         put_f32(geometry_key(entry.id, "x"), s.desktop.window(entry.id).position.x);
         put_f32(geometry_key(entry.id, "y"), s.desktop.window(entry.id).position.y);

@@ -6,7 +6,7 @@
 namespace kovarel {
 
 namespace {
-constexpr std::array<WindowSpec, window_count> catalogue{{
+constexpr std::array<WindowEntry, window_count> catalogue{{
     {.id = WindowId::Vfo,
      .name = "vfo_window",
      .title = "🎛 Double VFO & Modes",
@@ -235,7 +235,7 @@ static_assert(rows_in_id_order(), "the catalogue is indexed by WindowId");
 // The windows that have a rank, sorted by it.
 template <typename RankOf> std::vector<WindowId> ordered_windows(RankOf rank_of) {
     std::vector<std::pair<int, WindowId>> ranked;
-    for (const WindowSpec& entry : catalogue)
+    for (const WindowEntry& entry : catalogue)
         if (const std::optional<int> rank = rank_of(entry)) ranked.emplace_back(*rank, entry.id);
     std::sort(ranked.begin(), ranked.end());
     std::vector<WindowId> ids;
@@ -245,29 +245,29 @@ template <typename RankOf> std::vector<WindowId> ordered_windows(RankOf rank_of)
 }
 } // namespace
 
-const WindowSpec& window_spec(WindowId id) {
+const WindowEntry& window_entry(WindowId id) {
     return catalogue[static_cast<std::size_t>(id)];
 }
 
-const std::array<WindowSpec, window_count>& window_catalogue() {
+const std::array<WindowEntry, window_count>& window_catalogue() {
     return catalogue;
 }
 
 std::span<const WindowId> window_draw_order() {
     static const std::vector<WindowId> order =
-        ordered_windows([](const WindowSpec& e) -> std::optional<int> { return e.draw_rank; });
+        ordered_windows([](const WindowEntry& e) -> std::optional<int> { return e.draw_rank; });
     return order;
 }
 
 std::span<const WindowId> window_raise_order() {
     static const std::vector<WindowId> order =
-        ordered_windows([](const WindowSpec& e) -> std::optional<int> { return e.raise_rank; });
+        ordered_windows([](const WindowEntry& e) -> std::optional<int> { return e.raise_rank; });
     return order;
 }
 
 std::span<const WindowId> window_menu_order(MenuGroup group) {
     auto in = [](MenuGroup g) {
-        return ordered_windows([g](const WindowSpec& e) -> std::optional<int> {
+        return ordered_windows([g](const WindowEntry& e) -> std::optional<int> {
             if (e.menu_group != g) return std::nullopt;
             return e.menu_rank;
         });

@@ -40,7 +40,7 @@ enum class MenuGroup : std::uint8_t {
     Desktop, // "💻 Bureau Flottant"
 };
 
-struct WindowSpec {
+struct WindowEntry {
     WindowId id;
     std::string_view name;  // "vfo_window": the native window's identity
     std::string_view title; // title bar text (the wiki's is followed by the version)
@@ -68,8 +68,8 @@ struct WindowSpec {
     std::uint8_t menu_rank; // order of the check boxes within the menu
 };
 
-const WindowSpec& window_spec(WindowId id);
-const std::array<WindowSpec, window_count>& window_catalogue();
+const WindowEntry& window_entry(WindowId id);
+const std::array<WindowEntry, window_count>& window_catalogue();
 
 // Orders derived from the table's ranks.
 std::span<const WindowId> window_draw_order();

@@ -48,7 +48,7 @@ bool remember_resize(FloatingWindowState& window, std::string_view log_name,
 }
 
 ViewportRequest window_request(const ConsoleApp& app, WindowId id) {
-    const WindowSpec& entry = window_spec(id);
+    const WindowEntry& entry = window_entry(id);
     const FloatingWindowState& window = app.desktop.window(id);
     ViewportRequest request;
     request.id = std::string(entry.name);
@@ -65,7 +65,7 @@ ViewportRequest window_request(const ConsoleApp& app, WindowId id) {
 }
 
 void follow_floating_window(ConsoleApp& app, WindowId id, const ViewportState& state) {
-    const WindowSpec& entry = window_spec(id);
+    const WindowEntry& entry = window_entry(id);
     FloatingWindowState& window = app.desktop.window(id);
     if (!entry.remembers_geometry) {
         if (state.close_requested) window.shown = false;

@@ -29,7 +29,7 @@ void section(const ConsoleApp& app, const char* heading) {
 // shows its open flag, which its window follows.
 void window_check_boxes(ConsoleApp& app, MenuGroup group) {
     for (WindowId id : window_menu_order(group)) {
-        const std::string label(window_spec(id).menu_label);
+        const std::string label(window_entry(id).menu_label);
         bool* shown = id == WindowId::Keyer ? &app.keyer_open : &app.desktop.window(id).shown;
         ImGui::Checkbox(label.c_str(), shown);
     }
