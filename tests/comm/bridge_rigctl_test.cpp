@@ -50,12 +50,7 @@ struct BridgedLink {
     std::string bridge_error;
 
     BridgedLink(const std::string& radio_port, const std::string& bridge_port) {
-        auto opened = open_serial_port(radio_port, 115200);
-        EXPECT_TRUE(opened.port) << opened.error;
-        auto [ends, context] = make_link(std::move(opened.port), radio_models[0], 115200);
-        commands = ends.commands;
-        events = std::move(ends.events);
-        stop = ends.stop;
+        LinkContext context = running_link::open_link(radio_port, commands, events, stop);
         context.bridge_port = bridge_port;
         context.start_bridge = cat_bridge_starter([this](std::string e) { bridge_error = std::move(e); });
         EXPECT_TRUE(start_link_worker(std::move(context)));

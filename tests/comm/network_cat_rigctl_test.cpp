@@ -34,12 +34,7 @@ struct ServedLink {
     std::mutex error_mutex;
 
     explicit ServedLink(const std::string& radio_port, std::optional<std::uint16_t> fixed = {}) {
-        auto opened = open_serial_port(radio_port, 115200);
-        EXPECT_TRUE(opened.port) << opened.error;
-        auto [ends, context] = make_link(std::move(opened.port), radio_models[0], 115200);
-        commands = ends.commands;
-        events = std::move(ends.events);
-        stop = ends.stop;
+        LinkContext context = running_link::open_link(radio_port, commands, events, stop);
         context.network_cat_port = fixed.value_or(0);
         if (fixed) {
             context.start_network_cat = network_cat_starter([this](std::string e) {

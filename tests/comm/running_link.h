@@ -1,6 +1,8 @@
 #pragma once
 // For tests that run the real worker on its own thread: keep the console's queue drained as the
 // frame loop does, stop the worker as a disconnect does, and run a client program for its output.
+#include <gtest/gtest.h>
+
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -8,8 +10,23 @@
 #include <thread>
 
 #include "comm/link_context.h"
+#include "comm/radio_model.h"
+#include "platform/serial_port.h"
 
 namespace kovarel::running_link {
+
+// Opens the radio's port as an IC-7300 at 115 200 bauds and wires a connection: the console's
+// ends go to the caller, the worker's context is returned for the test to complete and start.
+inline LinkContext open_link(const std::string& radio_port, CommandSender& commands,
+                             EventReceiver& events, StopFlag& stop) {
+    auto opened = open_serial_port(radio_port, 115200);
+    EXPECT_TRUE(opened.port) << opened.error;
+    auto [ends, context] = make_link(std::move(opened.port), radio_models[0], 115200);
+    commands = ends.commands;
+    events = std::move(ends.events);
+    stop = ends.stop;
+    return std::move(context);
+}
 
 // Takes every report for `span`; false once the worker has ended (a LinkError or a closed queue).
 inline bool drain_for(EventReceiver& events, std::chrono::milliseconds span) {
