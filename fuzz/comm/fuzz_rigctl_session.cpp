@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto [sender, commands] = MessageQueue<LinkCommand>::create();
     RigctlRadio radio(model, std::move(sender));
     RigctlSession session(radio);
-    const std::size_t longest_answer = rigctl_dump_state(model).size() + 64;
+    // The extended form echoes the line's words, so one answer may hold a whole line as well.
+    const std::size_t longest_answer =
+        rigctl_dump_state(model).size() + rigctl_line_limit + 64;
     std::size_t line_length = 0; // bytes since the last end of line
     std::size_t at = 1;
     while (at < size) {
