@@ -16,6 +16,8 @@ packages=(
     # GUI platform: SDL2 + OpenGL host, fonts, end-to-end test under Xvfb
     libsdl2-dev libgl-dev libfontconfig-dev fonts-dejavu-core fonts-noto-color-emoji fonts-symbola
     xvfb openbox xdotool x11-utils imagemagick libgl1-mesa-dri
+    # figures scripts: key events injected with XTEST from Python, timed to the server
+    python3-xlib
     # Windows build: mingw-w64 (posix threads), SQLite's amalgamation (tclsh), Wine, NSIS
     g++-mingw-w64-x86-64-posix tcl wine wine64 nsis icoutils
 )

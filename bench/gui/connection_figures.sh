@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Figures of the connected console (printed, not checked): space bar to PTT frame on the wire
-# (press -> 1C 00 01, release -> 1C 00 00; p50/p95 over 50 presses, from just before xdotool
-# sends the key to the simulator's receive time, both on the monotonic clock), and the console's
+# (press -> 1C 00 01, release -> 1C 00 00; p50/p95 over 50 presses, from the key event's
+# arrival at the X server to the simulator's receive time, both on the monotonic clock: the key is
+# injected with XTEST from this script and a round trip to the server bounds its arrival), and the console's
 # CPU and the X server's over 60 s while connected and polling with the first-run windows shown.
 # Usage: connection_figures.sh <kovarel binary> <kovarel-sim binary> [presses] [cpu seconds]
 set -u
@@ -25,9 +26,13 @@ sleep 3
 green_status_pixels || echo "warning: the console does not look on line"
 xdotool mousemove 400 30
 
-python3 - "$WORK/sim-figures.log" "$PRESSES" <<'PY'
-import subprocess, sys, time
+/usr/bin/python3 - "$WORK/sim-figures.log" "$PRESSES" <<'PY'
+import sys, time
+from Xlib import X, XK, display
+from Xlib.ext import xtest
 log, presses = sys.argv[1], int(sys.argv[2])
+x = display.Display()
+space = x.keysym_to_keycode(XK.string_to_keysym("space"))
 
 log_file = open(log)
 log_file.seek(0, 2)
@@ -47,8 +52,11 @@ def wait_frame(payload):
 def key(action, payload):
     log_file.seek(0, 2)
     t0 = time.monotonic_ns() // 1000
-    subprocess.run(["xdotool", action, "space"], check=True)
+    xtest.fake_input(x, X.KeyPress if action == "keydown" else X.KeyRelease, space)
+    x.sync()  # the server has taken the event when this returns
     received = wait_frame(payload)
+    # The arrival lies between t0 and `arrived` (a round trip, well under a millisecond on a quiet
+    # server); measuring from t0 counts that round trip against the console.
     return None if received is None else (received - t0) / 1000.0
 
 def pct(values, p):
