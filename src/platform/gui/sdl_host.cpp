@@ -7,6 +7,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include "platform/gui/draw_data_hash.h"
+#include "platform/gui/draw_trace.h"
 #include "platform/gui/font_texture.h"
 #include "platform/gui/sdl_input.h"
 #include "platform/gui/startup_trace.h"
@@ -338,6 +339,7 @@ void SdlHost::present(NativeWindow& window) {
     ImGui_ImplOpenGL3_RenderDrawData(data);
     SDL_GL_SwapWindow(window.window);
     window.present.presented(picture);
+    DrawTrace::instance().presented(window.id);
 }
 
 ViewportState SdlHost::show_viewport(const ViewportRequest& request,
@@ -482,6 +484,7 @@ TextureCreation SdlHost::create_texture(int width, int height) {
 
 std::optional<std::string> SdlHost::update_texture(TextureHandle texture, const PixelArea& area) {
     make_gl_current();
+    DrawTrace::instance().texture_written(area.height);
     return textures_->update(texture, area);
 }
 
