@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# What the connected console costs (printed, not checked): Xvfb + openbox + Mesa's software GL,
+# the simulated IC-7300 streaming 15 sweeps a second, the console connected with the three
+# first-run windows shown, and the spectrum window shown with the stream on (or hidden, with
+# --scope-hidden). After a warm-up, the console and the X server are sampled from /proc: CPU %
+# of one core, the console's RSS (median of one sample a second, and the peak), sweeps drawn
+# per second (waterfall rows written into the texture) and presents per window per second (from
+# the console's KOVAREL_DRAW_TRACE record). Several runs; medians and ranges are printed.
+# Usage: connected_cpu.sh [--scope-hidden] [build folder] [runs] [warm-up s] [sample s]
+set -u
+SCOPE_SHOWN=1
+if [ "${1:-}" = "--scope-hidden" ]; then
+    SCOPE_SHOWN=0
+    shift
+fi
+BUILD=$(realpath "${1:-build}")
+RUNS=${2:-3}
+WARMUP=${3:-30}
+SAMPLE=${4:-60}
+KOVAREL=$BUILD/src/main/kovarel
+SIM=$BUILD/tools/kovarel-sim
+E2E=$(dirname "$(realpath "$0")")/../../tests/e2e
+source "$E2E/x_session.sh"
+source "$E2E/connection_helpers.sh"
+
+WORK=$(mktemp -d)
+trap 'stop_sim; x_session_stop; rm -rf "$WORK"' EXIT
+cd "$WORK"
+x_session_start
+export XDG_CACHE_HOME=$WORK/cache
+SCOPE_TITLE="📈 Analyseur de Spectre & Waterfall"
+TICKS=$(getconf CLK_TCK)
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores;" \
+    "spectrum window $([ $SCOPE_SHOWN = 1 ] && echo "shown, stream on" || echo hidden)"
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
+hwm_kb() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
+
+one_run() {
+    local run=$1
+    start_sim "run$run" --scope-rate 15
+    seed_settings "$WORK/radio"
+    sqlite3 memories.db "INSERT INTO settings VALUES ('scope_show_window', '$SCOPE_SHOWN');
+        INSERT INTO settings VALUES ('scope_window_x', '700');
+        INSERT INTO settings VALUES ('scope_window_y', '420');
+        INSERT INTO settings VALUES ('scope_window_width', '640');
+        INSERT INTO settings VALUES ('scope_window_height', '480');"
+    rm -f waterfall_history.bin draw.trace
+    KOVAREL_DRAW_TRACE=$WORK/draw.trace start_console "run$run"
+    click_bar_button connect
+    sleep 3
+    if [ $SCOPE_SHOWN = 1 ]; then
+        local w cx cy cw
+        w=$(wait_window $CONSOLE_PID "$SCOPE_TITLE" 10)
+        read -r cx cy cw < <(xwininfo -id "$w" | awk '/Absolute upper-left X/ {x=$4}
+            /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} END {print x, y, w}')
+        # The stream button: the right end of the first row, 150 x 22 points, 8 from the edges.
+        xdotool mousemove $((cx + cw - 8 - 75)) $((cy + 8 + 11)) click 1
+    fi
+    xdotool mousemove 400 30
+    sleep "$WARMUP"
+    local from_ms c0 x0 c1 x1 rss=() i
+    from_ms=$(tail -n 1 draw.trace | cut -d' ' -f1)
+    c0=$(cpu_ticks $CONSOLE_PID)
+    x0=$(cpu_ticks "$XVFB_PID")
+    for i in $(seq "$SAMPLE"); do
+        rss+=("$(rss_kb $CONSOLE_PID)")
+        sleep 1
+    done
+    c1=$(cpu_ticks $CONSOLE_PID)
+    x1=$(cpu_ticks "$XVFB_PID")
+    local to_ms
+    to_ms=$(tail -n 1 draw.trace | cut -d' ' -f1)
+    awk -v t=$((c1 - c0)) -v hz="$TICKS" -v s="$SAMPLE" 'BEGIN {printf "console %.2f\n", 100 * t / hz / s}' >>"run$run.figures"
+    awk -v t=$((x1 - x0)) -v hz="$TICKS" -v s="$SAMPLE" 'BEGIN {printf "xserver %.2f\n", 100 * t / hz / s}' >>"run$run.figures"
+    echo "rss_steady $(printf '%s\n' "${rss[@]}" | sort -n | awk '{v[NR]=$1} END {printf "%.1f", v[int((NR+1)/2)] / 1024}')" >>"run$run.figures"
+    echo "rss_peak $(awk -v k="$(hwm_kb $CONSOLE_PID)" 'BEGIN {printf "%.1f", k / 1024}')" >>"run$run.figures"
+    awk -v from="$from_ms" -v to="$to_ms" '$1 > from && $1 <= to {
+            if ($2 == "texture") rows += $3
+            else if ($2 == "present") { w = $0; sub(/^[^ ]+ present /, "", w); gsub(/ /, "_", w); n[w]++ } }
+        END { s = (to - from) / 1000; if (s <= 0) s = 1
+              printf "sweeps_drawn_per_s %.1f\n", rows / s
+              for (w in n) printf "presents_per_s:%s %.1f\n", w, n[w] / s }' draw.trace >>"run$run.figures"
+    echo "windows shown: $(viewable_count $CONSOLE_PID), run $run: $(paste -sd' ' "run$run.figures")"
+    close_and_wait $CONSOLE_PID "$BAR_WINDOW" 15
+    stop_sim
+}
+
+# One start before the runs fills the font atlas and shader caches, as on an operator's machine.
+seed_settings "$WORK/radio"
+start_console prime
+close_and_wait $CONSOLE_PID "$BAR_WINDOW" 15
+
+for run in $(seq "$RUNS"); do
+    one_run "$run"
+done
+
+echo "medians [ranges] over $RUNS runs of ${SAMPLE} s after ${WARMUP} s of warm-up:"
+cat run*.figures | awk '{ v[$1] = v[$1] " " $2 }
+    END { for (k in v) print k, v[k] }' | sort | while read -r key values; do
+    printf '%s\n' $values | sort -g | awk -v key="$key" '{ x[NR] = $1 }
+        END { printf "  %-28s %8.2f  [%.2f .. %.2f]\n", key, x[int((NR + 1) / 2)], x[1], x[NR] }'
+done
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
