@@ -1,6 +1,7 @@
 #include "main/station_services.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -15,10 +16,21 @@
 
 namespace kovarel {
 
+namespace {
+// The EiBi server; KOVAREL_EIBI_SERVER (scheme and host) points the download elsewhere, as the
+// end-to-end tests do with their local server.
+EibiDownloadSource eibi_download_source() {
+    EibiDownloadSource source;
+    if (const char* server = std::getenv("KOVAREL_EIBI_SERVER"); server && *server)
+        source.server = server;
+    return source;
+}
+} // namespace
+
 ConsoleServices station_services() {
     ConsoleServices services;
     services.clock = steady_console_clock();
-    services.store = std::make_shared<SqliteStationStore>();
+    services.store = std::make_shared<SqliteStationStore>(eibi_download_source());
     services.list_serial_ports = [] { return list_serial_ports(); };
     services.waterfall_history_path = waterfall_history_file;
     services.resize_log = &std::cout;

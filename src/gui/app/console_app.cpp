@@ -1,6 +1,7 @@
 #include "gui/app/console_app.h"
 
 #include "gui/scope/waterfall_history.h"
+#include "gui/station/station_lists.h"
 
 namespace kovarel {
 
@@ -28,6 +29,7 @@ ConsoleApp::ConsoleApp(ConsoleServices services) : services_(std::move(services)
     keyer = std::move(restored.keyer);
     scope.settings = restored.waterfall;
     last_sent_frequency = radio.frequency_hz;
+    refresh_station_lists(*this);
 
     load_waterfall_history(services_.waterfall_history_path, scope);
     load_wiki_at_start();

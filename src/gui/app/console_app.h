@@ -19,6 +19,7 @@
 #include "gui/app/space_bar.h"
 #include "gui/keyer/keyer_slot.h"
 #include "gui/scope/scope_state.h"
+#include "gui/station/station_state.h"
 #include "platform/gui/viewport_host.h"
 
 namespace kovarel {
@@ -159,6 +160,7 @@ class ConsoleApp {
     // ---- Other subsystems ----
     ScopeState scope;
     std::vector<MemoryRecord> memories;
+    StationState station; // the bands/memories/EiBi panel, the memory manager, the CSV window
     KeyerSettings keyer;
     bool keyer_open = false; // the call launcher's open flag, tied to its window
     std::string wiki_text;

@@ -1,11 +1,291 @@
-// The bands, memories and EiBi window's drawing. Band plans, the nearby lists and their queries
-// belong beside it in this folder, free of ImGui.
+// "📋 Bandes, Mémoires & Base EiBi": the three tabs (band buttons, memory tree, EiBi schedule)
+// and under them the probable stations near the dial. The rules are beside this file.
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include "gui/app/console_app.h"
+#include "gui/station/band_plan.h"
+#include "gui/station/eibi_download_flow.h"
+#include "gui/station/station_lists.h"
+#include "gui/station/station_text.h"
+#include "gui/station/station_tuning.h"
+#include "gui/station/station_widgets.h"
 #include "gui/station/station_windows.h"
+#include "gui/view/bevel_button.h"
 
 namespace kovarel {
 
-void show_bands_content(ConsoleApp&) {
-    // The panel is not built yet: the window shows its empty frame.
+namespace {
+constexpr Rgb light_blue{100, 200, 255};
+constexpr Rgb orange{255, 200, 100};
+constexpr Rgb light_grey{240, 240, 240};
+constexpr Rgb grey{180, 180, 180};
+constexpr Rgb dim_grey{96, 96, 96};
+constexpr Rgb empty_grey{160, 160, 160};
+constexpr Rgb unlit_accent{50, 50, 55};
+constexpr float row_height = 24.0f;
+constexpr float band_height = 22.0f;
+
+void space(float points) {
+    ImGui::Dummy(ImVec2(0.0f, points));
+}
+
+void separator_block() {
+    space(10.0f);
+    ImGui::Separator();
+    space(6.0f);
+}
+
+// The band button, its accent laid over the lit face.
+void band_button(ConsoleApp& app, const BandButton& band, float width,
+                 std::optional<BandButton>& clicked) {
+    const bool lit = band.lit_at(app.radio.frequency_hz);
+    const std::string label(band.label);
+    if (bevel_button(label.c_str(), {width, band_height}, lit)) clicked = band;
+    const Rgb accent = lit ? band.accent : unlit_accent;
+    ImGui::GetWindowDrawList()->AddRectFilled(
+        ImVec2(ImGui::GetItemRectMin().x + 3.0f, ImGui::GetItemRectMax().y - 3.0f),
+        ImVec2(ImGui::GetItemRectMax().x - 3.0f, ImGui::GetItemRectMax().y - 1.0f),
+        ImGui::GetColorU32(station_colour(accent)));
+}
+
+void band_row(ConsoleApp& app, BandGroup group, int row, float width,
+              std::optional<BandButton>& clicked) {
+    bool first = true;
+    for (const BandButton& band : band_buttons()) {
+        if (band.group != group || band.row != row) continue;
+        if (!first) ImGui::SameLine();
+        first = false;
+        band_button(app, band, width, clicked);
+    }
+}
+
+void bands_tab(ConsoleApp& app) {
+    const float w = ImGui::GetContentRegionAvail().x;
+    std::optional<BandButton> clicked;
+    labelled_text("Radioamateurs HF", light_blue);
+    space(4.0f);
+    const float hf_width = std::max(10.0f, (w - 24.0f) / 5.0f - 1.0f);
+    band_row(app, BandGroup::Hf, 1, hf_width, clicked);
+    space(6.0f);
+    band_row(app, BandGroup::Hf, 2, hf_width, clicked);
+    const float third = std::max(10.0f, (w - 12.0f) / 3.0f - 1.5f);
+    if (model_has_vuhf_bands(app.link.model())) {
+        separator_block();
+        labelled_text("Radioamateurs VHF / UHF / SHF", {0, 230, 118});
+        space(4.0f);
+        band_row(app, BandGroup::VUhf, 1, third, clicked);
+    }
+    separator_block();
+    labelled_text("Cibi (11m) & Pirate", orange);
+    space(4.0f);
+    band_row(app, BandGroup::CbPirate, 1, third, clicked);
+    space(6.0f);
+    band_row(app, BandGroup::CbPirate, 2, std::max(10.0f, (w - 6.0f) * 0.5f - 1.5f), clicked);
+    if (clicked) tune_to(app, clicked->tune_hz, clicked->mode);
+}
+
+// "[USB] 07.100 name": the row's text, also its name for the item hooks.
+std::string memory_row_label(const MemoryRecord& memory) {
+    return "[" + std::string(mode_name(memory.mode)) + "] " + megahertz_text(memory.frequency, 6) +
+           " " + memory.name;
+}
+
+void memories_tab(ConsoleApp& app) {
+    if (app.memories.empty()) {
+        labelled_text("Aucune mémoire.", empty_grey);
+        return;
+    }
+    std::optional<MemoryRecord> clicked;
+    const float width = ImGui::GetContentRegionAvail().x;
+    const std::string* category = nullptr;
+    for (const MemoryRecord& memory : app.memories) {
+        if (!category || *category != memory.category) {
+            category = &memory.category;
+            labelled_text(category->c_str(), orange);
+        }
+        RowLook look;
+        if (frequency_distance(app.radio.frequency_hz, memory.frequency) <=
+            memory_highlight_reach_hz)
+            look.fill = tint_colour({14, 50, 16}, 40);
+        else
+            look.hovered_fill = tint_colour({61, 61, 61}, 12);
+        ImGui::PushID(memory.id);
+        ImVec2 start;
+        const std::string label = memory_row_label(memory);
+        if (begin_row(label.c_str(), {width, row_height}, look, start)) clicked = memory;
+        row_text(app, ("[" + std::string(mode_name(memory.mode)) + "]").c_str(), 10.0f, dim_grey);
+        row_text(app, megahertz_text(memory.frequency, 6).c_str(), 13.0f, light_grey);
+        row_text(app, memory.name.c_str(), 11.0f, grey, false);
+        end_row(start, {width, row_height});
+        ImGui::PopID();
+    }
+    if (clicked) recall_memory(app, *clicked);
+}
+
+void download_row(ConsoleApp& app) {
+    StationState& station = app.station;
+    if (!station.download) {
+        if (ImGui::Button("📥 Télécharger")) start_eibi_download(app);
+    } else {
+        // The spinner turns with the frames the status texts bring.
+        static constexpr const char* frames[] = {"◐", "◓", "◑", "◒"};
+        const int turn = static_cast<int>(ImGui::GetFrameCount() / 8 % 4);
+        labelled_text(frames[turn], light_blue);
+    }
+    if (!station.download_status.empty()) {
+        ImGui::SameLine();
+        labelled_text(station.download_status.c_str(), empty_grey);
+    }
+}
+
+void eibi_tab(ConsoleApp& app) {
+    StationState& station = app.station;
+    download_row(app);
+    ImGui::SetNextItemWidth(120.0f);
+    ImGui::InputTextWithHint("##eibi_search", "Fréq / Station", &station.eibi_search);
+    const bool entered =
+        ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
+    ImGui::SameLine();
+    const bool searched = ImGui::Button("🔍");
+    if (searched || entered) refresh_station_lists(app);
+
+    std::optional<EibiEntry> clicked;
+    const float width = ImGui::GetContentRegionAvail().x;
+    int index = 0;
+    for (const EibiEntry& entry : station.eibi_results) {
+        ImGui::PushID(index++);
+        RowLook look;
+        look.hovered_fill = tint_colour({61, 61, 61}, 12);
+        const std::string frequency = megahertz_text(entry.frequency, 6);
+        const std::string label = frequency + " " + entry.station;
+        ImVec2 start;
+        if (begin_row(label.c_str(), {width, row_height}, look, start)) clicked = entry;
+        row_text(app, frequency.c_str(), 13.0f, light_grey);
+        row_text(app, entry.station.c_str(), 11.0f, grey, false);
+        end_row(start, {width, row_height});
+        ImGui::PopID();
+    }
+    if (clicked) tune_to(app, clicked->frequency, OperatingMode::Am);
+}
+
+void tab_group(ConsoleApp& app) {
+    StationState& station = app.station;
+    const std::string bands_label =
+        bands_tab_label(dial_in_shown_band(app.radio.frequency_hz, app.link.model()));
+    const struct {
+        const char* label;
+        StationTab tab;
+    } tabs[] = {{bands_label.c_str(), StationTab::Bands},
+                {"MEM.", StationTab::Memories},
+                {"EIBI", StationTab::Eibi}};
+    bool first = true;
+    for (const auto& tab : tabs) {
+        if (!first) ImGui::SameLine();
+        first = false;
+        const ImVec2 size = ImGui::CalcTextSize(tab.label);
+        if (ImGui::Selectable(tab.label, station.tab == tab.tab, 0, size)) station.tab = tab.tab;
+    }
+    space(6.0f);
+    ImGui::Separator();
+    space(6.0f);
+    ImGui::BeginChild("##station_tab_content", ImVec2(0.0f, 240.0f));
+    switch (station.tab) {
+    case StationTab::Bands:
+        bands_tab(app);
+        break;
+    case StationTab::Memories:
+        memories_tab(app);
+        break;
+    case StationTab::Eibi:
+        eibi_tab(app);
+        break;
+    }
+    ImGui::EndChild();
+}
+
+// The "ℹ" at the right of a probable station's row: the web search about it.
+void web_search_button(ConsoleApp& app, ImVec2 row_start, float row_width, const std::string& name,
+                       std::uint64_t hz) {
+    ImGui::SetCursorScreenPos(ImVec2(row_start.x + row_width + 6.0f, row_start.y + 2.0f));
+    if (ImGui::SmallButton("ℹ") && app.services().open_in_browser)
+        app.services().open_in_browser(web_search_address(name, hz));
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Rechercher la station sur Google");
+}
+
+void probable_stations(ConsoleApp& app) {
+    const std::int64_t seconds = app.services().utc_seconds ? app.services().utc_seconds() : 0;
+    const UtcClockTime utc = utc_clock_time(seconds);
+    labelled_text(probable_stations_title(utc.hour, utc.minute).c_str(), light_blue);
+    space(6.0f);
+    const std::vector<MemoryRecord> memories =
+        nearby_memories(app.memories, app.radio.frequency_hz);
+    const std::vector<EibiEntry>& broadcasts = app.station.nearby_eibi;
+    if (memories.empty() && broadcasts.empty()) {
+        labelled_text("Aucune station à ±2 kHz.", empty_grey);
+        return;
+    }
+    ImGui::BeginChild("##probable_stations", ImVec2(0.0f, 280.0f));
+    const float width = std::max(10.0f, ImGui::GetContentRegionAvail().x - 32.0f);
+    std::optional<MemoryRecord> memory_clicked;
+    std::optional<EibiEntry> broadcast_clicked;
+    for (const MemoryRecord& memory : memories) {
+        ImGui::PushID(memory.id);
+        RowLook look;
+        look.fill = tint_colour({25, 60, 79}, 20);
+        look.outline = tint_colour({69, 142, 182}, 120);
+        look.hovered_fill = tint_colour({56, 56, 56}, 10);
+        const std::string frequency = megahertz_text(memory.frequency, 6);
+        const std::string label = "★ MEM " + frequency + " " + memory.name;
+        ImVec2 start;
+        if (begin_row(label.c_str(), {width, row_height}, look, start)) memory_clicked = memory;
+        row_text(app, "★ MEM", 10.0f, light_blue);
+        row_text(app, frequency.c_str(), 13.0f, light_grey);
+        row_text(app, memory.name.c_str(), 11.0f, grey, false);
+        web_search_button(app, start, width, memory.name, memory.frequency);
+        end_row(start, {width, row_height});
+        space(4.0f);
+        ImGui::PopID();
+    }
+    int index = 0;
+    for (const EibiEntry& entry : broadcasts) {
+        ImGui::PushID(1'000'000 + index++);
+        const bool on_air = is_on_air(entry.time, utc.hour, utc.minute);
+        RowLook look;
+        if (on_air) {
+            look.fill = tint_colour({15, 53, 17}, 45);
+            look.outline = tint_colour({34, 97, 37}, 150);
+        } else {
+            look.hovered_fill = tint_colour({56, 56, 56}, 10);
+        }
+        const std::string lamp = on_air ? "●" : "○";
+        const std::string time = "[" + entry.time + "]";
+        const std::string label = lamp + " " + time + " " + entry.station;
+        ImVec2 start;
+        if (begin_row(label.c_str(), {width, row_height}, look, start)) broadcast_clicked = entry;
+        row_text(app, lamp.c_str(), 10.0f, on_air ? Rgb{0, 255, 0} : empty_grey);
+        row_text(app, time.c_str(), 10.0f, {255, 255, 0});
+        row_text(app, entry.station.c_str(), 11.0f, on_air ? light_grey : Rgb{120, 120, 120},
+                 false);
+        web_search_button(app, start, width, entry.station, entry.frequency);
+        end_row(start, {width, row_height});
+        space(4.0f);
+        ImGui::PopID();
+    }
+    ImGui::EndChild();
+    if (memory_clicked) recall_memory(app, *memory_clicked);
+    if (broadcast_clicked) tune_to(app, broadcast_clicked->frequency, OperatingMode::Am);
+}
+} // namespace
+
+void show_bands_content(ConsoleApp& app) {
+    tab_group(app);
+    space(10.0f);
+    probable_stations(app);
 }
 
 } // namespace kovarel

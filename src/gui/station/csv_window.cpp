@@ -1,11 +1,55 @@
-// The CSV window's drawing; the import and export rules belong beside it in this folder,
-// free of ImGui.
+// "Importateur / Exportateur CSV": one group per table with its typed file name and its two
+// buttons, then the status line. The rules are in csv_actions.h.
+#include <string>
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include "gui/app/console_app.h"
+#include "gui/station/csv_actions.h"
+#include "gui/station/station_widgets.h"
 #include "gui/station/station_windows.h"
 
 namespace kovarel {
 
-void show_csv_content(ConsoleApp&) {
-    // The panel is not built yet: the window shows its empty frame.
+namespace {
+void space(float points) {
+    ImGui::Dummy(ImVec2(0.0f, points));
+}
+
+void table_group(ConsoleApp& app, const char* title, const char* id, std::string& file,
+                 CsvTable table) {
+    ImGui::PushID(id);
+    ImGui::BeginGroup();
+    ImGui::TextUnformatted(title);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Fichier :");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1.0f);
+    ImGui::InputText("##file", &file);
+    if (ImGui::Button("Exporter")) run_csv_action(app, table, CsvDirection::Export);
+    ImGui::SameLine();
+    if (ImGui::Button("Importer")) run_csv_action(app, table, CsvDirection::Import);
+    ImGui::EndGroup();
+    ImGui::PopID();
+}
+} // namespace
+
+void show_csv_content(ConsoleApp& app) {
+    CsvWindowState& csv = app.station.csv;
+    const bool light = app.desktop.theme == Theme::Light;
+    labelled_text("Gestion des Backups CSV", light ? Rgb{13, 71, 161} : Rgb{100, 200, 255});
+    space(5.0f);
+    table_group(app, "Réglages (settings)", "settings", csv.settings_file, CsvTable::Settings);
+    space(5.0f);
+    table_group(app, "Mémoires (memories)", "memories", csv.memories_file, CsvTable::Memories);
+    space(5.0f);
+    table_group(app, "Base mondiale EiBi (eibi)", "eibi", csv.eibi_file, CsvTable::Eibi);
+    space(10.0f);
+    ImGui::Separator();
+    space(6.0f);
+    const std::string status = "Statut : " + csv.status;
+    labelled_text(status.c_str(), {255, 255, 0});
 }
 
 } // namespace kovarel

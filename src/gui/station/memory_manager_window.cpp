@@ -1,11 +1,245 @@
-// The memory manager's drawing; the edits it makes to the memory table belong beside it in
-// this folder, free of ImGui.
+// "📚 Gestionnaire des Mémoires SQL": the form that adds or rewrites a memory, then the list of
+// every memory by category with its delete and edit buttons. The rules are in memory_form.h.
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include "gui/app/console_app.h"
+#include "gui/station/memory_form.h"
+#include "gui/station/station_lists.h"
+#include "gui/station/station_text.h"
+#include "gui/station/station_tuning.h"
+#include "gui/station/station_widgets.h"
 #include "gui/station/station_windows.h"
 
 namespace kovarel {
 
-void show_memory_manager_content(ConsoleApp&) {
-    // The panel is not built yet: the window shows its empty frame.
+namespace {
+constexpr float row_height = 26.0f;
+
+void space(float points) {
+    ImGui::Dummy(ImVec2(0.0f, points));
+}
+
+// The second colour of a pair is the light theme's.
+Rgb themed(const ConsoleApp& app, Rgb dark, Rgb light) {
+    return app.desktop.theme == Theme::Light ? light : dark;
+}
+
+void row_label(const char* text) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(text);
+}
+
+void category_block(ConsoleApp& app, MemoryForm& form) {
+    row_label("Catégorie / Bande :");
+    ImGui::SetNextItemWidth(220.0f);
+    ImGui::InputText("##form_category", &form.category);
+    if (!app.memories.empty()) {
+        ImGui::SameLine();
+        std::set<std::string> categories;
+        for (const MemoryRecord& memory : app.memories)
+            categories.insert(memory.category);
+        ImGui::SetNextItemWidth(110.0f);
+        if (ImGui::BeginCombo("##existing_categories", "Existantes ▾")) {
+            for (const std::string& category : categories)
+                if (ImGui::Selectable(category.c_str(), category == form.category))
+                    form.category = category;
+            ImGui::EndCombo();
+        }
+    }
+    const struct {
+        const char* label;
+        const char* category;
+    } shortcuts[] = {{"Urgence", "🔴 URGENCE & SÉCURITÉ HF"},
+                     {"SWL", "📻 RADIODIFFUSION (SWL)"},
+                     {"Aéro", "✈️ AVIATION & VOLMET"},
+                     {"Heure", "⏰ SIGNAUX HORAIRES"}};
+    bool first = true;
+    for (const auto& shortcut : shortcuts) {
+        if (!first) ImGui::SameLine();
+        first = false;
+        if (ImGui::SmallButton(shortcut.label)) form.category = shortcut.category;
+    }
+    space(10.0f);
+    row_label("Description / Nom :");
+    ImGui::SetNextItemWidth(220.0f);
+    ImGui::InputText("##form_name", &form.name);
+    space(5.0f);
+}
+
+void frequency_block(MemoryForm& form) {
+    row_label("Fréquence (MHz) :");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(110.0f);
+    ImGui::InputText("##form_frequency", &form.frequency);
+    ImGui::SameLine();
+    ImGui::Dummy(ImVec2(10.0f, 0.0f));
+    ImGui::SameLine();
+    row_label("Mode :");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(100.0f);
+    const std::string shown(mode_name(form.mode));
+    if (ImGui::BeginCombo("##form_mode", shown.c_str())) {
+        for (OperatingMode mode : {OperatingMode::Lsb, OperatingMode::Usb, OperatingMode::Am,
+                                   OperatingMode::Cw, OperatingMode::Fm}) {
+            const std::string name(mode_name(mode));
+            if (ImGui::Selectable(name.c_str(), mode == form.mode)) form.mode = mode;
+        }
+        ImGui::EndCombo();
+    }
+    const FormFrequency read = read_form_frequency(form.frequency);
+    if (!read.problem.empty()) labelled_text(read.problem.c_str(), {255, 150, 0});
+    space(5.0f);
+}
+
+void options_block(MemoryForm& form) {
+    ImGui::Checkbox("Mode DATA (D)", &form.is_data);
+    ImGui::SameLine();
+    ImGui::Dummy(ImVec2(10.0f, 0.0f));
+    ImGui::SameLine();
+    row_label("Filtre :");
+    for (int filter = 1; filter <= 3; ++filter) {
+        ImGui::SameLine();
+        const std::string label = "FIL" + std::to_string(filter);
+        if (ImGui::RadioButton(label.c_str(), form.filter == filter))
+            form.filter = static_cast<std::uint8_t>(filter);
+    }
+    ImGui::SameLine();
+    ImGui::Dummy(ImVec2(10.0f, 0.0f));
+    ImGui::SameLine();
+    row_label("P.AMP :");
+    const char* preamps[] = {"OFF", "AMP1", "AMP2"};
+    for (int preamp = 0; preamp <= 2; ++preamp) {
+        ImGui::SameLine();
+        if (ImGui::RadioButton(preamps[preamp], form.preamp == preamp))
+            form.preamp = static_cast<std::uint8_t>(preamp);
+    }
+    space(10.0f);
+}
+
+void button_row(ConsoleApp& app, MemoryForm& form) {
+    const bool editing = form.editing.has_value();
+    ImGui::BeginDisabled(!form_can_save(form));
+    if (ImGui::Button(editing ? "Enregistrer les Modifications" : "➕ Ajouter à la Base"))
+        save_memory_form(app);
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    if (ImGui::Button("Capturer l'état actuel")) capture_live_state(app);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Remplit le formulaire avec l'état en direct.");
+    if (form.editing) {
+        ImGui::SameLine();
+        if (ImGui::Button("Annuler")) cancel_memory_edit(app);
+    }
+    if (!form.save_error.empty()) labelled_text(form.save_error.c_str(), {255, 80, 80});
+}
+
+void form_group(ConsoleApp& app) {
+    MemoryForm& form = app.station.form;
+    ImGui::BeginGroup();
+    labelled_text(form.editing ? "Modifier la mémoire" : "➕ Ajouter une mémoire",
+                  themed(app, {100, 200, 255}, {13, 71, 161}));
+    space(5.0f);
+    category_block(app, form);
+    frequency_block(form);
+    options_block(form);
+    button_row(app, form);
+    ImGui::EndGroup();
+}
+
+struct RowAction {
+    enum Kind { Recall, Delete, Edit } kind;
+    MemoryRecord memory;
+};
+
+void memory_row(ConsoleApp& app, const MemoryRecord& memory, std::optional<RowAction>& action) {
+    const float width = ImGui::GetContentRegionAvail().x;
+    RowLook look;
+    if (frequency_distance(app.radio.frequency_hz, memory.frequency) <= memory_highlight_reach_hz) {
+        look.fill = tint_colour({14, 50, 16}, 40);
+        look.outline = tint_colour({30, 88, 33}, 120);
+    } else {
+        look.hovered_fill = app.desktop.theme == Theme::Light ? tint_colour({0, 0, 0}, 15)
+                                                              : tint_colour({61, 61, 61}, 12);
+    }
+    const std::string frequency = megahertz_text(memory.frequency, 7) + " MHz";
+    const std::string tag = memory_tag_text(memory);
+    const std::string label = frequency + " " + tag + " " + memory.name;
+    ImGui::PushID(memory.id);
+    ImVec2 start;
+    if (begin_row(label.c_str(), {width, row_height}, look, start))
+        action = RowAction{RowAction::Recall, memory};
+    row_text(app, frequency.c_str(), 13.0f, themed(app, {240, 240, 240}, {20, 20, 25}));
+    row_text(app, tag.c_str(), 11.0f, themed(app, {96, 96, 96}, {110, 110, 115}));
+    row_text(app, memory.name.c_str(), 12.0f, themed(app, {180, 180, 180}, {70, 70, 75}), false);
+    ImGui::SetCursorScreenPos(ImVec2(start.x + width - 52.0f, start.y + 3.0f));
+    if (ImGui::SmallButton("🗑")) action = RowAction{RowAction::Delete, memory};
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Supprimer");
+    ImGui::SameLine();
+    if (ImGui::SmallButton("✏")) action = RowAction{RowAction::Edit, memory};
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Modifier");
+    end_row(start, {width, row_height});
+    ImGui::PopID();
+}
+
+void memory_list(ConsoleApp& app) {
+    MemoryForm& form = app.station.form;
+    labelled_text("Liste des Mémoires Actuelles", themed(app, {220, 220, 220}, {70, 70, 75}));
+    ImGui::SameLine();
+    const float buttons = ImGui::CalcTextSize("➕ Tout Déplier➖ Tout Replier").x + 40.0f;
+    ImGui::SetCursorPosX(
+        std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - buttons));
+    if (ImGui::SmallButton("➕ Tout Déplier")) form.fold = FoldRequest::UnfoldAll;
+    ImGui::SameLine();
+    if (ImGui::SmallButton("➖ Tout Replier")) form.fold = FoldRequest::FoldAll;
+
+    const float height = std::min(210.0f, std::max(60.0f, ImGui::GetContentRegionAvail().y));
+    ImGui::BeginChild("##memory_list", ImVec2(0.0f, height));
+    std::optional<RowAction> action;
+    if (app.memories.empty()) {
+        labelled_text("Aucune mémoire enregistrée.", {160, 160, 160});
+    } else {
+        std::set<std::string> categories;
+        for (const MemoryRecord& memory : app.memories)
+            categories.insert(memory.category);
+        for (const std::string& category : categories) {
+            if (form.fold != FoldRequest::None)
+                ImGui::SetNextItemOpen(form.fold == FoldRequest::UnfoldAll);
+            if (!ImGui::CollapsingHeader(category.c_str())) continue;
+            for (const MemoryRecord& memory : app.memories) {
+                if (memory.category != category) continue;
+                memory_row(app, memory, action);
+                space(4.0f);
+            }
+        }
+    }
+    ImGui::EndChild();
+    form.fold = FoldRequest::None;
+    if (!action) return;
+    switch (action->kind) {
+    case RowAction::Recall:
+        recall_memory(app, action->memory);
+        break;
+    case RowAction::Delete:
+        delete_memory_row(app, action->memory.id);
+        break;
+    case RowAction::Edit:
+        edit_memory(app, action->memory);
+        break;
+    }
+}
+} // namespace
+
+void show_memory_manager_content(ConsoleApp& app) {
+    form_group(app);
+    space(10.0f);
+    ImGui::Separator();
+    space(6.0f);
+    memory_list(app);
 }
 
 } // namespace kovarel

@@ -1,0 +1,41 @@
+#pragma once
+// The band buttons as data: label, lit range (bounds included), the frequency and mode a click
+// tunes to, the group and row they sit in and their accent colour.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "comm/operating_mode.h"
+#include "comm/radio_model.h"
+#include "gui/app/theme_palette.h"
+
+namespace kovarel {
+
+enum class BandGroup : std::uint8_t { Hf, VUhf, CbPirate };
+
+struct BandButton {
+    BandGroup group;
+    std::uint8_t row; // 1 or 2 within its group
+    std::string_view label;
+    std::uint64_t lowest_hz; // lit range, both bounds included
+    std::uint64_t highest_hz;
+    std::uint64_t tune_hz;
+    OperatingMode mode;
+    Rgb accent;
+
+    constexpr bool lit_at(std::uint64_t dial_hz) const {
+        return dial_hz >= lowest_hz && dial_hz <= highest_hz;
+    }
+};
+
+// Every button in drawing order.
+std::span<const BandButton> band_buttons();
+
+// The V/UHF buttons exist only on the models that reach those bands.
+bool model_has_vuhf_bands(const RadioModel& model);
+bool band_shown(const BandButton& band, const RadioModel& model);
+
+// The first tab's star: the dial lies in the lit range of a button the model shows.
+bool dial_in_shown_band(std::uint64_t dial_hz, const RadioModel& model);
+
+} // namespace kovarel

@@ -1,0 +1,42 @@
+#include "gui/station/eibi_download_flow.h"
+
+#include <string>
+
+#include "gui/app/console_app.h"
+#include "gui/station/station_lists.h"
+
+namespace kovarel {
+
+void start_eibi_download(ConsoleApp& app) {
+    const auto& store = app.services().store;
+    if (!store) return;
+    StationState& station = app.station;
+    RedrawRequest redraw = station.redraw ? station.redraw : RedrawRequest([] {});
+    station.download_status.clear();
+    station.download = store->start_eibi_download(std::move(redraw));
+}
+
+bool follow_eibi_download(ConsoleApp& app) {
+    StationState& station = app.station;
+    if (!station.download) return false;
+    bool changed = false;
+    std::string text;
+    for (;;) {
+        const ReceiveStatus status = station.download->try_receive(text);
+        if (status == ReceiveStatus::Item) {
+            station.download_status = std::move(text);
+            changed = true;
+            continue;
+        }
+        if (status == ReceiveStatus::Disconnected) {
+            // The thread has sent its last text and let go of the queue: the schedule in the
+            // store is whatever it left, old or new.
+            station.download.reset();
+            refresh_station_lists(app);
+            changed = true;
+        }
+        return changed;
+    }
+}
+
+} // namespace kovarel

@@ -1,0 +1,57 @@
+#include "gui/station/station_tuning.h"
+
+#include <algorithm>
+
+#include "gui/app/console_app.h"
+#include "gui/station/station_lists.h"
+
+namespace kovarel {
+
+bool transceiver_on_line(const ConsoleApp& app) {
+    return app.link_up && app.transceiver_on;
+}
+
+void set_dial_frequency(ConsoleApp& app, std::uint64_t requested_hz) {
+    const RadioModel& model = app.link.model();
+    const std::uint64_t hz = std::clamp(requested_hz, model.min_hz, model.max_hz);
+    if (hz == app.radio.frequency_hz) return;
+    app.radio.frequency_hz = hz;
+    app.radio.active_vfo().frequency_hz = hz;
+    app.mark_operator_action();
+    refresh_station_lists(app);
+}
+
+void tune_to(ConsoleApp& app, std::uint64_t hz, OperatingMode mode) {
+    set_dial_frequency(app, hz);
+    // When clamping changed the value, the frame's throttle sends the clamped one later.
+    app.last_sent_frequency = hz;
+    app.radio.mode = mode;
+    app.radio.active_vfo().mode = mode;
+    app.mark_operator_action();
+    if (!transceiver_on_line(app)) return;
+    app.send(cmd::SetFrequency{app.radio.frequency_hz});
+    app.send(cmd::SetMode{app.radio.filter, mode});
+    app.send(cmd::SetDataMode{app.radio.data_mode});
+}
+
+void recall_memory(ConsoleApp& app, const MemoryRecord& memory) {
+    RadioStatus& radio = app.radio;
+    radio.frequency_hz = memory.frequency;
+    app.last_sent_frequency = memory.frequency;
+    VfoState& vfo = radio.active_vfo();
+    vfo = {memory.frequency, memory.mode, memory.filter, memory.is_data};
+    radio.mode = memory.mode;
+    radio.data_mode = memory.is_data;
+    radio.filter = memory.filter;
+    radio.preamp = memory.preamp;
+    app.mark_operator_action();
+    if (transceiver_on_line(app)) {
+        app.send(cmd::SetFrequency{memory.frequency});
+        app.send(cmd::SetMode{memory.filter, memory.mode});
+        app.send(cmd::SetDataMode{memory.is_data});
+        app.send(cmd::SetPreamp{memory.preamp});
+    }
+    refresh_station_lists(app);
+}
+
+} // namespace kovarel

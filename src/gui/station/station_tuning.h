@@ -1,0 +1,31 @@
+#pragma once
+// How the station windows tune the transceiver: a band button or a broadcast (`tune_to`) and a
+// memory (`recall_memory`).
+#include <cstdint>
+
+#include "comm/operating_mode.h"
+#include "database/station_records.h"
+
+namespace kovarel {
+
+class ConsoleApp;
+
+// The link is up and the transceiver has answered since: commands are sent only then.
+bool transceiver_on_line(const ConsoleApp& app);
+
+// The dial to a requested frequency, clamped to the model's range: stored in the current and
+// active VFO's frequency, the operator action recorded and the station lists refreshed. A
+// clamped value equal to the current frequency changes nothing. Sends nothing: the frame's
+// frequency throttle does.
+void set_dial_frequency(ConsoleApp& app, std::uint64_t requested_hz);
+
+// A band button or a broadcast: the dial (clamped), the mode on the current and active VFO, the
+// requested frequency recorded as sent; on line, `SetFrequency`, `SetMode` and `SetDataMode`
+// go out even when the frequency did not change.
+void tune_to(ConsoleApp& app, std::uint64_t hz, OperatingMode mode);
+
+// A memory: its frequency unclamped, its mode, data flag, filter and preamplifier become the
+// current and active VFO's; on line, `SetFrequency`, `SetMode`, `SetDataMode`, `SetPreamp`.
+void recall_memory(ConsoleApp& app, const MemoryRecord& memory);
+
+} // namespace kovarel
