@@ -26,10 +26,13 @@ void table_group(ConsoleApp& app, const char* title, const char* id, std::string
     ImGui::TextUnformatted("Fichier :");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1.0f);
-    ImGui::InputText("##file", &file);
-    if (ImGui::Button("Exporter")) run_csv_action(app, table, CsvDirection::Export);
+    ImGui::InputText((std::string("##file_") + id).c_str(), &file);
+    // Each button carries its group in its label, so that all six can be told apart.
+    const std::string export_label = std::string("Exporter##") + id;
+    const std::string import_label = std::string("Importer##") + id;
+    if (ImGui::Button(export_label.c_str())) run_csv_action(app, table, CsvDirection::Export);
     ImGui::SameLine();
-    if (ImGui::Button("Importer")) run_csv_action(app, table, CsvDirection::Import);
+    if (ImGui::Button(import_label.c_str())) run_csv_action(app, table, CsvDirection::Import);
     ImGui::EndGroup();
     ImGui::PopID();
 }

@@ -45,7 +45,7 @@ void category_block(ConsoleApp& app, MemoryForm& form) {
         for (const MemoryRecord& memory : app.memories)
             categories.insert(memory.category);
         ImGui::SetNextItemWidth(110.0f);
-        if (ImGui::BeginCombo("##existing_categories", "Existantes ▾")) {
+        if (begin_named_combo("##existing_categories", "Existantes ▾")) {
             for (const std::string& category : categories)
                 if (ImGui::Selectable(category.c_str(), category == form.category))
                     form.category = category;
@@ -84,7 +84,7 @@ void frequency_block(MemoryForm& form) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(100.0f);
     const std::string shown(mode_name(form.mode));
-    if (ImGui::BeginCombo("##form_mode", shown.c_str())) {
+    if (begin_named_combo("##form_mode", shown.c_str())) {
         for (OperatingMode mode : {OperatingMode::Lsb, OperatingMode::Usb, OperatingMode::Am,
                                    OperatingMode::Cw, OperatingMode::Fm}) {
             const std::string name(mode_name(mode));

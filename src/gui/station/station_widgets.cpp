@@ -30,6 +30,16 @@ void labelled_text(const char* text, Rgb colour) {
 #endif
 }
 
+bool begin_named_combo(const char* id, const char* preview) {
+#ifdef IMGUI_ENABLE_TEST_ENGINE
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    const ImGuiID item = ImGui::GetID(id);
+#endif
+    const bool open = ImGui::BeginCombo(id, preview);
+    IMGUI_TEST_ENGINE_ITEM_INFO(item, id, 0);
+    return open;
+}
+
 bool begin_row(const char* label, ImVec2 size, const RowLook& look, ImVec2& start) {
     start = ImGui::GetCursorScreenPos();
     const bool clicked = ImGui::InvisibleButton(label, size, ImGuiButtonFlags_AllowItemOverlap);

@@ -20,6 +20,9 @@ ImVec4 tint_colour(Rgb rgb, int alpha);
 // A text line that item hooks record under its own text (plain text is no item).
 void labelled_text(const char* text, Rgb colour);
 
+// A drop-down list that item hooks record under `id` (BeginCombo names no item).
+bool begin_named_combo(const char* id, const char* preview);
+
 struct RowLook {
     std::optional<ImVec4> fill;         // always drawn
     std::optional<ImVec4> outline;      // 1 point, always drawn
