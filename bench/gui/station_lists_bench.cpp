@@ -1,0 +1,96 @@
+// What the operator waits for on the GUI thread when the station lists are queried again: one
+// keystroke's search (the EiBi tab's search runs the whole refresh) and one dial change (the
+// refresh after a wheel notch or a report), on a 12 000-line schedule in memories.db, each
+// opening and closing its own connections as the console does. Prints p50, p95 and the maximum.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../database/eibi_fixture.h"
+#include "database/eibi_import.h"
+#include "database/sqlite_station_store.h"
+#include "gui/app/console_app.h"
+#include "gui/station/station_lists.h"
+
+namespace kovarel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+    double p50 = 0;
+    double p95 = 0;
+    double max = 0;
+};
+
+Figures figures(std::vector<double> microseconds) {
+    std::sort(microseconds.begin(), microseconds.end());
+    const auto at = [&](double share) {
+        return microseconds[static_cast<std::size_t>(share * (microseconds.size() - 1))];
+    };
+    return {at(0.50), at(0.95), microseconds.back()};
+}
+
+template <typename Step> Figures time_steps(int count, Step step) {
+    std::vector<double> samples;
+    samples.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const auto start = Clock::now();
+        step(i);
+        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    return figures(std::move(samples));
+}
+
+void print(const char* what, const Figures& f, std::size_t results) {
+    std::printf("%-34s p50 %7.0f us   p95 %7.0f us   max %7.0f us   (%zu rows shown)\n", what,
+                f.p50, f.p95, f.max, results);
+}
+
+int run() {
+    std::string pattern = std::filesystem::temp_directory_path() / "kovarel-lists-XXXXXX";
+    const std::filesystem::path folder = ::mkdtemp(pattern.data());
+    std::filesystem::current_path(folder);
+    ConsoleServices services;
+    services.store = std::make_shared<SqliteStationStore>();
+    ConsoleApp app(std::move(services));
+    if (import_eibi_schedule(bench::make_eibi_schedule(12'000)).status !=
+        EibiImportStatus::Imported) {
+        std::fprintf(stderr, "the schedule did not import\n");
+        return 1;
+    }
+
+    // Keystrokes as an operator types them: a frequency in kilohertz, then a station name.
+    const std::vector<std::string> typed = {"9",   "95", "950", "9500", "b",    "bb",
+                                            "bbc", "r",  "ra",  "rad",  "radi", "radio"};
+    app.radio.frequency_hz = 9'500'000;
+    const Figures search = time_steps(600, [&](int i) {
+        app.station.eibi_search = typed[i % typed.size()];
+        refresh_station_lists(app);
+    });
+    print("search, per keystroke", search, app.station.eibi_results.size());
+
+    app.station.eibi_search.clear();
+    const Figures dial = time_steps(600, [&](int i) {
+        app.radio.frequency_hz = 9'400'000 + static_cast<std::uint64_t>(i % 200) * 1'000;
+        keep_station_lists_current(app);
+    });
+    print("dial change, per step of 1 kHz", dial, app.station.nearby_eibi.size());
+
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(folder);
+    return 0;
+}
+
+} // namespace
+} // namespace kovarel
+
+int main() {
+    return kovarel::run();
+}
