@@ -65,6 +65,8 @@ void band_row(ConsoleApp& app, BandGroup group, int row, float width,
 }
 
 void bands_tab(ConsoleApp& app) {
+    // The button widths leave about 6 points between buttons: five HF buttons fill the row.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6.0f, ImGui::GetStyle().ItemSpacing.y));
     const float w = ImGui::GetContentRegionAvail().x;
     std::optional<BandButton> clicked;
     labelled_text("Radioamateurs HF", light_blue);
@@ -86,6 +88,7 @@ void bands_tab(ConsoleApp& app) {
     band_row(app, BandGroup::CbPirate, 1, third, clicked);
     space(6.0f);
     band_row(app, BandGroup::CbPirate, 2, std::max(10.0f, (w - 6.0f) * 0.5f - 1.5f), clicked);
+    ImGui::PopStyleVar();
     if (clicked) tune_to(app, clicked->tune_hz, clicked->mode);
 }
 
