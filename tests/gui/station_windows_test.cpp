@@ -247,6 +247,17 @@ INSTANTIATE_TEST_SUITE_P(
                           false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(StationWindows, DownloadWhoseThreadNeverStartedSaysSo) {
+    start();
+    show_panel();
+    ASSERT_TRUE(click(panel, "EIBI"));
+    ASSERT_TRUE(click(panel, "📥 Télécharger"));
+    station.store->download_status.release(); // gone without a word
+    frames(2);
+    EXPECT_TRUE(shows(panel, "📥 Télécharger"));
+    EXPECT_TRUE(shows(panel, "Erreur : le téléchargement n'a pas pu démarrer."));
+}
+
 TEST_F(StationWindows, SearchRunsOnTheButtonOrEnterAndRowsTuneInAm) {
     station.store->eibi = {broadcast("R. Nacional", 9'650'000), broadcast("Voice", 11'000'000)};
     start();

@@ -32,6 +32,8 @@ bool follow_eibi_download(ConsoleApp& app) {
             // The thread has sent its last text and let go of the queue: the schedule in the
             // store is whatever it left, old or new.
             station.download.reset();
+            // A thread that never started sent nothing at all.
+            if (station.download_status.empty()) station.download_status = download_not_started;
             refresh_station_lists(app);
             changed = true;
         }

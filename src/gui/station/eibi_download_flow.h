@@ -6,6 +6,10 @@ namespace kovarel {
 
 class ConsoleApp;
 
+// Shown when a download ended without a single status text: its thread could not start.
+inline constexpr const char* download_not_started =
+    "Erreur : le téléchargement n'a pas pu démarrer.";
+
 // "📥 Télécharger": a new download whose receiver replaces any previous one.
 void start_eibi_download(ConsoleApp& app);
 // Takes every waiting status text; true when anything changed on screen.

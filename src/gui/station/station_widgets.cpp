@@ -42,6 +42,7 @@ bool begin_named_combo(const char* id, const char* preview) {
 
 bool begin_row(const char* label, ImVec2 size, const RowLook& look, ImVec2& start) {
     start = ImGui::GetCursorScreenPos();
+    size = ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)); // never an empty button
     const bool clicked = ImGui::InvisibleButton(label, size, ImGuiButtonFlags_AllowItemOverlap);
 #ifdef IMGUI_ENABLE_TEST_ENGINE
     ImGuiContext& g = *ImGui::GetCurrentContext();
