@@ -211,6 +211,11 @@ TEST_P(EibiDownload, StatusTextsThenTheButtonComesBackAndTheListsAreQueriedAgain
     ASSERT_TRUE(click(panel, "📥 Télécharger"));
     EXPECT_EQ(station.store->downloads_started, 1);
     EXPECT_FALSE(shows(panel, "📥 Télécharger")) << "the spinner replaces the button";
+    host.redraws_after.clear();
+    frame();
+    EXPECT_NE(std::find(host.redraws_after.begin(), host.redraws_after.end(), 120ms),
+              host.redraws_after.end())
+        << "the spinner turns between status texts";
 
     FakeStationStore& store = *station.store;
     for (const std::string& text : ending.texts) {

@@ -130,15 +130,25 @@ void memories_tab(ConsoleApp& app) {
     if (clicked) recall_memory(app, *clicked);
 }
 
+// Three quarters of a circle that turn a little every frame; the frame step comes back every
+// 120 ms while the download runs.
+void spinner() {
+    const float side = ImGui::GetFrameHeight();
+    const ImVec2 corner = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(side, side));
+    const ImVec2 centre(corner.x + side * 0.5f, corner.y + side * 0.5f);
+    const float start = static_cast<float>(ImGui::GetFrameCount() % 16) * 0.3926991f; // pi / 8
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->PathArcTo(centre, side * 0.35f, start, start + 4.712389f, 24); // 3 pi / 2
+    draw->PathStroke(ImGui::GetColorU32(station_colour(light_blue)), 0, 2.0f);
+}
+
 void download_row(ConsoleApp& app) {
     StationState& station = app.station;
     if (!station.download) {
         if (ImGui::Button("📥 Télécharger")) start_eibi_download(app);
     } else {
-        // The spinner turns with the frames the status texts bring.
-        static constexpr const char* frames[] = {"◐", "◓", "◑", "◒"};
-        const int turn = static_cast<int>(ImGui::GetFrameCount() / 8 % 4);
-        labelled_text(frames[turn], light_blue);
+        spinner();
     }
     if (!station.download_status.empty()) {
         ImGui::SameLine();

@@ -45,7 +45,8 @@ void category_block(ConsoleApp& app, MemoryForm& form) {
         for (const MemoryRecord& memory : app.memories)
             categories.insert(memory.category);
         ImGui::SetNextItemWidth(110.0f);
-        if (begin_named_combo("##existing_categories", "Existantes ▾")) {
+        if (begin_named_combo("##existing_categories", "Existantes ▾",
+                              ImGuiComboFlags_NoArrowButton)) {
             for (const std::string& category : categories)
                 if (ImGui::Selectable(category.c_str(), category == form.category))
                     form.category = category;

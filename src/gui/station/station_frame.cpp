@@ -9,9 +9,15 @@
 
 namespace kovarel {
 
+namespace {
+constexpr auto spinner_period = std::chrono::milliseconds(120);
+}
+
 void step_station_windows(ConsoleApp& app, ViewportHost& host) {
     if (!app.station.redraw) app.station.redraw = host.redraw_handle();
     if (follow_eibi_download(app)) host.request_redraw();
+    // The spinner turns while the download runs, between its status texts.
+    if (app.station.download) host.request_redraw_after(spinner_period);
     keep_station_lists_current(app);
     if (app.desktop.window(WindowId::Right).shown && app.services().utc_seconds) {
         // Asked once per minute: the host keeps the request until it falls due.

@@ -30,12 +30,12 @@ void labelled_text(const char* text, Rgb colour) {
 #endif
 }
 
-bool begin_named_combo(const char* id, const char* preview) {
+bool begin_named_combo(const char* id, const char* preview, int flags) {
 #ifdef IMGUI_ENABLE_TEST_ENGINE
     ImGuiContext& g = *ImGui::GetCurrentContext();
     const ImGuiID item = ImGui::GetID(id);
 #endif
-    const bool open = ImGui::BeginCombo(id, preview);
+    const bool open = ImGui::BeginCombo(id, preview, flags);
     IMGUI_TEST_ENGINE_ITEM_INFO(item, id, 0);
     return open;
 }

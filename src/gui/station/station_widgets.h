@@ -21,7 +21,7 @@ ImVec4 tint_colour(Rgb rgb, int alpha);
 void labelled_text(const char* text, Rgb colour);
 
 // A drop-down list that item hooks record under `id` (BeginCombo names no item).
-bool begin_named_combo(const char* id, const char* preview);
+bool begin_named_combo(const char* id, const char* preview, int flags = 0);
 
 struct RowLook {
     std::optional<ImVec4> fill;         // always drawn
