@@ -51,6 +51,7 @@ class FakeStationStore final : public StationStore {
     EibiStatusSender download_status;
     RedrawRequest download_redraw;
     int downloads_started = 0;
+    int eibi_searches = 0; // search_eibi calls: one per refresh of the station lists
 
     // ---- Memories ----
     std::vector<MemoryRecord> init_and_load_memories() override {
@@ -95,6 +96,7 @@ class FakeStationStore final : public StationStore {
     // A name search matches the fragment in any ASCII letter case; "%" and "_" match only
     // themselves here.
     std::vector<EibiEntry> search_eibi(std::string_view text, std::uint64_t dial_hz) override {
+        ++eibi_searches;
         const EibiSearch search = eibi_search_for(text, dial_hz);
         std::vector<EibiEntry> found = ordered_eibi([&](const EibiEntry& entry) {
             if (const auto* window = std::get_if<FrequencyWindow>(&search))

@@ -129,8 +129,10 @@ TEST_F(StationWindows, BandAtTheCurrentFrequencyStillSendsFrequencyModeAndDataMo
     app->last_sent_frequency = 10'100'000;
     show_panel();
     sent_commands();
+    const int searches = station.store->eibi_searches;
     ASSERT_TRUE(click(panel, "30m"));
     EXPECT_EQ(app->radio.mode, OperatingMode::Cw);
+    EXPECT_EQ(station.store->eibi_searches, searches) << "the dial did not move: no refresh";
     EXPECT_EQ(wire_frames(sent_commands()),
               (std::vector<std::string>{"FE FE 94 E0 05 00 00 10 10 00 FD",
                                         "FE FE 94 E0 06 03 01 FD", "FE FE 94 E0 1A 06 00 00 FD"}));
@@ -274,11 +276,13 @@ TEST_F(StationWindows, SearchRunsOnTheButtonOrEnterAndRowsTuneInAm) {
     host.type_text(panel, "9650");
     frames(3);
     EXPECT_TRUE(app->station.eibi_results.empty()) << "typing alone does not search";
+    const int searches = station.store->eibi_searches;
     host.key_down(panel, ImGuiKey_Enter);
     frames(2);
     host.key_up(panel, ImGuiKey_Enter);
     frames(2);
     ASSERT_EQ(app->station.eibi_results.size(), 1u);
+    EXPECT_EQ(station.store->eibi_searches, searches + 1) << "Enter searched once";
 
     app->station.eibi_search = "voice";
     ASSERT_TRUE(click(panel, "🔍"));
@@ -421,6 +425,19 @@ TEST_F(MemoryManager, EditCaptureAndCancel) {
     EXPECT_TRUE(app->station.form.name.empty());
     EXPECT_TRUE(shows(manager, "➕ Ajouter une mémoire"));
     EXPECT_EQ(station.store->memories[0].frequency, 14'074'000u);
+}
+
+TEST_F(MemoryManager, CategoryComesFromTheExistingListOrAShortcut) {
+    station.store->memories = {memory(1, "Balises", "One", 3'000'000)};
+    start();
+    show_manager();
+    ASSERT_TRUE(click(manager, "##existing_categories"));
+    ASSERT_TRUE(click(manager, "Balises"));
+    EXPECT_EQ(app->station.form.category, "Balises");
+    ASSERT_TRUE(click(manager, "Aéro"));
+    EXPECT_EQ(app->station.form.category, "✈️ AVIATION & VOLMET");
+    ASSERT_TRUE(click(manager, "Urgence"));
+    EXPECT_EQ(app->station.form.category, "🔴 URGENCE & SÉCURITÉ HF");
 }
 
 TEST_F(MemoryManager, FoldButtonsCloseAndOpenEverySection) {
