@@ -77,10 +77,10 @@ commands() { push_frames sim-run1.log 100000; }
 memory_count() { sqlite3 memories.db "SELECT COUNT(*) FROM memories WHERE name = 'Essai E2E'"; }
 
 # ---- 1. A memory through the form ----
-type_into 130 146 "AAA ESSAI"  # category
-type_into 115 222 "Essai E2E"  # name
-type_into 173 255 "7,0771"     # frequency in MHz, with a comma
-click_at 69 324                # "➕ Ajouter à la Base"
+type_into 115 153 "AAA ESSAI"  # category
+type_into 115 229 "Essai E2E"  # name
+type_into 178 262 "7,0771"     # frequency in MHz, with a comma
+click_at 75 331                # "➕ Ajouter à la Base"
 sleep 0.5
 check "form: the memory is stored" "$(sqlite3 memories.db "SELECT category, frequency, mode FROM memories WHERE name = 'Essai E2E'")" "AAA ESSAI|7077100|AM"
 check "form: the 23 seed memories and the new one" \
@@ -101,13 +101,13 @@ check "tree: then its mode" "$(commands | grep -A1 '^05 00 71 07 07 00$' | tail 
 check "tree: the radio is there" "$(grep ' EV state A ' sim-run1.log | tail -1 | awk '{print $5, $6}')" "7077100 02"
 
 # ---- 3. Export the memories, delete one, import them: it is back ----
-click_at 697 795 # memories "Exporter"
+click_at 703 819 # memories "Exporter"
 check "export: the backup holds the memory" "$(grep -c 'Essai E2E' memories_backup.csv)" "1"
-click_at 476 372 # "➕ Tout Déplier"
+click_at 476 389 # "➕ Tout Déplier"
 import -window root "$SHOTS/manager_unfolded.png"
-click_at 586 418 # the first row's "🗑"
+click_at 586 435 # the first row's "🗑"
 check "delete: the memory is gone" "$(memory_count)" "0"
-click_at 761 795 # memories "Importer"
+click_at 767 819 # memories "Importer"
 check "import: the memory is back" "$(memory_count)" "1"
 import -window root "$SHOTS/memories_restored.png"
 

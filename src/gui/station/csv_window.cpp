@@ -20,12 +20,12 @@ void space(float points) {
 void table_group(ConsoleApp& app, const char* title, const char* id, std::string& file,
                  CsvTable table) {
     ImGui::PushID(id);
-    ImGui::BeginGroup();
+    begin_framed_group();
     ImGui::TextUnformatted(title);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Fichier :");
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(-1.0f);
+    ImGui::SetNextItemWidth(-8.0f);
     ImGui::InputText((std::string("##file_") + id).c_str(), &file);
     // Each button carries its group in its label, so that all six can be told apart.
     const std::string export_label = std::string("Exporter##") + id;
@@ -33,7 +33,7 @@ void table_group(ConsoleApp& app, const char* title, const char* id, std::string
     if (ImGui::Button(export_label.c_str())) run_csv_action(app, table, CsvDirection::Export);
     ImGui::SameLine();
     if (ImGui::Button(import_label.c_str())) run_csv_action(app, table, CsvDirection::Import);
-    ImGui::EndGroup();
+    end_framed_group();
     ImGui::PopID();
 }
 } // namespace

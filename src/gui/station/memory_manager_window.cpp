@@ -141,7 +141,7 @@ void button_row(ConsoleApp& app, MemoryForm& form) {
 
 void form_group(ConsoleApp& app) {
     MemoryForm& form = app.station.form;
-    ImGui::BeginGroup();
+    begin_framed_group();
     labelled_text(form.editing ? "Modifier la mémoire" : "➕ Ajouter une mémoire",
                   themed(app, {100, 200, 255}, {13, 71, 161}));
     space(5.0f);
@@ -149,7 +149,7 @@ void form_group(ConsoleApp& app) {
     frequency_block(form);
     options_block(form);
     button_row(app, form);
-    ImGui::EndGroup();
+    end_framed_group();
 }
 
 struct RowAction {

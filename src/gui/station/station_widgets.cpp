@@ -30,6 +30,26 @@ void labelled_text(const char* text, Rgb colour) {
 #endif
 }
 
+namespace {
+constexpr float frame_margin = 6.0f;
+}
+
+void begin_framed_group() {
+    ImGui::Dummy(ImVec2(0.0f, frame_margin * 0.5f));
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + frame_margin);
+    ImGui::BeginGroup();
+}
+
+void end_framed_group() {
+    ImGui::EndGroup();
+    const ImVec2 min(ImGui::GetItemRectMin().x - frame_margin,
+                     ImGui::GetItemRectMin().y - frame_margin);
+    const ImVec2 max(ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - 1.0f,
+                     ImGui::GetItemRectMax().y + frame_margin);
+    ImGui::GetWindowDrawList()->AddRect(min, max, ImGui::GetColorU32(ImGuiCol_Border), 4.0f);
+    ImGui::Dummy(ImVec2(0.0f, frame_margin));
+}
+
 bool begin_named_combo(const char* id, const char* preview, int flags) {
 #ifdef IMGUI_ENABLE_TEST_ENGINE
     ImGuiContext& g = *ImGui::GetCurrentContext();

@@ -20,6 +20,10 @@ ImVec4 tint_colour(Rgb rgb, int alpha);
 // A text line that item hooks record under its own text (plain text is no item).
 void labelled_text(const char* text, Rgb colour);
 
+// A framed group: what is drawn between the two calls gets a thin rounded border around it.
+void begin_framed_group();
+void end_framed_group();
+
 // A drop-down list that item hooks record under `id` (BeginCombo names no item).
 bool begin_named_combo(const char* id, const char* preview, int flags = 0);
 
