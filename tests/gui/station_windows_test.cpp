@@ -147,6 +147,20 @@ TEST_F(StationWindows, TuningBeyondTheModelIsClampedButRecordedAsRequested) {
     EXPECT_EQ(app->radio.mode, OperatingMode::Fm);
 }
 
+TEST_F(StationWindows, BandClickHoldsOffReportsForHalfASecond) {
+    start_on_line();
+    show_panel();
+    clock->advance(1s);
+    ASSERT_TRUE(click(panel, "40m"));
+    ASSERT_TRUE(report_sender.send(ev::Frequency{14'074'000})); // an answer already on its way
+    frame();
+    EXPECT_EQ(app->radio.frequency_hz, 7'100'000u);
+    clock->advance(600ms);
+    ASSERT_TRUE(report_sender.send(ev::Frequency{7'100'100}));
+    frame();
+    EXPECT_EQ(app->radio.frequency_hz, 7'100'100u);
+}
+
 // ---- Memories tab ----
 
 TEST_F(StationWindows, MemoryRowsShowModeFrequencyAndNameAndRecallUnclamped) {
@@ -183,6 +197,18 @@ TEST_F(StationWindows, MemoryRowsShowModeFrequencyAndNameAndRecallUnclamped) {
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(wire_frames({sent.front()}),
               (std::vector<std::string>{"FE FE 94 E0 05 00 00 50 45 01 FD"}));
+}
+
+TEST_F(StationWindows, RecallGoesToTheActiveVfo) {
+    start();
+    app->radio.vfo_b_active = true;
+    const VfoState vfo_a = app->radio.vfo_a;
+    recall_memory(*app, memory(9, "A", "B side", 5'000'000, OperatingMode::Cw, false, 3, 2));
+    EXPECT_EQ(app->radio.vfo_b, (VfoState{5'000'000, OperatingMode::Cw, 3, false}));
+    EXPECT_EQ(app->radio.vfo_a, vfo_a);
+    EXPECT_EQ(app->radio.frequency_hz, 5'000'000u);
+    EXPECT_EQ(app->last_sent_frequency, 5'000'000u);
+    EXPECT_EQ(app->radio.preamp, 2);
 }
 
 TEST_F(StationWindows, EmptyMemoryListSaysSo) {
