@@ -4,6 +4,7 @@
 // idle console costs no CPU.
 #include <chrono>
 #include <optional>
+#include <vector>
 
 namespace kovarel {
 
@@ -32,7 +33,9 @@ class RedrawSchedule {
   private:
     bool now_requested_ = false;
     int frames_after_input_ = 0;
-    std::optional<Clock::time_point> deadline_;
+    // Every timed request is kept until it falls due, earliest first: a panel asking once for
+    // the next minute is not forgotten when a spinner's shorter request fires first.
+    std::vector<Clock::time_point> deadlines_;
 };
 
 } // namespace kovarel
