@@ -1,11 +1,297 @@
-// The spectrum window's drawing; the scope's data (ScopeState, the waterfall history) is
-// beside it in this folder, free of ImGui.
+// The spectrum window's drawing, top to bottom as the operator sees it: the dial and the stream
+// button, the span, the waterfall's settings, the spectrum plot and the waterfall. The data and
+// the arithmetic (ScopeState, the palettes, the tuning) are beside it in this folder, free of
+// ImGui.
+#include <algorithm>
+#include <string>
+
+#include <imgui.h>
+
+#include "gui/app/console_app.h"
+#include "gui/app/window_catalogue.h"
+#include "gui/scope/scope_colours.h"
+#include "gui/scope/scope_controls.h"
+#include "gui/scope/scope_tuning.h"
 #include "gui/scope/scope_windows.h"
+#include "gui/scope/waterfall_upload.h"
+#include "gui/view/bevel_button.h"
+#include "gui/view/panel.h"
+#include "gui/view/text_style.h"
 
 namespace kovarel {
 
-void show_scope_content(ConsoleApp&) {
-    // The panel is not built yet: the window shows its empty frame.
+namespace {
+
+constexpr float spectrum_height = 80.0f;
+constexpr float waterfall_least_height = 150.0f;
+
+ImU32 colour32(ScopeColour c) {
+    return IM_COL32(c.rgb.r, c.rgb.g, c.rgb.b, c.alpha);
+}
+ImU32 colour32(Rgb c, std::uint8_t alpha = 255) {
+    return IM_COL32(c.r, c.g, c.b, alpha);
+}
+ImVec4 colour4(ScopeColour c) {
+    return rgb_colour(c.rgb, c.alpha);
+}
+
+// Where the pointer was over the plots in this frame; stored at the end of the frame.
+struct PointerOverPlots {
+    bool shown = false;
+    float fraction = 0.0f;
+};
+
+// The fraction at which the cursor line and text stand: the pointer's of the previous frame, or
+// the centre.
+float cursor_at(const ScopeState& scope) {
+    return scope.cursor_shown ? scope.cursor_fraction : 0.5f;
+}
+
+void dial_row(ConsoleApp& app) {
+    {
+        FontScope label(app, FontFace::Bold, 11.0f);
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextColored(colour4(scope_label_grey), "FRÉQ VFO:");
+    }
+    ImGui::SameLine();
+    {
+        FontScope digits(app, FontFace::Bold, 18.0f);
+        const ScopeColour colour =
+            app.desktop.theme == Theme::Light ? scope_frequency_blue : scope_frequency_green;
+        ImGui::TextColored(colour4(colour), "%s MHz",
+                           grouped_frequency_digits(app.radio.frequency_hz).c_str());
+    }
+    constexpr Vec2f button{150.0f, 22.0f};
+    ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - button.x, 0.0f));
+    const bool on = app.radio.scope_enabled;
+    if (bevel_button(on ? "DÉSACTIVER LE FLUX##scope_stream" : "ACTIVER LE FLUX##scope_stream",
+                     button, on))
+        toggle_scope_stream(app);
+}
+
+void span_row(ConsoleApp& app) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Span :");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(110.0f);
+    const std::string closed = span_closed_text(app.radio.scope_span_hz);
+    if (ImGui::BeginCombo("##scope_span_inline_cb", closed.c_str())) {
+        for (const SpanChoice& choice : span_choices) {
+            const std::string label(choice.label);
+            if (ImGui::Selectable(label.c_str(), choice.span_hz == app.radio.scope_span_hz))
+                choose_scope_span(app, choice.span_hz);
+        }
+        ImGui::EndCombo();
+    }
+}
+
+void waterfall_settings(ConsoleApp& app) {
+    if (!ImGui::CollapsingHeader("⚙ Réglages Cascade & Couleurs")) return;
+    WaterfallSettings& settings = app.scope.settings;
+    bool changed = false;
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Palette :");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(150.0f);
+    const std::string current(palette_name(settings.palette));
+    if (ImGui::BeginCombo("##palette_inline_cb", current.c_str())) {
+        for (std::size_t i = 0; i < palette_names.size(); ++i) {
+            const std::string name(palette_names[i]);
+            if (ImGui::Selectable(name.c_str(), palette_name(settings.palette) == name) &&
+                settings.palette != i) {
+                settings.palette = static_cast<std::uint8_t>(i);
+                changed = true;
+            }
+        }
+        ImGui::EndCombo();
+    }
+    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    ImGui::TextUnformatted("Seuil de Bruit :");
+    changed |=
+        ImGui::SliderFloat("##scope_threshold", &settings.noise_threshold, 0.0f, 150.0f, "%.1f dB");
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+    ImGui::TextUnformatted("Contraste :");
+    changed |= ImGui::SliderFloat("##scope_contrast", &settings.contrast, 0.5f, 5.0f, "%.2f x");
+    if (changed) waterfall_look_changed(app);
+}
+
+void small_text(const ConsoleApp& app, float size, ImVec2 at, ImU32 colour, const std::string& text,
+                bool centred = false, bool right_aligned = false) {
+    FontScope font(app, FontFace::Regular, size);
+    const ImVec2 extent = ImGui::CalcTextSize(text.c_str());
+    if (centred) at.x -= extent.x / 2.0f;
+    if (right_aligned) at.x -= extent.x;
+    ImGui::GetWindowDrawList()->AddText(at, colour, text.c_str());
+}
+
+void vertical_dashes(ImDrawList& draw, float x, float top, float bottom, float dash, float every,
+                     ImU32 colour) {
+    for (float y = top; y < bottom; y += every)
+        draw.AddLine(ImVec2(x, y), ImVec2(x, std::min(y + dash, bottom)), colour, 1.0f);
+}
+
+// Hover, click, drag and wheel over one of the plots (the last item submitted).
+void plot_input(ConsoleApp& app, float left, float width, PointerOverPlots& pointer) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool hovered = ImGui::IsItemHovered();
+    if (hovered) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        if (ImGui::IsMousePosValid()) {
+            pointer.shown = true;
+            pointer.fraction = pointer_fraction(io.MousePos.x, left, width);
+        }
+    }
+    // The press tunes at once; while held, each move of the pointer sweeps the dial with it.
+    if (ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left) &&
+        (ImGui::IsItemActivated() || io.MouseDelta.x != 0.0f))
+        tune_to_fraction(app, pointer_fraction(io.MousePos.x, left, width));
+}
+
+void spectrum_plot(ConsoleApp& app, PointerOverPlots& pointer) {
+    const ScopeState& scope = app.scope;
+    const float width = ImGui::GetContentRegionAvail().x;
+    const ImVec2 top_left = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton("##spectrum_plot", ImVec2(std::max(width, 1.0f), spectrum_height));
+    plot_input(app, top_left.x, width, pointer);
+
+    ImDrawList& draw = *ImGui::GetWindowDrawList();
+    const float x0 = top_left.x;
+    const float y0 = top_left.y;
+    const float y1 = y0 + spectrum_height;
+    draw.AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + width, y1), colour32(plot_background), 4.0f);
+    for (int k = 1; k <= 9; ++k) {
+        const float x = x0 + k * width / 10.0f;
+        draw.AddLine(ImVec2(x, y0), ImVec2(x, y1), colour32(plot_grid), 1.0f);
+    }
+    for (int k = 1; k <= 3; ++k) {
+        const float y = y0 + k * (y1 - y0) / 4.0f;
+        draw.AddLine(ImVec2(x0, y), ImVec2(x0 + width, y), colour32(plot_grid), 1.0f);
+    }
+    vertical_dashes(draw, x0 + width / 2.0f, y0, y1, 3.0f, 6.0f, colour32(plot_centre_dash));
+    small_text(app, 9.0f, ImVec2(x0 + width / 2.0f, y0 + 4.0f), colour32(plot_centre_marker), "▼",
+               true);
+    const float cursor = cursor_at(scope);
+    const float cursor_x = x0 + width * cursor;
+    draw.AddLine(ImVec2(cursor_x, y0), ImVec2(cursor_x, y1), colour32(cursor_line), 1.0f);
+
+    const ScopeLineData& line = scope.shown;
+    const std::size_t n = line.size();
+    if (n >= 2) {
+        auto point = [&](std::size_t i) {
+            const float a = std::min(line[i] / 160.0f, 1.0f);
+            return ImVec2(x0 + static_cast<float>(i) * width / static_cast<float>(n),
+                          y1 - a * (y1 - y0));
+        };
+        auto pair_colour = [&](std::size_t i) {
+            return spectrum_colour((line[i] + line[i + 1]) / 2);
+        };
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            const ImVec2 a = point(i);
+            const ImVec2 b = point(i + 1);
+            draw.AddQuadFilled(a, b, ImVec2(b.x, y1), ImVec2(a.x, y1),
+                               colour32(pair_colour(i), spectrum_fill_alpha));
+        }
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            draw.AddLine(point(i), point(i + 1), colour32(pair_colour(i)), 1.5f);
+    }
+
+    const std::uint64_t hz =
+        cursor_frequency(app.radio.frequency_hz, app.radio.scope_span_hz, cursor, app.link.model());
+    const std::string text = cursor_text(hz, app.radio.scope_span_hz);
+    const bool left_of_line = cursor > 0.75f;
+    small_text(app, 10.0f, ImVec2(left_of_line ? cursor_x - 6.0f : cursor_x + 6.0f, y0 + 6.0f),
+               colour32(cursor_label), text, false, left_of_line);
+}
+
+// The ring texture drawn as the plain picture: its rows from the head down to the last, then
+// from the first up to the head, so the newest line is at the top.
+void waterfall_image(ConsoleApp& app, PointerOverPlots& pointer) {
+    const ScopeState& scope = app.scope;
+    const WaterfallTexture& texture = scope.texture;
+    if (!texture.handle) return;
+    const float width = ImGui::GetContentRegionAvail().x;
+    const float height = std::max(ImGui::GetContentRegionAvail().y - 30.0f, waterfall_least_height);
+    const ImVec2 top_left = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton("##waterfall_image", ImVec2(std::max(width, 1.0f), height));
+    plot_input(app, top_left.x, width, pointer);
+
+    ImDrawList& draw = *ImGui::GetWindowDrawList();
+    const ImTextureID id = reinterpret_cast<ImTextureID>(texture.handle.value);
+    const float x0 = top_left.x;
+    const float y0 = top_left.y;
+    const float x1 = x0 + width;
+    const float y1 = y0 + height;
+    const float depth = static_cast<float>(std::max(texture.height, 1));
+    const float head = static_cast<float>(texture.head) / depth; // texture v of the newest row
+    const float split = y0 + height * (1.0f - head);
+    draw.AddImage(id, ImVec2(x0, y0), ImVec2(x1, split), ImVec2(0.0f, head), ImVec2(1.0f, 1.0f));
+    if (texture.head != 0)
+        draw.AddImage(id, ImVec2(x0, split), ImVec2(x1, y1), ImVec2(0.0f, 0.0f),
+                      ImVec2(1.0f, head));
+
+    vertical_dashes(draw, x0 + width / 2.0f, y0, y1, 4.0f, 8.0f, colour32(waterfall_centre_dash));
+    small_text(app, 9.0f, ImVec2(x0 + width / 2.0f, y0 + 4.0f), colour32(waterfall_centre_marker),
+               "▼", true);
+    const float cursor_x = x0 + width * cursor_at(scope);
+    draw.AddLine(ImVec2(cursor_x, y0), ImVec2(cursor_x, y1), colour32(cursor_line), 1.0f);
+}
+
+void waterfall_heading(ConsoleApp& app) {
+    const ScopeState& scope = app.scope;
+    FontScope font(app, FontFace::Regular, 11.0f);
+    if (scope.cursor_shown) {
+        const std::uint64_t hz = cursor_frequency(app.radio.frequency_hz, app.radio.scope_span_hz,
+                                                  scope.cursor_fraction, app.link.model());
+        const std::string mhz = cursor_text(hz, app.radio.scope_span_hz);
+        ImGui::TextColored(colour4(scope_heading_grey),
+                           "Historique Cascade (Waterfall) - Curseur : %s (Cliquer pour accorder)",
+                           mhz.c_str());
+    } else {
+        ImGui::TextColored(colour4(scope_heading_grey),
+                           "Historique Cascade (Waterfall) - Cliquer pour accorder");
+    }
+}
+
+// The wheel anywhere over the window and the arrow keys while it has the keyboard, when the
+// transceiver is on.
+void window_keys_and_wheel(ConsoleApp& app, bool over_plot) {
+    if (!app.link_up || !app.transceiver_on) return;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (pointer_over_display() && io.MouseWheel != 0.0f)
+        tune_by_wheel(app, io.MouseWheel > 0.0f ? 1 : -1, over_plot);
+    const bool focused =
+        app.desktop.previous_focused_name == std::string(window_entry(WindowId::Scope).name);
+    if (!focused || io.WantTextInput) return;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_LeftArrow))) step_larger(app);
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_RightArrow))) step_smaller(app);
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow))) tune_by_step(app, 1);
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow))) tune_by_step(app, -1);
+}
+
+} // namespace
+
+void prepare_scope_window(ConsoleApp& app, ViewportHost& host) {
+    refresh_scope_picture(app.scope, host, app.now());
+}
+
+void show_scope_content(ConsoleApp& app) {
+    dial_row(app);
+    span_row(app);
+    waterfall_settings(app);
+    {
+        FontScope font(app, FontFace::Regular, 11.0f);
+        ImGui::TextColored(colour4(scope_heading_grey), "Spectre FFT en Temps Réel");
+    }
+    PointerOverPlots pointer;
+    spectrum_plot(app, pointer);
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+    waterfall_heading(app);
+    PointerOverPlots over_waterfall;
+    waterfall_image(app, over_waterfall);
+    if (over_waterfall.shown) pointer = over_waterfall;
+    window_keys_and_wheel(app, pointer.shown);
+    app.scope.cursor_shown = pointer.shown;
+    app.scope.cursor_fraction = pointer.fraction;
 }
 
 } // namespace kovarel

@@ -1,6 +1,7 @@
 #pragma once
 // waterfall_history.bin: the raw history lines, newest first, each line-width bytes, no header.
 #include <filesystem>
+#include <optional>
 
 #include "gui/scope/scope_state.h"
 
@@ -12,13 +13,15 @@ inline constexpr const char* waterfall_history_file = "waterfall_history.bin";
 std::vector<ScopeLineData> split_history(const std::vector<std::uint8_t>& bytes,
                                          std::size_t line_width);
 
-// Resets the buffers for the settings' width and depth, then takes the history from the file.
-// A missing or unreadable file (a directory included) leaves an empty history. A line width
+// Resets the buffers for the settings' width and depth, then takes the history from the file
+// (at most width x depth bytes of it) and colours the waterfall from it. A missing or
+// unreadable file (a directory included) leaves an empty history. A line width
 // of 0 or above 4096 falls back to 475 and a depth of 0 or above 1000 to 100, so the file can
 // be split, a new line has a row to go to and the buffers can always be made.
 void load_waterfall_history(const std::filesystem::path& path, ScopeState& scope);
 
-// Creates or truncates the file and writes every history line; failures are ignored.
+// Writes every history line to a temporary file beside it, then renames that over the file, so
+// an interrupted save never leaves a truncated history; failures are ignored.
 void save_waterfall_history(const std::filesystem::path& path, const ScopeState& scope);
 
 } // namespace kovarel

@@ -59,6 +59,7 @@ void draw_window_panel(ConsoleApp& app, WindowId id) {
 }
 
 void show_window(ConsoleApp& app, ViewportHost& host, WindowId id) {
+    if (id == WindowId::Scope) prepare_scope_window(app, host);
     const ViewportState state = host.show_viewport(window_request(app, id), [&] {
         draw_window_panel(app, id);
         if (id == WindowId::Vfo) {

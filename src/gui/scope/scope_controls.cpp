@@ -1,0 +1,81 @@
+#include "gui/scope/scope_controls.h"
+
+#include <algorithm>
+#include <array>
+
+#include "gui/app/console_app.h"
+#include "gui/scope/scope_tuning.h"
+
+namespace kovarel {
+
+namespace {
+constexpr std::array<std::uint64_t, 7> named_steps{1, 10, 100, 1'000, 10'000, 100'000, 1'000'000};
+
+std::int64_t signed_hz(std::uint64_t hz) {
+    return static_cast<std::int64_t>(hz);
+}
+} // namespace
+
+void toggle_scope_stream(ConsoleApp& app) {
+    app.radio.scope_enabled = !app.radio.scope_enabled;
+    app.mark_operator_action();
+    if (app.link_up) app.send(cmd::SetScope{app.radio.scope_enabled});
+}
+
+void choose_scope_span(ConsoleApp& app, std::uint32_t span_hz) {
+    if (span_hz == app.radio.scope_span_hz) return;
+    app.radio.scope_span_hz = span_hz;
+    app.mark_operator_action();
+    if (app.link_up) app.send(cmd::SetScopeSpan{span_hz});
+}
+
+void waterfall_look_changed(ConsoleApp& app) {
+    rebuild_waterfall(app.scope);
+}
+
+void set_frequency_from_scope(ConsoleApp& app, std::int64_t hz) {
+    const RadioModel& model = app.link.model();
+    const std::uint64_t clamped = static_cast<std::uint64_t>(
+        std::clamp(hz, signed_hz(model.min_hz), signed_hz(model.max_hz)));
+    if (clamped == app.radio.frequency_hz) return;
+    app.radio.frequency_hz = clamped;
+    app.radio.active_vfo().frequency_hz = clamped;
+    app.mark_operator_action();
+    app.nearby_lists_stale = true;
+}
+
+void tune_to_fraction(ConsoleApp& app, float fraction) {
+    const std::uint64_t hz = cursor_frequency(app.radio.frequency_hz, app.radio.scope_span_hz,
+                                              fraction, app.link.model());
+    set_frequency_from_scope(app, signed_hz(hz));
+}
+
+void tune_by_wheel(ConsoleApp& app, int direction, bool over_plot) {
+    if (direction == 0) return;
+    const std::int64_t sign = direction > 0 ? 1 : -1;
+    if (over_plot) tune_by_step(app, direction);
+    set_frequency_from_scope(app, signed_hz(app.radio.frequency_hz) +
+                                      sign * frequency_quantum(app.radio.scope_span_hz));
+}
+
+void step_larger(ConsoleApp& app) {
+    std::uint64_t& step = app.radio.step_hz;
+    const auto named = std::find(named_steps.begin(), named_steps.end(), step);
+    if (named != named_steps.end() && named + 1 != named_steps.end()) step = *(named + 1);
+}
+
+void step_smaller(ConsoleApp& app) {
+    std::uint64_t& step = app.radio.step_hz;
+    const auto named = std::find(named_steps.begin(), named_steps.end(), step);
+    if (named != named_steps.end() && named != named_steps.begin()) step = *(named - 1);
+}
+
+void tune_by_step(ConsoleApp& app, int direction) {
+    if (direction == 0) return;
+    const std::int64_t step =
+        signed_hz(std::min<std::uint64_t>(app.radio.step_hz, 1'000'000'000'000));
+    set_frequency_from_scope(app,
+                             signed_hz(app.radio.frequency_hz) + (direction > 0 ? step : -step));
+}
+
+} // namespace kovarel
