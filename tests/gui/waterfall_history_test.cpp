@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "console_fixture.h"
@@ -12,7 +15,10 @@ namespace {
 
 class WaterfallHistory : public testing::Test {
   protected:
-    ~WaterfallHistory() override { std::filesystem::remove(path); }
+    ~WaterfallHistory() override {
+        std::filesystem::remove(path);
+        std::filesystem::remove(path.string() + ".tmp");
+    }
     void write_file(std::size_t size) {
         std::ofstream out(path, std::ios::binary);
         for (std::size_t i = 0; i < size; ++i)
@@ -31,6 +37,70 @@ TEST_F(WaterfallHistory, LoadsWholeLinesAndDropsAPartialTail) {
     EXPECT_EQ(scope.history[2], ScopeLineData(475, 2));
     EXPECT_EQ(scope.pixels.size(), 475u * 100u);
     EXPECT_EQ(scope.smoothed, ScopeLineData(475, 0));
+}
+
+// The file is read up to the waterfall's size: a short file gives its whole lines, a file
+// written with a larger depth (or any larger file) gives only the first depth lines.
+TEST_F(WaterfallHistory, ReadsAtMostTheWaterfallsLines) {
+    const struct {
+        std::size_t file_size;
+        std::size_t lines;
+    } cases[] = {{0, 0},           {474, 0},
+                 {475, 1},         {475 * 3 + 10, 3},
+                 {475 * 100, 100}, {475 * 100 + 474, 100},
+                 {475 * 250, 100}};
+    for (const auto& c : cases) {
+        write_file(c.file_size);
+        ScopeState scope;
+        load_waterfall_history(path, scope);
+        ASSERT_EQ(scope.history.size(), c.lines) << c.file_size << " bytes";
+        if (c.lines > 0) {
+            EXPECT_EQ(scope.history.back(), ScopeLineData(475, c.lines - 1));
+        }
+    }
+}
+
+TEST_F(WaterfallHistory, LoadedLinesAreDrawnAtOnce) {
+    write_file(475 * 2);
+    ScopeState scope;
+    scope.settings.noise_threshold = 0.0f;
+    scope.settings.palette = 6;
+    load_waterfall_history(path, scope);
+    // Line 1 (newest first: row 1) has amplitude 1: grey (1 / 160) x 255 = 1.
+    EXPECT_EQ(waterfall_row(scope, 1)[0], pack_rgba({1, 1, 1}));
+    EXPECT_EQ(waterfall_row(scope, 2)[0], 0xFF000000u);
+}
+
+// A save that cannot finish (here: the file size limit stops its writes, as a crash or a full
+// disk would) leaves the previous history whole.
+TEST_F(WaterfallHistory, ASaveThatFailsHalfWayLeavesThePreviousFile) {
+    ScopeState old_scope;
+    old_scope.settings.line_width = 4;
+    old_scope.history = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    save_waterfall_history(path, old_scope);
+    ASSERT_EQ(std::filesystem::file_size(path), 8u);
+
+    ScopeState new_scope;
+    new_scope.settings.line_width = 475;
+    new_scope.history.assign(200, ScopeLineData(475, 9));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        save_waterfall_history(path, new_scope);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+
+    ScopeState loaded;
+    loaded.settings.line_width = 4;
+    load_waterfall_history(path, loaded);
+    EXPECT_EQ(loaded.history, old_scope.history);
+    EXPECT_EQ(std::filesystem::file_size(path), 8u);
 }
 
 TEST_F(WaterfallHistory, MissingFileLeavesAnEmptyHistory) {

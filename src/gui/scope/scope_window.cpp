@@ -6,6 +6,7 @@
 #include <string>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "gui/app/console_app.h"
 #include "gui/app/window_catalogue.h"
@@ -33,6 +34,24 @@ ImU32 colour32(Rgb c, std::uint8_t alpha = 255) {
 }
 ImVec4 colour4(ScopeColour c) {
     return rgb_colour(c.rgb, c.alpha);
+}
+
+// Drop-down lists and plots are named by their ids, as the item hooks of the UI tests find them.
+bool begin_list(const char* id, const char* preview) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    (void)g;
+    const ImGuiID item = ImGui::GetID(id);
+    const bool open = ImGui::BeginCombo(id, preview);
+    IMGUI_TEST_ENGINE_ITEM_INFO(item, id, 0);
+    (void)item;
+    return open;
+}
+
+void plot_area(const char* id, ImVec2 size) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    (void)g;
+    ImGui::InvisibleButton(id, size);
+    IMGUI_TEST_ENGINE_ITEM_INFO(ImGui::GetItemID(), id, 0);
 }
 
 // Where the pointer was over the plots in this frame; stored at the end of the frame.
@@ -75,7 +94,7 @@ void span_row(ConsoleApp& app) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(110.0f);
     const std::string closed = span_closed_text(app.radio.scope_span_hz);
-    if (ImGui::BeginCombo("##scope_span_inline_cb", closed.c_str())) {
+    if (begin_list("##scope_span_inline_cb", closed.c_str())) {
         for (const SpanChoice& choice : span_choices) {
             const std::string label(choice.label);
             if (ImGui::Selectable(label.c_str(), choice.span_hz == app.radio.scope_span_hz))
@@ -94,7 +113,7 @@ void waterfall_settings(ConsoleApp& app) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(150.0f);
     const std::string current(palette_name(settings.palette));
-    if (ImGui::BeginCombo("##palette_inline_cb", current.c_str())) {
+    if (begin_list("##palette_inline_cb", current.c_str())) {
         for (std::size_t i = 0; i < palette_names.size(); ++i) {
             const std::string name(palette_names[i]);
             if (ImGui::Selectable(name.c_str(), palette_name(settings.palette) == name) &&
@@ -151,7 +170,7 @@ void spectrum_plot(ConsoleApp& app, PointerOverPlots& pointer) {
     const ScopeState& scope = app.scope;
     const float width = ImGui::GetContentRegionAvail().x;
     const ImVec2 top_left = ImGui::GetCursorScreenPos();
-    ImGui::InvisibleButton("##spectrum_plot", ImVec2(std::max(width, 1.0f), spectrum_height));
+    plot_area("##spectrum_plot", ImVec2(std::max(width, 1.0f), spectrum_height));
     plot_input(app, top_left.x, width, pointer);
 
     ImDrawList& draw = *ImGui::GetWindowDrawList();
@@ -212,7 +231,7 @@ void waterfall_image(ConsoleApp& app, PointerOverPlots& pointer) {
     const float width = ImGui::GetContentRegionAvail().x;
     const float height = std::max(ImGui::GetContentRegionAvail().y - 30.0f, waterfall_least_height);
     const ImVec2 top_left = ImGui::GetCursorScreenPos();
-    ImGui::InvisibleButton("##waterfall_image", ImVec2(std::max(width, 1.0f), height));
+    plot_area("##waterfall_image", ImVec2(std::max(width, 1.0f), height));
     plot_input(app, top_left.x, width, pointer);
 
     ImDrawList& draw = *ImGui::GetWindowDrawList();
