@@ -1,7 +1,6 @@
 #include "gui/scope/scope_state.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kovarel {
 
@@ -31,15 +30,15 @@ void colour_row(ScopeState& scope, std::size_t ring_row, const ScopeLineData& li
         row[i] = scope.colours[line[i]];
 }
 
+// 0.75 x old + 0.25 x new to the nearest whole number (halves up): (3 old + new + 2) / 4 in
+// integers, which never exceeds 255.
 void smooth_in(ScopeLineData& smoothed, const ScopeLineData& line) {
     if (smoothed.size() != line.size()) {
         smoothed = line;
         return;
     }
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const double value = 0.75 * smoothed[i] + 0.25 * line[i];
-        smoothed[i] = static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
-    }
+    for (std::size_t i = 0; i < line.size(); ++i)
+        smoothed[i] = static_cast<std::uint8_t>((3u * smoothed[i] + line[i] + 2u) / 4u);
 }
 
 } // namespace
