@@ -97,8 +97,8 @@ class GlTextureHost final : public TextureOnlyHost {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
         auto host = std::unique_ptr<GlTextureHost>(new GlTextureHost);
-        host->window_ = SDL_CreateWindow("scope bench", 0, 0, 64, 64,
-                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        host->window_ =
+            SDL_CreateWindow("scope bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (host->window_ == nullptr) return nullptr;
         host->context_ = SDL_GL_CreateContext(host->window_);
         if (host->context_ == nullptr) return nullptr;
@@ -121,9 +121,7 @@ class GlTextureHost final : public TextureOnlyHost {
         return textures_->update(texture, area);
     }
     void destroy_texture(TextureHandle texture) override { textures_->destroy(texture); }
-    const char* renderer() const {
-        return reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    }
+    const char* renderer() const { return reinterpret_cast<const char*>(glGetString(GL_RENDERER)); }
 
   private:
     GlTextureHost() = default;

@@ -47,7 +47,7 @@ sleep 8 # 100 rows at 15 sweeps a second: the waterfall is full
 check "stream on: the scope is switched on" "$(received_payloads sim-scope.log | grep -x '27 10 01' | head -1)" "27 10 01"
 check "stream on: its output over CI-V too" "$(received_payloads sim-scope.log | grep -x '27 11 01' | head -1)" "27 11 01"
 check "stream on: sweeps flow" \
-    "$(awk '$2 == "TX" && $7 == "27" && $8 == "00" && $11 == "11"' sim-scope.log | wc -l |
+    "$(awk '$2 == "TX" && $7 == "27" && $8 == "00" && $10 == "11"' sim-scope.log | wc -l |
         awk '{print ($1 >= 20) ? "yes" : "no"}')" "yes"
 
 # The waterfall fills the window's lower part; 30 points are kept free below it. A band of
