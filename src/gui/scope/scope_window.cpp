@@ -204,12 +204,17 @@ void spectrum_plot(ConsoleApp& app, PointerOverPlots& pointer) {
         auto pair_colour = [&](std::size_t i) {
             return spectrum_colour((line[i] + line[i + 1]) / 2);
         };
+        // The fill's quadrilaterals tile the area under the line: their edges need no
+        // anti-aliasing fringe, which would triple the triangles a software renderer sets up.
+        const ImDrawListFlags flags = draw.Flags;
+        draw.Flags &= ~ImDrawListFlags_AntiAliasedFill;
         for (std::size_t i = 0; i + 1 < n; ++i) {
             const ImVec2 a = point(i);
             const ImVec2 b = point(i + 1);
             draw.AddQuadFilled(a, b, ImVec2(b.x, y1), ImVec2(a.x, y1),
                                colour32(pair_colour(i), spectrum_fill_alpha));
         }
+        draw.Flags = flags;
         for (std::size_t i = 0; i + 1 < n; ++i)
             draw.AddLine(point(i), point(i + 1), colour32(pair_colour(i)), 1.5f);
     }
