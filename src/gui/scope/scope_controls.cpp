@@ -5,6 +5,7 @@
 
 #include "gui/app/console_app.h"
 #include "gui/scope/scope_tuning.h"
+#include "gui/station/station_tuning.h"
 
 namespace kovarel {
 
@@ -34,14 +35,8 @@ void waterfall_look_changed(ConsoleApp& app) {
 }
 
 void set_frequency_from_scope(ConsoleApp& app, std::int64_t hz) {
-    const RadioModel& model = app.link.model();
-    const std::uint64_t clamped = static_cast<std::uint64_t>(
-        std::clamp(hz, signed_hz(model.min_hz), signed_hz(model.max_hz)));
-    if (clamped == app.radio.frequency_hz) return;
-    app.radio.frequency_hz = clamped;
-    app.radio.active_vfo().frequency_hz = clamped;
-    app.mark_operator_action();
-    app.nearby_lists_stale = true;
+    // Below zero hertz (a step down near the bottom of the range) is the bottom of the range.
+    set_dial_frequency(app, static_cast<std::uint64_t>(std::max<std::int64_t>(hz, 0)));
 }
 
 void tune_to_fraction(ConsoleApp& app, float fraction) {

@@ -30,9 +30,8 @@ void step_larger(ConsoleApp& app);
 void step_smaller(ConsoleApp& app);
 void tune_by_step(ConsoleApp& app, int direction);
 
-// The one path by which the spectrum tunes: clamped to the model's range; an unchanged
-// frequency does nothing; otherwise the current frequency and the active VFO's take it, the
-// operator action is recorded and the nearby station lists are refreshed.
+// The one path by which the spectrum tunes: the console's dial setting (clamped to the model's
+// range, the operator action recorded, the station lists refreshed), from signed arithmetic.
 void set_frequency_from_scope(ConsoleApp& app, std::int64_t hz);
 
 } // namespace kovarel
