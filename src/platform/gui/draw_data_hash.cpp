@@ -17,9 +17,24 @@ class Hasher {
         state_ = rotate(state_, 27) * kPrime1 + kPrime4;
     }
 
+    // Four independent lanes over 32-byte blocks, folded in at the end: the multiplications of
+    // one lane do not wait for the others', so long vertex buffers hash about four times faster
+    // than word after word.
     void add_bytes(const void* data, std::size_t size) {
         const auto* bytes = static_cast<const unsigned char*>(data);
         std::size_t at = 0;
+        if (size >= 32) {
+            std::uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+            for (; at + 32 <= size; at += 32) {
+                for (int i = 0; i < 4; ++i) {
+                    std::uint64_t word = 0;
+                    std::memcpy(&word, bytes + at + 8 * i, 8);
+                    lanes[i] = rotate(lanes[i] + word * kPrime2, 31) * kPrime1;
+                }
+            }
+            for (const std::uint64_t lane : lanes)
+                add_word(lane);
+        }
         for (; at + 8 <= size; at += 8) {
             std::uint64_t word = 0;
             std::memcpy(&word, bytes + at, 8);
