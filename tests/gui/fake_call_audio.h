@@ -63,6 +63,7 @@ class FakeCallAudio final : public CallAudio {
             record_->frames_played.push_back(sound.frames());
         }
         void stop() override {}
+        bool playing() const override { return false; }
 
       private:
         std::shared_ptr<Record> record_;

@@ -42,6 +42,8 @@ class SoundPlayer {
     virtual ~SoundPlayer() = default;
     virtual void play(const DecodedSound& sound) = 0;
     virtual void stop() = 0;
+    // True while sound given to `play` is still waiting to be heard.
+    virtual bool playing() const = 0;
 };
 
 using PlayerOpening = std::variant<std::unique_ptr<SoundPlayer>, std::string>;

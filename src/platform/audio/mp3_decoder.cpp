@@ -73,6 +73,7 @@ std::variant<OpenMp3, Mp3Error> open_mp3(const std::string& path) {
     mp3.decoder.reset(mpg123_new(nullptr, &status));
     if (!mp3.decoder) return Mp3Error{Mp3Error::Kind::Undecodable, mpg123_plain_strerror(status)};
     mpg123_handle* mh = mp3.decoder.get();
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0); // failures come back as values
     // Signed 16-bit at whatever rate and channel count the file has.
     mpg123_format_none(mh);
     const long* rates = nullptr;

@@ -47,6 +47,8 @@ class SdlSoundPlayer final : public SoundPlayer {
         SDL_ClearQueuedAudio(device_);
     }
 
+    bool playing() const override { return SDL_GetQueuedAudioSize(device_) > 0; }
+
   private:
     SDL_AudioDeviceID device_;
 };
