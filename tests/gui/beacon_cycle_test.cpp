@@ -110,6 +110,28 @@ TEST_F(BeaconCycle, SlotWithoutDataModeOnlyKeys) {
     EXPECT_EQ(taken(), (std::vector<std::string>{"PTT on"}));
 }
 
+// Each phase change comes at the first frame after its edge; the next edge stays where the
+// plan put it, so late frames do not add up over a long run.
+TEST_F(BeaconCycle, LateFramesDoNotPushTheNextEdges) {
+    start_linked();
+    start_call_loop(*app);
+    frame();
+    const ConsoleInstant t0 = clock->now();
+    frame_at(t0 + 5s + 40ms);
+    ASSERT_EQ(phase(), BeaconPhase::Listening);
+    frame_at(t0 + 15s);
+    EXPECT_EQ(phase(), BeaconPhase::Transmitting);
+    frame_at(t0 + 20s + 30ms);
+    ASSERT_EQ(phase(), BeaconPhase::Listening);
+    EXPECT_EQ(countdown_text(phase_seconds_left(*app)), "10.0s restantes");
+    frame_at(t0 + 30s);
+    EXPECT_EQ(phase(), BeaconPhase::Transmitting);
+    // After a stall (a machine that slept) the next phase is timed from when it really began.
+    frame_at(t0 + 40s);
+    ASSERT_EQ(phase(), BeaconPhase::Listening);
+    EXPECT_EQ(app->call_launcher.phase_start, t0 + 40s);
+}
+
 // While it runs the console asks for a frame at least every 50 ms, and at the phase's edge.
 TEST_F(BeaconCycle, RunningLoopAsksForItsNextFrame) {
     start_linked();

@@ -199,6 +199,10 @@ TEST_F(CallLauncherWindow, EditsAreSavedAsTheyAreMade) {
     EXPECT_EQ(setting("keyer_datamode_2"), "0");
     ASSERT_TRUE(host.click(keyer, "##keyer_label"));
     frames(2);
+    host.key_down(keyer, ImGuiKey_End); // the click put the cursor anywhere in the text
+    frames(1);
+    host.key_up(keyer, ImGuiKey_End);
+    frames(1);
     host.type_text(keyer, "X");
     frames(3);
     EXPECT_EQ(app->keyer.slots[2].label, "Slot Mémoire #3X");

@@ -12,6 +12,19 @@ namespace kovarel {
 namespace {
 
 constexpr auto loop_redraw_period = std::chrono::milliseconds(50);
+// A phase change comes at the first frame after the edge, a few milliseconds late. The next
+// phase is timed from the edge itself, so the lateness does not add up call after call; after
+// a longer stall (a machine that slept) it is timed from now instead, with no catching up.
+constexpr auto edge_lateness_kept = std::chrono::seconds(1);
+
+// When the phase that begins now starts: the previous phase's planned end, unless that is long
+// gone (or there was no previous phase).
+ConsoleInstant next_phase_start(const ConsoleApp& app) {
+    const CallLauncher& launcher = app.call_launcher;
+    if (launcher.phase == BeaconPhase::Starting) return app.now();
+    const ConsoleInstant edge = launcher.phase_start + launcher.phase_length;
+    return app.now() - edge < edge_lateness_kept ? edge : app.now();
+}
 
 ConsoleDuration seconds_duration(float seconds) {
     return std::chrono::duration_cast<ConsoleDuration>(std::chrono::duration<double>(seconds));
@@ -61,8 +74,8 @@ void begin_transmission(ConsoleApp& app) {
     CallLauncher& launcher = app.call_launcher;
     const KeyerSlot& slot = app.keyer.slots[launcher.selected];
     const float transmit_seconds = clamp_transmit_seconds(slot.duration_s);
+    launcher.phase_start = next_phase_start(app);
     launcher.phase = BeaconPhase::Transmitting;
-    launcher.phase_start = app.now();
     launcher.phase_length = seconds_duration(transmit_seconds);
     if (slot.data_mode) {
         set_data_flag(app.radio, true);
@@ -77,14 +90,16 @@ void begin_transmission(ConsoleApp& app) {
 
 void begin_listening(ConsoleApp& app) {
     CallLauncher& launcher = app.call_launcher;
-    launcher.player.reset(); // stops the sound and closes the stream
+    if (launcher.player) launcher.player->stop();
+    launcher.phase_start = next_phase_start(app);
     launcher.phase = BeaconPhase::Listening;
-    launcher.phase_start = app.now();
     launcher.phase_length =
         seconds_duration(clamp_listen_seconds(app.keyer.slots[launcher.selected].interval_s));
     app.radio.transmitting = false;
     app.mark_operator_action();
     app.send(cmd::SetPtt{false});
+    // Closing the stream waits for the audio thread: the unkey is queued first.
+    launcher.player.reset();
 }
 
 bool phase_over(const ConsoleApp& app) {
@@ -103,12 +118,13 @@ void stop_call_loop(ConsoleApp& app) {
     CallLauncher& launcher = app.call_launcher;
     launcher.running = false;
     launcher.phase = BeaconPhase::Starting;
-    launcher.player.reset();
+    if (launcher.player) launcher.player->stop();
     set_data_flag(app.radio, false);
     app.radio.transmitting = false;
     app.mark_operator_action();
     app.send(cmd::SetPtt{false});
     app.send(cmd::SetDataMode{false});
+    launcher.player.reset(); // after the unkey is queued: closing waits for the audio thread
 }
 
 void step_call_loop(ConsoleApp& app, ViewportHost& host) {

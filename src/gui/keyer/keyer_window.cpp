@@ -39,6 +39,14 @@ void row_label(const char* text) {
     ImGui::TextUnformatted(text);
 }
 
+// A field's label at the left of its row, the field filling the rest of the column.
+constexpr float field_label_width = 165.0f;
+void field_label(const char* text) {
+    row_label(text);
+    ImGui::SameLine(field_label_width);
+    ImGui::SetNextItemWidth(-1.0f);
+}
+
 // The twenty slots, one selectable line each; clicks are ignored while the loop runs.
 void slot_list(ConsoleApp& app, const KeyerColours& colours) {
     const CallLauncher& launcher = app.call_launcher;
@@ -69,15 +77,14 @@ void slot_editor(ConsoleApp& app) {
     KeyerSlot edited = app.keyer.slots[launcher.selected];
     ImGui::BeginDisabled(launcher.running);
 
-    row_label("Nom :");
-    ImGui::SetNextItemWidth(editor_width - 20.0f);
+    field_label("Nom :");
     ImGui::InputText("##keyer_label", &edited.label);
 
     space(6.0f);
-    row_label("Fichier MP3 :");
-    ImGui::SetNextItemWidth(150.0f);
+    field_label("Fichier MP3 :");
     ImGui::InputText("##keyer_mp3_path", &edited.mp3_path);
     tooltip("Chemin système relatif du fichier MP3");
+    ImGui::Dummy(ImVec2(field_label_width - ImGui::GetStyle().ItemSpacing.x, 0.0f));
     ImGui::SameLine();
     const bool upload = ImGui::Button("Uploader 📁");
     tooltip("Sélectionne un MP3 pour le copier dans le dossier local 'samples'");
@@ -86,14 +93,12 @@ void slot_editor(ConsoleApp& app) {
     tooltip("Force le calcul de la durée sur le fichier actuellement ciblé");
 
     space(6.0f);
-    row_label("Durée d'émission (TX) :");
-    ImGui::SetNextItemWidth(editor_width - 20.0f);
+    field_label("Durée d'émission (TX) :");
     ImGui::SliderFloat("##keyer_duration", &edited.duration_s, min_call_seconds,
                        max_transmit_seconds, "%.1f secondes", ImGuiSliderFlags_AlwaysClamp);
 
     space(6.0f);
-    row_label("Intervalle d'écoute (RX) :");
-    ImGui::SetNextItemWidth(editor_width - 20.0f);
+    field_label("Intervalle d'écoute (RX) :");
     ImGui::SliderFloat("##keyer_interval", &edited.interval_s, min_call_seconds, max_listen_seconds,
                        "%.1f secondes", ImGuiSliderFlags_AlwaysClamp);
 
@@ -143,7 +148,7 @@ void countdown(const ConsoleApp& app, const char* title, Rgb colour) {
     strong_heading(app, title, colour);
     ImGui::SameLine();
     ImGui::TextUnformatted(countdown_text(phase_seconds_left(app)).c_str());
-    ImGui::ProgressBar(phase_progress(app), ImVec2(editor_width - 20.0f, 0.0f), "");
+    ImGui::ProgressBar(phase_progress(app), ImVec2(-1.0f, 0.0f), "");
 }
 
 void loop_controls(ConsoleApp& app, const KeyerColours& colours) {
@@ -183,7 +188,8 @@ void show_keyer_content(ConsoleApp& app) {
     ImGui::SameLine(0.0f, column_spacing);
 
     // A child of its own, so its separators span this column only.
-    ImGui::BeginChild("##keyer_editor", ImVec2(editor_width, 0.0f));
+    ImGui::BeginChild("##keyer_editor", ImVec2(editor_width, 0.0f), false,
+                      ImGuiWindowFlags_NoBackground);
     const std::string heading =
         "Configuration de la Mémoire #" + std::to_string(app.call_launcher.selected + 1);
     strong_heading(app, heading.c_str(), colours.editor_heading);
