@@ -59,6 +59,9 @@ cpu_seconds() {
     awk '{ printf "%.2f", ($14 + $15) / '"$(getconf CLK_TCK)"' }' "/proc/$CONSOLE_PID/stat"
 }
 
+cpu_idle_start=$(cpu_seconds)
+sleep 3
+cpu_idle=$(echo "$(cpu_seconds) - $cpu_idle_start" | bc)
 before_start=$(received_payloads sim-beacon.log | wc -l)
 loop_button
 sleep 1
@@ -106,7 +109,8 @@ echo "phase length errors, PTT frame to PTT frame (ms): $lengths"
 worst=$(echo "$errors" | sort -n | tail -1)
 check "four phase edges" "$(echo "$errors" | grep -c .)" "4"
 check "each edge within a second of its plan" "$([ "${worst:-99999}" -le 1000 ] && echo yes)" "yes"
-echo "console CPU: transmit phase ${cpu_tx} s over 3 s, listen phase ${cpu_rx} s over 6 s"
+echo "console CPU: loop stopped ${cpu_idle} s over 3 s, transmit phase ${cpu_tx} s over 3 s," \
+    "listen phase ${cpu_rx} s over 6 s"
 
 # The sound reached the device: the disk driver's file holds non-silent audio.
 loud=$(od -An -v -tx1 played.raw 2>/dev/null | tr ' ' '\n' | grep -cv '^00$\|^$')

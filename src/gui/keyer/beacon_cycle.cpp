@@ -1,6 +1,7 @@
 #include "gui/keyer/beacon_cycle.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <variant>
 
