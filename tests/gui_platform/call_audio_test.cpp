@@ -138,5 +138,18 @@ TEST_F(CallAudioFiles, DiskDriverWritesTheDecodedSound) {
         << "nothing but silence after it: " << written.size() - start - sound_bytes;
 }
 
+// SDL keeps at most 16 devices open: a player that did not close its stream when dropped would
+// make the 17th call of a long beacon run fail.
+TEST_F(CallAudioFiles, DroppedPlayersCloseTheirStreams) {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", (folder / "calls.raw").c_str(), 1);
+    std::shared_ptr<CallAudio> audio = sdl_call_audio();
+    for (int call = 1; call <= 20; ++call) {
+        PlayerOpening opening = audio->open_player(std::nullopt);
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<SoundPlayer>>(opening))
+            << "call " << call << ": " << std::get<std::string>(opening);
+    }
+}
+
 } // namespace
 } // namespace kovarel
