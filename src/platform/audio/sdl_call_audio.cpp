@@ -86,8 +86,8 @@ class SdlCallAudio final : public CallAudio {
     std::optional<std::string> default_output_name() override {
         if (!ready_) return std::nullopt;
         char* name = nullptr;
-        SDL_AudioSpec spec;
-        if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0 || !name) return std::nullopt;
+        SDL_AudioSpec format;
+        if (SDL_GetDefaultAudioInfo(&name, &format, 0) != 0 || !name) return std::nullopt;
         std::string text(name);
         SDL_free(name);
         return text;
