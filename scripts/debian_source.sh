@@ -29,7 +29,17 @@ if [ -z "$(find "$apt_dir/lists" -maxdepth 1 -name '*Sources*' -mmin -1440 2>/de
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && apt-get "${opts[@]}" source --download-only "$package" >/dev/null)
+# Some mirrors lack an upstream signature (.asc) that the .dsc lists, which fails the whole
+# download: then each file is fetched alone by apt's own downloader, checked against the index's
+# hash, and only a missing signature is let go (dpkg-source below does not check signatures).
+if ! (cd "$work" && apt-get "${opts[@]}" source --download-only "$package" >/dev/null 2>&1); then
+    apt-get "${opts[@]}" --print-uris source "$package" 2>/dev/null | grep "^'" |
+        while read -r uri name _ hash; do
+            uri=${uri//\'/}
+            /usr/lib/apt/apt-helper download-file "$uri" "$work/$name" "$hash" >/dev/null 2>&1 ||
+                [[ $name == *.asc ]] || { echo "debian_source: cannot fetch $name" >&2; exit 1; }
+        done
+fi
 dsc=$(ls "$work"/*.dsc | head -n 1)
 dpkg-source --no-check -x "$dsc" "$work/unpacked" >/dev/null
 rm -rf "$dest"

@@ -18,6 +18,8 @@ packages=(
     xvfb openbox xdotool x11-utils imagemagick libgl1-mesa-dri
     # figures scripts: key events injected with XTEST from Python, timed to the server
     python3-xlib
+    # call launcher: MP3 decoding, the file dialog, test MP3s made with lame
+    libmpg123-dev zenity lame
     # Windows build: mingw-w64 (posix threads), SQLite's amalgamation (tclsh), Wine, NSIS
     g++-mingw-w64-x86-64-posix tcl wine wine64 nsis icoutils
 )

@@ -1,5 +1,5 @@
 ; Kovarel's Windows installer: per user, no administrator rights needed.
-;   program  %LOCALAPPDATA%\Programs\Kovarel   kovarel.exe, licences, uninstaller
+;   program  %LOCALAPPDATA%\Programs\Kovarel   kovarel.exe, libmpg123-0.dll, licences, uninstaller
 ;   data     %LOCALAPPDATA%\Kovarel            the console's working folder: memories.db,
 ;                                               info.txt, waterfall_history.bin, samples
 ; The Start-menu and desktop shortcuts start the console in the data folder, which the
@@ -52,6 +52,8 @@ Section "Kovarel"
     SetShellVarContext current
     SetOutPath "$INSTDIR"
     File "${STAGE}\kovarel.exe"
+    ; The MP3 decoder (LGPL), a DLL of its own so that it can be replaced.
+    File "${STAGE}\libmpg123-0.dll"
     SetOutPath "$INSTDIR\licenses"
     File "${STAGE}\licenses\*.txt"
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -80,6 +82,7 @@ Section "Uninstall"
     Delete "$SMPROGRAMS\Kovarel.lnk"
     Delete "$DESKTOP\Kovarel.lnk"
     Delete "$INSTDIR\kovarel.exe"
+    Delete "$INSTDIR\libmpg123-0.dll"
     Delete "$INSTDIR\licenses\*.txt"
     RMDir "$INSTDIR\licenses"
     Delete "$INSTDIR\uninstall.exe"

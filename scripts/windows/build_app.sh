@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds kovarel.exe (GUI subsystem, icon and version record, no DLL beyond Windows'
-# own) into build-win/app against the libraries of scripts/windows/build_deps.sh.
+# Cross-builds kovarel.exe (GUI subsystem, icon and version record, no DLL beyond Windows' own
+# but libmpg123's, which is LGPL and ships beside it) into build-win/app against the libraries
+# of scripts/windows/build_deps.sh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -15,10 +16,12 @@ nice cmake --build "$win/app" --target kovarel kovarel-port-check -j"$(nproc)"
 exe=$win/app/src/main/kovarel.exe
 x86_64-w64-mingw32-strip -o "$win/kovarel.exe" "$exe"
 x86_64-w64-mingw32-strip -o "$win/kovarel-port-check.exe" "$win/app/tools/kovarel-port-check.exe"
+x86_64-w64-mingw32-strip -o "$win/libmpg123-0.dll" "$win/prefix/bin/libmpg123-0.dll"
 
-# Every DLL the program imports must be one that Windows itself provides.
+# Every DLL the program imports must be one that Windows itself provides, or the MP3 decoder
+# shipped beside it.
 imports=$(x86_64-w64-mingw32-objdump -p "$win/kovarel.exe" | awk '/DLL Name:/{print tolower($3)}' | sort -u)
-allowed='^(advapi32|bcrypt|comdlg32|crypt32|gdi32|imm32|kernel32|msvcrt|ole32|oleaut32|opengl32|setupapi|shell32|shlwapi|user32|version|winmm|ws2_32|iphlpapi|normaliz|secur32|wldap32|dwmapi|uxtheme|hid|cfgmgr32|api-ms-win-[a-z0-9-]+)\.dll$'
+allowed='^(libmpg123-0|advapi32|bcrypt|comdlg32|crypt32|gdi32|imm32|kernel32|msvcrt|ole32|oleaut32|opengl32|setupapi|shell32|shlwapi|user32|version|winmm|ws2_32|iphlpapi|normaliz|secur32|wldap32|dwmapi|uxtheme|hid|cfgmgr32|api-ms-win-[a-z0-9-]+)\.dll$'
 unexpected=$(grep -Ev "$allowed" <<<"$imports" || true)
 if [ -n "$unexpected" ]; then
     echo "build_app: kovarel.exe needs DLLs that Windows does not provide: $unexpected" >&2

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows libraries of the console into build-win/prefix from Debian
 # bookworm's source packages: SDL2 (static), SQLite (amalgamation made natively with tclsh,
-# compiled with mingw), curl (static, Schannel, HTTP/HTTPS only) and FreeType (static).
+# compiled with mingw), curl (static, Schannel, HTTP/HTTPS only), FreeType (static) and
+# libmpg123 (a DLL: it is LGPL, so it ships beside the program where it can be replaced).
 # ImGui is compiled by the project itself from third_party/imgui-src, as on Linux.
 # Installs nothing on the system: scripts/setup.sh does. A library already built is skipped.
 set -euo pipefail
@@ -91,10 +92,25 @@ build_freetype() {
     cp "$src/freetype/docs/FTL.TXT" "$prefix/licenses/FreeType.txt"
 }
 
+build_mpg123() {
+    fetch mpg123
+    # The decoder library alone: no output modules (SDL plays), no programs.
+    local obj=$win/obj/mpg123
+    rm -rf "$obj"
+    mkdir -p "$obj"
+    (cd "$obj" && "$src/mpg123/configure" --host="$host" --prefix="$prefix" \
+        CC="$host-gcc-posix" LDFLAGS="-static-libgcc" --enable-shared --disable-static \
+        --disable-components --enable-libmpg123 --with-audio=dummy --disable-modules \
+        >configure.log 2>&1 && nice make -j"$jobs" >make.log 2>&1 && make install >install.log 2>&1) ||
+        { tail -n 40 "$obj"/*.log; return 1; }
+    cp "$src/mpg123/COPYING" "$prefix/licenses/libmpg123.txt"
+}
+
 start=$SECONDS
 command -v "$host-g++-posix" >/dev/null || { echo "build_deps: $host-g++-posix missing: run scripts/setup.sh" >&2; exit 1; }
 timed sdl2 build_sdl2
 timed sqlite3 build_sqlite3
 timed curl build_curl
 timed freetype build_freetype
+timed mpg123 build_mpg123
 printf '=== deps: all in %ds\n' $((SECONDS - start))

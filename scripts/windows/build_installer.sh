@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# build_installer.sh [OUT_DIR]: packs build-win/kovarel.exe and the licences of what it links
-# into OUT_DIR/setup_kovarel_v<version>.exe (default out/windows) with NSIS.
+# build_installer.sh [OUT_DIR]: packs build-win/kovarel.exe, the MP3 decoder's DLL and the
+# licences of what it links into OUT_DIR/setup_kovarel_v<version>.exe (default out/windows)
+# with NSIS.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -11,7 +12,7 @@ version=$(sed -n 's/^project(kovarel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 stage=$win/stage
 rm -rf "$stage"
 mkdir -p "$stage/licenses"
-cp "$win/kovarel.exe" src/main/kovarel.ico "$stage/"
+cp "$win/kovarel.exe" "$win/libmpg123-0.dll" src/main/kovarel.ico "$stage/"
 cp "$win/licenses/"*.txt "$stage/licenses/"
 # One text for the installer's licence page (UTF-8 with its byte-order mark, as NSIS wants).
 combined="$stage/licenses/Kovarel third-party licences.txt"

@@ -9,7 +9,9 @@
 #   4. closing the main window ends the process with status 0 and leaves memories.db with the
 #      23 seed memories and the settings, whose port is the first one Windows lists;
 #   5. a second start with port COM7, a click on the bar's rightmost button turns the link lamp from red to
-#      green and the simulator's log shows the 30-command state push;
+#      green and the simulator's log shows the 30-command state push; then the call launcher's
+#      loop, started with a click, keys the radio with data mode and plays slot 01's MP3 through
+#      libmpg123-0.dll and SDL's disk audio driver, and its stop ends with PTT off, data off;
 #   6. given the installer, a silent install puts the program, its licences, the uninstaller
 #      and a Start-menu shortcut that starts in the per-user data folder; a silent uninstall
 #      removes the program and keeps the data folder.
@@ -165,9 +167,22 @@ echo "smoke: memories.db: $memories memories, $settings settings, port_name=$por
 [ -f "$run/info.txt" ] || fail "no info.txt written"
 
 step "second start, connecting on COM7"
-# The operator's port choice, as the configuration window stores it.
+# The operator's port choice, as the configuration window stores it; the call launcher open
+# with a 2 s tone in slot 01 (made with lame), 3 s keyed, 2 s listening.
 sqlite3 "$db" "UPDATE settings SET value = 'COM7' WHERE key = 'port_name'"
-(cd "$run" && exec wine "$exe" >"$out/kovarel-2.stdout" 2>"$out/kovarel-2.stderr") &
+python3 - "$run/tone.wav" <<'PY'
+import math, struct, sys, wave
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)
+    w.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(2 * math.pi * 600 * i / 22050)))
+                           for i in range(2 * 22050)))
+PY
+lame --quiet "$run/tone.wav" "$run/call.mp3" || fail "lame made no MP3"
+sqlite3 "$db" "INSERT OR REPLACE INTO settings VALUES ('show_keyer_window', '1'),
+    ('keyer_window_width', '760'), ('keyer_window_height', '470'), ('keyer_mp3path_0', 'call.mp3'),
+    ('keyer_duration_0', '3'), ('keyer_interval_0', '2'), ('keyer_datamode_0', '1')"
+(cd "$run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=played.raw exec wine "$exe" \
+    >"$out/kovarel-2.stdout" 2>"$out/kovarel-2.stderr") &
 app=$!
 pids+=($app)
 main_window=
@@ -196,6 +211,28 @@ pushed=$(pushed_so_far)
 echo "smoke: link lamp $lamp; $pushed setting commands pushed to the simulator"
 [ "$lamp" = green ] || fail "link lamp '$lamp' after connecting, expected green"
 [ "$pushed" = 30 ] || fail "$pushed setting commands after coming on line, expected the 30-command state push"
+
+step "call launcher: one call of slot 01"
+keyer_window=$(window_titles | awk -F'\t' '$2 == "🎙 Lanceur d'"'"'Appel / Balise" {print $1; exit}')
+[ -n "$keyer_window" ] || fail "call launcher window missing"
+rx_before=$(grep -c ' RX ' "$out/sim.log" || true) # the loop's frames come after this
+# The loop button: 160 x 32 points at (190, 323) in the window, brought above the others.
+xdotool windowactivate --sync "$keyer_window" 2>/dev/null || xdotool windowfocus --sync "$keyer_window"
+sleep 0.5
+xdotool mousemove --window "$keyer_window" 270 339 click 1
+sleep 2
+import -window root "$out/03-call-launcher.png"
+xdotool mousemove --window "$keyer_window" 271 339 click 1
+sleep 1.5
+tail -n +"$((rx_before + 1))" "$out/sim.log" | awk '$2 == "RX" {s = ""; for (i = 7; i < NF; i++) s = s (s == "" ? "" : " ") $i; print s}' |
+    grep -xE '1C 00 0[01]|1A 06 0[01] 0[0-9]' | sed -n '/^1A 06 01 01$/,$p' >"$out/call-launcher-frames.txt" || true
+frames=$(paste -sd'|' "$out/call-launcher-frames.txt")
+echo "smoke: call launcher frames: $frames"
+[ "$frames" = "1A 06 01 01|1C 00 01|1C 00 00|1A 06 00 00" ] ||
+    fail "call launcher frames '$frames', expected data on, PTT on, PTT off, data off"
+played=$(od -An -v -tx1 "$run/played.raw" 2>/dev/null | tr ' ' '\n' | grep -cv '^00$\|^$' || true)
+echo "smoke: call launcher: $played non-silent bytes played"
+[ "${played:-0}" -gt 10000 ] || fail "the MP3 was not played ($played non-silent bytes)"
 close_console
 
 if [ -n "$installer" ]; then
@@ -207,8 +244,8 @@ if [ -n "$installer" ]; then
     program=$(unix_path "$local_app_data\\Programs\\Kovarel")
     data=$(unix_path "$local_app_data\\Kovarel")
     shortcut=$(unix_path "$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs\\Kovarel.lnk")
-    for f in kovarel.exe uninstall.exe "licenses/SDL2.txt" "licenses/curl.txt" "licenses/FreeType.txt" \
-        "licenses/SQLite.txt" "licenses/Dear ImGui.txt"; do
+    for f in kovarel.exe libmpg123-0.dll uninstall.exe "licenses/SDL2.txt" "licenses/curl.txt" \
+        "licenses/FreeType.txt" "licenses/SQLite.txt" "licenses/libmpg123.txt" "licenses/Dear ImGui.txt"; do
         [ -f "$program/$f" ] || fail "installer did not install $f in $program"
     done
     cmp -s "$program/kovarel.exe" "$exe" || fail "installed kovarel.exe differs from the one built"
@@ -226,6 +263,7 @@ PY
     wineserver -w
     for _ in $(seq 40); do [ -e "$program/kovarel.exe" ] || break; sleep 0.5; done
     [ ! -e "$program/kovarel.exe" ] || fail "uninstaller left kovarel.exe"
+    [ ! -e "$program/libmpg123-0.dll" ] || fail "uninstaller left libmpg123-0.dll"
     [ ! -e "$shortcut" ] || fail "uninstaller left the shortcut"
     [ -f "$data/memories.db" ] || fail "uninstaller removed the operator's data"
     echo "smoke: installer: installed in $local_app_data\\Programs\\Kovarel, data in $local_app_data\\Kovarel, uninstalled"

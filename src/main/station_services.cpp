@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "comm/cat_bridge.h"
 #include "comm/link_worker.h"
@@ -11,7 +12,9 @@
 #include "database/sqlite_station_store.h"
 #include "gui/app/wiki_text.h"
 #include "gui/scope/waterfall_history.h"
+#include "platform/audio/sdl_call_audio.h"
 #include "platform/desktop_services.h"
+#include "platform/file_dialog.h"
 #include "platform/serial_port.h"
 
 namespace kovarel {
@@ -64,6 +67,14 @@ ConsoleServices station_services() {
     };
     services.open_in_browser = [](const std::string& address) { return open_in_browser(address); };
     services.wiki_path = wiki_file_name;
+
+    services.audio = sdl_call_audio();
+    services.choose_mp3_file = [](std::function<void(std::optional<std::string>)> answer) {
+        // The dialog blocks until the operator answers; the frames go on meanwhile.
+        std::thread([answer = std::move(answer)] {
+            answer(choose_file_to_open("Audio MP3", "mp3"));
+        }).detach();
+    };
     return services;
 }
 

@@ -1,5 +1,6 @@
 #include "gui/app/console_app.h"
 
+#include "gui/keyer/sound_output.h"
 #include "gui/scope/waterfall_history.h"
 #include "gui/station/station_lists.h"
 
@@ -27,6 +28,7 @@ ConsoleApp::ConsoleApp(ConsoleServices services) : services_(std::move(services)
     radio = restored.radio;
     desktop = std::move(restored.desktop);
     keyer = std::move(restored.keyer);
+    resolve_sound_output(*this);
     scope.settings = restored.waterfall;
     last_sent_frequency = radio.frequency_hz;
     refresh_station_lists(*this);

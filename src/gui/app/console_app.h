@@ -17,6 +17,7 @@
 #include "gui/app/link_settings.h"
 #include "gui/app/radio_status.h"
 #include "gui/app/space_bar.h"
+#include "gui/keyer/call_launcher.h"
 #include "gui/keyer/keyer_slot.h"
 #include "gui/scope/scope_state.h"
 #include "gui/station/station_state.h"
@@ -163,6 +164,7 @@ class ConsoleApp {
     StationState station; // the bands/memories/EiBi panel, the memory manager, the CSV window
     KeyerSettings keyer;
     bool keyer_open = false; // the call launcher's open flag, tied to its window
+    CallLauncher call_launcher;
     std::string wiki_text;
 
   private:

@@ -15,6 +15,7 @@
 #include "database/station_store.h"
 #include "gui/app/console_clock.h"
 #include "gui/app/settings_model.h"
+#include "platform/audio/call_audio.h"
 #include "platform/gui/font_face.h"
 #include "platform/serial_port.h"
 
@@ -54,6 +55,13 @@ struct ConsoleServices {
     std::filesystem::path wiki_path; // info.txt; empty: the default text, no file
     // The atlas's font nearest to a face and size; empty or null: the current font is used.
     std::function<ImFont*(FontFace face, float size)> font;
+
+    // ---- Call launcher ----
+    // Sound output devices, players and MP3 files. None: no device, every playback fails.
+    std::shared_ptr<CallAudio> audio;
+    // Shows the dialog that picks one MP3 file and, later and from any thread, gives its answer
+    // (none: cancelled). Empty: the upload does nothing.
+    std::function<void(std::function<void(std::optional<std::string>)> answer)> choose_mp3_file;
 };
 
 } // namespace kovarel

@@ -1,6 +1,7 @@
 // The parts of connection control the frame loop runs: queue ends in and out, coming on line
 // and the end of a connection after an error.
 #include "gui/app/console_app.h"
+#include "gui/keyer/beacon_cycle.h"
 
 namespace kovarel {
 
@@ -17,6 +18,8 @@ void ConsoleApp::attach_link(CommandSender commands, EventReceiver events, StopF
 }
 
 void ConsoleApp::disconnect() {
+    // A beacon left running would key the transmitter again on the next connection.
+    if (call_launcher.running) stop_call_loop(*this);
     if (radio.transmitting) send(cmd::SetPtt{false});
     // The next connection pushes this flag: it must not key the transmitter again.
     radio.transmitting = false;

@@ -25,6 +25,15 @@ struct KeyerSlot {
 // "Slot Mémoire #" and the slot's number counted from 1.
 std::string default_keyer_label(std::size_t index);
 
+// A transmit time brought into 1 to 60 s and a listen time into 1 to 120 s, whatever gave them
+// (settings, the editor, a decoder): a zero phase would key and unkey every frame, a huge one
+// would overflow the clock's arithmetic. What is not a number becomes the shortest time.
+float clamp_transmit_seconds(float seconds);
+float clamp_listen_seconds(float seconds);
+
+// The slot list's line: "{:02}. {}" with the slot's number counted from 1 and its label.
+std::string slot_list_line(std::size_t index, const KeyerSlot& slot);
+
 inline constexpr const char* automatic_sound_output = "Sélection automatique";
 
 struct KeyerSettings {

@@ -1,6 +1,7 @@
 // The console's frame, once per frame on the GUI thread: the logic's steps and the drawing,
 // in this order.
 #include "gui/app/console_app.h"
+#include "gui/keyer/call_launcher_step.h"
 #include "gui/station/station_frame.h"
 #include "gui/view/apply_theme.h"
 #include "gui/view/floating_windows.h"
@@ -19,6 +20,7 @@ void ConsoleApp::update(ViewportHost& host) {
     run_reconnection_timer(host);
     drain_link_reports(host);
     take_bridge_notices();
+    step_call_launcher(*this, host);
     step_station_windows(*this, host);
 
     apply_theme(desktop.theme);

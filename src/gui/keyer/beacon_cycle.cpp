@@ -1,0 +1,184 @@
+#include "gui/keyer/beacon_cycle.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <variant>
+
+#include "gui/app/console_app.h"
+#include "gui/keyer/sound_output.h"
+
+namespace kovarel {
+
+namespace {
+
+constexpr auto loop_redraw_period = std::chrono::milliseconds(50);
+// A phase change comes at the first frame after the edge, a few milliseconds late. The next
+// phase is timed from the edge itself, so the lateness does not add up call after call; after
+// a longer stall (a machine that slept) it is timed from now instead, with no catching up.
+constexpr auto edge_lateness_kept = std::chrono::seconds(1);
+
+// When the phase that begins now starts: the previous phase's planned end, unless that is long
+// gone (or there was no previous phase).
+ConsoleInstant next_phase_start(const ConsoleApp& app) {
+    const CallLauncher& launcher = app.call_launcher;
+    if (launcher.phase == BeaconPhase::Starting) return app.now();
+    const ConsoleInstant edge = launcher.phase_start + launcher.phase_length;
+    return app.now() - edge < edge_lateness_kept ? edge : app.now();
+}
+
+ConsoleDuration seconds_duration(float seconds) {
+    return std::chrono::duration_cast<ConsoleDuration>(std::chrono::duration<double>(seconds));
+}
+
+void set_data_flag(RadioStatus& radio, bool on) {
+    radio.data_mode = on;
+    radio.active_vfo().data_mode = on;
+}
+
+// Opens the chosen output (or the default one) and plays the slot's file on it; every failure
+// is left on the error line and the call goes on keyed in silence.
+void play_slot(ConsoleApp& app, const KeyerSlot& slot, float transmit_seconds) {
+    CallLauncher& launcher = app.call_launcher;
+    CallAudio* audio = app.services().audio.get();
+    if (!audio) {
+        launcher.error_line = "Initialisation de la carte son échouée : aucune sortie audio";
+        return;
+    }
+    const std::optional<std::string> device =
+        output_for_playback(app.keyer.chosen_device, audio->output_devices());
+    PlayerOpening opening = audio->open_player(device);
+    if (auto* error = std::get_if<std::string>(&opening)) {
+        launcher.error_line = "Initialisation de la carte son échouée : " + *error;
+        return;
+    }
+    launcher.error_line.reset();
+    std::unique_ptr<SoundPlayer> player = std::move(std::get<0>(opening));
+    // Nothing past the end of the phase is decoded: the stream closes there.
+    auto decoded = audio->decode_mp3(slot.mp3_path, transmit_seconds);
+    if (auto* error = std::get_if<Mp3Error>(&decoded)) {
+        launcher.error_line =
+            (error->kind == Mp3Error::Kind::Unreadable ? "Fichier audio introuvable : "
+                                                       : "Erreur décodage MP3 : ") +
+            error->text;
+        return;
+    }
+    player->play(std::get<DecodedSound>(decoded));
+    launcher.player = std::move(player);
+}
+
+bool blank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+void begin_transmission(ConsoleApp& app) {
+    CallLauncher& launcher = app.call_launcher;
+    const KeyerSlot& slot = app.keyer.slots[launcher.selected];
+    const float transmit_seconds = clamp_transmit_seconds(slot.duration_s);
+    launcher.phase_start = next_phase_start(app);
+    launcher.phase = BeaconPhase::Transmitting;
+    launcher.phase_length = seconds_duration(transmit_seconds);
+    if (slot.data_mode) {
+        set_data_flag(app.radio, true);
+        app.mark_operator_action();
+        app.send(cmd::SetDataMode{true});
+    }
+    app.radio.transmitting = true;
+    app.mark_operator_action();
+    app.send(cmd::SetPtt{true});
+    if (!blank(slot.mp3_path)) play_slot(app, slot, transmit_seconds);
+}
+
+void begin_listening(ConsoleApp& app) {
+    CallLauncher& launcher = app.call_launcher;
+    if (launcher.player) launcher.player->stop();
+    launcher.phase_start = next_phase_start(app);
+    launcher.phase = BeaconPhase::Listening;
+    launcher.phase_length =
+        seconds_duration(clamp_listen_seconds(app.keyer.slots[launcher.selected].interval_s));
+    app.radio.transmitting = false;
+    app.mark_operator_action();
+    app.send(cmd::SetPtt{false});
+    // Closing the stream waits for the audio thread: the unkey is queued first.
+    launcher.player.reset();
+}
+
+bool phase_over(const ConsoleApp& app) {
+    const CallLauncher& launcher = app.call_launcher;
+    return app.now() - launcher.phase_start >= launcher.phase_length;
+}
+
+} // namespace
+
+void start_call_loop(ConsoleApp& app) {
+    app.call_launcher.running = true;
+    app.call_launcher.phase = BeaconPhase::Starting;
+}
+
+void stop_call_loop(ConsoleApp& app) {
+    CallLauncher& launcher = app.call_launcher;
+    launcher.running = false;
+    launcher.phase = BeaconPhase::Starting;
+    if (launcher.player) launcher.player->stop();
+    set_data_flag(app.radio, false);
+    app.radio.transmitting = false;
+    app.mark_operator_action();
+    app.send(cmd::SetPtt{false});
+    app.send(cmd::SetDataMode{false});
+    launcher.player.reset(); // after the unkey is queued: closing waits for the audio thread
+}
+
+void step_call_loop(ConsoleApp& app, ViewportHost& host) {
+    CallLauncher& launcher = app.call_launcher;
+    if (!launcher.running) return;
+    // A loop whose window is closed would key the transmitter out of the operator's sight.
+    if (!app.keyer_open) {
+        stop_call_loop(app);
+        return;
+    }
+    switch (launcher.phase) {
+    case BeaconPhase::Starting:
+        begin_transmission(app);
+        break;
+    case BeaconPhase::Transmitting:
+        if (!app.radio.transmitting) {
+            stop_call_loop(app);
+            return;
+        }
+        if (phase_over(app)) begin_listening(app);
+        break;
+    case BeaconPhase::Listening:
+        if (app.radio.transmitting) {
+            stop_call_loop(app);
+            return;
+        }
+        if (phase_over(app)) begin_transmission(app);
+        break;
+    }
+    const ConsoleDuration left = launcher.phase_start + launcher.phase_length - app.now();
+    const auto left_ms = std::chrono::ceil<std::chrono::milliseconds>(left);
+    host.request_redraw_after(
+        std::clamp(left_ms, std::chrono::milliseconds(1), loop_redraw_period));
+}
+
+double phase_seconds_left(const ConsoleApp& app) {
+    const CallLauncher& launcher = app.call_launcher;
+    const ConsoleDuration left = launcher.phase_start + launcher.phase_length - app.now();
+    return std::max(std::chrono::duration<double>(left).count(), 0.0);
+}
+
+float phase_progress(const ConsoleApp& app) {
+    const CallLauncher& launcher = app.call_launcher;
+    const double length = std::chrono::duration<double>(launcher.phase_length).count();
+    if (length <= 0.0) return 1.0f;
+    const double gone = std::chrono::duration<double>(app.now() - launcher.phase_start).count();
+    return static_cast<float>(std::clamp(gone / length, 0.0, 1.0));
+}
+
+std::string countdown_text(double seconds_left) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1fs restantes", seconds_left);
+    return text;
+}
+
+} // namespace kovarel

@@ -1,0 +1,34 @@
+#pragma once
+// The call launcher's editor: slot choice, edits saved as they are typed, the MP3 upload into
+// the local "samples" folder and the duration read from a file.
+#include <cstddef>
+#include <string>
+
+namespace kovarel {
+
+class ConsoleApp;
+class ViewportHost;
+struct KeyerSlot;
+
+// A click in the slot list: that slot is edited and looped, the error line cleared. Ignored
+// while the loop runs.
+void select_call_slot(ConsoleApp& app, std::size_t index);
+
+// The editor's values this frame: when they differ from the selected slot's, they replace them
+// (times brought into range) and every setting is saved. Ignored while the loop runs.
+void edit_selected_slot(ConsoleApp& app, const KeyerSlot& edited);
+
+// "Uploader 📁": opens the file dialog unless one is already open; its answer is taken by a
+// later frame.
+void begin_mp3_upload(ConsoleApp& app);
+// The frame's step: a dialog's answer, once given, is uploaded.
+void take_mp3_upload(ConsoleApp& app);
+// Copies the chosen file into "samples" (unless it is already that file), then makes the copy
+// the selected slot's file and its length the slot's transmit time. A failed copy changes
+// nothing.
+void upload_mp3(ConsoleApp& app, const std::string& chosen_path);
+
+// "Calculer ⏱": the selected slot's transmit time becomes its file's length.
+void compute_slot_duration(ConsoleApp& app);
+
+} // namespace kovarel

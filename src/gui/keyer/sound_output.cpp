@@ -1,0 +1,98 @@
+#include "gui/keyer/sound_output.h"
+
+#include <algorithm>
+
+#include "gui/app/console_app.h"
+
+namespace kovarel {
+
+namespace {
+
+std::string ascii_lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return text;
+}
+
+std::string numbered_label(std::size_t index, const std::string& name) {
+    return std::to_string(index + 1) + ". " + name;
+}
+
+// The index of the named device whose label is `chosen`.
+std::optional<std::size_t> labelled_device(const std::string& chosen,
+                                           const OutputDevices& devices) {
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        if (devices[i] && numbered_label(i, *devices[i]) == chosen) return i;
+    return std::nullopt;
+}
+
+OutputDevices present_devices(ConsoleApp& app) {
+    CallAudio* audio = app.services().audio.get();
+    return audio ? audio->output_devices() : OutputDevices{};
+}
+
+} // namespace
+
+std::vector<std::string> sound_output_labels(const OutputDevices& devices) {
+    std::vector<std::string> labels{automatic_sound_output};
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        if (devices[i]) labels.push_back(numbered_label(i, *devices[i]));
+    return labels;
+}
+
+std::optional<std::size_t> transceiver_codec(const OutputDevices& devices) {
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        if (!devices[i]) continue;
+        const std::string name = ascii_lower(*devices[i]);
+        for (const char* mark : {"codec", "icom", "7300"})
+            if (name.find(mark) != std::string::npos) return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> output_for_playback(const std::string& chosen,
+                                               const OutputDevices& devices) {
+    const std::optional<std::size_t> index = chosen == automatic_sound_output
+                                                 ? transceiver_codec(devices)
+                                                 : labelled_device(chosen, devices);
+    if (!index) return std::nullopt;
+    return devices[*index];
+}
+
+std::string routing_status_text(const std::string& chosen, const OutputDevices& devices,
+                                const std::optional<std::string>& default_output) {
+    if (chosen == automatic_sound_output) {
+        if (const auto codec = transceiver_codec(devices))
+            return "Auto (Icom) : " + *devices[*codec];
+    } else if (const auto manual = labelled_device(chosen, devices)) {
+        return "Manuel : " + *devices[*manual];
+    }
+    if (default_output) return "Système (Défaut) : " + *default_output;
+    return "Aucune carte son détectée !";
+}
+
+bool routing_status_is_transceiver(const std::string& status) {
+    return status.find("Icom") != std::string::npos || status.find("CODEC") != std::string::npos;
+}
+
+void resolve_sound_output(ConsoleApp& app) {
+    CallAudio* audio = app.services().audio.get();
+    app.call_launcher.routing_status =
+        routing_status_text(app.keyer.chosen_device, present_devices(app),
+                            audio ? audio->default_output_name() : std::nullopt);
+}
+
+void choose_sound_output(ConsoleApp& app, const std::string& label) {
+    if (label == app.keyer.chosen_device) return;
+    app.keyer.chosen_device = label;
+    resolve_sound_output(app);
+    app.save_all_settings();
+}
+
+void rescan_sound_outputs(ConsoleApp& app) {
+    if (CallAudio* audio = app.services().audio.get()) audio->rescan();
+    resolve_sound_output(app);
+}
+
+} // namespace kovarel

@@ -1,0 +1,42 @@
+#pragma once
+// Which sound card the call launcher plays into: the operator's choice by label, the
+// transceiver's own codec found by name, or the system's default output.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kovarel {
+
+class ConsoleApp;
+
+// The output devices in the audio library's order; an empty entry could not be named.
+using OutputDevices = std::vector<std::optional<std::string>>;
+
+// "Sélection automatique", then "{n}. {name}" for each named device, n counted from 1 over
+// every device (an unnamed one keeps its number but is not offered).
+std::vector<std::string> sound_output_labels(const OutputDevices& devices);
+
+// The first named device whose name holds "codec", "icom" or "7300", whatever the ASCII case.
+std::optional<std::size_t> transceiver_codec(const OutputDevices& devices);
+
+// The device to open for `chosen`: the codec for the automatic choice, else the device whose
+// label is exactly `chosen`. None: play on the system's default output.
+std::optional<std::string> output_for_playback(const std::string& chosen,
+                                               const OutputDevices& devices);
+
+// The status shown after "Statut routage :".
+std::string routing_status_text(const std::string& chosen, const OutputDevices& devices,
+                                const std::optional<std::string>& default_output);
+
+// Green when the status names the transceiver's codec, orange otherwise.
+bool routing_status_is_transceiver(const std::string& status);
+
+// The console's routing status recomputed from its chosen output and the devices now present.
+void resolve_sound_output(ConsoleApp& app);
+// A choice in the list: a different one is resolved and every setting saved.
+void choose_sound_output(ConsoleApp& app, const std::string& label);
+// "🔄": the devices read again, then resolved.
+void rescan_sound_outputs(ConsoleApp& app);
+
+} // namespace kovarel

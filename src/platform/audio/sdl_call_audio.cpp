@@ -1,0 +1,150 @@
+#include "platform/audio/sdl_call_audio.h"
+
+#include <atomic>
+#include <cstring>
+
+#include <SDL.h>
+
+#include "platform/audio/mp3_decoder.h"
+
+namespace kovarel {
+
+namespace {
+
+// Every stream is opened in this format; SDL converts to what the device takes.
+constexpr int stream_rate = 48000;
+constexpr int stream_channels = 2;
+constexpr Uint16 stream_buffer_frames = 2048;
+
+class SdlSoundPlayer final : public SoundPlayer {
+  public:
+    explicit SdlSoundPlayer(SDL_AudioDeviceID device) : device_(device) {}
+    ~SdlSoundPlayer() override { SDL_CloseAudioDevice(device_); }
+    SdlSoundPlayer(const SdlSoundPlayer&) = delete;
+    SdlSoundPlayer& operator=(const SdlSoundPlayer&) = delete;
+
+    void play(const DecodedSound& sound) override {
+        if (sound.samples.empty() || sound.channels <= 0 || sound.rate <= 0) return;
+        SDL_AudioStream* stream =
+            SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.channels), sound.rate,
+                               AUDIO_S16SYS, stream_channels, stream_rate);
+        if (!stream) return;
+        const int bytes = static_cast<int>(sound.samples.size() * sizeof(std::int16_t));
+        if (SDL_AudioStreamPut(stream, sound.samples.data(), bytes) == 0 &&
+            SDL_AudioStreamFlush(stream) == 0) {
+            std::vector<std::uint8_t> converted(
+                static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));
+            const int got =
+                SDL_AudioStreamGet(stream, converted.data(), static_cast<int>(converted.size()));
+            if (got > 0) SDL_QueueAudio(device_, converted.data(), static_cast<Uint32>(got));
+        }
+        SDL_FreeAudioStream(stream);
+        SDL_PauseAudioDevice(device_, 0);
+    }
+
+    void stop() override {
+        SDL_PauseAudioDevice(device_, 1);
+        SDL_ClearQueuedAudio(device_);
+    }
+
+    bool playing() const override { return SDL_GetQueuedAudioSize(device_) > 0; }
+
+  private:
+    SDL_AudioDeviceID device_;
+};
+
+class SdlCallAudio final : public CallAudio {
+  public:
+    SdlCallAudio() {
+        ready_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!ready_) {
+            init_error_ = SDL_GetError();
+            return;
+        }
+        // A device plugged in or out marks the list stale; the watch runs on the thread that
+        // posts the event, so it only raises a flag.
+        SDL_AddEventWatch(&SdlCallAudio::watch_devices, this);
+    }
+    ~SdlCallAudio() override {
+        if (!ready_) return;
+        SDL_DelEventWatch(&SdlCallAudio::watch_devices, this);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    SdlCallAudio(const SdlCallAudio&) = delete;
+    SdlCallAudio& operator=(const SdlCallAudio&) = delete;
+
+    std::vector<std::optional<std::string>> output_devices() override {
+        if (stale_.exchange(false)) read_devices();
+        return devices_;
+    }
+
+    void rescan() override {
+        stale_ = false;
+        read_devices();
+    }
+
+    std::optional<std::string> default_output_name() override {
+        if (!ready_) return std::nullopt;
+        char* name = nullptr;
+        SDL_AudioSpec format;
+        if (SDL_GetDefaultAudioInfo(&name, &format, 0) != 0 || !name) return std::nullopt;
+        std::string text(name);
+        SDL_free(name);
+        return text;
+    }
+
+    PlayerOpening open_player(const std::optional<std::string>& device) override {
+        if (!ready_) return init_error_;
+        SDL_AudioSpec wanted;
+        std::memset(&wanted, 0, sizeof wanted);
+        wanted.freq = stream_rate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = stream_channels;
+        wanted.samples = stream_buffer_frames;
+        SDL_AudioSpec obtained;
+        const SDL_AudioDeviceID id =
+            SDL_OpenAudioDevice(device ? device->c_str() : nullptr, 0, &wanted, &obtained, 0);
+        if (id == 0) return std::string(SDL_GetError());
+        return std::unique_ptr<SoundPlayer>(std::make_unique<SdlSoundPlayer>(id));
+    }
+
+    std::variant<DecodedSound, Mp3Error> decode_mp3(const std::string& path,
+                                                    double max_seconds) override {
+        return decode_mp3_file(path, max_seconds);
+    }
+
+    Mp3Duration mp3_duration(const std::string& path) override { return mp3_file_duration(path); }
+
+  private:
+    static int SDLCALL watch_devices(void* self, SDL_Event* event) {
+        if (event->type == SDL_AUDIODEVICEADDED || event->type == SDL_AUDIODEVICEREMOVED)
+            static_cast<SdlCallAudio*>(self)->stale_ = true;
+        return 0;
+    }
+
+    void read_devices() {
+        devices_.clear();
+        if (!ready_) return;
+        const int count = SDL_GetNumAudioDevices(0);
+        for (int i = 0; i < count; ++i) {
+            const char* name = SDL_GetAudioDeviceName(i, 0);
+            if (name && *name)
+                devices_.emplace_back(std::string(name));
+            else
+                devices_.emplace_back(std::nullopt);
+        }
+    }
+
+    bool ready_ = false;
+    std::string init_error_;
+    std::atomic<bool> stale_{true};
+    std::vector<std::optional<std::string>> devices_;
+};
+
+} // namespace
+
+std::shared_ptr<CallAudio> sdl_call_audio() {
+    return std::make_shared<SdlCallAudio>();
+}
+
+} // namespace kovarel

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# End to end: the call launcher's beacon loop against the simulated transceiver, under Xvfb with
+# openbox. Slot 01 holds a 3 s MP3 (made here with lame), 5 s keyed and 10 s listening; the
+# console plays through SDL's disk audio driver. The loop is started and stopped with clicks;
+# the simulator's frame log gives the commands and their times.
+# Prints the phase timing error (PTT frames against the planned phase edges) and the console's
+# CPU during each phase.
+# Usage: call_launcher_e2e.sh <kovarel binary> <kovarel-sim binary> <screenshot folder>
+set -u
+KOVAREL=$(realpath "$1")
+SIM=$(realpath "$2")
+SHOTS=$(realpath -m "$3")
+mkdir -p "$SHOTS"
+source "$(dirname "$0")/x_session.sh"
+source "$(dirname "$0")/connection_helpers.sh"
+
+WORK=$(mktemp -d)
+trap 'stop_sim; x_session_stop; [ "$failures" -eq 0 ] && rm -rf "$WORK" || echo "kept $WORK"' EXIT
+cd "$WORK"
+x_session_start
+
+# A 3 s tone, 22.05 kHz mono, as an MP3.
+python3 - <<'PY'
+import math, struct, wave
+with wave.open("tone.wav", "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)
+    w.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(2 * math.pi * 600 * i / 22050)))
+                           for i in range(3 * 22050)))
+PY
+lame --quiet tone.wav call.mp3
+check "a 3 s MP3 was made" "$([ -s call.mp3 ] && echo yes)" "yes"
+
+start_sim beacon
+seed_settings "$WORK/radio"
+sqlite3 memories.db "INSERT INTO settings VALUES ('connect_at_start', '1'),
+    ('show_keyer_window', '1'), ('keyer_window_x', '300'), ('keyer_window_y', '100'),
+    ('keyer_window_width', '760'), ('keyer_window_height', '470'),
+    ('keyer_mp3path_0', 'call.mp3'), ('keyer_duration_0', '5'), ('keyer_interval_0', '10'),
+    ('keyer_datamode_0', '1');"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/played.raw"
+start_console beacon
+KEYER=$(wait_window "$CONSOLE_PID" "🎙 Lanceur d'Appel / Balise" 10)
+check "the call launcher is open" "$([ -n "$KEYER" ] && echo yes)" "yes"
+sleep 2
+
+# The loop button: 160 x 32 points, at (190, 323) in the window (left column, separator, then
+# the editor column's rows above it).
+loop_button() {
+    local x y
+    x=$(xwininfo -id "$KEYER" | awk '/Absolute upper-left X/ {print $4}')
+    y=$(xwininfo -id "$KEYER" | awk '/Absolute upper-left Y/ {print $4}')
+    xdotool mousemove $((x + 270)) $((y + 339)) click 1
+    sleep 0.2
+    xdotool mousemove $((x + 700)) $((y + 20))
+}
+
+# The console's CPU seconds (user + system) so far.
+cpu_seconds() {
+    awk '{ printf "%.2f", ($14 + $15) / '"$(getconf CLK_TCK)"' }' "/proc/$CONSOLE_PID/stat"
+}
+
+cpu_idle_start=$(cpu_seconds)
+sleep 3
+cpu_idle=$(echo "$(cpu_seconds) - $cpu_idle_start" | bc)
+before_start=$(received_payloads sim-beacon.log | wc -l)
+loop_button
+sleep 1
+import -window root "$SHOTS/transmitting.png"
+cpu_tx_start=$(cpu_seconds)
+sleep 3
+cpu_tx=$(echo "$(cpu_seconds) - $cpu_tx_start" | bc)
+sleep 3 # into the listen phase
+cpu_rx_start=$(cpu_seconds)
+sleep 6
+cpu_rx=$(echo "$(cpu_seconds) - $cpu_rx_start" | bc)
+sleep 19.5 # into the third call: edges at 5, 15, 20 and 30 s
+loop_button
+sleep 1.5
+import -window root "$SHOTS/stopped.png"
+
+# The loop's frames: data mode and PTT commands received after the start click, with times.
+loop_frames() {
+    tail -n +1 sim-beacon.log | awk -v skip="$before_start" '
+        $2 == "RX" && $3 == "FE" && $4 == "FE" && $5 == "94" && $6 == "E0" {
+            n++; if (n <= skip) next
+            s = ""; for (i = 7; i < NF; i++) s = s (s == "" ? "" : " ") $i
+            if (s ~ /^1C 00 0[01]$/ || s ~ /^1A 06 0[01] 0[0-9]$/) print $1, s }'
+}
+loop_frames >loop.txt
+check "start: data mode, then PTT on" "$(head -2 loop.txt | cut -d' ' -f2- | paste -sd'|')" "1A 06 01 01|1C 00 01"
+check "the cycle's PTT and data frames" "$(cut -d' ' -f2- loop.txt | paste -sd'|')" \
+    "1A 06 01 01|1C 00 01|1C 00 00|1A 06 01 01|1C 00 01|1C 00 00|1A 06 01 01|1C 00 01|1C 00 00|1A 06 00 00"
+check "stop: PTT off, then data mode off, last" "$(tail -2 loop.txt | cut -d' ' -f2- | paste -sd'|')" "1C 00 00|1A 06 00 00"
+
+# Each PTT edge against its plan from the first key (+5 s off, +15 s on, +20 s off, +30 s on),
+# and each phase's length between consecutive PTT frames. Printed as figures; the check only
+# tells a 5 s phase from a 10 s one.
+errors=$(awk '$2 " " $3 " " $4 == "1C 00 01" || $2 " " $3 " " $4 == "1C 00 00" { t[++n] = $1 }
+    END {
+        split("0 5 15 20 30", plan, " ")
+        for (i = 2; i <= 5 && i <= n; i++) {
+            e = (t[i] - t[1]) / 1000 - plan[i] * 1000; if (e < 0) e = -e; printf "%.0f\n", e }
+    }' loop.txt)
+lengths=$(awk '$2 " " $3 " " $4 == "1C 00 01" || $2 " " $3 " " $4 == "1C 00 00" { t[++n] = $1 }
+    END { for (i = 2; i <= 5 && i <= n; i++) {
+        e = (t[i] - t[i - 1]) / 1000 - (i % 2 == 0 ? 5000 : 10000); printf "%+.0f ", e } }' loop.txt)
+echo "phase edge errors from the first key (ms): $(echo "$errors" | paste -sd' ')"
+echo "phase length errors, PTT frame to PTT frame (ms): $lengths"
+worst=$(echo "$errors" | sort -n | tail -1)
+check "four phase edges" "$(echo "$errors" | grep -c .)" "4"
+check "each edge within a second of its plan" "$([ "${worst:-99999}" -le 1000 ] && echo yes)" "yes"
+echo "console CPU: loop stopped ${cpu_idle} s over 3 s, transmit phase ${cpu_tx} s over 3 s," \
+    "listen phase ${cpu_rx} s over 6 s"
+
+# The sound reached the device: the disk driver's file holds non-silent audio.
+loud=$(od -An -v -tx1 played.raw 2>/dev/null | tr ' ' '\n' | grep -cv '^00$\|^$')
+check "the MP3 was played" "$([ "${loud:-0}" -gt 100000 ] && echo yes)" "yes"
+# SDL's disk driver announces itself on standard error; nothing else may be there.
+check "no error line" "$(grep -v '^CRITICAL: .*SDL disk\|^CRITICAL:  Writing to file' beacon.err)" ""
+
+close_window "$BAR_WINDOW"
+wait_exit "$CONSOLE_PID" 15
+check "exit status" "$EXIT_STATUS" "0"
+echo "$failures failure(s); screenshots in $SHOTS"
+[ "$failures" -eq 0 ]

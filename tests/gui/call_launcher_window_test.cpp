@@ -1,0 +1,319 @@
+// The call launcher's sound output choice, its slot editor with the MP3 upload, and its window
+// driven by clicks.
+#include <fstream>
+#include <unistd.h>
+
+#include "console_fixture.h"
+#include "fake_call_audio.h"
+#include "gui/keyer/beacon_cycle.h"
+#include "gui/keyer/slot_editor.h"
+#include "gui/keyer/sound_output.h"
+
+namespace kovarel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- Output choice ----
+struct RoutingCase {
+    const char* name;
+    OutputDevices devices;
+    std::string chosen;
+    std::optional<std::string> default_output;
+    std::string status;
+    bool green;
+    std::optional<std::string> playback; // none: the default output
+};
+
+const RoutingCase routing_cases[] = {
+    {"codec found among speakers",
+     {"Haut-parleurs (Realtek)", "Haut-parleurs (USB Audio CODEC)"},
+     automatic_sound_output,
+     "Haut-parleurs (Realtek)",
+     "Auto (Icom) : Haut-parleurs (USB Audio CODEC)",
+     true,
+     "Haut-parleurs (USB Audio CODEC)"},
+    {"7300 in the name, any case",
+     {"Speakers", "IC-7300 Output"},
+     automatic_sound_output,
+     std::nullopt,
+     "Auto (Icom) : IC-7300 Output",
+     true,
+     "IC-7300 Output"},
+    {"mixed case codec",
+     {"usb audio Codec"},
+     automatic_sound_output,
+     std::nullopt,
+     "Auto (Icom) : usb audio Codec",
+     true,
+     "usb audio Codec"},
+    {"first of two matches",
+     {"ICOM A", "USB CODEC B"},
+     automatic_sound_output,
+     std::nullopt,
+     "Auto (Icom) : ICOM A",
+     true,
+     "ICOM A"},
+    {"no codec: the default",
+     {"Speakers"},
+     automatic_sound_output,
+     "Speakers",
+     "Système (Défaut) : Speakers",
+     false,
+     std::nullopt},
+    {"nothing at all",
+     {},
+     automatic_sound_output,
+     std::nullopt,
+     "Aucune carte son détectée !",
+     false,
+     std::nullopt},
+    {"unnamed devices are skipped",
+     {std::nullopt, "Icom IC-705"},
+     automatic_sound_output,
+     std::nullopt,
+     "Auto (Icom) : Icom IC-705",
+     true,
+     "Icom IC-705"},
+    {"manual choice",
+     {"Haut-parleurs (USB Audio CODEC)", "Haut-parleurs (Realtek)"},
+     "2. Haut-parleurs (Realtek)",
+     std::nullopt,
+     "Manuel : Haut-parleurs (Realtek)",
+     false,
+     "Haut-parleurs (Realtek)"},
+    {"manual choice renumbered by an unplug",
+     {"Haut-parleurs (Realtek)"},
+     "2. Haut-parleurs (Realtek)",
+     "Haut-parleurs (Realtek)",
+     "Système (Défaut) : Haut-parleurs (Realtek)",
+     false,
+     std::nullopt},
+    {"manual number kept past an unnamed device",
+     {std::nullopt, "Casque"},
+     "2. Casque",
+     std::nullopt,
+     "Manuel : Casque",
+     false,
+     "Casque"},
+};
+
+TEST(SoundOutput, RoutingTable) {
+    for (const RoutingCase& c : routing_cases) {
+        SCOPED_TRACE(c.name);
+        const std::string status = routing_status_text(c.chosen, c.devices, c.default_output);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(routing_status_is_transceiver(status), c.green);
+        EXPECT_EQ(output_for_playback(c.chosen, c.devices), c.playback);
+    }
+}
+
+TEST(SoundOutput, LabelsKeepTheLibrarysNumbering) {
+    EXPECT_EQ(
+        sound_output_labels({"Speakers", std::nullopt, "USB Audio CODEC"}),
+        (std::vector<std::string>{"Sélection automatique", "1. Speakers", "3. USB Audio CODEC"}));
+    EXPECT_EQ(sound_output_labels({}), (std::vector<std::string>{"Sélection automatique"}));
+}
+
+// ---- Editor and window ----
+constexpr const char* keyer = "keyer_window";
+
+class CallLauncherWindow : public ConsoleFixture {
+  protected:
+    CallLauncherWindow() {
+        folder = fs::temp_directory_path() /
+                 ("kovarel_keyer_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        previous_folder = fs::current_path();
+        fs::current_path(folder); // "samples" is made in the working directory
+    }
+    ~CallLauncherWindow() override {
+        fs::current_path(previous_folder);
+        fs::remove_all(folder);
+    }
+    ConsoleApp& open() {
+        auto services = station.services(clock);
+        services.audio = audio;
+        services.choose_mp3_file = [this](std::function<void(std::optional<std::string>)> answer) {
+            ++dialogs;
+            answer(dialog_answer);
+        };
+        app = std::make_unique<ConsoleApp>(std::move(services));
+        app->keyer_open = true;
+        frames(2);
+        host.resize(keyer, {760.0f, 480.0f});
+        frames(3);
+        return *app;
+    }
+    void write_file(const fs::path& path, const std::string& bytes = "ID3") {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    std::string setting(const std::string& key) { return station.table[key]; }
+
+    fs::path folder;
+    fs::path previous_folder;
+    std::shared_ptr<FakeCallAudio> audio = std::make_shared<FakeCallAudio>();
+    std::optional<std::string> dialog_answer;
+    int dialogs = 0;
+};
+
+TEST_F(CallLauncherWindow, StartsOnTheSavedChoiceResolved) {
+    audio->devices = {"Speakers", "USB Audio CODEC"};
+    station.table["keyer_chosen_device"] = "1. Speakers";
+    open();
+    EXPECT_EQ(app->call_launcher.routing_status, "Manuel : Speakers");
+}
+
+TEST_F(CallLauncherWindow, ChoosingAnOutputResolvesAndSaves) {
+    audio->devices = {"Speakers", "USB Audio CODEC"};
+    open();
+    EXPECT_EQ(app->call_launcher.routing_status, "Auto (Icom) : USB Audio CODEC");
+    ASSERT_TRUE(host.click(keyer, "##keyer_audio_device_cb"));
+    frames(3);
+    ASSERT_TRUE(host.click(keyer, "1. Speakers"));
+    frames(3);
+    EXPECT_EQ(app->keyer.chosen_device, "1. Speakers");
+    EXPECT_EQ(app->call_launcher.routing_status, "Manuel : Speakers");
+    EXPECT_EQ(setting("keyer_chosen_device"), "1. Speakers");
+
+    // A device plugged in later: the status follows at the rescan.
+    app->keyer.chosen_device = automatic_sound_output;
+    audio->devices = {"Speakers", "IC-7300"};
+    ASSERT_TRUE(host.click(keyer, "🔄"));
+    frames(3);
+    EXPECT_EQ(audio->rescans, 1);
+    EXPECT_EQ(app->call_launcher.routing_status, "Auto (Icom) : IC-7300");
+}
+
+TEST_F(CallLauncherWindow, EditsAreSavedAsTheyAreMade) {
+    open();
+    ASSERT_TRUE(host.click(keyer, "03. Slot Mémoire #3"));
+    frames(3);
+    EXPECT_EQ(app->call_launcher.selected, 2u);
+    ASSERT_TRUE(host.click(keyer, "Mode DATA obligatoire (PTT + DATA automatique)"));
+    frames(3);
+    EXPECT_FALSE(app->keyer.slots[2].data_mode);
+    EXPECT_EQ(setting("keyer_datamode_2"), "0");
+    ASSERT_TRUE(host.click(keyer, "##keyer_label"));
+    frames(2);
+    host.key_down(keyer, ImGuiKey_End); // the click put the cursor anywhere in the text
+    frames(1);
+    host.key_up(keyer, ImGuiKey_End);
+    frames(1);
+    host.type_text(keyer, "X");
+    frames(3);
+    EXPECT_EQ(app->keyer.slots[2].label, "Slot Mémoire #3X");
+    EXPECT_EQ(setting("keyer_label_2"), "Slot Mémoire #3X");
+}
+
+TEST_F(CallLauncherWindow, EditorOutOfRangeTimesAreClamped) {
+    open();
+    KeyerSlot edited = app->keyer.slots[0];
+    edited.duration_s = 0.0f;
+    edited.interval_s = 500.0f;
+    edit_selected_slot(*app, edited);
+    EXPECT_EQ(app->keyer.slots[0].duration_s, 1.0f);
+    EXPECT_EQ(app->keyer.slots[0].interval_s, 120.0f);
+    EXPECT_EQ(setting("keyer_duration_0"), "1");
+    EXPECT_EQ(setting("keyer_interval_0"), "120");
+}
+
+TEST_F(CallLauncherWindow, RunningLoopLocksTheListAndTheEditor) {
+    open();
+    ASSERT_TRUE(host.click(keyer, "▶ DÉMARRER LA BOUCLE"));
+    frames(3);
+    ASSERT_TRUE(app->call_launcher.running);
+    EXPECT_EQ(app->call_launcher.phase, BeaconPhase::Transmitting);
+    host.click(keyer, "02. Slot Mémoire #2");
+    host.click(keyer, "Mode DATA obligatoire (PTT + DATA automatique)");
+    frames(3);
+    EXPECT_EQ(app->call_launcher.selected, 0u);
+    EXPECT_TRUE(app->keyer.slots[0].data_mode);
+    KeyerSlot edited = app->keyer.slots[0];
+    edited.label = "changed";
+    edit_selected_slot(*app, edited);
+    EXPECT_EQ(app->keyer.slots[0].label, "Slot Mémoire #1");
+
+    ASSERT_TRUE(host.click(keyer, "■ ARRÊTER LA BOUCLE"));
+    frames(3);
+    EXPECT_FALSE(app->call_launcher.running);
+}
+
+TEST_F(CallLauncherWindow, UploadCopiesIntoSamplesAndTakesTheLength) {
+    const fs::path outside = folder / "elsewhere" / "cq.mp3";
+    write_file(outside, "first");
+    const std::string copied = (fs::path("samples") / "cq.mp3").string();
+    audio->durations[copied] = Mp3Duration{true, 7.5};
+    dialog_answer = outside.string();
+    open();
+    app->call_launcher.error_line = "old";
+    ASSERT_TRUE(host.click(keyer, "Uploader 📁"));
+    frames(3);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(app->keyer.slots[0].mp3_path, copied);
+    EXPECT_EQ(app->keyer.slots[0].duration_s, 7.5f);
+    EXPECT_FALSE(app->call_launcher.error_line.has_value());
+    EXPECT_EQ(setting("keyer_mp3path_0"), copied);
+    EXPECT_EQ(setting("keyer_duration_0"), "7.5");
+    std::ifstream in(copied, std::ios::binary);
+    std::string bytes;
+    in >> bytes;
+    EXPECT_EQ(bytes, "first");
+
+    // The same name again replaces the copy.
+    write_file(outside, "second");
+    upload_mp3(*app, outside.string());
+    std::ifstream again(copied, std::ios::binary);
+    again >> bytes;
+    EXPECT_EQ(bytes, "second");
+}
+
+// A file picked from "samples" itself is already in place: it is not copied onto itself.
+TEST_F(CallLauncherWindow, UploadOfAFileAlreadyInSamplesKeepsIt) {
+    const fs::path in_samples = fs::path("samples") / "cq.mp3";
+    write_file(in_samples, "kept");
+    audio->durations[in_samples.string()] = Mp3Duration{true, 200.0};
+    open();
+    upload_mp3(*app, (folder / in_samples).string());
+    EXPECT_EQ(app->keyer.slots[0].mp3_path, in_samples.string());
+    EXPECT_EQ(app->keyer.slots[0].duration_s, 60.0f) << "a long file is clamped to 60 s";
+    std::ifstream in(in_samples, std::ios::binary);
+    std::string bytes;
+    in >> bytes;
+    EXPECT_EQ(bytes, "kept");
+}
+
+TEST_F(CallLauncherWindow, CancelledOrFailedUploadChangesNothing) {
+    open();
+    ASSERT_TRUE(host.click(keyer, "Uploader 📁"));
+    frames(3);
+    EXPECT_EQ(dialogs, 1);
+    upload_mp3(*app, (folder / "missing.mp3").string());
+    EXPECT_EQ(app->keyer.slots[0], default_keyer_settings().slots[0]);
+    EXPECT_EQ(station.saves, 0);
+}
+
+TEST_F(CallLauncherWindow, ComputeTakesTheFilesLengthOrSaysItIsMissing) {
+    open();
+    app->keyer.slots[0].mp3_path = "samples/absent.mp3";
+    ASSERT_TRUE(host.click(keyer, "Calculer ⏱"));
+    frames(3);
+    EXPECT_EQ(app->call_launcher.error_line,
+              std::optional<std::string>("Fichier introuvable pour le calcul"));
+
+    audio->durations["samples/short.mp3"] = Mp3Duration{true, 0.25};
+    audio->durations["samples/unknown.mp3"] = Mp3Duration{true, std::nullopt};
+    app->keyer.slots[0].mp3_path = "samples/unknown.mp3";
+    compute_slot_duration(*app);
+    EXPECT_FALSE(app->call_launcher.error_line.has_value());
+    EXPECT_EQ(app->keyer.slots[0].duration_s, 5.0f);
+    app->keyer.slots[0].mp3_path = "samples/short.mp3";
+    compute_slot_duration(*app);
+    EXPECT_EQ(app->keyer.slots[0].duration_s, 1.0f) << "a short file is clamped to 1 s";
+}
+
+} // namespace
+} // namespace kovarel
