@@ -108,9 +108,13 @@ class ConsoleApp {
     void raise_on_bar_focus(ViewportHost& host);
     // This frame's focus name becomes the previous one.
     void remember_focus();
-    // The space-bar rule on this frame's key edges: `window_active` tells whether the window
-    // has the keyboard focus or the pointer over it.
-    void apply_space_bar(const SpaceBarKeys& keys, bool window_active, ViewportHost& host);
+    // The space-bar rule on this frame's key edges of one window: `window_active` tells whether
+    // the window has the keyboard focus or the pointer over it.
+    void apply_space_bar(const SpaceBarKeys& keys, SpaceBarWindow window, bool window_active,
+                         ViewportHost& host);
+    // At the end of the frame: a push-to-talk hold whose window read no keys this frame (closed
+    // or hidden) releases the transmitter.
+    void release_space_bar_left_behind(ViewportHost& host);
 
     // ---- Shell windows ----
     // Enumerates the serial ports again: a good enumeration replaces the list, even with none;
@@ -151,6 +155,7 @@ class ConsoleApp {
     bool nearby_lists_stale = false; // a report moved the dial: the nearby lists need a refresh
     float knob_angle = 0.0f;
     float knob_remainder = 0.0f;
+    SpaceBarHold space_bar_hold;
 
     // ---- Desktop ----
     DesktopState desktop;
