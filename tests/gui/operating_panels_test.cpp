@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "comm/command_set.h"
-#include "gui/metering/level_sliders.h"
 #include "console_fixture.h"
+#include "gui/metering/level_sliders.h"
 
 namespace kovarel {
 namespace {
@@ -304,6 +304,27 @@ TEST_F(OperatingPanels, WheelRunReachesTheLinkAtMostEveryFiftyMillisecondsEnding
     EXPECT_LT(sent.size(), 12u);
     EXPECT_EQ(sent.back(), 14'075'200u);
     EXPECT_EQ(app->radio.frequency_hz, 14'075'200u);
+}
+
+// The worker takes a set at its next pass, which may come late; counting the 50 ms from the
+// moment the set was seen taken keeps the sets at least 50 ms apart on the wire.
+TEST_F(OperatingPanels, NextFrequencySetWaitsFiftyMillisecondsFromTheWorkerTakingTheLast) {
+    start_on_line();
+    app->radio.frequency_hz = 14'075'000;
+    frame();
+    ASSERT_EQ(app->frequency_set_mark.has_value(), true);
+    frame(); // the worker has not taken it yet
+    ASSERT_EQ(sent_frequencies(), (std::vector<std::uint64_t>{14'075'000}));
+    const ConsoleInstant taken_by = clock->now();
+    frame(); // sees it taken
+    app->radio.frequency_hz = 14'076'000;
+    std::optional<ConsoleInstant> next_send;
+    for (int i = 0; i < 8 && !next_send; ++i) {
+        frame();
+        if (!sent_frequencies().empty()) next_send = clock->now();
+    }
+    ASSERT_TRUE(next_send.has_value());
+    EXPECT_GE(*next_send - taken_by, frequency_send_period);
 }
 
 TEST_F(OperatingPanels, WheelDownAtTheBottomStaysAndSendsNothing) {

@@ -151,6 +151,8 @@ class ConsoleApp {
     ConsoleInstant last_operator_action;
     std::uint64_t last_sent_frequency = 0;
     ConsoleInstant last_frequency_send;
+    // The command queue's sent count just after the last frequency set, until the worker took it.
+    std::optional<std::uint64_t> frequency_set_mark;
     bool pointer_over_frequency_display = false;
     bool nearby_lists_stale = false; // a report moved the dial: the nearby lists need a refresh
     float knob_angle = 0.0f;
