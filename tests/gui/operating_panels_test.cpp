@@ -1,7 +1,9 @@
 // The VFO, reception and gains windows driven frame by frame in virtual time: each button's
 // commands compared as wire bytes, tuning by wheel, arrows, knob and digits, the sliders, the
 // hold-off of level reports, and the transmitter's safety on connect and on focus loss.
+#include <algorithm>
 #include <iomanip>
+#include <limits>
 #include <sstream>
 
 #include "comm/command_set.h"
@@ -426,6 +428,38 @@ TEST_F(OperatingPanels, DigitClickSetsTheStep) {
     click(vfo, "##digit0");
     EXPECT_EQ(app->radio.step_hz, 10'000'000u);
     EXPECT_TRUE(sent_commands().empty());
+}
+
+TEST_F(OperatingPanels, ReportedFrequencyOfTwentyDigitsIsShownDigitByDigit) {
+    start_on_line();
+    report(ev::Frequency{std::numeric_limits<std::uint64_t>::max()});
+    frames(3);
+    ASSERT_EQ(app->radio.frequency_hz, std::numeric_limits<std::uint64_t>::max());
+    EXPECT_FALSE(host.find_item(vfo, "##digit20").has_value());
+    click(vfo, "##digit0"); // wider than the window, the row starts at its left
+
+    EXPECT_EQ(app->radio.step_hz, 10'000'000'000'000'000'000u);
+    app->radio.step_hz = 1'000'000;
+    scroll(vfo, display(), 1.0f);
+    EXPECT_EQ(app->radio.frequency_hz, 74'800'000u) << "tuning from there clamps to the model";
+}
+
+TEST_F(OperatingPanels, PointerOnTheDisplayKeepsTheCursorBlinking) {
+    start_on_line();
+    const ImVec2 at = display();
+    host.redraws_after.clear();
+    host.hover(vfo, Vec2f{at.x, at.y});
+    frame();
+    EXPECT_TRUE(app->pointer_over_frequency_display);
+    EXPECT_NE(std::find(host.redraws_after.begin(), host.redraws_after.end(), 150ms),
+              host.redraws_after.end());
+    host.hover(vfo, Vec2f{at.x, at.y + 400.0f});
+    frame();
+    host.redraws_after.clear();
+    frame();
+    EXPECT_FALSE(app->pointer_over_frequency_display);
+    EXPECT_EQ(std::find(host.redraws_after.begin(), host.redraws_after.end(), 150ms),
+              host.redraws_after.end());
 }
 
 TEST_F(OperatingPanels, KnobTurnsOneStepPerFivePointsOfDrag) {

@@ -102,6 +102,10 @@ class ConsoleApp {
     void follow_root_window(const ViewportState& root);
     // The tuned frequency follows the dial at most every 50 ms; a frame comes back for it.
     void send_frequency_when_due(ViewportHost& host);
+    // Sends the tuned frequency when it changed and the 50 ms have passed; true when it did.
+    // Also run after the windows, so a frequency tuned in this frame leaves without waiting a
+    // frame.
+    bool send_frequency_if_due();
     // In the first frame, a call launcher restored as shown opens.
     void open_restored_call_launcher();
     // A click on the main bar brings every shown window to the front, then the bar itself.

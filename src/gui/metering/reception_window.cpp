@@ -35,6 +35,14 @@ void space(float points) {
     ImGui::Dummy(ImVec2(0.0f, std::max(points, 0.0f)));
 }
 
+// A separator as wide as the group, not the window.
+void group_separator(float width) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddLine(at, ImVec2(at.x + width, at.y),
+                                        ImGui::GetColorU32(ImGuiCol_Separator));
+    ImGui::Dummy(ImVec2(width, 1.0f));
+}
+
 void heading(const ConsoleApp& app, const char* text) {
     look_text(app, {FontFace::Bold, default_font_size}, heading_blue, text);
 }
@@ -68,7 +76,7 @@ void reception_group(ConsoleApp& app, float width) {
     space(6.0f - ImGui::GetStyle().ItemSpacing.y);
     selector_row(app, "AGC:", agcs, r.agc, w, choose_agc);
     space(8.0f);
-    ImGui::Separator();
+    group_separator(w);
     space(8.0f);
     const float half = std::max((w - 6.0f) / 2.0f - 2.0f, 10.0f);
     for (std::size_t i = 0; i < reception_switches.size(); ++i) {

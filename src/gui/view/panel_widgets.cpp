@@ -1,5 +1,7 @@
 #include "gui/view/panel_widgets.h"
 
+#include <algorithm>
+
 #include <imgui_internal.h>
 
 #include "gui/app/console_app.h"
@@ -44,7 +46,8 @@ Sensed sensing_area(const char* label, ImVec2 size, ImGuiMouseCursor cursor) {
 }
 
 void centre_next(float left, float span, float width) {
-    ImGui::SetCursorScreenPos(ImVec2(left + (span - width) * 0.5f, ImGui::GetCursorScreenPos().y));
+    const float offset = std::max((span - width) * 0.5f, 0.0f);
+    ImGui::SetCursorScreenPos(ImVec2(left + offset, ImGui::GetCursorScreenPos().y));
 }
 
 } // namespace kovarel

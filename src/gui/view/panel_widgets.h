@@ -41,7 +41,7 @@ struct Sensed {
 Sensed sensing_area(const char* label, ImVec2 size, ImGuiMouseCursor cursor);
 
 // Moves the cursor so that an item `width` wide is centred in a column from `left`, `span`
-// wide.
+// wide; an item wider than the column starts at its left.
 void centre_next(float left, float span, float width);
 
 } // namespace kovarel
