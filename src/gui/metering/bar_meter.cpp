@@ -13,7 +13,6 @@ namespace kovarel {
 namespace {
 constexpr float group_margin = 8.0f;
 constexpr float bar_height = 14.0f;
-constexpr Rgb title_grey{220, 220, 220};
 constexpr Rgb bar_fill{18, 18, 22};
 constexpr Rgb bar_border{45, 45, 50};
 constexpr TextLook header_look{FontFace::Bold, 11.0f};
@@ -48,7 +47,7 @@ void bar_meter(const ConsoleApp& app, const MeterScale& scale, std::uint8_t raw,
     const std::string reading = meter_reading(scale.meter, raw);
     const ImVec2 top = ImGui::GetCursorScreenPos();
     const ImVec2 reading_size = look_text_size(app, header_look, reading.c_str());
-    look_text(app, header_look, title_grey, scale.title);
+    look_text(app, header_look, theme_text_colour(), scale.title);
     draw_look_text(app, header_look, ImVec2(top.x + width - reading_size.x, top.y),
                    meter_accent(scale, raw), reading.c_str());
     ImGui::Dummy(ImVec2(0.0f, 2.0f - ImGui::GetStyle().ItemSpacing.y * 0.5f));

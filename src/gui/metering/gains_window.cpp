@@ -15,7 +15,6 @@ namespace kovarel {
 namespace {
 constexpr float track_height = 14.0f;
 constexpr TextLook header_look{FontFace::Bold, 11.0f};
-constexpr Rgb label_grey{220, 220, 220};
 constexpr Rgb track_fill{15, 15, 18};
 constexpr Rgb track_border{45, 45, 50};
 constexpr int highlight_alpha = 30; // white, straight alpha, over the filled part's top
@@ -28,7 +27,7 @@ void level_slider(ConsoleApp& app, const LevelSlider& slider, float width) {
     const ImVec2 top = ImGui::GetCursorScreenPos();
     const std::string percent = level_percent(value);
     const ImVec2 percent_size = look_text_size(app, header_look, percent.c_str());
-    look_text(app, header_look, label_grey, slider.label);
+    look_text(app, header_look, theme_text_colour(), slider.label);
     draw_look_text(app, header_look, ImVec2(top.x + width - percent_size.x, top.y), slider.accent,
                    percent.c_str());
     ImGui::Dummy(ImVec2(0.0f, std::max(2.0f - ImGui::GetStyle().ItemSpacing.y, 0.0f)));

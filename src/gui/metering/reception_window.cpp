@@ -18,7 +18,6 @@ namespace kovarel {
 
 namespace {
 constexpr Rgb heading_blue{100, 200, 255};
-constexpr Rgb label_grey{220, 220, 220};
 constexpr float row_label_width = 54.0f;
 constexpr float control_height = 22.0f;
 
@@ -53,8 +52,8 @@ void selector_row(ConsoleApp& app, const char* label, const ChoiceRow& choices,
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const TextLook look{FontFace::Regular, 11.0f};
     const ImVec2 text = look_text_size(app, look, label);
-    draw_look_text(app, look, ImVec2(at.x, at.y + (control_height - text.y) * 0.5f), label_grey,
-                   label);
+    draw_look_text(app, look, ImVec2(at.x, at.y + (control_height - text.y) * 0.5f),
+                   theme_text_colour(), label);
     ImGui::Dummy(ImVec2(row_label_width, control_height));
     const float button = std::max((width - row_label_width - 12.0f) / 3.0f - 2.0f, 10.0f);
     for (const Choice& c : choices) {

@@ -21,7 +21,6 @@ namespace kovarel {
 namespace {
 constexpr float widest_content = 400.0f;
 constexpr float button_gap = 6.0f;
-constexpr Rgb heading_grey{220, 220, 220};
 constexpr Rgb heading_blue{100, 200, 255};
 // While the pointer rests on the display the cursor digit blinks: frames keep coming.
 constexpr auto blink_redraw = std::chrono::milliseconds(150);
@@ -97,7 +96,7 @@ void show_vfo_content(ConsoleApp& app) {
     const float width = std::min(widest_content, available);
     const float left = ImGui::GetCursorScreenPos().x + (available - width) * 0.5f;
 
-    centred_heading(app, "ETAT DOUBLE VFO", heading_grey, left, width);
+    centred_heading(app, "ETAT DOUBLE VFO", theme_text_colour(), left, width);
     space(5.0f);
     show_vfo_frames(app, left, width);
     space(8.0f);

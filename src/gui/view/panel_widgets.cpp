@@ -1,12 +1,19 @@
 #include "gui/view/panel_widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <imgui_internal.h>
 
 #include "gui/app/console_app.h"
 
 namespace kovarel {
+
+Rgb theme_text_colour() {
+    const ImVec4 c = ImGui::GetStyle().Colors[ImGuiCol_Text];
+    const auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(v * 255.0f)); };
+    return {channel(c.x), channel(c.y), channel(c.z)};
+}
 
 ImFont* look_font(const ConsoleApp& app, TextLook look) {
     if (app.services().font)

@@ -20,6 +20,10 @@ inline ImU32 packed(Rgb c, int alpha = 255) {
     return IM_COL32(c.r, c.g, c.b, alpha);
 }
 
+// The theme's text colour, (220, 220, 220) in the dark themes: the panels' labels and titles
+// take it so that they stay readable on the light theme's white.
+Rgb theme_text_colour();
+
 // The atlas's font for a look (the current font when the program has none, as in tests).
 ImFont* look_font(const ConsoleApp& app, TextLook look);
 ImVec2 look_text_size(const ConsoleApp& app, TextLook look, const char* text);
