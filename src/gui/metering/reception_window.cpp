@@ -8,9 +8,9 @@
 #include <imgui.h>
 
 #include "gui/app/console_app.h"
-#include "gui/metering/metering_view_parts.h"
 #include "gui/metering/metering_windows.h"
 #include "gui/metering/reception_actions.h"
+#include "gui/metering/reception_window_parts.h"
 #include "gui/view/bevel_button.h"
 #include "gui/view/panel_widgets.h"
 

@@ -10,7 +10,7 @@
 #include "gui/tuning/tuning_windows.h"
 #include "gui/tuning/vfo_actions.h"
 #include "gui/tuning/vfo_tuning.h"
-#include "gui/tuning/vfo_view_parts.h"
+#include "gui/tuning/vfo_window_parts.h"
 #include "gui/view/bevel_button.h"
 #include "gui/view/keyboard.h"
 #include "gui/view/panel.h"

@@ -5,7 +5,7 @@
 #include <imgui.h>
 
 #include "gui/app/console_app.h"
-#include "gui/metering/metering_view_parts.h"
+#include "gui/metering/reception_window_parts.h"
 #include "gui/view/panel_widgets.h"
 
 namespace kovarel {

@@ -9,7 +9,7 @@
 #include "gui/tuning/frequency_digits.h"
 #include "gui/tuning/vfo_actions.h"
 #include "gui/tuning/vfo_tuning.h"
-#include "gui/tuning/vfo_view_parts.h"
+#include "gui/tuning/vfo_window_parts.h"
 #include "gui/view/keyboard.h"
 #include "gui/view/panel_widgets.h"
 

@@ -7,7 +7,7 @@
 #include "gui/app/console_app.h"
 #include "gui/tuning/frequency_digits.h"
 #include "gui/tuning/vfo_actions.h"
-#include "gui/tuning/vfo_view_parts.h"
+#include "gui/tuning/vfo_window_parts.h"
 #include "gui/view/bevel_button.h"
 #include "gui/view/panel_widgets.h"
 
