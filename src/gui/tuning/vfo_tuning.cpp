@@ -25,10 +25,6 @@ std::uint64_t magnitude(std::int64_t steps) {
 }
 } // namespace
 
-bool transceiver_on_line(const ConsoleApp& app) {
-    return app.link_up && app.transceiver_on;
-}
-
 std::uint64_t clamp_frequency(std::uint64_t hz, const RadioModel& model) {
     if (hz < lowest_settable_hz) return lowest_settable_hz;
     if (hz > model.max_hz) return model.max_hz;

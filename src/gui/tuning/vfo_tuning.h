@@ -5,15 +5,13 @@
 #include <cstdint>
 
 #include "comm/radio_model.h"
+#include "gui/station/station_tuning.h" // transceiver_on_line
 
 namespace kovarel {
 
 class ConsoleApp;
 
 inline constexpr std::uint64_t lowest_settable_hz = 30'000;
-
-// The transceiver is on line: the link is up and the transceiver has reported since.
-bool transceiver_on_line(const ConsoleApp& app);
 
 // A requested frequency within what the model accepts: 30 000 Hz at the bottom, the model's
 // highest frequency at the top.
