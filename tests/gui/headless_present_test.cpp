@@ -140,11 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"a"}}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
-// The console itself: a link report that changes the main bar (the transceiver comes on, so the
-// power button changes) draws the main window and no floating one.
+// The console itself: a link report that brings the transceiver on changes the main bar (the
+// power button) and the VFO window's transmit button ("RX VEILLE" becomes "RX ACTIF"): those two
+// windows are drawn, the others not. An S meter reading of 0, as shown before, changes nothing
+// in the reception window.
 class ConsolePresenting : public ConsoleFixture {};
 
-TEST_F(ConsolePresenting, ReportChangingTheBarDrawsOnlyTheMainWindow) {
+TEST_F(ConsolePresenting, ReportBringingTheTransceiverOnDrawsOnlyTheWindowsItChanges) {
     start();
     auto commands = MessageQueue<LinkCommand>::create();
     auto events = MessageQueue<LinkEvent>::create();
@@ -154,14 +156,15 @@ TEST_F(ConsolePresenting, ReportChangingTheBarDrawsOnlyTheMainWindow) {
     frame();
     ASSERT_EQ(host.presented(), Ids{});
 
-    ASSERT_TRUE(events.sender.send(ev::Meter{0x02, 1}));
+    ASSERT_TRUE(events.sender.send(ev::Meter{0x02, 0}));
     frame();
     ASSERT_TRUE(app->transceiver_on);
-    EXPECT_EQ(host.presented(), Ids{HeadlessHost::root});
+    EXPECT_EQ(host.presented(), (Ids{HeadlessHost::root, "vfo_window"}));
+    ASSERT_TRUE(host.visible("mid_window")) << "shown, and left alone";
     frame();
     EXPECT_EQ(host.presented(), Ids{});
     // A report that changes nothing shown draws nothing.
-    ASSERT_TRUE(events.sender.send(ev::Meter{0x02, 1}));
+    ASSERT_TRUE(events.sender.send(ev::Meter{0x02, 0}));
     frame();
     EXPECT_EQ(host.presented(), Ids{});
 }

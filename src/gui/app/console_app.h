@@ -103,15 +103,23 @@ class ConsoleApp {
     void follow_root_window(const ViewportState& root);
     // The tuned frequency follows the dial at most every 50 ms; a frame comes back for it.
     void send_frequency_when_due(ViewportHost& host);
+    // Sends the tuned frequency when it changed and the 50 ms have passed; true when it did.
+    // Also run after the windows, so a frequency tuned in this frame leaves without waiting a
+    // frame.
+    bool send_frequency_if_due();
     // In the first frame, a call launcher restored as shown opens.
     void open_restored_call_launcher();
     // A click on the main bar brings every shown window to the front, then the bar itself.
     void raise_on_bar_focus(ViewportHost& host);
     // This frame's focus name becomes the previous one.
     void remember_focus();
-    // The space-bar rule on this frame's key edges: `window_active` tells whether the window
-    // has the keyboard focus or the pointer over it.
-    void apply_space_bar(const SpaceBarKeys& keys, bool window_active, ViewportHost& host);
+    // The space-bar rule on this frame's key edges of one window: `window_active` tells whether
+    // the window has the keyboard focus or the pointer over it.
+    void apply_space_bar(const SpaceBarKeys& keys, SpaceBarWindow window, bool window_active,
+                         ViewportHost& host);
+    // At the end of the frame: a push-to-talk hold whose window read no keys this frame (closed
+    // or hidden) releases the transmitter.
+    void release_space_bar_left_behind(ViewportHost& host);
 
     // ---- Shell windows ----
     // Enumerates the serial ports again: a good enumeration replaces the list, even with none;
@@ -148,10 +156,13 @@ class ConsoleApp {
     ConsoleInstant last_operator_action;
     std::uint64_t last_sent_frequency = 0;
     ConsoleInstant last_frequency_send;
+    // The command queue's sent count just after the last frequency set, until the worker took it.
+    std::optional<std::uint64_t> frequency_set_mark;
     bool pointer_over_frequency_display = false;
     bool nearby_lists_stale = false; // a report moved the dial: the nearby lists need a refresh
     float knob_angle = 0.0f;
     float knob_remainder = 0.0f;
+    SpaceBarHold space_bar_hold;
 
     // ---- Desktop ----
     DesktopState desktop;

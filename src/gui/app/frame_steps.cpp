@@ -20,15 +20,28 @@ void ConsoleApp::follow_root_window(const ViewportState& root) {
     if (root.focused) desktop.focused_name = root_window_name;
 }
 
+// The 50 ms run from the moment the worker is seen taking the last set (it may have waited in
+// the queue for the worker's next pass), so sets reach the radio at least 50 ms apart; while
+// the set waits in the queue, frames keep coming to see it taken.
 void ConsoleApp::send_frequency_when_due(ViewportHost& host) {
-    if (!link_up || !transceiver_on || radio.frequency_hz == last_sent_frequency) return;
-    if (now() - last_frequency_send >= frequency_send_period) {
-        send(cmd::SetFrequency{radio.frequency_hz});
-        last_sent_frequency = radio.frequency_hz;
+    if (frequency_set_mark && command_sender &&
+        command_sender->taken_count() >= *frequency_set_mark) {
         last_frequency_send = now();
-    } else {
-        host.request_redraw_after(std::chrono::milliseconds(10));
+        frequency_set_mark.reset();
     }
+    if (!link_up || !transceiver_on) return;
+    const bool waiting = radio.frequency_hz != last_sent_frequency && !send_frequency_if_due();
+    if (waiting || frequency_set_mark) host.request_redraw_after(std::chrono::milliseconds(10));
+}
+
+bool ConsoleApp::send_frequency_if_due() {
+    if (!link_up || !transceiver_on || radio.frequency_hz == last_sent_frequency) return false;
+    if (now() - last_frequency_send < frequency_send_period) return false;
+    send(cmd::SetFrequency{radio.frequency_hz});
+    last_sent_frequency = radio.frequency_hz;
+    last_frequency_send = now();
+    if (command_sender) frequency_set_mark = command_sender->sent_count();
+    return true;
 }
 
 void ConsoleApp::open_restored_call_launcher() {

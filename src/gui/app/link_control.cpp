@@ -15,6 +15,7 @@ void ConsoleApp::attach_link(CommandSender commands, EventReceiver events, StopF
     link_up = true;
     transceiver_on = false;
     state_push_end.reset();
+    frequency_set_mark.reset();
 }
 
 void ConsoleApp::disconnect() {
@@ -28,6 +29,7 @@ void ConsoleApp::disconnect() {
     link_up = false;
     transceiver_on = false;
     state_push_end.reset();
+    frequency_set_mark.reset();
     command_sender.reset();
     event_receiver.reset();
 }

@@ -17,14 +17,42 @@ std::optional<bool> space_bar_transmit(const SpaceBarKeys& keys, bool window_act
     return std::nullopt;
 }
 
-void ConsoleApp::apply_space_bar(const SpaceBarKeys& keys, bool window_active, ViewportHost& host) {
-    const std::optional<bool> transmit = space_bar_transmit(
-        keys, window_active, {transceiver_on, radio.tx_lock, radio.transmitting});
-    if (!transmit) return;
-    radio.transmitting = *transmit;
-    mark_operator_action();
-    if (link_up) send(cmd::SetPtt{*transmit});
+namespace {
+void key_transmitter(ConsoleApp& app, bool transmit, ViewportHost& host) {
+    app.radio.transmitting = transmit;
+    app.mark_operator_action();
+    if (app.link_up) app.send(cmd::SetPtt{transmit});
     host.request_redraw();
+}
+
+// A hold ends when something else released the transmitter or the lock now latches it.
+void forget_finished_hold(ConsoleApp& app) {
+    if (!app.radio.transmitting || app.radio.tx_lock) app.space_bar_hold = {};
+}
+} // namespace
+
+void ConsoleApp::apply_space_bar(const SpaceBarKeys& keys, SpaceBarWindow window,
+                                 bool window_active, ViewportHost& host) {
+    forget_finished_hold(*this);
+    std::optional<bool> transmit = space_bar_transmit(
+        keys, window_active, {transceiver_on, radio.tx_lock, radio.transmitting});
+    if (space_bar_hold.holder == window) {
+        space_bar_hold.seen_this_frame = true;
+        if (!transmit && !keys.down) transmit = false; // the release went missing
+    }
+    if (!transmit) return;
+    key_transmitter(*this, *transmit, host);
+    space_bar_hold = {};
+    if (*transmit && !radio.tx_lock) space_bar_hold = {window, true};
+}
+
+void ConsoleApp::release_space_bar_left_behind(ViewportHost& host) {
+    forget_finished_hold(*this);
+    if (space_bar_hold.holder && !space_bar_hold.seen_this_frame) {
+        key_transmitter(*this, false, host);
+        space_bar_hold = {};
+    }
+    space_bar_hold.seen_this_frame = false;
 }
 
 } // namespace kovarel

@@ -12,7 +12,6 @@
 #include "gui/station/station_windows.h"
 #include "gui/tuning/tuning_windows.h"
 #include "gui/view/apply_theme.h"
-#include "gui/view/keyboard.h"
 #include "gui/view/panel.h"
 #include "gui/view/shell_windows.h"
 
@@ -62,10 +61,7 @@ void show_window(ConsoleApp& app, ViewportHost& host, WindowId id) {
     if (id == WindowId::Scope) prepare_scope_window(app, host);
     const ViewportState state = host.show_viewport(window_request(app, id), [&] {
         draw_window_panel(app, id);
-        if (id == WindowId::Vfo) {
-            // The space bar keys the transmitter while this window has the focus or the pointer.
-            apply_space_bar(app, app.vfo_window_focused || pointer_over_display(), host);
-        }
+        if (id == WindowId::Vfo) finish_vfo_window(app, host);
     });
     follow_floating_window(app, id, state);
 }

@@ -27,9 +27,11 @@ void ConsoleApp::update(ViewportHost& host) {
     show_main_bar(*this, host);
     open_restored_call_launcher();
     show_floating_windows(*this, host);
+    send_frequency_if_due();
     show_desktop_label();
     // The space bar on the main window's keyboard input.
     kovarel::apply_space_bar(*this, root.focused || pointer_over_display(), host);
+    release_space_bar_left_behind(host);
 
     raise_on_bar_focus(host);
     remember_focus();

@@ -1,0 +1,70 @@
+// The bar meter and the framed group of the reception window.
+#include <algorithm>
+#include <string>
+
+#include <imgui.h>
+
+#include "gui/app/console_app.h"
+#include "gui/metering/reception_window_parts.h"
+#include "gui/view/panel_widgets.h"
+
+namespace kovarel {
+
+namespace {
+constexpr float group_margin = 8.0f;
+constexpr float bar_height = 14.0f;
+constexpr Rgb bar_fill{18, 18, 22};
+constexpr Rgb bar_border{45, 45, 50};
+constexpr TextLook header_look{FontFace::Bold, 11.0f};
+} // namespace
+
+FramedGroup::FramedGroup(float width)
+    : top_left_(ImGui::GetCursorScreenPos()), width_(width),
+      inner_width_(std::max(width - 2 * group_margin, 0.0f)) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->ChannelsSplit(2);
+    draw->ChannelsSetCurrent(1);
+    ImGui::SetCursorScreenPos(ImVec2(top_left_.x + group_margin, top_left_.y + group_margin));
+    ImGui::BeginGroup();
+}
+
+FramedGroup::~FramedGroup() {
+    ImGui::EndGroup();
+    const float bottom = ImGui::GetItemRectMax().y + group_margin;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->ChannelsSetCurrent(0);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 max(top_left_.x + width_, bottom);
+    draw->AddRectFilled(top_left_, max, ImGui::GetColorU32(style.Colors[ImGuiCol_ChildBg]), 4.0f);
+    draw->AddRect(top_left_, max, ImGui::GetColorU32(style.Colors[ImGuiCol_Border]), 4.0f, 0,
+                  std::max(style.ChildBorderSize, 1.0f));
+    draw->ChannelsMerge();
+    ImGui::SetCursorScreenPos(ImVec2(top_left_.x, bottom));
+    ImGui::Dummy(ImVec2(width_, 0.0f));
+}
+
+void bar_meter(const ConsoleApp& app, const MeterScale& scale, std::uint8_t raw, float width) {
+    const std::string reading = meter_reading(scale.meter, raw);
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    const ImVec2 reading_size = look_text_size(app, header_look, reading.c_str());
+    look_text(app, header_look, theme_text_colour(), scale.title);
+    draw_look_text(app, header_look, ImVec2(top.x + width - reading_size.x, top.y),
+                   meter_accent(scale, raw), reading.c_str());
+    ImGui::Dummy(ImVec2(0.0f, 2.0f - ImGui::GetStyle().ItemSpacing.y * 0.5f));
+
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    const ImVec2 max(min.x + std::max(width, 0.0f), min.y + bar_height);
+    ImGui::Dummy(ImVec2(std::max(width, 0.0f), bar_height));
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(min, max, packed(bar_fill), 4.0f);
+    draw->AddRect(min, max, packed(bar_border), 4.0f, 0, 1.0f);
+    const std::size_t lit = lit_segments(raw, scale.full_scale);
+    for (std::size_t i = 0; i < meter_segment_count; ++i) {
+        const SegmentSpan span = segment_span(i, min.x, max.x - min.x);
+        if (span.right <= span.left) continue;
+        draw->AddRectFilled(ImVec2(span.left, min.y + 2.0f), ImVec2(span.right, max.y - 2.0f),
+                            packed(segment_colour(i, i < lit)), 1.0f);
+    }
+}
+
+} // namespace kovarel
