@@ -171,7 +171,7 @@ TEST_F(BeaconCycle, SpaceBarKeyingWhileListeningStopsTheLoopAndUnkeys) {
     frame_at(t0 + 6s);
     ASSERT_EQ(phase(), BeaconPhase::Listening);
     taken();
-    app->apply_space_bar(SpaceBarKeys{.pressed = true}, true, host);
+    app->apply_space_bar(SpaceBarKeys{.pressed = true}, SpaceBarWindow::Main, true, host);
     frame();
     EXPECT_FALSE(app->call_launcher.running);
     EXPECT_EQ(taken(), (std::vector<std::string>{"PTT on", "PTT off", "DATA off"}));
