@@ -36,6 +36,13 @@ ImVec4 colour4(ScopeColour c) {
     return rgb_colour(c.rgb, c.alpha);
 }
 
+// The headings' light grey would vanish on the Light theme's white: there they take its text
+// colour.
+ImVec4 heading_colour(const ConsoleApp& app) {
+    if (app.desktop.theme == Theme::Light) return ImGui::GetStyle().Colors[ImGuiCol_Text];
+    return colour4(scope_heading_grey);
+}
+
 // Drop-down lists and plots are named by their ids, as the item hooks of the UI tests find them.
 bool begin_list(const char* id, const char* preview) {
     ImGuiContext& g = *ImGui::GetCurrentContext();
@@ -267,11 +274,11 @@ void waterfall_heading(ConsoleApp& app) {
         const std::uint64_t hz = cursor_frequency(app.radio.frequency_hz, app.radio.scope_span_hz,
                                                   scope.cursor_fraction, app.link.model());
         const std::string mhz = cursor_text(hz, app.radio.scope_span_hz);
-        ImGui::TextColored(colour4(scope_heading_grey),
+        ImGui::TextColored(heading_colour(app),
                            "Historique Cascade (Waterfall) - Curseur : %s (Cliquer pour accorder)",
                            mhz.c_str());
     } else {
-        ImGui::TextColored(colour4(scope_heading_grey),
+        ImGui::TextColored(heading_colour(app),
                            "Historique Cascade (Waterfall) - Cliquer pour accorder");
     }
 }
@@ -304,7 +311,7 @@ void show_scope_content(ConsoleApp& app) {
     waterfall_settings(app);
     {
         FontScope font(app, FontFace::Regular, 11.0f);
-        ImGui::TextColored(colour4(scope_heading_grey), "Spectre FFT en Temps Réel");
+        ImGui::TextColored(heading_colour(app), "Spectre FFT en Temps Réel");
     }
     PointerOverPlots pointer;
     spectrum_plot(app, pointer);
