@@ -8,6 +8,7 @@
 #include "gui/scope/scope_state.h"
 #include "gui/scope/scope_tuning.h"
 #include "gui/scope/waterfall_upload.h"
+#include "gui/tuning/frequency_digits.h"
 
 namespace kovarel {
 namespace {
@@ -172,9 +173,9 @@ TEST(ScopeTuning, TextsOfTheSpanAndTheCursor) {
     EXPECT_EQ(span_closed_text(2'500), "±1.25 kHz");
     EXPECT_EQ(cursor_text(14'049'000, 50'000), "14.0490 MHz");
     EXPECT_EQ(cursor_text(14'074'000, 100'000), "14.074 MHz");
-    EXPECT_EQ(grouped_frequency_digits(7'074'000), "07.074.000");
-    EXPECT_EQ(grouped_frequency_digits(144'300'000), "144.300.000");
-    EXPECT_EQ(grouped_frequency_digits(1'296'500'000), "1.296.500.000");
+    EXPECT_EQ(grouped_frequency(7'074'000), "07.074.000");
+    EXPECT_EQ(grouped_frequency(144'300'000), "144.300.000");
+    EXPECT_EQ(grouped_frequency(1'296'500'000), "1.296.500.000");
 }
 
 } // namespace

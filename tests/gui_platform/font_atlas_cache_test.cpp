@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/gui/fonts.h"
 
 namespace kovarel {
@@ -20,8 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// One folder per test and process: the tests run in parallel, and two builds' suites may run on
+// the same machine at once.
 fs::path fresh_folder(const std::string& name) {
-    const fs::path folder = fs::temp_directory_path() / ("kovarel_font_cache_" + name);
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const fs::path folder = fs::temp_directory_path() / ("kovarel_font_cache_" + name + "_" + test +
+                                                         "_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;

@@ -1,16 +1,16 @@
 #include "gui/scope/scope_controls.h"
 
 #include <algorithm>
-#include <array>
 
 #include "gui/app/console_app.h"
 #include "gui/scope/scope_tuning.h"
 #include "gui/station/station_tuning.h"
+#include "gui/tuning/frequency_digits.h"
+#include "gui/tuning/vfo_tuning.h"
 
 namespace kovarel {
 
 namespace {
-constexpr std::array<std::uint64_t, 7> named_steps{1, 10, 100, 1'000, 10'000, 100'000, 1'000'000};
 
 std::int64_t signed_hz(std::uint64_t hz) {
     return static_cast<std::int64_t>(hz);
@@ -54,23 +54,15 @@ void tune_by_wheel(ConsoleApp& app, int direction, bool over_plot) {
 }
 
 void step_larger(ConsoleApp& app) {
-    std::uint64_t& step = app.radio.step_hz;
-    const auto named = std::find(named_steps.begin(), named_steps.end(), step);
-    if (named != named_steps.end() && named + 1 != named_steps.end()) step = *(named + 1);
+    app.radio.step_hz = larger_named_step(app.radio.step_hz);
 }
 
 void step_smaller(ConsoleApp& app) {
-    std::uint64_t& step = app.radio.step_hz;
-    const auto named = std::find(named_steps.begin(), named_steps.end(), step);
-    if (named != named_steps.end() && named != named_steps.begin()) step = *(named - 1);
+    app.radio.step_hz = smaller_named_step(app.radio.step_hz);
 }
 
 void tune_by_step(ConsoleApp& app, int direction) {
-    if (direction == 0) return;
-    const std::int64_t step =
-        signed_hz(std::min<std::uint64_t>(app.radio.step_hz, 1'000'000'000'000));
-    set_frequency_from_scope(app,
-                             signed_hz(app.radio.frequency_hz) + (direction > 0 ? step : -step));
+    if (direction != 0) tune_by_steps(app, direction > 0 ? 1 : -1);
 }
 
 } // namespace kovarel

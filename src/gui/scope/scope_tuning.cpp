@@ -46,19 +46,6 @@ std::uint64_t cursor_frequency(std::uint64_t centre_hz, std::uint32_t span_hz, f
         rounded, static_cast<std::int64_t>(model.min_hz), static_cast<std::int64_t>(model.max_hz)));
 }
 
-std::string grouped_frequency_digits(std::uint64_t hz) {
-    const std::size_t digits = hz < 100'000'000 ? 8 : hz < 1'000'000'000 ? 9 : 10;
-    std::string plain = std::to_string(hz);
-    if (plain.size() < digits) plain.insert(0, digits - plain.size(), '0');
-    std::string grouped;
-    for (std::size_t i = 0; i < plain.size(); ++i) {
-        // Dots fall every three digits counted from the right.
-        if (i != 0 && (plain.size() - i) % 3 == 0) grouped += '.';
-        grouped += plain[i];
-    }
-    return grouped;
-}
-
 std::string cursor_text(std::uint64_t frequency_hz, std::uint32_t span_hz) {
     char text[48];
     std::snprintf(text, sizeof text, "%.*f MHz", cursor_decimals(span_hz),

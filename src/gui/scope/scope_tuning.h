@@ -46,10 +46,6 @@ float pointer_fraction(float pointer_x, float left, float width);
 std::uint64_t cursor_frequency(std::uint64_t centre_hz, std::uint32_t span_hz, float fraction,
                                const RadioModel& model);
 
-// The frequency as the console writes it, zero-padded and grouped by dots: 07.074.000 below
-// 100 MHz, 144.300.000 below 1 GHz, 1.296.500.000 above.
-std::string grouped_frequency_digits(std::uint64_t hz);
-
 // The cursor text: the frequency in megahertz with the quantum's decimals, "{} MHz".
 std::string cursor_text(std::uint64_t frequency_hz, std::uint32_t span_hz);
 

@@ -15,6 +15,7 @@
 #include "gui/scope/scope_tuning.h"
 #include "gui/scope/scope_windows.h"
 #include "gui/scope/waterfall_upload.h"
+#include "gui/tuning/frequency_digits.h"
 #include "gui/view/bevel_button.h"
 #include "gui/view/panel.h"
 #include "gui/view/text_style.h"
@@ -85,7 +86,7 @@ void dial_row(ConsoleApp& app) {
         const ScopeColour colour =
             app.desktop.theme == Theme::Light ? scope_frequency_blue : scope_frequency_green;
         ImGui::TextColored(colour4(colour), "%s MHz",
-                           grouped_frequency_digits(app.radio.frequency_hz).c_str());
+                           grouped_frequency(app.radio.frequency_hz).c_str());
     }
     constexpr Vec2f button{150.0f, 22.0f};
     ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - button.x, 0.0f));

@@ -4,6 +4,7 @@
 
 #include "gui/app/console_app.h"
 #include "gui/station/station_lists.h"
+#include "gui/tuning/vfo_tuning.h"
 
 namespace kovarel {
 
@@ -12,13 +13,7 @@ bool transceiver_on_line(const ConsoleApp& app) {
 }
 
 void set_dial_frequency(ConsoleApp& app, std::uint64_t requested_hz) {
-    const RadioModel& model = app.link.model();
-    const std::uint64_t hz = std::clamp(requested_hz, model.min_hz, model.max_hz);
-    if (hz == app.radio.frequency_hz) return;
-    app.radio.frequency_hz = hz;
-    app.radio.active_vfo().frequency_hz = hz;
-    app.mark_operator_action();
-    refresh_station_lists(app);
+    if (set_frequency(app, requested_hz)) refresh_station_lists(app);
 }
 
 void tune_to(ConsoleApp& app, std::uint64_t hz, OperatingMode mode) {
