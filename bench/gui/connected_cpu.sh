@@ -4,8 +4,9 @@
 # first-run windows shown, and the spectrum window shown with the stream on (or hidden, with
 # --scope-hidden). After a warm-up, the console and the X server are sampled from /proc: CPU %
 # of one core, the console's RSS (median of one sample a second, and the peak), sweeps drawn
-# per second (waterfall rows written into the texture) and presents per window per second (from
-# the console's KOVAREL_DRAW_TRACE record). Several runs; medians and ranges are printed.
+# per second (waterfall rows written into the texture), presents per window per second and the
+# pixels drawn again per present (from the console's KOVAREL_DRAW_TRACE record). Several runs;
+# medians and ranges are printed.
 # Usage: connected_cpu.sh [--scope-hidden] [build folder] [runs] [warm-up s] [sample s]
 set -u
 SCOPE_SHOWN=1
@@ -78,10 +79,12 @@ one_run() {
     echo "rss_peak $(awk -v k="$(hwm_kb $CONSOLE_PID)" 'BEGIN {printf "%.1f", k / 1024}')" >>"run$run.figures"
     awk -v from="$from_ms" -v to="$to_ms" '$1 > from && $1 <= to {
             if ($2 == "texture") rows += $3
-            else if ($2 == "present") { w = $0; sub(/^[^ ]+ present /, "", w); gsub(/ /, "_", w); n[w]++ } }
+            else if ($2 == "present") { n[$3]++; px[$3] += $4 } }
         END { s = (to - from) / 1000; if (s <= 0) s = 1
               printf "sweeps_drawn_per_s %.1f\n", rows / s
-              for (w in n) printf "presents_per_s:%s %.1f\n", w, n[w] / s }' draw.trace >>"run$run.figures"
+              for (w in n) {
+                  printf "presents_per_s:%s %.1f\n", w, n[w] / s
+                  printf "kpixels_drawn_per_present:%s %.1f\n", w, px[w] / n[w] / 1000 } }' draw.trace >>"run$run.figures"
     echo "windows shown: $(viewable_count $CONSOLE_PID), run $run: $(paste -sd' ' "run$run.figures")"
     close_and_wait $CONSOLE_PID "$BAR_WINDOW" 15
     stop_sim

@@ -1,6 +1,7 @@
 #pragma once
 // Opt-in record of what the host draws, for the figures scripts. With KOVAREL_DRAW_TRACE=<file>
-// in the environment each presented window appends "<ms> present <window id>" and each texture
+// in the environment each presented window appends "<ms> present <window id> <pixels drawn>"
+// (the pixels drawn again; the rest of the window kept its picture) and each texture
 // write "<ms> texture <rows>" to that file (milliseconds on the monotonic clock since the first
 // record). Without the variable a record costs one branch.
 #include <chrono>
@@ -22,10 +23,10 @@ class DrawTrace {
     DrawTrace(const DrawTrace&) = delete;
     DrawTrace& operator=(const DrawTrace&) = delete;
 
-    void presented(std::string_view window_id) {
+    void presented(std::string_view window_id, long pixels_drawn) {
         if (file_ != nullptr)
-            std::fprintf(file_, "%.1f present %.*s\n", elapsed_ms(),
-                         static_cast<int>(window_id.size()), window_id.data());
+            std::fprintf(file_, "%.1f present %.*s %ld\n", elapsed_ms(),
+                         static_cast<int>(window_id.size()), window_id.data(), pixels_drawn);
     }
     void texture_written(int rows) {
         if (file_ != nullptr) std::fprintf(file_, "%.1f texture %d\n", elapsed_ms(), rows);

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "platform/gui/input_queue.h"
+#include "platform/gui/picture_damage.h"
 #include "platform/gui/present_tracker.h"
 #include "platform/gui/viewport_host.h"
 
@@ -33,6 +34,7 @@ struct NativeWindow {
     bool close_requested = false;  // close button pressed since the console last looked
     bool drawn_this_frame = false; // its draw lists wait to be presented at the frame's end
     PresentTracker present;        // whether those draw lists differ from what is on screen
+    PictureDamage damage;          // where they differ, triangle by triangle
 
     // An outer position still to be put in place once the window manager has framed the window.
     std::optional<Vec2f> pending_outer_position;

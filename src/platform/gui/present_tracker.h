@@ -13,6 +13,7 @@ class PresentTracker {
   public:
     // The picture on screen can no longer be trusted (exposed, resized, shown, restored).
     void invalidate() { stale_ = true; }
+    bool stale() const { return stale_; }
 
     // Whether a frame whose draw data has the fingerprint `picture` must be presented.
     bool needs_present(std::uint64_t picture) const {

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <SDL_opengl.h>
 #include <imgui_impl_opengl3.h>
 
 #include "platform/gui/draw_data_hash.h"
 #include "platform/gui/draw_trace.h"
+#include "platform/gui/kept_back_buffer.h"
+#include "platform/gui/picture_damage.h"
 #include "platform/gui/font_texture.h"
 #include "platform/gui/sdl_input.h"
 #include "platform/gui/startup_trace.h"
@@ -135,6 +138,8 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
     SDL_GL_MakeCurrent(host->root_->window, host->gl_);
     SDL_GL_SetSwapInterval(0);
     host->textures_ = std::make_unique<GlTextures>();
+    host->back_buffer_kept_ =
+        std::getenv("KOVAREL_DRAW_WHOLE") == nullptr && back_buffer_kept(host->root_->window, kClear);
     startup_mark("GL context created");
 
     host->cursors_ = std::make_unique<MouseCursors>();
@@ -333,13 +338,39 @@ void SdlHost::present(NativeWindow& window) {
     int drawable_width = 0;
     int drawable_height = 0;
     SDL_GL_GetDrawableSize(window.window, &drawable_width, &drawable_height);
+    const auto version = [this](ImTextureID id) {
+        return textures_->version(reinterpret_cast<std::uintptr_t>(id));
+    };
+    const DamageArea whole{data->DisplayPos,
+                           ImVec2(data->DisplayPos.x + data->DisplaySize.x,
+                                  data->DisplayPos.y + data->DisplaySize.y)};
+    DamageArea damage = whole;
+    if (back_buffer_kept_) {
+        if (window.present.stale()) window.damage.forget();
+        damage = window.damage.record(*data, version);
+    }
     glViewport(0, 0, drawable_width, drawable_height);
-    glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(data);
+    long drawn_pixels = 0;
+    if (!damage.empty()) {
+        // Only the damaged pixels are cleared and drawn; the back buffer keeps the others.
+        const ImVec2 scale = data->FramebufferScale;
+        const auto pixel = [](float value) { return static_cast<int>(std::lround(value)); };
+        const int x0 = pixel((damage.min.x - data->DisplayPos.x) * scale.x);
+        const int y0 = pixel((damage.min.y - data->DisplayPos.y) * scale.y);
+        const int x1 = pixel((damage.max.x - data->DisplayPos.x) * scale.x);
+        const int y1 = pixel((damage.max.y - data->DisplayPos.y) * scale.y);
+        drawn_pixels = static_cast<long>(x1 - x0) * (y1 - y0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, drawable_height - y1, x1 - x0, y1 - y0);
+        glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        clip_draw_data_to(*data, damage);
+        ImGui_ImplOpenGL3_RenderDrawData(data);
+    }
     SDL_GL_SwapWindow(window.window);
+    DrawTrace::instance().presented(window.id, drawn_pixels);
     window.present.presented(picture);
-    DrawTrace::instance().presented(window.id);
 }
 
 ViewportState SdlHost::show_viewport(const ViewportRequest& request,

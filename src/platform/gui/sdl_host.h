@@ -104,6 +104,8 @@ class SdlHost final : public ViewportHost {
     std::shared_ptr<std::atomic<bool>> wake_pending_ = std::make_shared<std::atomic<bool>>(false);
     bool root_closing_ = false;
     bool in_frame_ = false;
+    // The driver keeps each window's back buffer across swaps: frames are drawn where they changed.
+    bool back_buffer_kept_ = false;
 };
 
 } // namespace kovarel
