@@ -291,7 +291,7 @@ TEST_P(SpaceBarAndTextField, FocusedFieldTakesTheSpace) {
     start_on_line();
     std::string text;
     auto window_frame = [&] {
-        host.show_viewport({"text_window", "Texte", std::nullopt, Vec2f{0, 0}, Vec2f{300, 200}},
+        host.show_viewport({"text_window", "Texte", std::nullopt, Vec2f{0, 0}, Vec2f{300, 200}, {}},
                            [&] {
                                ImGui::SetNextWindowPos(ImVec2(0, 0));
                                ImGui::SetNextWindowSize(ImVec2(300, 200));

@@ -158,6 +158,10 @@ ViewportState HeadlessHost::show_viewport(const ViewportRequest& request,
             : create_window(request.id, at_least(system_default_size, request.min_inner_size));
     window.title = request.title;
     window.min_inner_size = request.min_inner_size;
+    if (request.background != window.background) {
+        window.background = request.background;
+        window.present.invalidate(); // the draw data does not show the background
+    }
     if (!window.visible) {
         ++window.creations;
         window.present.invalidate();

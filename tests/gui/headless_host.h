@@ -31,6 +31,7 @@ class HeadlessHost final : public ViewportHost {
         ImGuiContext* context = nullptr;
         ViewportState state;
         std::optional<Vec2f> min_inner_size;
+        std::optional<OpaqueColour> background;          // the colour the window is cleared with
         bool visible = false;                            // shown in the last frame
         bool shown_now = false;                          // shown during the frame being run
         int creations = 0;                               // times it went from hidden to visible

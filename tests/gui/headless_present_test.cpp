@@ -21,6 +21,7 @@ struct Scene {
     std::string b_text = "beta";
     TextureHandle image;
     bool show_b = true;
+    std::optional<OpaqueColour> a_background;
 };
 
 void fill_window(const char* name, const std::string& text, TextureHandle image) {
@@ -35,10 +36,10 @@ void fill_window(const char* name, const std::string& text, TextureHandle image)
 void draw(HeadlessHost& host, const Scene& scene) {
     host.frame([&] {
         fill_window("##bar", "bar", {});
-        host.show_viewport(ViewportRequest{"a", "A", {}, {}, {}},
+        host.show_viewport(ViewportRequest{"a", "A", {}, {}, {}, scene.a_background},
                            [&] { fill_window("##a", scene.a_text, scene.image); });
         if (scene.show_b) {
-            host.show_viewport(ViewportRequest{"b", "B", {}, {}, {}},
+            host.show_viewport(ViewportRequest{"b", "B", {}, {}, {}, {}},
                                [&] { fill_window("##b", scene.b_text, {}); });
         }
     });
@@ -129,6 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                        p.scene.show_b = true;
                    },
                    {"b"}},
+        ChangeCase{"BackgroundOfA",
+                   [](Presenting& p) { p.scene.a_background = OpaqueColour{240, 240, 240}; },
+                   {"a"}},
         ChangeCase{"WriteTheTextureADraws", [](Presenting& p) { p.write(p.image); }, {"a"}},
         ChangeCase{"WriteATextureNobodyDraws", [](Presenting& p) { p.write(p.unused); }, {}},
         ChangeCase{"ResizeTheTextureADraws",

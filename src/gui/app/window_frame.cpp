@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "gui/app/console_app.h"
+#include "gui/app/theme_palette.h"
 #include "main/version.h"
 
 namespace kovarel {
@@ -55,6 +56,8 @@ ViewportRequest window_request(const ConsoleApp& app, WindowId id) {
     request.title = std::string(entry.title);
     if (id == WindowId::Wiki) request.title += version_text();
     request.min_inner_size = entry.min_size;
+    const Rgb panel = theme_palette(app.desktop.theme).panel_background;
+    request.background = OpaqueColour{panel.r, panel.g, panel.b};
     if (!entry.remembers_geometry) {
         request.inner_size = entry.default_size; // always opens at its own size
     } else if (!window.placed) {

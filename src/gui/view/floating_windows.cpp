@@ -46,13 +46,15 @@ constexpr bool drawings_in_id_order() {
 }
 static_assert(drawings_in_id_order(), "one drawing per catalogue row, in the same order");
 
-// The whole native window is one panel in the theme's panel colour; the window's content
-// (drawn by its own panel's function) goes inside.
+// The whole native window is one panel in the theme's panel colour, which the host clears the
+// window with (the window's request names it); the window's content (drawn by its own panel's
+// function) goes inside.
 void draw_window_panel(ConsoleApp& app, WindowId id) {
     apply_theme(app.desktop.theme);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     begin_panel("##window_panel", ImVec2(0, 0), display,
-                ImGui::GetStyle().Colors[ImGuiCol_WindowBg], ImGui::GetStyle().WindowPadding);
+                ImGui::GetStyle().Colors[ImGuiCol_WindowBg], ImGui::GetStyle().WindowPadding,
+                ImGuiWindowFlags_NoBackground);
     window_drawings[static_cast<std::size_t>(id)].draw(app);
     end_panel();
 }

@@ -2,7 +2,8 @@
 
 namespace kovarel {
 
-void begin_panel(const char* id, ImVec2 position, ImVec2 size, ImVec4 fill, ImVec2 margins) {
+void begin_panel(const char* id, ImVec2 position, ImVec2 size, ImVec4 fill, ImVec2 margins,
+                 ImGuiWindowFlags extra_flags) {
     ImGui::SetNextWindowPos(position);
     ImGui::SetNextWindowSize(size);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, fill);
@@ -12,7 +13,7 @@ void begin_panel(const char* id, ImVec2 position, ImVec2 size, ImVec4 fill, ImVe
     constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                        ImGuiWindowFlags_NoSavedSettings |
                                        ImGuiWindowFlags_NoBringToFrontOnFocus;
-    ImGui::Begin(id, nullptr, flags);
+    ImGui::Begin(id, nullptr, flags | extra_flags);
 }
 
 bool pointer_over_display() {

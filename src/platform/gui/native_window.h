@@ -45,6 +45,7 @@ struct NativeWindow {
     std::optional<Vec2f> requested_inner_size;
     std::optional<Vec2f> requested_min_size;
     std::string title;
+    std::optional<OpaqueColour> background; // cleared with; the toolkit's colour when none
     bool renderer_attached = false;
 };
 

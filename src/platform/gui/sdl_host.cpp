@@ -56,7 +56,7 @@ void set_gl_attributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
 // Without a display SDL falls back to its offscreen driver, where the console would run unseen.
@@ -362,7 +362,12 @@ void SdlHost::present(NativeWindow& window) {
         drawn_pixels = static_cast<long>(x1 - x0) * (y1 - y0);
         glEnable(GL_SCISSOR_TEST);
         glScissor(x0, drawable_height - y1, x1 - x0, y1 - y0);
-        glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
+        if (window.background) {
+            glClearColor(window.background->r / 255.0f, window.background->g / 255.0f,
+                         window.background->b / 255.0f, 1.0f);
+        } else {
+            glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
+        }
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
         clip_draw_data_to(*data, damage);
@@ -408,6 +413,7 @@ NativeWindow* SdlHost::open_floating(const ViewportRequest& request) {
     SDL_GL_SetSwapInterval(0);
     attach_imgui(*created.window, *atlas_, font_texture_, scratch_atlas_);
     created.window->requested_inner_size = request.inner_size;
+    created.window->background = request.background;
     floating_.push_back(std::move(created.window));
     return floating_.back().get();
 }
@@ -435,6 +441,10 @@ void SdlHost::update_floating(NativeWindow& window, const ViewportRequest& reque
         if (!reshown) move_outer_to(window, *request.outer_position);
     }
     window.requested_outer_position = request.outer_position;
+    if (request.background != window.background) {
+        window.background = request.background;
+        window.present.invalidate(); // the draw data does not show the background
+    }
     if (reshown) {
         SDL_ShowWindow(window.window);
         window.visible = true;

@@ -59,6 +59,8 @@ class SdlHost final : public ViewportHost {
                                    const std::function<void()>& presented = {});
 
     ViewportState root_state() const override;
+    // Whether frames are drawn only where the picture changed, over the kept back buffer.
+    bool draws_changes_only() const { return back_buffer_kept_; }
     ViewportState show_viewport(const ViewportRequest& request,
                                 const std::function<void()>& content) override;
     void focus_viewport(const std::string& id) override;

@@ -49,12 +49,24 @@ inline PixelArea whole_texture(int width, int height, std::span<const std::uint8
 }
 
 // What the console asks of one floating window in this frame.
+// An opaque colour, 0-255 a channel.
+struct OpaqueColour {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    friend bool operator==(const OpaqueColour&, const OpaqueColour&) = default;
+};
+
 struct ViewportRequest {
     std::string id;                      // window name: the identity of the native window
     std::string title;                   // UTF-8 title bar text
     std::optional<Vec2f> min_inner_size; // smallest inner size the window allows
     std::optional<Vec2f> outer_position; // when given, the window is moved there (outer top-left)
     std::optional<Vec2f> inner_size;     // when given, the window is resized to it
+    // The colour under everything the content draws. The content then draws no background of
+    // its own: filling the window is the host's clear, which costs a software renderer far less
+    // than a window-sized rectangle.
+    std::optional<OpaqueColour> background;
 };
 
 // What the host knows of a native window, as of this frame.
