@@ -114,15 +114,14 @@ TEST_F(GlTexture, SizesAboveTheRendererLimitAreRefused) {
 namespace kovarel {
 namespace {
 
-// The pixels of a window's back buffer, which the host keeps between frames.
+// The pixels of a window's back buffer, which the host keeps between frames; read only when the
+// window was the last one drawn, so its own GL context is the current one.
 std::vector<std::uint8_t> window_pixels(const char* title) {
-    for (Uint32 id = 1; id < 64; ++id) {
-        SDL_Window* window = SDL_GetWindowFromID(id);
-        if (window == nullptr || std::string(SDL_GetWindowTitle(window)) != title) continue;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (window != nullptr && std::string(SDL_GetWindowTitle(window)) == title) {
         int width = 0;
         int height = 0;
         SDL_GL_GetDrawableSize(window, &width, &height);
-        SDL_GL_MakeCurrent(window, SDL_GL_GetCurrentContext());
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4), 0);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -160,7 +159,10 @@ TEST_F(GlTexture, AFrameDrawnWhereItChangedEqualsItDrawnWhole) {
             host_->request_redraw_after(std::chrono::milliseconds(5));
         },
         [&] {
-            if (frame == 5) before = window_pixels("partial redraw");
+            if (frame < 6) {
+                std::vector<std::uint8_t> drawn = window_pixels("partial redraw");
+                if (!drawn.empty()) before = drawn;
+            }
             if (frame == 6) {
                 changed = window_pixels("partial redraw");
                 // The next frame draws the same picture whole, as after an expose.
@@ -184,7 +186,9 @@ TEST_F(GlTexture, AFrameDrawnWhereItChangedEqualsItDrawnWhole) {
             ++frame;
         });
     ASSERT_EQ(error, std::nullopt);
-    ASSERT_FALSE(changed.empty());
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(changed.empty()) << "the change was drawn";
+    ASSERT_FALSE(whole.empty()) << "the expose was drawn";
     EXPECT_NE(changed, before) << "the second picture differs from the first";
     ASSERT_EQ(changed.size(), whole.size());
     std::size_t differing = 0;

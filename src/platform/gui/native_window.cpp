@@ -20,6 +20,7 @@ int points(float value) {
 } // namespace
 
 NativeWindow::~NativeWindow() {
+    if (own_gl != nullptr) SDL_GL_MakeCurrent(window, own_gl);
     if (imgui != nullptr) {
         ImGuiContext* previous = ImGui::GetCurrentContext();
         ImGui::SetCurrentContext(imgui);
@@ -27,6 +28,7 @@ NativeWindow::~NativeWindow() {
         ImGui::DestroyContext(imgui);
         ImGui::SetCurrentContext(previous == imgui ? nullptr : previous);
     }
+    if (own_gl != nullptr) SDL_GL_DeleteContext(own_gl);
     if (window != nullptr) SDL_DestroyWindow(window);
 }
 

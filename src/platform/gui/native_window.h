@@ -21,11 +21,15 @@ struct NativeWindow {
     NativeWindow() = default;
     NativeWindow(const NativeWindow&) = delete;
     NativeWindow& operator=(const NativeWindow&) = delete;
-    ~NativeWindow(); // shuts the renderer down (GL context current) and closes the window
+    ~NativeWindow(); // shuts the renderer down (its GL context current) and closes the window
 
     std::string id;
     SDL_Window* window = nullptr;
     ImGuiContext* imgui = nullptr;
+    // A GL context of its own, sharing the host's textures, or null when the window is drawn
+    // with the host's context. A software renderer keeps a back buffer across swaps only while
+    // its context stays on that one window, so there each floating window has its own.
+    SDL_GLContext own_gl = nullptr;
     InputQueue input;
     std::uint64_t last_frame_ticks = 0; // SDL performance counter at the last NewFrame
 

@@ -108,6 +108,10 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
     }
     set_gl_attributes();
 
+    // Before the fonts worker starts: ImGui decompresses its built-in font through static
+    // buffers, so two threads adding it at once corrupt each other's copy (the worker adds it
+    // when no font was found).
+    host->scratch_atlas_.AddFontDefault();
     host->atlas_ = std::make_unique<ImFontAtlas>();
     host->fonts_loaded_ =
         std::async(std::launch::async, [atlas = host->atlas_.get(), load = options.load_fonts] {
@@ -118,7 +122,6 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
             // loader's build (the colour pictographs) and their Colored marks.
             if (!atlas->IsBuilt()) atlas->Build();
         });
-    host->scratch_atlas_.AddFontDefault();
 
     WindowPlacement placement{options.title, options.outer_position, options.inner_size,
                               std::nullopt, true};
@@ -154,6 +157,7 @@ SdlHost::~SdlHost() {
     if (gl_ != nullptr && root_) SDL_GL_MakeCurrent(root_->window, gl_);
     textures_.reset();
     floating_.clear();
+    if (gl_ != nullptr && root_) SDL_GL_MakeCurrent(root_->window, gl_);
     root_.reset();
     delete_font_texture(font_texture_);
     cursors_.reset();
@@ -334,7 +338,7 @@ void SdlHost::present(NativeWindow& window) {
         return textures_->version(reinterpret_cast<std::uintptr_t>(id));
     });
     if (!window.present.needs_present(picture)) return;
-    SDL_GL_MakeCurrent(window.window, gl_);
+    SDL_GL_MakeCurrent(window.window, window.own_gl != nullptr ? window.own_gl : gl_);
     int drawable_width = 0;
     int drawable_height = 0;
     SDL_GL_GetDrawableSize(window.window, &drawable_width, &drawable_height);
@@ -409,7 +413,20 @@ NativeWindow* SdlHost::open_floating(const ViewportRequest& request) {
         SDL_Log("cannot open window %s: %s", request.id.c_str(), created.error.c_str());
         return nullptr;
     }
-    SDL_GL_MakeCurrent(created.window->window, gl_);
+    if (back_buffer_kept_) {
+        make_gl_current();
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+        created.window->own_gl = SDL_GL_CreateContext(created.window->window);
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+        if (created.window->own_gl == nullptr) {
+            // Sharing the main window's context, neither window keeps its back buffer.
+            SDL_Log("drawing whole windows: no GL context for %s: %s", request.id.c_str(),
+                    SDL_GetError());
+            back_buffer_kept_ = false;
+        }
+    }
+    SDL_GL_MakeCurrent(created.window->window,
+                       created.window->own_gl != nullptr ? created.window->own_gl : gl_);
     SDL_GL_SetSwapInterval(0);
     attach_imgui(*created.window, *atlas_, font_texture_, scratch_atlas_);
     created.window->requested_inner_size = request.inner_size;
@@ -509,7 +526,7 @@ void SdlHost::request_redraw_after(std::chrono::milliseconds delay) {
 
 // ---- textures ----
 
-// Any window will do: the GL context is the same for all of them.
+// Textures live in the main window's context; the floating windows' own contexts share them.
 void SdlHost::make_gl_current() {
     if (SDL_GL_GetCurrentContext() != gl_) SDL_GL_MakeCurrent(root_->window, gl_);
 }
@@ -526,7 +543,9 @@ TextureCreation SdlHost::create_texture(int width, int height) {
 std::optional<std::string> SdlHost::update_texture(TextureHandle texture, const PixelArea& area) {
     make_gl_current();
     DrawTrace::instance().texture_written(area.height);
-    return textures_->update(texture, area);
+    std::optional<std::string> error = textures_->update(texture, area);
+    glFlush(); // written in the main window's context, drawn in the floating windows' own
+    return error;
 }
 
 void SdlHost::destroy_texture(TextureHandle texture) {
