@@ -1,11 +1,13 @@
 // The spectrum window on the headless host: the waterfall's texture against the plain picture,
 // its uploads, and the window's controls and tuning.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
 #include "console_fixture.h"
 #include "gui/scope/scope_tuning.h"
+#include "gui/scope/spectrum_picture.h"
 #include "gui/scope/waterfall_upload.h"
 
 namespace kovarel {
@@ -525,6 +527,39 @@ TEST_F(ScopeWindow, HoverSetsTheCursorAndLeavingClearsIt) {
     host.hover(scope_window, Vec2f{2.0f, 2.0f});
     frames(3);
     EXPECT_FALSE(app->scope.cursor_shown);
+}
+
+// The plot is painted on the CPU at the size the window laid out, and painted again only when
+// the line or the cursor moved: a frame that changes nothing uploads nothing.
+TEST_F(ScopeWindow, SpectrumTextureHoldsThePlotPaintedAtItsLaidOutSize) {
+    start_linked();
+    show();
+    line(ramp(475, 1));
+    frames(3);
+    const SpectrumTexture& spectrum = app->scope.spectrum;
+    ASSERT_TRUE(spectrum.handle);
+    ASSERT_TRUE(spectrum.painted);
+    const ImRect plot = item("##spectrum_plot");
+    EXPECT_EQ(spectrum.painted->width, static_cast<int>(std::lround(plot.GetWidth())));
+    EXPECT_EQ(spectrum.painted->height, static_cast<int>(std::lround(plot.GetHeight())));
+    const auto matches_a_fresh_paint = [&] {
+        std::vector<PackedRgba> expected;
+        paint_spectrum(*spectrum.painted, app->scope.shown, expected);
+        const std::span<const std::uint8_t> held = host.texture_pixels(spectrum.handle);
+        return held.size() == expected.size() * 4 &&
+               std::memcmp(held.data(), expected.data(), held.size()) == 0;
+    };
+    EXPECT_TRUE(matches_a_fresh_paint());
+
+    const int updates = host.texture(spectrum.handle)->updates;
+    frames(3);
+    EXPECT_EQ(host.texture(spectrum.handle)->updates, updates) << "nothing changed";
+
+    host.hover(scope_window, Vec2f{plot.Min.x + plot.GetWidth() * 0.25f, plot.GetCenter().y});
+    frames(3);
+    EXPECT_GT(host.texture(spectrum.handle)->updates, updates) << "the cursor line moved";
+    EXPECT_NEAR(spectrum.painted->cursor_fraction, 0.25f, 0.01f);
+    EXPECT_TRUE(matches_a_fresh_paint());
 }
 
 } // namespace

@@ -20,6 +20,16 @@ namespace kovarel {
 
 using ScopeLineData = std::vector<std::uint8_t>;
 
+// What a painted spectrum plot shows besides its line: its size in pixels, the pixels per point
+// (for the corner radius and the line's thickness) and where the cursor line stands.
+struct SpectrumScene {
+    int width = 0;
+    int height = 0;
+    float pixels_per_point = 1.0f;
+    float cursor_fraction = 0.5f;
+    friend bool operator==(const SpectrumScene&, const SpectrumScene&) = default;
+};
+
 // The waterfall texture as last uploaded, and what is still to go up.
 struct WaterfallTexture {
     TextureHandle handle;
@@ -30,6 +40,16 @@ struct WaterfallTexture {
     bool whole_pending = true;    // every row must go up (new texture, rebuild, new size)
     std::optional<ConsoleInstant> last_upload;
     std::optional<std::string> error; // the renderer refused the texture at this size
+};
+
+// The spectrum plot's texture, painted on the CPU, and what it shows.
+struct SpectrumTexture {
+    TextureHandle handle;
+    int width = 0;
+    int height = 0;
+    std::optional<std::string> error; // the renderer refused the texture at this size
+    std::optional<SpectrumScene> painted; // what the texture shows
+    std::vector<PackedRgba> pixels;
 };
 
 struct ScopeState {
@@ -45,6 +65,11 @@ struct ScopeState {
     // Where the pointer was over the spectrum or the waterfall in the previous frame.
     bool cursor_shown = false;
     float cursor_fraction = 0.0f;
+    SpectrumTexture spectrum;
+    // The plot's size in pixels as the last frame laid it out, and its pixels per point.
+    int spectrum_width = 0;
+    int spectrum_height = 0;
+    float pixels_per_point = 1.0f;
 };
 
 // Fresh buffers for the settings' line width and depth: black pixels, a zero line, no history.

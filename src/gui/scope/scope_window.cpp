@@ -3,6 +3,7 @@
 // the arithmetic (ScopeState, the palettes, the tuning) are beside it in this folder, free of
 // ImGui.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <imgui.h>
@@ -13,6 +14,7 @@
 #include "gui/scope/scope_colours.h"
 #include "gui/scope/scope_controls.h"
 #include "gui/scope/scope_tuning.h"
+#include "gui/scope/spectrum_picture.h"
 #include "gui/scope/scope_windows.h"
 #include "gui/scope/waterfall_upload.h"
 #include "gui/tuning/frequency_digits.h"
@@ -29,9 +31,6 @@ constexpr float waterfall_least_height = 150.0f;
 
 ImU32 colour32(ScopeColour c) {
     return IM_COL32(c.rgb.r, c.rgb.g, c.rgb.b, c.alpha);
-}
-ImU32 colour32(Rgb c, std::uint8_t alpha = 255) {
-    return IM_COL32(c.r, c.g, c.b, alpha);
 }
 ImVec4 colour4(ScopeColour c) {
     return rgb_colour(c.rgb, c.alpha);
@@ -185,47 +184,22 @@ void spectrum_plot(ConsoleApp& app, PointerOverPlots& pointer) {
     const float x0 = top_left.x;
     const float y0 = top_left.y;
     const float y1 = y0 + spectrum_height;
-    draw.AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + width, y1), colour32(plot_background), 4.0f);
-    for (int k = 1; k <= 9; ++k) {
-        const float x = x0 + k * width / 10.0f;
-        draw.AddLine(ImVec2(x, y0), ImVec2(x, y1), colour32(plot_grid), 1.0f);
+    // The plot is painted into its texture before the frame, at the size laid out here.
+    const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+    app.scope.spectrum_width = static_cast<int>(std::lround(std::max(width, 1.0f) * scale.x));
+    app.scope.spectrum_height = static_cast<int>(std::lround(spectrum_height * scale.y));
+    app.scope.pixels_per_point = scale.y;
+    const SpectrumTexture& picture = scope.spectrum;
+    if (picture.handle) {
+        draw.AddImage(reinterpret_cast<ImTextureID>(picture.handle.value), ImVec2(x0, y0),
+                      ImVec2(x0 + width, y1));
+    } else {
+        draw.AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + width, y1), colour32(plot_background), 4.0f);
     }
-    for (int k = 1; k <= 3; ++k) {
-        const float y = y0 + k * (y1 - y0) / 4.0f;
-        draw.AddLine(ImVec2(x0, y), ImVec2(x0 + width, y), colour32(plot_grid), 1.0f);
-    }
-    vertical_dashes(draw, x0 + width / 2.0f, y0, y1, 3.0f, 6.0f, colour32(plot_centre_dash));
     small_text(app, 9.0f, ImVec2(x0 + width / 2.0f, y0 + 4.0f), colour32(plot_centre_marker), "▼",
                true);
     const float cursor = cursor_at(scope);
     const float cursor_x = x0 + width * cursor;
-    draw.AddLine(ImVec2(cursor_x, y0), ImVec2(cursor_x, y1), colour32(cursor_line), 1.0f);
-
-    const ScopeLineData& line = scope.shown;
-    const std::size_t n = line.size();
-    if (n >= 2) {
-        auto point = [&](std::size_t i) {
-            const float a = std::min(line[i] / 160.0f, 1.0f);
-            return ImVec2(x0 + static_cast<float>(i) * width / static_cast<float>(n),
-                          y1 - a * (y1 - y0));
-        };
-        auto pair_colour = [&](std::size_t i) {
-            return spectrum_colour((line[i] + line[i + 1]) / 2);
-        };
-        // The fill's quadrilaterals tile the area under the line: their edges need no
-        // anti-aliasing fringe, which would triple the triangles a software renderer sets up.
-        const ImDrawListFlags flags = draw.Flags;
-        draw.Flags &= ~ImDrawListFlags_AntiAliasedFill;
-        for (std::size_t i = 0; i + 1 < n; ++i) {
-            const ImVec2 a = point(i);
-            const ImVec2 b = point(i + 1);
-            draw.AddQuadFilled(a, b, ImVec2(b.x, y1), ImVec2(a.x, y1),
-                               colour32(pair_colour(i), spectrum_fill_alpha));
-        }
-        draw.Flags = flags;
-        for (std::size_t i = 0; i + 1 < n; ++i)
-            draw.AddLine(point(i), point(i + 1), colour32(pair_colour(i)), 1.5f);
-    }
 
     const std::uint64_t hz =
         cursor_frequency(app.radio.frequency_hz, app.radio.scope_span_hz, cursor, app.link.model());
@@ -303,7 +277,8 @@ void window_keys_and_wheel(ConsoleApp& app, bool over_plot) {
 } // namespace
 
 void prepare_scope_window(ConsoleApp& app, ViewportHost& host) {
-    refresh_scope_picture(app.scope, host, app.now());
+    const bool new_line = refresh_scope_picture(app.scope, host, app.now());
+    refresh_spectrum_texture(app.scope, host, new_line);
 }
 
 void show_scope_content(ConsoleApp& app) {
