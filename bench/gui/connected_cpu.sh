@@ -4,7 +4,7 @@
 # first-run windows shown, and the spectrum window shown with the stream on (or hidden, with
 # --scope-hidden). After a warm-up, the console and the X server are sampled from /proc: CPU %
 # of one core, the console's RSS (median of one sample a second, and the peak), sweeps drawn
-# per second (waterfall rows written into the texture), presents per window per second and the
+# per second (rows written into the waterfall's texture, 475 pixels wide), presents per window per second and the
 # pixels drawn again per present (from the console's KOVAREL_DRAW_TRACE record). Several runs;
 # medians and ranges are printed.
 # Usage: connected_cpu.sh [--scope-hidden] [build folder] [runs] [warm-up s] [sample s]
@@ -77,8 +77,8 @@ one_run() {
     awk -v t=$((x1 - x0)) -v hz="$TICKS" -v s="$SAMPLE" 'BEGIN {printf "xserver %.2f\n", 100 * t / hz / s}' >>"run$run.figures"
     echo "rss_steady $(printf '%s\n' "${rss[@]}" | sort -n | awk '{v[NR]=$1} END {printf "%.1f", v[int((NR+1)/2)] / 1024}')" >>"run$run.figures"
     echo "rss_peak $(awk -v k="$(hwm_kb $CONSOLE_PID)" 'BEGIN {printf "%.1f", k / 1024}')" >>"run$run.figures"
-    awk -v from="$from_ms" -v to="$to_ms" '$1 > from && $1 <= to {
-            if ($2 == "texture") rows += $3
+    awk -v from="$from_ms" -v to="$to_ms" -v line_width=475 '$1 > from && $1 <= to {
+            if ($2 == "texture" && $4 == line_width) rows += $3
             else if ($2 == "present") { n[$3]++; px[$3] += $4 } }
         END { s = (to - from) / 1000; if (s <= 0) s = 1
               printf "sweeps_drawn_per_s %.1f\n", rows / s

@@ -2,8 +2,8 @@
 // Opt-in record of what the host draws, for the figures scripts. With KOVAREL_DRAW_TRACE=<file>
 // in the environment each presented window appends "<ms> present <window id> <pixels drawn>"
 // (the pixels drawn again; the rest of the window kept its picture) and each texture
-// write "<ms> texture <rows>" to that file (milliseconds on the monotonic clock since the first
-// record). Without the variable a record costs one branch.
+// write "<ms> texture <rows> <width>" to that file (milliseconds on the monotonic clock since
+// the first record). Without the variable a record costs one branch.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +28,9 @@ class DrawTrace {
             std::fprintf(file_, "%.1f present %.*s %ld\n", elapsed_ms(),
                          static_cast<int>(window_id.size()), window_id.data(), pixels_drawn);
     }
-    void texture_written(int rows) {
-        if (file_ != nullptr) std::fprintf(file_, "%.1f texture %d\n", elapsed_ms(), rows);
+    void texture_written(int rows, int width) {
+        if (file_ != nullptr)
+            std::fprintf(file_, "%.1f texture %d %d\n", elapsed_ms(), rows, width);
     }
 
   private:

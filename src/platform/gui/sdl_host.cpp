@@ -542,7 +542,7 @@ TextureCreation SdlHost::create_texture(int width, int height) {
 
 std::optional<std::string> SdlHost::update_texture(TextureHandle texture, const PixelArea& area) {
     make_gl_current();
-    DrawTrace::instance().texture_written(area.height);
+    DrawTrace::instance().texture_written(area.height, area.width);
     std::optional<std::string> error = textures_->update(texture, area);
     glFlush(); // written in the main window's context, drawn in the floating windows' own
     return error;
