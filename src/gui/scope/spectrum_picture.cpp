@@ -18,19 +18,33 @@ float overlap(float a0, float a1, float b0, float b1) {
     return std::max(0.0f, std::min(a1, b1) - std::max(a0, b0));
 }
 
+// A channel value 0..255 rounded to its byte (values are never negative here).
+PackedRgba to_byte(float value) {
+    return static_cast<PackedRgba>(std::min(value, 255.0f) + 0.5f);
+}
+
 // Straight-alpha "over": `colour` at `alpha` (0..1) over what the pixel holds.
 void blend(PackedRgba& pixel, Rgb colour, float alpha) {
     if (alpha <= 0.0f) return;
     alpha = std::min(alpha, 1.0f);
+    if ((pixel >> 24) == 0xFF) { // over an opaque pixel, the usual case: no division
+        const float keep = 1.0f - alpha;
+        const auto mix = [&](int shift, std::uint8_t over) {
+            return to_byte(over * alpha + static_cast<float>((pixel >> shift) & 0xFF) * keep)
+                   << shift;
+        };
+        pixel = mix(0, colour.r) | mix(8, colour.g) | mix(16, colour.b) | PackedRgba{0xFF} << 24;
+        return;
+    }
     const float under_alpha = static_cast<float>(pixel >> 24) / 255.0f;
     const float out_alpha = alpha + under_alpha * (1.0f - alpha);
     const auto channel = [&](int shift, std::uint8_t over) {
         const float under = static_cast<float>((pixel >> shift) & 0xFF);
         const float value = (over * alpha + under * under_alpha * (1.0f - alpha)) / out_alpha;
-        return static_cast<PackedRgba>(std::lround(std::clamp(value, 0.0f, 255.0f))) << shift;
+        return to_byte(std::max(value, 0.0f)) << shift;
     };
     pixel = channel(0, colour.r) | channel(8, colour.g) | channel(16, colour.b) |
-            static_cast<PackedRgba>(std::lround(out_alpha * 255.0f)) << 24;
+            to_byte(out_alpha * 255.0f) << 24;
 }
 
 class Canvas {
