@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/scope/fitted_texture.h"
 #include "gui/scope/scope_colours.h"
 
 namespace kovarel {
@@ -209,20 +210,9 @@ void refresh_spectrum_texture(ScopeState& scope, ViewportHost& host, bool line_c
     if (scope.spectrum_width <= 0 || scope.spectrum_height <= 0) return;
     const SpectrumScene scene{scope.spectrum_width, scope.spectrum_height, scope.pixels_per_point,
                               scope.cursor_shown ? scope.cursor_fraction : 0.5f};
-    const bool same_size = texture.width == scene.width && texture.height == scene.height;
-    if (!same_size) {
-        // Asked again only at another size when the renderer refused this one.
-        if (texture.handle) host.destroy_texture(texture.handle);
-        const TextureCreation created = host.create_texture(scene.width, scene.height);
-        texture.handle = created.texture;
-        texture.width = scene.width;
-        texture.height = scene.height;
-        texture.error.reset();
-        if (!created.texture) texture.error = created.error;
-        texture.painted.reset();
-    }
-    if (!texture.handle) return;
-    if (!line_changed && texture.painted == scene) return;
+    const TextureFit fit = fit_texture(texture, host, scene.width, scene.height);
+    if (fit == TextureFit::refused) return;
+    if (fit == TextureFit::kept && !line_changed && texture.painted == scene) return;
     paint_spectrum(scene, scope.shown, texture.pixels);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(texture.pixels.data());
     (void)host.update_texture(texture.handle,

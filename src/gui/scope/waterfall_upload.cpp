@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gui/scope/fitted_texture.h"
+
 namespace kovarel {
 
 namespace {
@@ -11,24 +13,6 @@ std::span<const std::uint8_t> row_bytes(const ScopeState& scope, std::size_t fir
     const std::size_t width = static_cast<std::size_t>(scope.settings.line_width);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(scope.pixels.data());
     return {bytes + first * width * 4, count * width * 4};
-}
-
-// The texture at the waterfall's size: kept, or made (again). False when the renderer refuses
-// that size; it is not asked again until the size changes.
-bool texture_at_size(WaterfallTexture& texture, ViewportHost& host, int width, int height) {
-    if (texture.handle && texture.width == width && texture.height == height) return true;
-    if (!texture.handle && texture.error && texture.width == width && texture.height == height)
-        return false;
-    // A texture of another size would take the new rows past its edge: it is made again.
-    if (texture.handle) host.destroy_texture(texture.handle);
-    const TextureCreation created = host.create_texture(width, height);
-    texture.handle = created.texture;
-    texture.width = width;
-    texture.height = height;
-    texture.whole_pending = true;
-    texture.error.reset();
-    if (!created.texture) texture.error = created.error;
-    return static_cast<bool>(created.texture);
 }
 
 void upload_rows(ScopeState& scope, ViewportHost& host) {
@@ -73,7 +57,11 @@ bool refresh_scope_picture(ScopeState& scope, ViewportHost& host, ConsoleInstant
     }
     const int width = static_cast<int>(scope.settings.line_width);
     const int height = static_cast<int>(scope.settings.depth);
-    if (texture_at_size(texture, host, width, height)) upload_rows(scope, host);
+    // A texture of another size would take the new rows past its edge: it is made again, and
+    // a size the renderer refused is not asked for again until the size changes.
+    const TextureFit fit = fit_texture(texture, host, width, height);
+    if (fit == TextureFit::made) texture.whole_pending = true;
+    if (fit != TextureFit::refused) upload_rows(scope, host);
     scope.shown = scope.smoothed;
     scope.texture_dirty = false;
     texture.last_upload = now;

@@ -334,17 +334,15 @@ void SdlHost::present(NativeWindow& window) {
     ImGui::SetCurrentContext(window.imgui);
     ImDrawData* data = ImGui::GetDrawData();
     if (data == nullptr) return;
-    const std::uint64_t picture = draw_data_fingerprint(*data, [this](ImTextureID id) {
+    const auto version = [this](ImTextureID id) {
         return textures_->version(reinterpret_cast<std::uintptr_t>(id));
-    });
+    };
+    const std::uint64_t picture = draw_data_fingerprint(*data, version);
     if (!window.present.needs_present(picture)) return;
     SDL_GL_MakeCurrent(window.window, window.own_gl != nullptr ? window.own_gl : gl_);
     int drawable_width = 0;
     int drawable_height = 0;
     SDL_GL_GetDrawableSize(window.window, &drawable_width, &drawable_height);
-    const auto version = [this](ImTextureID id) {
-        return textures_->version(reinterpret_cast<std::uintptr_t>(id));
-    };
     const DamageArea whole{data->DisplayPos,
                            ImVec2(data->DisplayPos.x + data->DisplaySize.x,
                                   data->DisplayPos.y + data->DisplaySize.y)};
