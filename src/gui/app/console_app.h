@@ -21,7 +21,7 @@
 #include "gui/keyer/keyer_slot.h"
 #include "gui/scope/scope_state.h"
 #include "gui/station/station_state.h"
-#include "platform/gui/viewport_host.h"
+#include "platform/gui/host/viewport_host.h"
 
 namespace kovarel {
 

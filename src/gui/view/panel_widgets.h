@@ -5,7 +5,7 @@
 #include <imgui_internal.h>
 
 #include "gui/app/theme_palette.h"
-#include "platform/gui/font_face.h"
+#include "platform/gui/fonts/font_face.h"
 
 namespace kovarel {
 

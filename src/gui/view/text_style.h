@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "gui/app/theme_palette.h"
-#include "platform/gui/fonts.h"
+#include "platform/gui/fonts/fonts.h"
 
 namespace kovarel {
 

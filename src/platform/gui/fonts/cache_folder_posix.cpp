@@ -1,7 +1,7 @@
 // XDG base directories: a relative $XDG_CACHE_HOME is invalid and ignored.
 #include <cstdlib>
 
-#include "platform/gui/cache_folder.h"
+#include "platform/gui/fonts/cache_folder.h"
 
 namespace kovarel {
 

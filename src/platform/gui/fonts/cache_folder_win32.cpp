@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/gui/cache_folder.h"
+#include "platform/gui/fonts/cache_folder.h"
 
 namespace kovarel {
 

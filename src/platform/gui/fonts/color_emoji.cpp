@@ -1,4 +1,4 @@
-#include "platform/gui/color_emoji.h"
+#include "platform/gui/fonts/color_emoji.h"
 
 #include <cstdint>
 #include <map>

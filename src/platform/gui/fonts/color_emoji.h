@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/gui/emoji_bitmap.h"
+#include "platform/gui/fonts/emoji_bitmap.h"
 
 namespace kovarel {
 

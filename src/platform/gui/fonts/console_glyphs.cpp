@@ -1,4 +1,4 @@
-#include "platform/gui/console_glyphs.h"
+#include "platform/gui/fonts/console_glyphs.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/gui/font_atlas_cache.h"
+#include "platform/gui/fonts/font_atlas_cache.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "platform/gui/font_coverage.h"
+#include "platform/gui/fonts/font_coverage.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

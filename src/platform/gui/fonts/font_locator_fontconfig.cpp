@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/gui/font_locator.h"
+#include "platform/gui/fonts/font_locator.h"
 
 namespace kovarel {
 namespace {

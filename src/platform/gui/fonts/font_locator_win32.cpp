@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/gui/font_locator.h"
+#include "platform/gui/fonts/font_locator.h"
 
 namespace kovarel {
 namespace {

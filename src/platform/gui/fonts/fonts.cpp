@@ -1,4 +1,4 @@
-#include "platform/gui/fonts.h"
+#include "platform/gui/fonts/fonts.h"
 
 #include <cmath>
 #include <filesystem>
@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include "platform/gui/color_emoji.h"
-#include "platform/gui/console_glyphs.h"
-#include "platform/gui/font_atlas_cache.h"
-#include "platform/gui/font_coverage.h"
-#include "platform/gui/font_locator.h"
-#include "platform/gui/startup_trace.h"
+#include "platform/gui/fonts/color_emoji.h"
+#include "platform/gui/fonts/console_glyphs.h"
+#include "platform/gui/fonts/font_atlas_cache.h"
+#include "platform/gui/fonts/font_coverage.h"
+#include "platform/gui/fonts/font_locator.h"
+#include "platform/gui/host/startup_trace.h"
 
 namespace kovarel {
 namespace {

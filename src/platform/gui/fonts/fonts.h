@@ -9,7 +9,7 @@
 
 #include <imgui.h>
 
-#include "platform/gui/font_face.h"
+#include "platform/gui/fonts/font_face.h"
 
 namespace kovarel {
 

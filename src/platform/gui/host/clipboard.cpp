@@ -1,4 +1,4 @@
-#include "platform/gui/clipboard.h"
+#include "platform/gui/host/clipboard.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/gui/kept_back_buffer.h"
+#include "platform/gui/host/kept_back_buffer.h"
 
 #include <cstring>
 

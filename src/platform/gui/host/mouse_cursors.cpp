@@ -1,4 +1,4 @@
-#include "platform/gui/mouse_cursors.h"
+#include "platform/gui/host/mouse_cursors.h"
 
 namespace kovarel {
 

@@ -1,12 +1,12 @@
-#include "platform/gui/native_window.h"
+#include "platform/gui/host/native_window.h"
 
 #include <algorithm>
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
-#include "platform/gui/clipboard.h"
-#include "platform/gui/key_map.h"
+#include "platform/gui/host/clipboard.h"
+#include "platform/gui/input/key_map.h"
 
 namespace kovarel {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gui/sdl_host.h"
+#include "platform/gui/host/sdl_host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,13 +7,13 @@
 #include <SDL_opengl.h>
 #include <imgui_impl_opengl3.h>
 
-#include "platform/gui/draw_data_hash.h"
-#include "platform/gui/draw_trace.h"
-#include "platform/gui/kept_back_buffer.h"
-#include "platform/gui/picture_damage.h"
-#include "platform/gui/font_texture.h"
-#include "platform/gui/sdl_input.h"
-#include "platform/gui/startup_trace.h"
+#include "platform/gui/textures/draw_data_hash.h"
+#include "platform/gui/textures/draw_trace.h"
+#include "platform/gui/host/kept_back_buffer.h"
+#include "platform/gui/textures/picture_damage.h"
+#include "platform/gui/textures/font_texture.h"
+#include "platform/gui/input/sdl_input.h"
+#include "platform/gui/host/startup_trace.h"
 
 namespace kovarel {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gui/input_queue.h"
+#include "platform/gui/input/input_queue.h"
 
 #include <cfloat>
 #include <set>
@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-#include "platform/gui/key_map.h"
+#include "platform/gui/input/key_map.h"
 
 namespace kovarel {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gui/key_map.h"
+#include "platform/gui/input/key_map.h"
 
 #include <imgui.h>
 

@@ -1,8 +1,8 @@
-#include "platform/gui/sdl_input.h"
+#include "platform/gui/input/sdl_input.h"
 
 #include <imgui.h>
 
-#include "platform/gui/key_map.h"
+#include "platform/gui/input/key_map.h"
 
 namespace kovarel {
 namespace {

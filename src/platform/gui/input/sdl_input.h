@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "platform/gui/input_queue.h"
+#include "platform/gui/input/input_queue.h"
 
 namespace kovarel {
 

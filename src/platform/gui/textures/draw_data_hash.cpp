@@ -1,4 +1,4 @@
-#include "platform/gui/draw_data_hash.h"
+#include "platform/gui/textures/draw_data_hash.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/gui/font_texture.h"
+#include "platform/gui/textures/font_texture.h"
 
 #include <cstdint>
 

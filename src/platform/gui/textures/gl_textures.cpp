@@ -1,11 +1,11 @@
-#include "platform/gui/gl_textures.h"
+#include "platform/gui/textures/gl_textures.h"
 
 #include <string>
 #include <vector>
 
 #include <SDL_opengl.h>
 
-#include "platform/gui/pixel_area.h"
+#include "platform/gui/textures/pixel_area.h"
 
 namespace kovarel {
 namespace {

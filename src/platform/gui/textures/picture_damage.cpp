@@ -1,4 +1,4 @@
-#include "platform/gui/picture_damage.h"
+#include "platform/gui/textures/picture_damage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/gui/pixel_area.h"
+#include "platform/gui/textures/pixel_area.h"
 
 #include <cstddef>
 
