@@ -1,5 +1,6 @@
 #pragma once
-// The program's version: three numbers, and their text form built once per process.
+// The program's version: three numbers, and their text form built once per process. It sits at
+// the bottom layer because the console's windows show it as well as the entry and the update check.
 #include <cstdint>
 #include <string>
 
