@@ -7,7 +7,7 @@
 #include "gui/app/console_app.h"
 #include "main/station_services.h"
 #include "main/update_check.h"
-#include "main/version.h"
+#include "platform/version.h"
 #include "platform/gui/fonts/cache_folder.h"
 #include "platform/gui/fonts/fonts.h"
 #include "platform/gui/host/sdl_host.h"

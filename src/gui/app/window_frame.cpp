@@ -5,7 +5,7 @@
 
 #include "gui/app/console_app.h"
 #include "gui/app/theme_palette.h"
-#include "main/version.h"
+#include "platform/version.h"
 
 namespace kovarel {
 
