@@ -11,10 +11,10 @@
 #include "gui/tuning/vfo_actions.h"
 #include "gui/tuning/vfo_tuning.h"
 #include "gui/tuning/vfo_window_parts.h"
-#include "gui/view/bevel_button.h"
-#include "gui/view/keyboard.h"
-#include "gui/view/panel.h"
-#include "gui/view/panel_widgets.h"
+#include "gui/widgets/bevel_button.h"
+#include "gui/widgets/keyboard.h"
+#include "gui/widgets/panel.h"
+#include "gui/widgets/panel_widgets.h"
 
 namespace kovarel {
 

@@ -10,8 +10,8 @@
 #include "gui/tuning/vfo_actions.h"
 #include "gui/tuning/vfo_tuning.h"
 #include "gui/tuning/vfo_window_parts.h"
-#include "gui/view/keyboard.h"
-#include "gui/view/panel_widgets.h"
+#include "gui/widgets/keyboard.h"
+#include "gui/widgets/panel_widgets.h"
 
 namespace kovarel {
 

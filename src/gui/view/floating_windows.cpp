@@ -11,8 +11,8 @@
 #include "gui/scope/scope_windows.h"
 #include "gui/station/station_windows.h"
 #include "gui/tuning/tuning_windows.h"
-#include "gui/view/apply_theme.h"
-#include "gui/view/panel.h"
+#include "gui/widgets/apply_theme.h"
+#include "gui/widgets/panel.h"
 #include "gui/view/shell_windows.h"
 
 namespace kovarel {

@@ -9,9 +9,9 @@
 #include "gui/app/console_app.h"
 #include "gui/app/link_status.h"
 #include "gui/app/window_frame.h"
-#include "gui/view/bevel_button.h"
-#include "gui/view/panel.h"
-#include "main/version.h"
+#include "gui/widgets/bevel_button.h"
+#include "gui/widgets/panel.h"
+#include "platform/version.h"
 
 namespace kovarel {
 

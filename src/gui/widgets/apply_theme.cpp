@@ -1,4 +1,4 @@
-#include "gui/view/apply_theme.h"
+#include "gui/widgets/apply_theme.h"
 
 #include <imgui.h>
 

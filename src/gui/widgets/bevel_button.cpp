@@ -1,9 +1,9 @@
-#include "gui/view/bevel_button.h"
+#include "gui/widgets/bevel_button.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "gui/view/apply_theme.h"
+#include "gui/widgets/apply_theme.h"
 
 namespace kovarel {
 

@@ -1,4 +1,4 @@
-#include "gui/view/keyboard.h"
+#include "gui/widgets/keyboard.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,4 +1,4 @@
-#include "gui/view/panel.h"
+#include "gui/widgets/panel.h"
 
 namespace kovarel {
 

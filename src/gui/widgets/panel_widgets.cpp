@@ -1,4 +1,4 @@
-#include "gui/view/panel_widgets.h"
+#include "gui/widgets/panel_widgets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "gui/view/text_style.h"
+#include "gui/widgets/text_style.h"
 
 #include "gui/app/console_app.h"
 
