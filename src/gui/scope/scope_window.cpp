@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include "gui/app/console_app.h"
+#include "gui/app/link_status.h"
 #include "gui/app/window_catalogue.h"
 #include "gui/scope/scope_colours.h"
 #include "gui/scope/scope_controls.h"
@@ -252,7 +253,7 @@ void waterfall_heading(ConsoleApp& app) {
 // The wheel anywhere over the window and the arrow keys while it has the keyboard, when the
 // transceiver is on.
 void window_keys_and_wheel(ConsoleApp& app, bool over_plot) {
-    if (!app.link_up || !app.transceiver_on) return;
+    if (!transceiver_on_line(app)) return;
     const ImGuiIO& io = ImGui::GetIO();
     if (pointer_over_display() && io.MouseWheel != 0.0f)
         tune_by_wheel(app, io.MouseWheel > 0.0f ? 1 : -1, over_plot);

@@ -111,7 +111,7 @@ void show_main_bar(ConsoleApp& app, ViewportHost& host) {
         app.recentre_windows();
     separator_before(recentre_x);
     place(power_x);
-    if (link_up && app.transceiver_on) {
+    if (transceiver_on_line(app)) {
         if (bevel_button(power_off_label, {power_button_width, button_height}, true))
             app.power_off();
     } else if (bevel_button(power_on_label, {power_button_width, button_height}, false)) {
