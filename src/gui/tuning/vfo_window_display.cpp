@@ -42,7 +42,7 @@ TuningInput read_tuning_input(const ConsoleApp& app, bool pointer_over_display) 
     input.pointer_over_display = pointer_over_display;
     input.wheel = io.MouseWheel;
     input.text_field_focused = text_field_has_focus();
-    if (app.vfo_window_focused) {
+    if (app.window_focus[window_index(WindowId::Vfo)]) {
         input.up = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow));
         input.down = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow));
         input.left = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_LeftArrow));

@@ -25,7 +25,6 @@ void ConsoleApp::update(ViewportHost& host) {
 
     apply_theme(desktop.theme);
     show_main_bar(*this, host);
-    open_restored_call_launcher();
     show_floating_windows(*this, host);
     send_frequency_if_due();
     show_desktop_label();

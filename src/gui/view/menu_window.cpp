@@ -26,13 +26,11 @@ void section(const ConsoleApp& app, const char* heading) {
     space(4.0f);
 }
 
-// One check box per window of the group, in the catalogue's menu order. The call launcher's
-// shows its open flag, which its window follows.
+// One check box per window of the group, in the catalogue's menu order.
 void window_check_boxes(ConsoleApp& app, MenuGroup group) {
     for (WindowId id : window_menu_order(group)) {
         const std::string label(window_entry(id).menu_label);
-        bool* shown = id == WindowId::Keyer ? &app.keyer_open : &app.desktop.window(id).shown;
-        ImGui::Checkbox(label.c_str(), shown);
+        ImGui::Checkbox(label.c_str(), &app.desktop.window(id).shown);
     }
 }
 } // namespace
