@@ -165,7 +165,7 @@ class ConsoleApp {
 
     // ---- Desktop ----
     DesktopState desktop;
-    bool closing = false;            // the main window is being closed in this frame
+    bool closing = false; // the main window is being closed in this frame
     // Each window's focus as the host reported it in the last frame the window was shown.
     std::array<bool, window_count> window_focus{};
 

@@ -18,7 +18,8 @@ constexpr std::array<ThemeNames, 4> theme_names{{
 
 constexpr bool rows_in_enum_order() {
     for (std::size_t i = 0; i < theme_names.size(); ++i)
-        if (static_cast<std::size_t>(theme_names[i].theme) != i || all_themes[i] != theme_names[i].theme)
+        if (static_cast<std::size_t>(theme_names[i].theme) != i ||
+            all_themes[i] != theme_names[i].theme)
             return false;
     return true;
 }

@@ -46,8 +46,8 @@ enum class MenuGroup : std::uint8_t {
 
 struct WindowEntry {
     WindowId id;
-    std::string_view name;  // "vfo_window": the native window's identity
-    std::string_view title; // title bar text
+    std::string_view name;        // "vfo_window": the native window's identity
+    std::string_view title;       // title bar text
     bool title_ends_with_version; // the program's version follows the title
     // Smallest inner size; for a window that does not remember its geometry, none.
     std::optional<Vec2f> min_size;

@@ -84,7 +84,8 @@ void follow_floating_window(ConsoleApp& app, WindowId id, const ViewportState& s
     window.placed = true;
     if (state.focused && entry.tracks_focus) app.desktop.focused_name = std::string(entry.name);
     app.window_focus[window_index(id)] = state.focused;
-    if (geometry_followed && app.closing && !minimized) save_window_geometry(window, state, any_size);
+    if (geometry_followed && app.closing && !minimized)
+        save_window_geometry(window, state, any_size);
     if (geometry_followed && !minimized)
         remember_resize(window, entry.log_name, state, any_size, app.services().resize_log);
 

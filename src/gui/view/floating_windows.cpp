@@ -11,9 +11,9 @@
 #include "gui/scope/scope_windows.h"
 #include "gui/station/station_windows.h"
 #include "gui/tuning/tuning_windows.h"
+#include "gui/view/shell_windows.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/panel.h"
-#include "gui/view/shell_windows.h"
 
 namespace kovarel {
 

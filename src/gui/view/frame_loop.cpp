@@ -3,10 +3,10 @@
 #include "gui/app/console_app.h"
 #include "gui/keyer/call_launcher_step.h"
 #include "gui/station/station_frame.h"
-#include "gui/widgets/apply_theme.h"
 #include "gui/view/floating_windows.h"
-#include "gui/widgets/keyboard.h"
 #include "gui/view/main_bar.h"
+#include "gui/widgets/apply_theme.h"
+#include "gui/widgets/keyboard.h"
 #include "gui/widgets/panel.h"
 
 namespace kovarel {

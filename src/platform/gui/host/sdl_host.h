@@ -18,11 +18,11 @@
 #include <SDL.h>
 #include <imgui.h>
 
-#include "platform/gui/textures/gl_textures.h"
 #include "platform/gui/host/mouse_cursors.h"
 #include "platform/gui/host/native_window.h"
-#include "platform/gui/textures/redraw_schedule.h"
 #include "platform/gui/host/viewport_host.h"
+#include "platform/gui/textures/gl_textures.h"
+#include "platform/gui/textures/redraw_schedule.h"
 
 namespace kovarel {
 
