@@ -48,8 +48,10 @@ inline constexpr std::size_t slow_rotation_length = 4 + control_count + 2;
 
 // One entry every 150 ms while receiving; a full cycle takes 3.45 s. The controls come in
 // their poll ranks, between the VFO's state and the scope span; the data flag closes it.
-constexpr std::array<SlowPollEntry, slow_rotation_length> slow_rotation_for(const RadioModel& model) {
-    std::array<SlowPollEntry, slow_rotation_length> rotation{};
+using SlowRotation = std::array<SlowPollEntry, slow_rotation_length>;
+
+constexpr SlowRotation slow_rotation_for(const RadioModel& model) {
+    SlowRotation rotation{};
     std::size_t i = 0;
     rotation[i++] = {0x03, std::nullopt, {}, 0}; // operating frequency
     rotation[i++] = {0x04, std::nullopt, {}, 0}; // mode and filter
@@ -143,7 +145,7 @@ private:
     LinkTime last_reply_{};
     LinkTime power_on_{};
     bool grace_ = false;
-    std::array<SlowPollEntry, slow_rotation_length> slow_rotation_;
+    SlowRotation slow_rotation_;
     std::size_t slow_index_ = 0;
     std::size_t transmit_meter_index_ = 0;
     bool receive_toggle_ = false;

@@ -194,7 +194,7 @@ TEST(ReplyDecoding, FramesBecomeReports) {
 // control query is the set frame with the addresses swapped.
 TEST(ReplyDecoding, EveryControlSetReadsBackAsItsReport) {
     for (const ControlRow& row : control_table) {
-        const std::uint8_t middle = static_cast<std::uint8_t>((row.encoding.low + row.encoding.high) / 2);
+        const auto middle = static_cast<std::uint8_t>((row.encoding.low + row.encoding.high) / 2);
         for (const std::uint8_t value : {row.encoding.low, middle, row.encoding.high}) {
             LinkState state;
             const auto steps = encode_command(cmd::SetControl{row.control, value}, 0x94, state);

@@ -174,7 +174,8 @@ TEST_F(Connection, FirstReportPushesTheWholeStateInOrder) {
     r.vfo_b_active = true;
     r.split = true;
     ControlValues& l = r.controls;
-    l[Control::AfGain] = 1, l[Control::RfGain] = 2, l[Control::Squelch] = 3, l[Control::MicGain] = 4;
+    l[Control::AfGain] = 1, l[Control::RfGain] = 2, l[Control::Squelch] = 3;
+    l[Control::MicGain] = 4;
     l[Control::RfPower] = 5, l[Control::CompLevel] = 6, l[Control::MonitorLevel] = 7;
     l[Control::Preamp] = 1, l[Control::Attenuator] = 1, l[Control::Agc] = 3;
     l[Control::Tuner] = 1, l[Control::NoiseBlanker] = 1, l[Control::NoiseReduction] = 0;

@@ -245,6 +245,27 @@ TEST_F(OperatingPanels, ModeChosenOffLineIsPushedWhenTheTransceiverComesOnLine) 
     EXPECT_EQ(wire(push[2]), wire(cmd::SetMode{1, OperatingMode::Lsb}));
 }
 
+// The push that follows the transceiver's coming on line sets every control of the table once,
+// at the console's value.
+TEST_F(OperatingPanels, ComingOnLinePushesEveryControlOnce) {
+    start_connected();
+    frames(2);
+    for (const ControlRow& row : control_table)
+        app->radio.controls[row.control] = row.encoding.high;
+    report(ev::Meter{0x02, 1});
+    frame();
+    EnumArray<Control, int, control_count> pushed{};
+    for (const LinkCommand& c : sent_commands()) {
+        if (const auto* set = std::get_if<cmd::SetControl>(&c)) {
+            ++pushed[set->control];
+            EXPECT_EQ(set->value, control_row(set->control).encoding.high)
+                << control_row(set->control).settings_key;
+        }
+    }
+    for (const ControlRow& row : control_table)
+        EXPECT_EQ(pushed[row.control], 1) << row.settings_key;
+}
+
 TEST_F(OperatingPanels, TransmitClickedOffLineDoesNotKeyTheTransmitterOnConnect) {
     start_connected();
     frames(2);
