@@ -71,9 +71,12 @@ void reception_group(ConsoleApp& app, float width) {
     const RadioStatus& r = app.radio;
     selector_row(app, "Filtre:", filters, r.filter, w, choose_filter);
     space(6.0f - ImGui::GetStyle().ItemSpacing.y);
-    selector_row(app, "P.AMP:", preamps, r.preamp, w, choose_preamp);
+    const auto chooser = [](Control control) {
+        return [control](ConsoleApp& a, std::uint8_t value) { choose_control(a, control, value); };
+    };
+    selector_row(app, "P.AMP:", preamps, r.controls[Control::Preamp], w, chooser(Control::Preamp));
     space(6.0f - ImGui::GetStyle().ItemSpacing.y);
-    selector_row(app, "AGC:", agcs, r.agc, w, choose_agc);
+    selector_row(app, "AGC:", agcs, r.controls[Control::Agc], w, chooser(Control::Agc));
     space(8.0f);
     group_separator(w);
     space(8.0f);
@@ -81,8 +84,8 @@ void reception_group(ConsoleApp& app, float width) {
     for (std::size_t i = 0; i < reception_switches.size(); ++i) {
         const ReceptionSwitchRow& s = reception_switches[i];
         if (i % 2 == 1) ImGui::SameLine(0.0f, 6.0f);
-        if (bevel_button(s.label, {half, control_height}, reception_switch_on(app, s.which)))
-            toggle_reception_switch(app, s.which);
+        if (bevel_button(s.label, {half, control_height}, reception_switch_on(app, s.control)))
+            toggle_reception_switch(app, s.control);
     }
 }
 

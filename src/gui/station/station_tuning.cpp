@@ -34,13 +34,13 @@ void recall_memory(ConsoleApp& app, const MemoryRecord& memory) {
     radio.mode = memory.mode;
     radio.data_mode = memory.is_data;
     radio.filter = memory.filter;
-    radio.preamp = memory.preamp;
+    radio.controls[Control::Preamp] = memory.preamp;
     app.mark_operator_action();
     if (transceiver_on_line(app)) {
         app.send(cmd::SetFrequency{memory.frequency});
         app.send(cmd::SetMode{memory.filter, memory.mode});
         app.send(cmd::SetDataMode{memory.is_data});
-        app.send(cmd::SetPreamp{memory.preamp});
+        app.send(cmd::SetControl{Control::Preamp, memory.preamp});
     }
     refresh_station_lists(app);
 }

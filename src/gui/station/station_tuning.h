@@ -23,7 +23,7 @@ void set_dial_frequency(ConsoleApp& app, std::uint64_t requested_hz);
 void tune_to(ConsoleApp& app, std::uint64_t hz, OperatingMode mode);
 
 // A memory: its frequency unclamped, its mode, data flag, filter and preamplifier become the
-// current and active VFO's; on line, `SetFrequency`, `SetMode`, `SetDataMode`, `SetPreamp`.
+// current and active VFO's; on line, `SetFrequency`, `SetMode`, `SetDataMode`, the preamp's `SetControl`.
 void recall_memory(ConsoleApp& app, const MemoryRecord& memory);
 
 } // namespace kovarel
