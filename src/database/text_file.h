@@ -1,5 +1,7 @@
 #pragma once
-// Whole-file reading and writing with the platform's error texts.
+// Whole-file reading and writing with the platform's error texts. Only regular files are read
+// or written: a FIFO or a device at a typed path would block the GUI thread or never end.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,16 +11,27 @@
 
 namespace kovarel {
 
-// The file's bytes; otherwise `error` gets the system's reason (a directory is "Is a
-// directory", never an exception).
-std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::string& error);
+// The largest file read whole, like the EiBi download's body.
+inline constexpr std::uintmax_t kMaxReadFileBytes = std::uintmax_t{64} << 20;
+
+// The file's bytes; otherwise `error` gets the reason (a directory is "Is a directory", never an
+// exception; anything but a regular file is `kNotRegularFile`, a file over `max_bytes` is
+// `kFileTooLarge`). Opening never blocks: a FIFO is refused, not waited on.
+std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::string& error,
+                                           std::uintmax_t max_bytes = kMaxReadFileBytes);
 
 // The file's bytes when they are valid UTF-8; otherwise `error` gets the reason.
 std::optional<std::string> read_utf8_file(const std::filesystem::path& path, std::string& error);
 
-// Creates or truncates the file and writes `content`.
+// Creates or truncates the regular file and writes `content`. Something else at the path (a
+// FIFO, a device) is refused and left alone.
 OperationResult write_whole_file(const std::filesystem::path& path, std::string_view content);
 
+// True when nothing is at `path`, or a regular file (followed through symbolic links).
+bool absent_or_regular_file(const std::filesystem::path& path);
+
 inline constexpr const char* kNotUtf8 = "stream did not contain valid UTF-8";
+inline constexpr const char* kNotRegularFile = "ce n'est pas un fichier ordinaire";
+inline constexpr const char* kFileTooLarge = "fichier trop gros (plus de 64 Mio)";
 
 } // namespace kovarel
