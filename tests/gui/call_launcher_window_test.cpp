@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "console_fixture.h"
+#include "gui/app/settings_text.h"
 #include "fake_call_audio.h"
 #include "gui/keyer/beacon_cycle.h"
 #include "gui/keyer/slot_editor.h"
@@ -206,7 +207,50 @@ TEST_F(CallLauncherWindow, EditsAreSavedAsTheyAreMade) {
     host.type_text(keyer, "X");
     frames(3);
     EXPECT_EQ(app->keyer.slots[2].label, "Slot Mémoire #3X");
+    // The field is still being edited, within a second of the last save: written on Return.
+    host.key_down(keyer, ImGuiKey_Enter);
+    frames(1);
+    host.key_up(keyer, ImGuiKey_Enter);
+    frames(1);
     EXPECT_EQ(setting("keyer_label_2"), "Slot Mémoire #3X");
+}
+
+// Dragging a slot's slider for two seconds of frames: the settings are written at most once a
+// second while it moves, and once when it is let go with the final value; the waterfall's
+// history is never rewritten by a settings save.
+TEST_F(CallLauncherWindow, ADraggedSliderSavesAtMostOnceASecondAndWhenLetGo) {
+    open();
+    const std::optional<ImRect> slider = host.find_item(keyer, "##keyer_interval");
+    ASSERT_TRUE(slider.has_value());
+    const int saves_before = station.saves;
+    const ConsoleInstant start = clock->now();
+    const float left = slider->Min.x + 4.0f;
+    const float width = slider->GetWidth() - 8.0f;
+    const float y = slider->GetCenter().y;
+    HeadlessHost::Window& window = *host.window(keyer);
+    constexpr int steps = 120;
+    for (int i = 0; i <= steps; ++i) {
+        const float x = left + width * static_cast<float>(i) / steps;
+        window.input.push_back([x, y](ImGuiIO& io) {
+            io.MousePos = ImVec2(x, y);
+            io.MouseDown[0] = true;
+        });
+    }
+    window.input.push_back([](ImGuiIO& io) { io.MouseDown[0] = false; });
+    frames(steps + 1);
+    const double seconds = std::chrono::duration<double>(clock->now() - start).count();
+    ASSERT_GT(seconds, 1.5) << "the drag spans more than a second of frames";
+    const int saves_while_dragging = station.saves - saves_before;
+    EXPECT_GE(saves_while_dragging, 1);
+    EXPECT_LE(saves_while_dragging, static_cast<int>(seconds) + 1);
+    const float moved_to = app->keyer.slots[0].interval_s;
+    EXPECT_GT(moved_to, 100.0f) << "the slider was dragged to its right end";
+
+    frames(2); // the release
+    EXPECT_EQ(app->keyer.slots[0].interval_s, moved_to);
+    EXPECT_EQ(setting("keyer_interval_0"), write_setting_f32(moved_to));
+    EXPECT_LE(station.saves - saves_before, saves_while_dragging + 1);
+    EXPECT_FALSE(fs::exists(station.history_path));
 }
 
 TEST_F(CallLauncherWindow, EditorOutOfRangeTimesAreClamped) {
@@ -215,6 +259,7 @@ TEST_F(CallLauncherWindow, EditorOutOfRangeTimesAreClamped) {
     edited.duration_s = 0.0f;
     edited.interval_s = 500.0f;
     edit_selected_slot(*app, edited);
+    frame();
     EXPECT_EQ(app->keyer.slots[0].duration_s, 1.0f);
     EXPECT_EQ(app->keyer.slots[0].interval_s, 120.0f);
     EXPECT_EQ(setting("keyer_duration_0"), "1");

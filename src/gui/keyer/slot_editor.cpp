@@ -45,15 +45,17 @@ void select_call_slot(ConsoleApp& app, std::size_t index) {
     launcher.error_line.reset();
 }
 
-void edit_selected_slot(ConsoleApp& app, const KeyerSlot& edited) {
+void edit_selected_slot(ConsoleApp& app, const KeyerSlot& edited, bool edit_ended) {
     if (app.call_launcher.running) return;
     KeyerSlot slot = edited;
     slot.duration_s = clamp_transmit_seconds(slot.duration_s);
     slot.interval_s = clamp_listen_seconds(slot.interval_s);
     KeyerSlot& stored = selected_slot(app);
-    if (slot == stored) return;
-    stored = std::move(slot);
-    app.save_all_settings();
+    if (slot != stored) {
+        stored = std::move(slot);
+        app.save_settings_soon();
+    }
+    if (edit_ended && app.settings_save_pending()) app.save_all_settings();
 }
 
 void begin_mp3_upload(ConsoleApp& app) {

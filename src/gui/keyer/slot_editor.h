@@ -15,8 +15,10 @@ struct KeyerSlot;
 void select_call_slot(ConsoleApp& app, std::size_t index);
 
 // The editor's values this frame: when they differ from the selected slot's, they replace them
-// (times brought into range) and every setting is saved. Ignored while the loop runs.
-void edit_selected_slot(ConsoleApp& app, const KeyerSlot& edited);
+// (times brought into range) and the settings are saved, at most once a second while the edit
+// goes on and at once when it ends (`edit_ended`: the field or slider was let go). Ignored
+// while the loop runs.
+void edit_selected_slot(ConsoleApp& app, const KeyerSlot& edited, bool edit_ended = true);
 
 // "Uploader 📁": opens the file dialog unless one is already open; its answer is taken by a
 // later frame.
