@@ -139,7 +139,10 @@ class CallLauncherWindow : public ConsoleFixture {
         services.audio = audio;
         services.choose_mp3_file = [this](std::function<void(std::optional<std::string>)> answer) {
             ++dialogs;
-            answer(dialog_answer);
+            if (hold_dialog)
+                held_answer = std::move(answer); // the operator answers later
+            else
+                answer(dialog_answer);
         };
         app = std::make_unique<ConsoleApp>(std::move(services));
         app->keyer_open = true;
@@ -158,6 +161,8 @@ class CallLauncherWindow : public ConsoleFixture {
     fs::path previous_folder;
     std::shared_ptr<FakeCallAudio> audio = std::make_shared<FakeCallAudio>();
     std::optional<std::string> dialog_answer;
+    bool hold_dialog = false;
+    std::function<void(std::optional<std::string>)> held_answer;
     int dialogs = 0;
 };
 
@@ -329,6 +334,55 @@ TEST_F(CallLauncherWindow, UploadOfAFileAlreadyInSamplesKeepsIt) {
     std::string bytes;
     in >> bytes;
     EXPECT_EQ(bytes, "kept");
+}
+
+// The operator opens the dialog on slot 1, selects slot 3 while it is open, then answers: the
+// file goes to slot 1, which asked for it.
+TEST_F(CallLauncherWindow, TheDialogsAnswerGoesToTheSlotThatOpenedIt) {
+    const fs::path outside = folder / "elsewhere" / "cq.mp3";
+    write_file(outside, "call");
+    hold_dialog = true;
+    open();
+    ASSERT_TRUE(host.click(keyer, "Uploader 📁"));
+    frames(3);
+    ASSERT_TRUE(held_answer);
+    ASSERT_TRUE(host.click(keyer, "03. Slot Mémoire #3"));
+    frames(3);
+    ASSERT_EQ(app->call_launcher.selected, 2u);
+    held_answer(outside.string());
+    frames(3);
+    EXPECT_EQ(app->keyer.slots[0].mp3_path, (fs::path("samples") / "cq.mp3").string());
+    EXPECT_EQ(app->keyer.slots[2], default_keyer_settings().slots[2]);
+    EXPECT_EQ(setting("keyer_mp3path_0"), (fs::path("samples") / "cq.mp3").string());
+}
+
+// A file named like another slot's sound is copied under a free name; the other slot's sound
+// stays as it was. The slot's own earlier copy is simply replaced.
+TEST_F(CallLauncherWindow, AnUploadNamedLikeAnotherSlotsSoundTakesAFreeName) {
+    write_file(fs::path("samples") / "cq.mp3", "slot2");
+    write_file(fs::path("samples") / "cq (2).mp3", "unrelated");
+    station.table["keyer_mp3path_1"] = (fs::path("samples") / "cq.mp3").string();
+    const fs::path outside = folder / "elsewhere" / "cq.mp3";
+    write_file(outside, "slot1");
+    open();
+    upload_mp3(*app, outside.string()); // to the selected slot, the first
+    const std::string free_name = (fs::path("samples") / "cq (3).mp3").string();
+    EXPECT_EQ(app->keyer.slots[0].mp3_path, free_name);
+    EXPECT_EQ(app->keyer.slots[1].mp3_path, (fs::path("samples") / "cq.mp3").string());
+    const auto bytes_of = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(bytes_of(fs::path("samples") / "cq.mp3"), "slot2");
+    EXPECT_EQ(bytes_of(fs::path("samples") / "cq (2).mp3"), "unrelated");
+    EXPECT_EQ(bytes_of(free_name), "slot1");
+
+    write_file(outside, "slot1 again");
+    app->keyer.slots[0].mp3_path = (fs::path("samples") / "other.mp3").string();
+    select_call_slot(*app, 1);
+    upload_mp3(*app, outside.string());
+    EXPECT_EQ(app->keyer.slots[1].mp3_path, (fs::path("samples") / "cq.mp3").string());
+    EXPECT_EQ(bytes_of(fs::path("samples") / "cq.mp3"), "slot1 again");
 }
 
 TEST_F(CallLauncherWindow, CancelledOrFailedUploadChangesNothing) {

@@ -23,11 +23,14 @@ void edit_selected_slot(ConsoleApp& app, const KeyerSlot& edited, bool edit_ende
 // "Uploader 📁": opens the file dialog unless one is already open; its answer is taken by a
 // later frame.
 void begin_mp3_upload(ConsoleApp& app);
-// The frame's step: a dialog's answer, once given, is uploaded.
+// The frame's step: a dialog's answer, once given, is uploaded to the slot that opened it.
 void take_mp3_upload(ConsoleApp& app);
 // Copies the chosen file into "samples" (unless it is already that file), then makes the copy
-// the selected slot's file and its length the slot's transmit time. A failed copy changes
-// nothing.
+// slot `slot`'s file and its length the slot's transmit time. When another slot's sound has
+// the same name, the copy takes a free one ("name (2).mp3") instead of replacing it. A failed
+// copy changes nothing.
+void upload_mp3(ConsoleApp& app, const std::string& chosen_path, std::size_t slot);
+// The same for the selected slot.
 void upload_mp3(ConsoleApp& app, const std::string& chosen_path);
 
 // "Calculer ⏱": the selected slot's transmit time becomes its file's length.
