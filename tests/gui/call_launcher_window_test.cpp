@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "console_fixture.h"
-#include "gui/app/settings_text.h"
 #include "fake_call_audio.h"
+#include "gui/app/settings_text.h"
 #include "gui/keyer/beacon_cycle.h"
 #include "gui/keyer/slot_editor.h"
 #include "gui/keyer/sound_output.h"
@@ -105,8 +105,19 @@ TEST(SoundOutput, RoutingTable) {
         const std::string status = routing_status_text(c.chosen, c.devices, c.default_output);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(routing_status_is_transceiver(status), c.green);
-        EXPECT_EQ(output_for_playback(c.chosen, c.devices), c.playback);
+        const std::optional<OutputDevice> playback = output_for_playback(c.chosen, c.devices);
+        EXPECT_EQ(playback ? std::optional<std::string>(playback->name) : std::nullopt,
+                  c.playback);
     }
+}
+
+// Two outputs of one name: the second, chosen by hand, is the one opened.
+TEST(SoundOutput, TheChosenOfTwoSameNamedOutputsIsTheOneOpened) {
+    const OutputDevices devices = {"USB Audio CODEC", "USB Audio CODEC"};
+    EXPECT_EQ(output_for_playback("2. USB Audio CODEC", devices),
+              (OutputDevice{1, "USB Audio CODEC"}));
+    EXPECT_EQ(output_for_playback("1. USB Audio CODEC", devices),
+              (OutputDevice{0, "USB Audio CODEC"}));
 }
 
 TEST(SoundOutput, LabelsKeepTheLibrarysNumbering) {
