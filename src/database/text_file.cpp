@@ -1,12 +1,18 @@
 #include "database/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +28,12 @@ namespace {
 std::string last_system_error() {
     return std::strerror(errno);
 }
+
+#ifdef _WIN32
+std::string windows_error_text() {
+    return std::system_category().message(static_cast<int>(::GetLastError()));
+}
+#endif
 
 std::string too_large_text(std::uintmax_t max_bytes) {
     if (max_bytes == kMaxReadFileBytes) return kFileTooLarge;
@@ -69,8 +81,12 @@ bool absent_or_regular_file(const std::filesystem::path& path) {
            status.type() == std::filesystem::file_type::regular;
 }
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::string& error,
-                                           std::uintmax_t max_bytes) {
+namespace {
+
+// Reads a regular file from its start: all of it (a longer file is an error), or only its first
+// `max_bytes` when `whole` is false.
+std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::string& error,
+                                             std::uintmax_t max_bytes, bool whole) {
 #ifndef _WIN32
     errno = 0;
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -84,15 +100,20 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path, st
     }
     struct stat status {};
     (void)::fstat(file.get(), &status);
-    if (static_cast<std::uintmax_t>(status.st_size) > max_bytes) {
+    if (whole && static_cast<std::uintmax_t>(status.st_size) > max_bytes) {
         error = too_large_text(max_bytes);
         return std::nullopt;
     }
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
+    bytes.reserve(static_cast<std::size_t>(
+        std::min<std::uintmax_t>(static_cast<std::uintmax_t>(status.st_size), max_bytes)));
     char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof(buffer));
+    while (bytes.size() < max_bytes || whole) {
+        const std::size_t want =
+            whole ? sizeof(buffer)
+                  : static_cast<std::size_t>(std::min<std::uintmax_t>(
+                        sizeof(buffer), max_bytes - bytes.size()));
+        const ssize_t got = ::read(file.get(), buffer, want);
         if (got < 0) {
             if (errno == EINTR) continue;
             error = last_system_error();
@@ -127,18 +148,23 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path, st
         return std::nullopt;
     }
     const std::uintmax_t size = std::filesystem::file_size(path, status_error);
-    if (!status_error && size > max_bytes) {
+    if (whole && !status_error && size > max_bytes) {
         error = too_large_text(max_bytes);
         return std::nullopt;
     }
     std::string bytes;
     char buffer[65536];
     while (file.read(buffer, sizeof(buffer)) || file.gcount() > 0) {
-        if (bytes.size() + static_cast<std::size_t>(file.gcount()) > max_bytes) {
-            error = too_large_text(max_bytes);
-            return std::nullopt;
+        std::size_t got = static_cast<std::size_t>(file.gcount());
+        if (bytes.size() + got > max_bytes) {
+            if (whole) {
+                error = too_large_text(max_bytes);
+                return std::nullopt;
+            }
+            got = static_cast<std::size_t>(max_bytes - bytes.size());
         }
-        bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
+        bytes.append(buffer, got);
+        if (!whole && bytes.size() >= max_bytes) break;
     }
     if (file.bad()) {
         error = last_system_error();
@@ -146,6 +172,18 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path, st
     }
     return bytes;
 #endif
+}
+
+} // namespace
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::string& error,
+                                           std::uintmax_t max_bytes) {
+    return read_regular_file(path, error, max_bytes, true);
+}
+
+std::optional<std::string> read_file_start(const std::filesystem::path& path, std::string& error,
+                                           std::uintmax_t max_bytes) {
+    return read_regular_file(path, error, max_bytes, false);
 }
 
 std::optional<std::string> read_utf8_file(const std::filesystem::path& path, std::string& error) {
@@ -191,6 +229,80 @@ OperationResult write_whole_file(const std::filesystem::path& path, std::string_
     // Closing flushes; a full disk shows up here.
     file.close();
     if (!file) return OperationResult::failure(last_system_error());
+    return OperationResult::success();
+#endif
+}
+
+OperationResult replace_file_durably(const std::filesystem::path& path, std::string_view content) {
+    if (!absent_or_regular_file(path)) return OperationResult::failure(kNotRegularFile);
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    std::error_code ignored;
+#ifndef _WIN32
+    {
+        errno = 0;
+        FileDescriptor file(
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666));
+        if (file.get() < 0) return OperationResult::failure(last_system_error());
+        std::optional<std::string> failure = check_regular(file.get());
+        std::size_t written = 0;
+        while (!failure && written < content.size()) {
+            const ssize_t put =
+                ::write(file.get(), content.data() + written, content.size() - written);
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) failure = last_system_error();
+            else written += static_cast<std::size_t>(put);
+        }
+        // The bytes reach the disk before the name does: a power cut after the rename must not
+        // leave an empty or partly written file under the old name.
+        if (!failure && ::fsync(file.get()) != 0) failure = last_system_error();
+        if (!failure && !file.close()) failure = last_system_error();
+        if (failure) {
+            std::filesystem::remove(temporary, ignored);
+            return OperationResult::failure(*failure);
+        }
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const std::string failure = last_system_error();
+        std::filesystem::remove(temporary, ignored);
+        return OperationResult::failure(failure);
+    }
+    // The rename is an entry of the folder: syncing the folder makes it survive a power cut.
+    const std::filesystem::path folder =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0) (void)::fsync(directory.get());
+    return OperationResult::success();
+#else
+    {
+        HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return OperationResult::failure(windows_error_text());
+        bool ok = true;
+        std::size_t written = 0;
+        while (ok && written < content.size()) {
+            const DWORD chunk = static_cast<DWORD>(
+                std::min<std::size_t>(content.size() - written, std::size_t{1} << 30));
+            DWORD put = 0;
+            ok = ::WriteFile(file, content.data() + written, chunk, &put, nullptr) != 0;
+            written += put;
+        }
+        // The bytes reach the disk before the name does.
+        ok = ok && ::FlushFileBuffers(file) != 0;
+        const std::string failure = ok ? std::string() : windows_error_text();
+        ::CloseHandle(file);
+        if (!ok) {
+            std::filesystem::remove(temporary, ignored);
+            return OperationResult::failure(failure);
+        }
+    }
+    // MOVEFILE_WRITE_THROUGH returns once the rename is on the disk.
+    if (!::MoveFileExW(temporary.c_str(), path.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const std::string failure = windows_error_text();
+        std::filesystem::remove(temporary, ignored);
+        return OperationResult::failure(failure);
+    }
     return OperationResult::success();
 #endif
 }

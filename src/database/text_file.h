@@ -27,6 +27,18 @@ std::optional<std::string> read_utf8_file(const std::filesystem::path& path, std
 // FIFO, a device) is refused and left alone.
 OperationResult write_whole_file(const std::filesystem::path& path, std::string_view content);
 
+// At most `max_bytes` from the start of a regular file (the rest is left unread); otherwise
+// `error` gets the reason, as for `read_whole_file`.
+std::optional<std::string> read_file_start(const std::filesystem::path& path, std::string& error,
+                                           std::uintmax_t max_bytes);
+
+// Replaces the regular file at `path` (or creates it) with `content` so that a crash or a power
+// cut at any moment leaves the old file or the new one, whole: the bytes go to `path`.tmp,
+// which is flushed to the disk, then renamed over `path`, and the rename itself made durable
+// (the folder synced on POSIX, MOVEFILE_WRITE_THROUGH on Windows). Something else than a
+// regular file at `path` is refused and left alone.
+OperationResult replace_file_durably(const std::filesystem::path& path, std::string_view content);
+
 // True when nothing is at `path`, or a regular file (followed through symbolic links).
 bool absent_or_regular_file(const std::filesystem::path& path);
 
