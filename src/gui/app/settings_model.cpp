@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "comm/scope_stream.h"
 #include "gui/app/settings_text.h"
 
 namespace kovarel {
@@ -25,6 +26,8 @@ constexpr Range<std::uint64_t> depth_range{1, max_waterfall_depth};
 constexpr Range<float> transmit_range{min_call_seconds, max_transmit_seconds};
 constexpr Range<float> listen_range{min_call_seconds, max_listen_seconds};
 constexpr Range<float> window_size_range{0.0f, screen_coordinate_limit};
+constexpr Range<float> noise_threshold_range{min_noise_threshold, max_noise_threshold};
+constexpr Range<float> contrast_range{min_contrast, max_contrast};
 constexpr Range<float> window_position_range{-screen_coordinate_limit, screen_coordinate_limit};
 
 // Looks keys up in the table and reads them by form, falling back to the given default.
@@ -163,7 +166,10 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
         radio.controls[row.control] = reader.control(row);
     radio.tx_lock = reader.boolean("tx_lock", false);
     radio.scope_enabled = reader.boolean("scope_enabled", false);
+    // A span the radio does not offer would be shown while the radio gets another.
     radio.scope_span_hz = reader.u32("scope_span", 50'000);
+    if (std::ranges::find(scope_spans, radio.scope_span_hz) == scope_spans.end())
+        radio.scope_span_hz = 50'000;
 
     radio.vfo_b_active = reader.u8("active_vfo", 0) != 0;
     radio.split = reader.boolean("split_active", false);
@@ -172,8 +178,9 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
     radio.load_current_from_active_vfo();
 
     WaterfallSettings& waterfall = s.waterfall;
-    waterfall.noise_threshold = reader.f32("scope_waterfall_offset", 25.0f);
-    waterfall.contrast = reader.f32("scope_waterfall_gain", 1.0f);
+    waterfall.noise_threshold =
+        reader.f32("scope_waterfall_offset", 25.0f, noise_threshold_range);
+    waterfall.contrast = reader.f32("scope_waterfall_gain", 1.0f, contrast_range);
     waterfall.palette = reader.u8("scope_waterfall_palette", 0);
     waterfall.line_width =
         reader.u64("scope_waterfall_width", default_line_width, line_width_range);
