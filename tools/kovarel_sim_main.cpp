@@ -1,13 +1,16 @@
 // kovarel-sim: a simulated Icom transceiver on a pseudo-terminal, for tests, benchmarks and
 // trying the console without a radio. One thread: poll() on the pty master, the simulated
 // radio fed with what arrives and ticked for its scope sweeps.
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -63,6 +66,8 @@ private:
     void queue(std::vector<Bytes>& frames);
     void write_output();
     void note_power(PowerState before, Clock::time_point now);
+    bool open_control();
+    void read_control(Clock::time_point now);
     int wait_ms(Clock::time_point now) const;
 
     SimCommandLine options_;
@@ -74,7 +79,45 @@ private:
     Clock::time_point replug_at_{};
     bool auto_unplug_pending_ = false;
     Bytes output_;
+    int control_fd_ = -1;
+    int control_keep_open_ = -1; // our own writer, so the FIFO never reads as closed
+    std::string control_pending_;
 };
+
+bool SimHost::open_control() {
+    if (options_.control_path.empty()) return true;
+    const char* path = options_.control_path.c_str();
+    unlink(path);
+    if (mkfifo(path, 0600) != 0) {
+        std::fprintf(stderr, "kovarel-sim: cannot make the FIFO %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    control_fd_ = open(path, O_RDONLY | O_NONBLOCK);
+    control_keep_open_ = open(path, O_WRONLY | O_NONBLOCK);
+    if (control_fd_ < 0 || control_keep_open_ < 0) {
+        std::fprintf(stderr, "kovarel-sim: cannot open the FIFO %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// Looked at on every pass of the loop, which never waits longer than 50 ms.
+void SimHost::read_control(Clock::time_point now) {
+    if (control_fd_ < 0) return;
+    char buffer[512];
+    for (ssize_t n; (n = read(control_fd_, buffer, sizeof buffer)) > 0;)
+        control_pending_.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = control_pending_.find('\n')) != std::string::npos;) {
+        const std::string line = control_pending_.substr(0, end);
+        control_pending_.erase(0, end + 1);
+        if (const auto knob = parse_control_line(line)) {
+            radio_.start_knob_turn(*knob, now);
+            log_.event("control " + line);
+        } else {
+            log_.event("control not understood: " + line);
+        }
+    }
+}
 
 bool SimHost::plug() {
     auto opened = open_raw_pty();
@@ -170,6 +213,7 @@ int SimHost::run() {
         }
     }
     auto_unplug_pending_ = options_.unplug_after.has_value();
+    if (!open_control()) return 1;
     if (!plug()) return 1;
 
     while (!quit_requested) {
@@ -203,15 +247,23 @@ int SimHost::run() {
         }
 
         now = Clock::now();
+        read_control(now);
         read_input(now);
         const PowerState before = radio_.power();
         std::vector<Bytes> unsolicited = radio_.tick(now);
+        for (const std::uint64_t hz : radio_.take_knob_steps())
+            log_.event("knob " + std::to_string(hz));
         note_power(before, now);
         queue(unsolicited);
         write_output();
     }
     close_pty(pty_);
     if (!options_.link_path.empty()) unlink(options_.link_path.c_str());
+    if (control_fd_ >= 0) {
+        close(control_fd_);
+        close(control_keep_open_);
+        unlink(options_.control_path.c_str());
+    }
     return 0;
 }
 

@@ -31,6 +31,9 @@ struct SetScope { bool on; };
 struct SetScopeSpan { std::uint32_t span_hz; }; // total width
 struct SetPower { bool on; };
 struct Stop {};
+// The VFO that is not selected (the transmit VFO in split), set without the radio showing it.
+struct SetUnselectedFrequency { std::uint64_t hz; };
+struct SetUnselectedMode { std::uint8_t filter; OperatingMode mode; bool data; };
 } // namespace cmd
 
 using LinkCommand =
@@ -38,7 +41,7 @@ using LinkCommand =
                  cmd::SwapVfo, cmd::EqualizeVfo, cmd::SetSplit, cmd::SetLevel, cmd::SetPreamp,
                  cmd::SetAttenuator, cmd::SetAgc, cmd::SetTuner, cmd::SetNoiseBlanker,
                  cmd::SetNoiseReduction, cmd::SetScope, cmd::SetScopeSpan, cmd::SetPower,
-                 cmd::Stop>;
+                 cmd::Stop, cmd::SetUnselectedFrequency, cmd::SetUnselectedMode>;
 
 // ---- Reports (worker -> console, and a copy to the bridge) ----
 namespace ev {
@@ -59,11 +62,15 @@ struct NoiseReduction { bool on; };
 struct ScopeLine { std::vector<std::uint8_t> points; };
 struct ScopeSpan { std::uint32_t span_hz; };
 struct LinkError { std::string message; }; // the worker has stopped when this is sent
+// The VFO that is not selected, read with 25 01 and 26 01 where the model has them.
+struct UnselectedFrequency { std::uint64_t hz; };
+struct UnselectedMode { std::uint8_t filter; OperatingMode mode; bool data; };
 } // namespace ev
 
 using LinkEvent =
     std::variant<ev::Frequency, ev::Mode, ev::Vfo, ev::Split, ev::Meter, ev::Transmit, ev::Level,
                  ev::Preamp, ev::Attenuator, ev::Agc, ev::Tuner, ev::NoiseBlanker,
-                 ev::NoiseReduction, ev::ScopeLine, ev::ScopeSpan, ev::LinkError>;
+                 ev::NoiseReduction, ev::ScopeLine, ev::ScopeSpan, ev::LinkError,
+                 ev::UnselectedFrequency, ev::UnselectedMode>;
 
 } // namespace kovarel

@@ -185,7 +185,7 @@ TEST(NetworkCatWithRigctl, LongAndExtendedFormsAnswerAsRigctld) {
     ASSERT_TRUE(link.drain_for(1s));
     RawClient client(link.port);
     ASSERT_TRUE(client.connected());
-    client.send("+\\get_freq\n\\get_powerstat\n\\chk_vfo\n+\\set_freq 7100000\nX\n");
+    client.send("+\\get_freq\n\\get_powerstat\n\\chk_vfo\n+\\set_freq 7100000\nG UP\n");
     EXPECT_EQ(client.read_lines(8),
               "get_freq:\nFrequency: 14074000\nRPRT 0\n1\n0\nset_freq: 7100000\nRPRT 0\nRPRT -4\n");
     EXPECT_TRUE(sim_receives(sim, link, "FE FE 94 E0 05 00 00 10 07 00 FD"));
