@@ -4,7 +4,7 @@
 #include <imgui_stdlib.h>
 
 #include "console_fixture.h"
-#include "gui/view/keyboard.h"
+#include "gui/widgets/keyboard.h"
 
 namespace kovarel {
 namespace {

@@ -265,7 +265,7 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     put_u64("scope_waterfall_height", s.waterfall.depth);
     // The other visibility keys, in the catalogue's order (the spectrum's went with its group).
     for (const WindowEntry& entry : window_catalogue())
-        if (!entry.shown_key.empty() && entry.id != WindowId::Scope)
+        if (!entry.shown_key.empty() && !entry.shown_key_written_apart)
             put_bool(std::string(entry.shown_key), s.desktop.window(entry.id).shown);
     for (const WindowEntry& entry : window_catalogue()) {
         if (!entry.remembers_geometry) continue;

@@ -8,7 +8,7 @@
 #include "gui/app/console_app.h"
 #include "gui/metering/level_sliders.h"
 #include "gui/metering/metering_windows.h"
-#include "gui/view/panel_widgets.h"
+#include "gui/widgets/panel_widgets.h"
 
 namespace kovarel {
 

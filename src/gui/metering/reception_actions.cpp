@@ -1,7 +1,7 @@
 #include "gui/metering/reception_actions.h"
 
 #include "gui/app/console_app.h"
-#include "gui/tuning/vfo_tuning.h"
+#include "gui/app/link_status.h"
 
 namespace kovarel {
 

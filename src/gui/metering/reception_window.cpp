@@ -11,8 +11,8 @@
 #include "gui/metering/metering_windows.h"
 #include "gui/metering/reception_actions.h"
 #include "gui/metering/reception_window_parts.h"
-#include "gui/view/bevel_button.h"
-#include "gui/view/panel_widgets.h"
+#include "gui/widgets/bevel_button.h"
+#include "gui/widgets/panel_widgets.h"
 
 namespace kovarel {
 

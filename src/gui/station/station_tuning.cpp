@@ -8,10 +8,6 @@
 
 namespace kovarel {
 
-bool transceiver_on_line(const ConsoleApp& app) {
-    return app.link_up && app.transceiver_on;
-}
-
 void set_dial_frequency(ConsoleApp& app, std::uint64_t requested_hz) {
     if (set_frequency(app, requested_hz)) refresh_station_lists(app);
 }
