@@ -35,7 +35,7 @@ void LinkWorker::execute(const LinkCommand& command) {
     const bool power_on = std::holds_alternative<cmd::SetPower>(command) &&
                           std::get<cmd::SetPower>(command).on;
     if (power_on) power_on_ = last_reply_ = clock_.now();
-    for (const auto& step : encode_command(command, ctx_.model.civ_address, state_)) {
+    for (const auto& step : encode_command(command, ctx_.model, state_)) {
         if (const auto* pause = std::get_if<WirePause>(&step)) {
             clock_.sleep(pause->duration);
         } else {
@@ -68,12 +68,22 @@ void LinkWorker::poll(LinkTime now) {
         transmit_state_timer_ = now;
     }
     if (!state_.transmitting && now - slow_poll_timer_ >= slow_poll_interval) {
-        const auto& entry = slow_rotation_[slow_index_];
+        const auto& entry = slow_entry();
         write_query(entry.command, entry.sub_command,
                     std::span(entry.data.data(), entry.data_length));
-        slow_index_ = (slow_index_ + 1) % slow_rotation_.size();
+        slow_index_ = (slow_index_ + 1) % slow_cycle_length();
         slow_poll_timer_ = now;
     }
+}
+
+std::size_t LinkWorker::slow_cycle_length() const {
+    return slow_rotation_.size() +
+           (ctx_.model.has_vfo_commands ? unselected_vfo_reads.size() : 0);
+}
+
+const SlowPollEntry& LinkWorker::slow_entry() const {
+    if (slow_index_ < slow_rotation_.size()) return slow_rotation_[slow_index_];
+    return unselected_vfo_reads[slow_index_ - slow_rotation_.size()];
 }
 
 namespace {

@@ -79,6 +79,13 @@ constexpr bool every_control_polled_once() {
 }
 static_assert(every_control_polled_once(), "the slow poll reads every control once");
 
+// Read after the slow rotation where the model addresses the VFO that is not selected, so that
+// the network server answers a client's reading of it without switching the radio.
+inline constexpr std::array<SlowPollEntry, 2> unselected_vfo_reads{{
+    {0x25, 0x01, {}, 0},            // frequency of the VFO not selected
+    {0x26, 0x01, {}, 0},            // its mode, data mode and filter
+}};
+
 // The meter sub-commands polled in turn every 40 ms: while receiving, and while transmitting.
 inline constexpr std::array<std::uint8_t, 2> receive_meters{meter_sub_command(Meter::SquelchOpen),
                                                             meter_sub_command(Meter::S)};
@@ -120,6 +127,8 @@ private:
     void write_query(std::uint8_t command, std::optional<std::uint8_t> sub,
                      std::span<const std::uint8_t> data = {});
     void poll(LinkTime now);
+    const SlowPollEntry& slow_entry() const;
+    std::size_t slow_cycle_length() const;
     bool read_and_split();
     void finish_on_stop();
     void end();

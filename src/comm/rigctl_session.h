@@ -43,6 +43,9 @@ class RigctlSession {
     std::string pending_;
     bool finished_ = false;
     bool keyed_ = false;
+    // The VFO this client's reads and sets mean once it named one with "V"; until then, the
+    // one the radio shows. Naming a VFO never switches the radio.
+    std::optional<bool> chosen_vfo_b_;
 
     friend struct RigctlCommands;
 };

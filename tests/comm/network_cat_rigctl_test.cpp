@@ -153,7 +153,86 @@ bool sim_receives(kovarel::testing::SimProcess& sim, ServedLink& link, const std
     return false;
 }
 
+std::string frame_text(const Bytes& bytes) {
+    std::string text;
+    for (const auto b : bytes) {
+        static const char* digits = "0123456789ABCDEF";
+        text += std::string(text.empty() ? "" : " ") + digits[b >> 4] + digits[b & 15];
+    }
+    return text;
+}
+
+// Every query the worker polls an IC-7300 with: what the radio receives when nobody asks it
+// for anything.
+std::vector<std::string> worker_polls() {
+    std::vector<std::string> polls;
+    const auto add = [&](std::uint8_t command, std::optional<std::uint8_t> sub,
+                         std::span<const std::uint8_t> data = {}) {
+        polls.push_back(frame_text(build_command(0x94, command, sub, data)));
+    };
+    for (const auto& e : slow_rotation)
+        add(e.command, e.sub_command, std::span(e.data.data(), e.data_length));
+    for (const auto& e : unselected_vfo_reads)
+        add(e.command, e.sub_command, std::span(e.data.data(), e.data_length));
+    for (const auto meter : receive_meters)
+        add(0x15, meter);
+    add(0x1C, 0x00);
+    return polls;
+}
+
+// Until the server answers VFO B's frequency with `hz`, read with 25 01 in the slow rotation.
+bool server_knows_vfo_b(ServedLink& link, const std::string& hz) {
+    for (int i = 0; i < 100; ++i) {
+        RawClient client(link.port);
+        client.send("V VFOB\nf\n");
+        if (client.read_lines(2) == "RPRT 0\n" + hz + "\n") return true;
+        client.close();
+        link.drain_for(100ms);
+    }
+    return false;
+}
+
 } // namespace
+
+// WSJT-X with split "Rig" at a band change: the transmit VFO is set where the radio does not
+// show it, with 25 01 and 26 01, and never by switching VFO.
+TEST(NetworkCatWithRigctl, SplitIsCarriedOutOnTheVfoNotShown) {
+    kovarel::testing::SimProcess sim({"--vfo-b", "14080000"});
+    ServedLink link(sim.port());
+    ASSERT_TRUE(server_knows_vfo_b(link, "14080000"));
+    const std::size_t before = sim.frames("RX").size();
+    const auto output =
+        run_rigctl(link, "F 14074000 S 1 VFOB V VFOB f V VFOA X PKTUSB -1 I 14076000 i x s");
+    EXPECT_EQ(output, "14080000\n14076000\nPKTUSB\n3000\n1\nVFOB\n") << output;
+    ASSERT_TRUE(sim_receives(sim, link, "FE FE 94 E0 25 01 00 60 07 14 00 FD", before));
+    const auto received = sim.frames("RX");
+    const auto end = static_cast<std::ptrdiff_t>(received.size());
+    EXPECT_LT(position(received, "FE FE 94 E0 0F 01 FD", before), end) << "split on";
+    EXPECT_LT(position(received, "FE FE 94 E0 26 01 01 01 01 FD", before), end)
+        << "USB with data, filter 1, on VFO B";
+    for (std::size_t i = before; i < received.size(); ++i)
+        EXPECT_FALSE(received[i].rfind("FE FE 94 E0 07 ", 0) == 0 &&
+                     received[i] != "FE FE 94 E0 07 FD")
+            << "a VFO switch: " << received[i];
+    EXPECT_EQ(sim.tuning(), "state A 14074000 01 1 0 B 14076000 01 1 1 selected A split 1");
+}
+
+// Hamlib's own open and WSJT-X's reads of both VFOs are answered from the server's copy: the
+// radio receives nothing but the worker's polls.
+TEST(NetworkCatWithRigctl, OpeningAClientSendsNothingToTheRadio) {
+    kovarel::testing::SimProcess sim({"--vfo-b", "7074000,LSB"});
+    ServedLink link(sim.port());
+    ASSERT_TRUE(server_knows_vfo_b(link, "7074000"));
+    const std::size_t before = sim.frames("RX").size();
+    const auto output = run_rigctl(link, "V VFOB f m V VFOA f m s v");
+    EXPECT_EQ(output, "7074000\nLSB\n3000\n14074000\nUSB\n3000\n0\nVFOA\nVFOA\n") << output;
+    EXPECT_TRUE(link.drain_for(300ms));
+    const auto polls = worker_polls();
+    const auto received = sim.frames("RX");
+    for (std::size_t i = before; i < received.size(); ++i)
+        EXPECT_NE(std::find(polls.begin(), polls.end(), received[i]), polls.end())
+            << "not a poll: " << received[i];
+}
 
 TEST(NetworkCatWithRigctl, ReadsTunesSetsModeAndKeysTheRadio) {
     kovarel::testing::SimProcess sim;
@@ -185,7 +264,7 @@ TEST(NetworkCatWithRigctl, LongAndExtendedFormsAnswerAsRigctld) {
     ASSERT_TRUE(link.drain_for(1s));
     RawClient client(link.port);
     ASSERT_TRUE(client.connected());
-    client.send("+\\get_freq\n\\get_powerstat\n\\chk_vfo\n+\\set_freq 7100000\nX\n");
+    client.send("+\\get_freq\n\\get_powerstat\n\\chk_vfo\n+\\set_freq 7100000\nG UP\n");
     EXPECT_EQ(client.read_lines(8),
               "get_freq:\nFrequency: 14074000\nRPRT 0\n1\n0\nset_freq: 7100000\nRPRT 0\nRPRT -4\n");
     EXPECT_TRUE(sim_receives(sim, link, "FE FE 94 E0 05 00 00 10 07 00 FD"));

@@ -228,6 +228,32 @@ TEST_F(FrameLoop, TunedFrequencyIsSentAtMostEveryFiftyMilliseconds) {
     EXPECT_EQ(frequencies, (std::vector<std::uint64_t>{14'075'000, 14'076'000}));
 }
 
+// The radio's knob turning: each report is where the radio already is, so nothing goes back to
+// it; the console's own tuning afterwards is still sent.
+TEST_F(FrameLoop, ReportedFrequenciesAreNeverSentBack) {
+    start_on_line();
+    clock->advance(600ms);
+    for (std::uint64_t hz = 7'100'000; hz <= 7'100'500; hz += 100) {
+        report(ev::Frequency{hz});
+        frame();
+        clock->advance(60ms);
+        frame();
+    }
+    app->radio.vfo_b.frequency_hz = 3'650'000;
+    report(ev::Vfo{true});
+    frame();
+    clock->advance(60ms);
+    frame();
+    ASSERT_EQ(app->radio.frequency_hz, 3'650'000u);
+    EXPECT_TRUE(sent_commands().empty()) << "a report is not a tuning";
+    app->radio.frequency_hz = 3'651'000;
+    frame();
+    std::vector<std::uint64_t> frequencies;
+    for (const LinkCommand& c : sent_commands())
+        if (const auto* f = std::get_if<cmd::SetFrequency>(&c)) frequencies.push_back(f->hz);
+    EXPECT_EQ(frequencies, (std::vector<std::uint64_t>{3'651'000}));
+}
+
 struct SpaceCase {
     const char* name;
     bool tx_lock;
