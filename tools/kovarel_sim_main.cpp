@@ -68,8 +68,6 @@ private:
     void queue(std::vector<Bytes>& frames);
     void write_output();
     void note_power(PowerState before, Clock::time_point now);
-    bool open_control();
-    void read_control(Clock::time_point now);
     int wait_ms(Clock::time_point now) const;
 
     SimCommandLine options_;
