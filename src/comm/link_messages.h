@@ -59,11 +59,14 @@ struct NoiseReduction { bool on; };
 struct ScopeLine { std::vector<std::uint8_t> points; };
 struct ScopeSpan { std::uint32_t span_hz; };
 struct LinkError { std::string message; }; // the worker has stopped when this is sent
+// The worker released the transmitter after `limit_s` seconds of continuous transmission.
+struct TransmitTimeout { std::uint32_t limit_s; };
 } // namespace ev
 
 using LinkEvent =
     std::variant<ev::Frequency, ev::Mode, ev::Vfo, ev::Split, ev::Meter, ev::Transmit, ev::Level,
                  ev::Preamp, ev::Attenuator, ev::Agc, ev::Tuner, ev::NoiseBlanker,
-                 ev::NoiseReduction, ev::ScopeLine, ev::ScopeSpan, ev::LinkError>;
+                 ev::NoiseReduction, ev::ScopeLine, ev::ScopeSpan, ev::LinkError,
+                 ev::TransmitTimeout>;
 
 } // namespace kovarel

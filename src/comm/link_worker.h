@@ -15,6 +15,8 @@ namespace kovarel {
 inline constexpr const char* link_lost_text =
     "Liaison CAT perdue : l'émetteur ne répond plus (hors tension ou câble déconnecté)";
 inline constexpr const char* serial_lost_prefix = "Liaison série perdue : ";
+// What the console shows when the worker cut a transmission at the time-out.
+std::string transmit_timeout_text(std::uint32_t limit_s);
 
 struct SlowPollEntry {
     std::uint8_t command;
@@ -98,7 +100,10 @@ private:
                      std::span<const std::uint8_t> data = {});
     void poll(LinkTime now);
     bool read_and_split();
+    bool peer_release_needless() const;
+    void cut_long_transmission(LinkTime now);
     void finish_on_stop();
+    void release_and_end();
     void end();
 
     LinkContext ctx_;
@@ -126,6 +131,10 @@ private:
     std::size_t transmit_meter_index_ = 0;
     bool receive_toggle_ = false;
     bool ended_ = false;
+    // The last PTT frame written, none before the first.
+    std::optional<bool> last_ptt_written_;
+    // Since when the radio has been transmitting without a break, as far as the worker knows.
+    std::optional<LinkTime> transmitting_since_;
 };
 
 // Starts the worker on a detached thread. When the thread cannot be created, the console's

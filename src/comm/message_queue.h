@@ -56,6 +56,18 @@ public:
         // receiver takes out of turn.
         std::uint64_t sent_count() const { return count(&Shared::sent); }
         std::uint64_t taken_count() const { return count(&Shared::taken); }
+        // Runs `edit` on the waiting items under the queue's lock, as the receiver's
+        // edit_waiting does: for a sender whose newer item makes a waiting one needless. Items
+        // it removes count as taken; items it adds, as sent.
+        template <typename Edit> void edit_waiting(Edit edit) const {
+            if (!shared_) return;
+            std::lock_guard lock(shared_->mutex);
+            const std::size_t before = shared_->items.size();
+            edit(shared_->items);
+            const std::size_t after = shared_->items.size();
+            if (after < before) shared_->taken += before - after;
+            if (after > before) shared_->sent += after - before;
+        }
         void release() {
             if (!shared_) return;
             {

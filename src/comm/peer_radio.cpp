@@ -1,5 +1,7 @@
 #include "comm/peer_radio.h"
 
+#include <deque>
+
 namespace kovarel {
 
 PeerRadio::PeerRadio(const RadioModel& model, CommandSender commands)
@@ -24,6 +26,13 @@ void PeerRadio::apply(const LinkEvent& event) {
 bool PeerRadio::submit(std::initializer_list<LinkCommand> batch) {
     const auto* ptt = batch.size() == 1 ? std::get_if<cmd::SetPtt>(batch.begin()) : nullptr;
     const bool release = ptt && !ptt->transmit;
+    if (release) {
+        commands_.edit_waiting([](std::deque<LinkCommand>& waiting) {
+            std::erase_if(waiting, [](const LinkCommand& c) {
+                return std::holds_alternative<cmd::SetPtt>(c);
+            });
+        });
+    }
     if (!release && commands_.pending() + batch.size() > peer_backlog_limit) return false;
     for (const auto& command : batch)
         commands_.send(command);

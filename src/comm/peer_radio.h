@@ -10,7 +10,7 @@
 namespace kovarel {
 
 // How many of a peer's requests may wait for the worker, which writes one every 20 ms; a
-// request beyond them is refused, except a PTT release.
+// request beyond them is refused, except a PTT release, of which one at most waits.
 inline constexpr std::size_t peer_backlog_limit = 8;
 
 class PeerRadio {
@@ -19,9 +19,11 @@ class PeerRadio {
 
     // Frequency, mode, VFO, split and transmit reports update the view; the rest is dropped.
     void apply(const LinkEvent& event);
-    // Queues commands for the worker, all or none, within the backlog limit (a PTT release
-    // always goes). A client sending faster than the worker writes is refused rather than let
-    // its backlog delay everything after it.
+    // Queues commands for the worker, all or none, within the backlog limit. A client sending
+    // faster than the worker writes is refused rather than let its backlog delay everything
+    // after it. A PTT release always goes, and replaces every PTT request of this peer still
+    // waiting: releasing is idempotent, and a keying asked before it would only be undone, so
+    // the queue holds one release at most whatever a client sends.
     bool submit(std::initializer_list<LinkCommand> batch);
 
     const RadioModel& model() const { return model_; }
