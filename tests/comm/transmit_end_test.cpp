@@ -143,3 +143,83 @@ TEST(TransmitEnd, ReleaseFloodIsBoundedAndOthersAreServed) {
         << "the bridge's frequency reached the radio";
     EXPECT_LE(count_of(rig.port->written, release), 1u) << "a needless release is not written";
 }
+
+namespace {
+
+// A radio that transmits from the keying it is sent to the release, and says so when asked.
+void radio_following_ptt(WorkerRig& rig) {
+    rig.port->respond = [keyed = false](const Bytes& sent, ScriptedPort::Shared& line) mutable {
+        if (sent == keying) keyed = true;
+        if (sent == release) keyed = false;
+        if (sent.size() == 7 && sent[4] == 0x1C && sent[5] == 0x00)
+            line.inbound.push_back(keyed ? hex("FE FE E0 94 1C 00 01 FD")
+                                         : hex("FE FE E0 94 1C 00 00 FD"));
+        else
+            line.inbound.push_back(hex("FE FE E0 94 FB FD"));
+    };
+}
+
+} // namespace
+
+TEST(TransmitTimeout, EverySourceIsCutAtTheLimitAndStaysUnkeyed) {
+    enum class Source { Console, Bridge, Network };
+    struct Case {
+        const char* name;
+        Source source;
+        std::chrono::seconds limit;
+    };
+    // The TX button, the space bar and the beacon all key through the console's queue.
+    const std::vector<Case> cases{
+        {"TX button, space bar or beacon, 10 s", Source::Console, 10s},
+        {"bridge client, default 300 s", Source::Bridge, 300s},
+        {"network client, 3600 s", Source::Network, 3600s},
+    };
+    for (const auto& c : cases) {
+        WorkerRig rig(radio_models[0], true, true, c.limit);
+        radio_following_ptt(rig);
+        rig.worker->start();
+        ASSERT_TRUE(rig.run_until(300ms));
+        const CommandSender& keyer = c.source == Source::Console ? rig.commands
+                                     : c.source == Source::Bridge ? rig.bridge->commands
+                                                                  : rig.network->commands;
+        keyer.send(cmd::SetPtt{true});
+        ASSERT_TRUE(rig.run_until(400ms));
+        milliseconds keyed_at{-1};
+        for (const auto& w : rig.port->written)
+            if (w.bytes == keying) keyed_at = w.at;
+        ASSERT_GE(keyed_at.count(), 0) << c.name;
+        ASSERT_TRUE(rig.run_until(keyed_at + c.limit - 20ms)) << c.name;
+        EXPECT_EQ(last_ptt_frame(rig.port->written), keying) << c.name << ": not cut before";
+        rig.drain();
+        ASSERT_TRUE(rig.run_until(keyed_at + c.limit + 20s)) << c.name;
+        milliseconds cut_at{-1};
+        for (const auto& w : rig.port->written)
+            if (w.bytes == release && w.at > keyed_at) cut_at = w.at;
+        ASSERT_GE(cut_at.count(), 0) << c.name;
+        EXPECT_GE(cut_at, keyed_at + c.limit) << c.name;
+        std::printf("[ figure ] %s: limit to 1C 00 00 in virtual time: %lld ms\n", c.name,
+                    static_cast<long long>((cut_at - keyed_at - c.limit).count()));
+        EXPECT_LT(cut_at, keyed_at + c.limit + 100ms) << c.name;
+        EXPECT_EQ(count_of(rig.port->written, release), 1u) << c.name << ": cut once";
+        EXPECT_EQ(last_ptt_frame(rig.port->written), release) << c.name << ": stays unkeyed";
+        std::optional<std::uint32_t> reported;
+        for (const auto& e : rig.drain())
+            if (const auto* t = std::get_if<ev::TransmitTimeout>(&e)) reported = t->limit_s;
+        EXPECT_EQ(reported, static_cast<std::uint32_t>(c.limit.count())) << c.name;
+        EXPECT_EQ(transmit_timeout_text(10), "Émission coupée : limite de 10 s atteinte");
+
+        keyer.send(cmd::SetPtt{true}); // keying again starts a new count
+        ASSERT_TRUE(rig.run_until(rig.clock.elapsed() + 1s));
+        EXPECT_EQ(last_ptt_frame(rig.port->written), keying) << c.name;
+    }
+}
+
+TEST(TransmitTimeout, ZeroNeverCuts) {
+    WorkerRig rig(radio_models[0], false, false, 0s);
+    radio_following_ptt(rig);
+    rig.commands.send(cmd::SetPtt{true});
+    rig.worker->start();
+    ASSERT_TRUE(rig.run_until(4000s));
+    EXPECT_EQ(count_of(rig.port->written, release), 0u);
+    EXPECT_TRUE(rig.worker->state().transmitting);
+}
