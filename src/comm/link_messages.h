@@ -63,6 +63,11 @@ struct LinkError { std::string message; }; // the worker has stopped when this i
 struct TransmitTimeout { std::uint32_t limit_s; };
 } // namespace ev
 
+// What the console shows when the worker cut a transmission at the time-out.
+inline std::string transmit_timeout_text(std::uint32_t limit_s) {
+    return "Émission coupée : limite de " + std::to_string(limit_s) + " s atteinte";
+}
+
 using LinkEvent =
     std::variant<ev::Frequency, ev::Mode, ev::Vfo, ev::Split, ev::Meter, ev::Transmit, ev::Level,
                  ev::Preamp, ev::Attenuator, ev::Agc, ev::Tuner, ev::NoiseBlanker,

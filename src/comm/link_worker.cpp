@@ -7,10 +7,6 @@
 
 namespace kovarel {
 
-std::string transmit_timeout_text(std::uint32_t limit_s) {
-    return "Émission coupée : limite de " + std::to_string(limit_s) + " s atteinte";
-}
-
 LinkWorker::LinkWorker(LinkContext context, LinkClock& clock)
     : ctx_(std::move(context)), clock_(clock), decoder_(ctx_.model) {}
 

@@ -15,8 +15,7 @@ namespace kovarel {
 inline constexpr const char* link_lost_text =
     "Liaison CAT perdue : l'émetteur ne répond plus (hors tension ou câble déconnecté)";
 inline constexpr const char* serial_lost_prefix = "Liaison série perdue : ";
-// What the console shows when the worker cut a transmission at the time-out.
-std::string transmit_timeout_text(std::uint32_t limit_s);
+
 
 struct SlowPollEntry {
     std::uint8_t command;

@@ -31,7 +31,7 @@ std::optional<std::string> ConsoleApp::connect(ViewportHost& host) {
 
     auto [ends, context] = make_link(std::move(opened.port), link.model(), link.baud_rate);
     context.request_redraw = host.redraw_handle();
-    context.tx_timeout = std::chrono::seconds(tx_timeout_s);
+    context.tx_timeout = std::chrono::seconds(link.tx_timeout_s);
     const std::optional<std::string> bridge_port = bridge_port_name(link.bridge_port_name);
     MessageQueue<std::string>::Sender notices = bridge_notice_sender_;
     std::function<void()> redraw = context.request_redraw;

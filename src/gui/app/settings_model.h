@@ -29,7 +29,7 @@ struct StoredSettings {
     friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
 
-inline constexpr std::size_t settings_key_count = 200;
+inline constexpr std::size_t settings_key_count = 201;
 
 // Reads every key by its form; missing or invalid values take their defaults. The current
 // frequency, mode, filter and data flag come from the active VFO.
