@@ -5,6 +5,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -407,4 +410,27 @@ TEST(NetworkCatWithRigctl, ReleaseFloodKeepsMemoryBoundedAndOtherClientsServed) 
     EXPECT_TRUE(reached) << "the second client's frequency reached the radio during the flood";
     EXPECT_GE(sent.load(), flood_bytes);
     EXPECT_LT(peak - before, 8u << 20) << "resident memory grows by less than 8 MiB";
+}
+
+// A program the console starts (the browser, the file dialog) must not hold a client's socket:
+// the client would never see the server close it.
+TEST(NetworkCatSockets, ClosedClientSeesTheCloseWhileAChildProgramRuns) {
+    auto bound = listen_on_loopback(0);
+    ASSERT_TRUE(bound.listener) << bound.error;
+    RawClient client(bound.listener->port());
+    ASSERT_TRUE(client.connected());
+    std::unique_ptr<TcpStream> stream;
+    for (int i = 0; i < 300 && !stream; ++i) {
+        stream = bound.listener->accept();
+        if (!stream) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(stream);
+    std::string sleep_name = "sleep", seconds = "60";
+    char* argv[] = {sleep_name.data(), seconds.data(), nullptr};
+    pid_t child = -1;
+    ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, argv, environ), 0);
+    stream.reset();
+    EXPECT_TRUE(client.closed_by_server()) << "the child kept the accepted socket open";
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
