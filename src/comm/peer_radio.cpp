@@ -29,7 +29,8 @@ bool PeerRadio::submit(std::initializer_list<LinkCommand> batch) {
     if (release) {
         commands_.edit_waiting([](std::deque<LinkCommand>& waiting) {
             std::erase_if(waiting, [](const LinkCommand& c) {
-                return std::holds_alternative<cmd::SetPtt>(c);
+                const auto* waiting_ptt = std::get_if<cmd::SetPtt>(&c);
+                return waiting_ptt && !waiting_ptt->transmit;
             });
         });
     }

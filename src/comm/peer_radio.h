@@ -21,9 +21,10 @@ class PeerRadio {
     void apply(const LinkEvent& event);
     // Queues commands for the worker, all or none, within the backlog limit. A client sending
     // faster than the worker writes is refused rather than let its backlog delay everything
-    // after it. A PTT release always goes, and replaces every PTT request of this peer still
-    // waiting: releasing is idempotent, and a keying asked before it would only be undone, so
-    // the queue holds one release at most whatever a client sends.
+    // after it. A PTT release always goes, and replaces a release of this peer still waiting:
+    // releasing is idempotent, so the queue holds one release at most whatever a client sends
+    // (keyings count in the backlog). The newer release comes after any waiting keying, so the
+    // last word stays the release.
     bool submit(std::initializer_list<LinkCommand> batch);
 
     const RadioModel& model() const { return model_; }

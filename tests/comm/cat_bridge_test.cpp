@@ -310,8 +310,10 @@ TEST(CatBridgeLoop, AnswersWholeFramesDrainsReportsAndEndsQuietlyOnReadErrorRele
     ASSERT_EQ(line->written.size(), 2u);
     EXPECT_EQ(line->written[0].bytes, hex("FE FE E0 94 03 00 00 65 03 00 FD"));
     EXPECT_EQ(line->written[1].bytes, hex("FE FE E0 94 FB FD"));
-    // The bridge ends releasing what its program keyed; the keying still waiting is replaced.
+    // The bridge ends releasing what its program keyed.
     LinkCommand queued;
+    ASSERT_EQ(command_rx.try_receive(queued), ReceiveStatus::Item);
+    EXPECT_TRUE(std::get<cmd::SetPtt>(queued).transmit);
     ASSERT_EQ(command_rx.try_receive(queued), ReceiveStatus::Item);
     EXPECT_FALSE(std::get<cmd::SetPtt>(queued).transmit);
     EXPECT_NE(command_rx.try_receive(queued), ReceiveStatus::Item);

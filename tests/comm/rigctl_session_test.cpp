@@ -129,8 +129,7 @@ TEST(RigctlSession, AnswersAndQueuesAsNetRigctlExpects) {
         {"CW-R cannot be set either", {}, "M CWR 0\n", "RPRT -11\n", ""},
         {"an unknown mode", {}, "M XYZ 0\n", "RPRT -1\n", ""},
         {"PTT read", {ev::Transmit{true}}, "t\n", "1\n", ""},
-        // A release replaces the keying still waiting: the radio is never keyed for nothing.
-        {"PTT on and off", {}, "T 1\nt\nT 0\n", "RPRT 0\n1\nRPRT 0\n", "SetPtt off"},
+        {"PTT on and off", {}, "T 1\nt\nT 0\n", "RPRT 0\n1\nRPRT 0\n", "SetPtt on; SetPtt off"},
         {"data PTT keys as well", {}, "\\set_ptt 3\n", "RPRT 0\n", "SetPtt on"},
         {"PTT out of range", {}, "T 4\n", "RPRT -1\n", ""},
         {"VFO read", {ev::Vfo{true}}, "v\n", "VFOB\n", ""},
