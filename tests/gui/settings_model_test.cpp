@@ -60,7 +60,7 @@ std::string baud(const StoredSettings& s) {
     return std::to_string(s.link.baud_rate);
 }
 std::string af(const StoredSettings& s) {
-    return std::to_string(s.radio.levels[Level::AfGain]);
+    return std::to_string(s.radio.controls[Control::AfGain]);
 }
 std::string vfo_b_summary(const StoredSettings& s) {
     const VfoState& v = s.radio.vfo_b;
@@ -88,7 +88,8 @@ std::string filters(const StoredSettings& s) {
            std::to_string(s.radio.vfo_b.filter);
 }
 std::string preamp_and_agc(const StoredSettings& s) {
-    return std::to_string(s.radio.preamp) + " " + std::to_string(s.radio.agc);
+    return std::to_string(s.radio.controls[Control::Preamp]) + " " +
+           std::to_string(s.radio.controls[Control::Agc]);
 }
 std::string slot_times(const StoredSettings& s) {
     return write_setting_f32(s.keyer.slots[4].duration_s) + " " +
@@ -279,7 +280,7 @@ TEST(SettingsModel, WritesTheKeysInTheirOrder) {
     EXPECT_EQ(pairs[197].first, "network_cat_enabled");
     EXPECT_EQ(pairs[198].first, "network_cat_port");
     EXPECT_EQ(pairs[199].first, "connect_at_start");
-    EXPECT_EQ(pairs[200].first, "tx_timeout_s");
+    EXPECT_EQ(pairs.back().first, "tx_timeout_s"); // after every other key
 }
 
 TEST(SettingsModel, TransmitTimeOutIsOnAtThreeHundredSecondsAndKeepsToItsRange) {
