@@ -54,11 +54,18 @@ struct LinkError { std::string message; }; // the worker has stopped when this i
 // The VFO that is not selected, read with 25 01 and 26 01 where the model has them.
 struct UnselectedFrequency { std::uint64_t hz; };
 struct UnselectedMode { std::uint8_t filter; OperatingMode mode; bool data; };
+// The worker released the transmitter after `limit_s` seconds of continuous transmission.
+struct TransmitTimeout { std::uint32_t limit_s; };
 } // namespace ev
+
+// What the console shows when the worker cut a transmission at the time-out.
+inline std::string transmit_timeout_text(std::uint32_t limit_s) {
+    return "Émission coupée : limite de " + std::to_string(limit_s) + " s atteinte";
+}
 
 using LinkEvent =
     std::variant<ev::Frequency, ev::Mode, ev::Vfo, ev::Split, ev::Meter, ev::Transmit, ev::Control,
                  ev::ScopeLine, ev::ScopeSpan, ev::LinkError, ev::UnselectedFrequency,
-                 ev::UnselectedMode>;
+                 ev::UnselectedMode, ev::TransmitTimeout>;
 
 } // namespace kovarel

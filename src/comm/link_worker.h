@@ -16,6 +16,7 @@ inline constexpr const char* link_lost_text =
     "Liaison CAT perdue : l'émetteur ne répond plus (hors tension ou câble déconnecté)";
 inline constexpr const char* serial_lost_prefix = "Liaison série perdue : ";
 
+
 struct SlowPollEntry {
     std::uint8_t command;
     std::optional<std::uint8_t> sub_command;
@@ -130,7 +131,10 @@ private:
     const SlowPollEntry& slow_entry() const;
     std::size_t slow_cycle_length() const;
     bool read_and_split();
+    bool peer_release_needless() const;
+    void cut_long_transmission(LinkTime now);
     void finish_on_stop();
+    void release_and_end();
     void end();
 
     LinkContext ctx_;
@@ -159,6 +163,10 @@ private:
     std::size_t transmit_meter_index_ = 0;
     bool receive_toggle_ = false;
     bool ended_ = false;
+    // The last PTT frame written, none before the first.
+    std::optional<bool> last_ptt_written_;
+    // Since when the radio has been transmitting without a break, as far as the worker knows.
+    std::optional<LinkTime> transmitting_since_;
 };
 
 // Starts the worker on a detached thread. When the thread cannot be created, the console's

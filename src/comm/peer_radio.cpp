@@ -82,8 +82,18 @@ bool PeerRadio::submit(std::initializer_list<LinkCommand> batch) {
     const auto* ptt = batch.size() == 1 ? std::get_if<cmd::SetPtt>(batch.begin()) : nullptr;
     const bool release = ptt && !ptt->transmit;
     return commands_.edit_waiting([&](std::deque<LinkCommand>& waiting) {
+        if (release) {
+            // Releasing is idempotent: the newer release takes the place of a waiting one,
+            // after any waiting keying, so the last word stays the release.
+            std::erase_if(waiting, [](const LinkCommand& c) {
+                const auto* waiting_ptt = std::get_if<cmd::SetPtt>(&c);
+                return waiting_ptt && !waiting_ptt->transmit;
+            });
+            waiting.insert(waiting.end(), batch.begin(), batch.end());
+            return true;
+        }
         if (replace_waiting(waiting, batch)) return true;
-        if (!release && waiting.size() + batch.size() > peer_backlog_limit) return false;
+        if (waiting.size() + batch.size() > peer_backlog_limit) return false;
         waiting.insert(waiting.end(), batch.begin(), batch.end());
         return true;
     });

@@ -10,8 +10,8 @@
 namespace kovarel {
 
 // How many of a peer's requests may wait for the worker, which writes one every 20 ms; a
-// request beyond them is refused, except a PTT release. A set that replaces a waiting one of
-// the same kind does not count.
+// request beyond them is refused, except a PTT release, of which one at most waits. A set that
+// replaces a waiting one of the same kind does not count.
 inline constexpr std::size_t peer_backlog_limit = 8;
 
 // One VFO as a peer's clients see it.
@@ -28,11 +28,12 @@ class PeerRadio {
 
     // Frequency, mode, VFO, split and transmit reports update the view; the rest is dropped.
     void apply(const LinkEvent& event);
-    // Queues commands for the worker, all or none, within the backlog limit (a PTT release
-    // always goes). A client sending faster than the worker writes is refused rather than let
-    // its backlog delay everything after it. A frequency or mode set still waiting, with only
-    // other sets queued after it, is replaced by a newer one of the same kind: the last value
-    // always reaches the radio, as with the console's own tuning.
+    // Queues commands for the worker, all or none, within the backlog limit. A client sending
+    // faster than the worker writes is refused rather than let its backlog delay everything
+    // after it. A frequency or mode set still waiting, with only other sets queued after it, is
+    // replaced by a newer one of the same kind: the last value always reaches the radio, as
+    // with the console's own tuning. A PTT release always goes, and replaces a release of this
+    // peer still waiting: the queue holds one release at most whatever a client sends.
     bool submit(std::initializer_list<LinkCommand> batch);
 
     // The VFO the radio does not show: `frequency_hz`, `mode`, `filter` and `data` are the

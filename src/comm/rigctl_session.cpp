@@ -1,5 +1,7 @@
 #include "comm/rigctl_session.h"
 
+#include "comm/http_guard.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -455,6 +457,12 @@ std::string RigctlSession::answer_line(std::string_view line) {
 }
 
 std::string RigctlSession::receive(std::span<const std::uint8_t> bytes) {
+    // Judged before any line is carried out, so a form's body never runs after its headers.
+    if (!finished_ && carries_http(pending_, bytes)) {
+        finished_ = refused_http_ = true;
+        pending_.clear();
+        return {};
+    }
     std::string answers;
     for (const auto byte : bytes) {
         if (finished_) break;

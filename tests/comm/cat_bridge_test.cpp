@@ -297,7 +297,7 @@ TEST(CatBridge, PortNameOfOnlySpacesMeansNoBridge) {
     EXPECT_FALSE(bridge_port_name(""));
 }
 
-TEST(CatBridgeLoop, AnswersWholeFramesDrainsReportsAndEndsQuietlyOnReadError) {
+TEST(CatBridgeLoop, AnswersWholeFramesDrainsReportsAndEndsQuietlyOnReadErrorReleasingItsKeying) {
     kovarel::testing::VirtualClock clock;
     auto line = std::make_shared<kovarel::testing::ScriptedPort::Shared>();
     line->clock = &clock;
@@ -316,9 +316,13 @@ TEST(CatBridgeLoop, AnswersWholeFramesDrainsReportsAndEndsQuietlyOnReadError) {
     ASSERT_EQ(line->written.size(), 2u);
     EXPECT_EQ(line->written[0].bytes, hex("FE FE E0 94 03 00 00 65 03 00 FD"));
     EXPECT_EQ(line->written[1].bytes, hex("FE FE E0 94 FB FD"));
+    // The bridge ends releasing what its program keyed.
     LinkCommand queued;
     ASSERT_EQ(command_rx.try_receive(queued), ReceiveStatus::Item);
     EXPECT_TRUE(std::get<cmd::SetPtt>(queued).transmit);
+    ASSERT_EQ(command_rx.try_receive(queued), ReceiveStatus::Item);
+    EXPECT_FALSE(std::get<cmd::SetPtt>(queued).transmit);
+    EXPECT_NE(command_rx.try_receive(queued), ReceiveStatus::Item);
     // The bridge's queue end is gone with it: later reports are simply not delivered.
     EXPECT_FALSE(event_tx.send(ev::Frequency{7'000'000}));
 }

@@ -397,7 +397,8 @@ TEST(LinkWorker, NoiseOnTheLineNeverStopsTheLink) {
     EXPECT_FALSE(link_error(rig.drain()));
 }
 
-TEST(LinkWorker, RadioFallingSilentWhileTransmittingIsAskedToReleasePttBeforeTheLinkEnds) {
+// Whatever the worker believes: its belief may be 80 ms old.
+TEST(LinkWorker, RadioFallingSilentIsAskedOnceToReleasePttBeforeTheLinkEnds) {
     for (const bool transmitting : {true, false}) {
         WorkerRig rig;
         rig.acknowledge_everything();
@@ -412,11 +413,7 @@ TEST(LinkWorker, RadioFallingSilentWhileTransmittingIsAskedToReleasePttBeforeThe
         std::vector<WrittenFrame> releases;
         for (const auto& w : between(rig.port->written, silent_from, 10s))
             if (is_query(w, {0x1C, 0x00, 0x00})) releases.push_back(w);
-        if (!transmitting) {
-            EXPECT_TRUE(releases.empty());
-            continue;
-        }
-        ASSERT_EQ(releases.size(), 1u) << "one attempt";
+        ASSERT_EQ(releases.size(), 1u) << "one attempt, transmitting " << transmitting;
         // The last acknowledgement came during the pass before `silent_from`.
         EXPECT_GE(releases[0].at, silent_from + silence_limit - 100ms);
         EXPECT_EQ(rig.port->written.back().bytes, hex("FE FE 94 E0 1C 00 00 FD"))

@@ -359,3 +359,60 @@ TEST(HamlibModes, NamesRoundTrip) {
         }
     }
 }
+
+// What a browser sends for fetch('http://127.0.0.1:4532/', {method: 'POST', mode: 'no-cors',
+// body: 'F 7100000\nT 1\n'}), and what a <form enctype="text/plain"> sends.
+constexpr const char* browser_post =
+    "POST / HTTP/1.1\r\nHost: 127.0.0.1:4532\r\nConnection: keep-alive\r\nContent-Length: 14\r\n"
+    "Origin: null\r\nContent-Type: text/plain;charset=UTF-8\r\nAccept: */*\r\n\r\n"
+    "F 7100000\nT 1\n";
+constexpr const char* form_post =
+    "POST /x HTTP/1.1\r\nHost: localhost:4532\r\nContent-Type: text/plain\r\n\r\n"
+    "F 7100000\r\nT 1=\r\n";
+
+TEST(RigctlSession, HttpIsRefusedWholeAndHamlibLinesStillWork) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool refused;
+        std::string answers;
+        std::string queued;
+    };
+    const std::vector<Case> cases{
+        {"browser POST with a body", browser_post, true, "", ""},
+        {"text/plain form", form_post, true, "", ""},
+        {"browser GET", "GET /?F%207100000 HTTP/1.1\r\nHost: 127.0.0.1:4532\r\n\r\n", true, "", ""},
+        {"HTTP/2 preface", "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n", true, "", ""},
+        {"header line alone", "Host: 127.0.0.1\n", true, "", ""},
+        {"header without a space", "Content-Type:text/plain\n", true, "", ""},
+        {"commands before a header in the same read", "F 7100000\nT 1\nOrigin: null\n", true,
+         "", ""},
+        {"the request line split across reads is still judged whole", "", true, "", ""},
+        {"short forms", "F 7100000\nf\nT 0\nT 1\n", false, "RPRT 0\n7100000\nRPRT 0\nRPRT 0\n",
+         "SetFrequency 7100000; SetPtt off; SetPtt on"},
+        {"short form glued to its value, CRLF ends", "F7100000\r\nM USB 0\r\n", false,
+         "RPRT 0\nRPRT 0\n", "SetFrequency 7100000; SetMode USB 1; SetDataMode off"},
+        {"long forms", "\\set_freq 7100000\n\\get_freq\n\\chk_vfo\n\\get_powerstat\n", false,
+         "RPRT 0\n7100000\n0\n1\n", "SetFrequency 7100000"},
+        {"extended forms", "+\\get_freq\n;\\set_ptt 1\n", false,
+         "get_freq:\nFrequency: 14074000\nRPRT 0\nset_ptt: 1;RPRT 0\n", "SetPtt on"},
+        {"an unknown word with a colon later on the line", "X a:b\n", false, "RPRT -4\n", ""},
+    };
+    for (const auto& c : cases) {
+        ServerRig rig;
+        std::string answers;
+        if (std::string(c.name).starts_with("the request line split")) {
+            answers += rig.send("POST / HT");
+            answers += rig.send("TP/1.1\r\nF 7100000\nT 1\n");
+        } else {
+            answers = rig.send(c.bytes);
+        }
+        EXPECT_EQ(rig.session->refused_http(), c.refused) << c.name;
+        EXPECT_EQ(rig.session->finished(), c.refused) << c.name;
+        EXPECT_EQ(answers, c.answers) << c.name;
+        EXPECT_EQ(rig.queued(), c.queued) << c.name;
+        if (c.refused) {
+            EXPECT_EQ(rig.send("F 7000000\n"), "") << c.name << ": nothing after";
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include "console_fixture.h"
 #include "fake_call_audio.h"
 #include "gui/keyer/beacon_cycle.h"
+#include "gui/tuning/vfo_actions.h"
 
 namespace kovarel {
 namespace {
@@ -214,6 +215,39 @@ TEST_F(BeaconCycle, PhaseLengthsAreClamped) {
         frame_at(app->call_launcher.phase_start + c.listen_phase - 1ms);
         EXPECT_TRUE(taken().empty());
         stop_call_loop(*app);
+    }
+}
+
+// Off line the loop runs and lights "TX ACTIF"; the transmit button stops it there too, and
+// nothing keys.
+TEST_F(BeaconCycle, TransmitButtonOffLineStopsTheLoopAndNeverKeys) {
+    for (const bool link_up : {false, true}) {
+        SCOPED_TRACE(link_up ? "link up, transceiver not yet on" : "no link");
+        if (link_up) {
+            start_linked();
+        } else {
+            auto services = station.services(clock);
+            services.audio = audio;
+            app = std::make_unique<ConsoleApp>(std::move(services));
+            app->keyer_open = true;
+        }
+        start_call_loop(*app);
+        frame();
+        ASSERT_EQ(phase(), BeaconPhase::Transmitting);
+        ASSERT_EQ(transmit_button_text(*app), "TX ACTIF");
+        toggle_transmit(*app);
+        EXPECT_FALSE(app->call_launcher.running);
+        EXPECT_FALSE(app->radio.transmitting);
+        EXPECT_NE(transmit_button_text(*app), "TX ACTIF");
+        frames(2);
+        EXPECT_FALSE(app->radio.transmitting) << "the loop does not come back";
+        if (link_up) {
+            std::vector<std::string> ptt;
+            for (const std::string& w : taken())
+                if (w.starts_with("PTT")) ptt.push_back(w);
+            ASSERT_FALSE(ptt.empty());
+            EXPECT_EQ(ptt.back(), "PTT off");
+        }
     }
 }
 

@@ -159,6 +159,31 @@ TEST_F(FrameLoop, FirstReportPushesTheSavedState) {
     EXPECT_GE(host.redraws_now, 1);
 }
 
+// A beacon running off line sets the transmit flag in its transmit phases; connecting then must
+// not key the radio: the push releases, and the loop keys at its next phase edge.
+TEST_F(FrameLoop, StatePushNeverKeysTheRadio) {
+    start_connected();
+    app->radio.transmitting = true;
+    report(ev::Split{false});
+    frame();
+    const auto sent = sent_commands();
+    ASSERT_FALSE(sent.empty());
+    ASSERT_TRUE(std::holds_alternative<cmd::SetPtt>(sent.back()));
+    EXPECT_FALSE(std::get<cmd::SetPtt>(sent.back()).transmit);
+    for (const LinkCommand& c : sent)
+        if (const auto* ptt = std::get_if<cmd::SetPtt>(&c)) EXPECT_FALSE(ptt->transmit);
+}
+
+TEST_F(FrameLoop, TransmitTimeOutIsShownWithTheLinkMessagesAndClearsTheFlag) {
+    start_on_line();
+    app->radio.transmitting = true;
+    report(ev::TransmitTimeout{300});
+    frame();
+    EXPECT_EQ(app->message, "Émission coupée : limite de 300 s atteinte");
+    EXPECT_FALSE(app->radio.transmitting);
+    EXPECT_TRUE(app->link_up) << "the link goes on";
+}
+
 // A report read while the state push is still being written may describe the radio half-way
 // through it (VFO B selected, its old frequency not yet replaced); the push holds reports off
 // like an operator action that lasts until 500 ms after the worker has taken its last command.

@@ -304,6 +304,23 @@ TEST(SettingsModel, WritesTheKeysInTheirOrder) {
     EXPECT_EQ(pairs[197].first, "network_cat_enabled");
     EXPECT_EQ(pairs[198].first, "network_cat_port");
     EXPECT_EQ(pairs[199].first, "connect_at_start");
+    EXPECT_EQ(pairs.back().first, "tx_timeout_s"); // after every other key
+}
+
+TEST(SettingsModel, TransmitTimeOutIsOnAtThreeHundredSecondsAndKeepsToItsRange) {
+    const struct {
+        const char* stored; // none: the key is missing
+        std::uint32_t seconds;
+    } cases[] = {
+        {nullptr, 300}, {"0", 0},     {"10", 10},   {"3600", 3600}, {"120", 120},
+        {"9", 300},     {"3601", 300}, {"-5", 300}, {"x", 300},     {"", 300},
+    };
+    for (const auto& c : cases) {
+        SettingsMap table;
+        if (c.stored) table["tx_timeout_s"] = c.stored;
+        EXPECT_EQ(read_settings(table, "COM3").link.tx_timeout_s, c.seconds)
+            << (c.stored ? c.stored : "missing");
+    }
 }
 
 TEST(SettingsModel, NetworkCatServerIsOffOnPort4532UnlessSetAndPortZeroIsRefused) {

@@ -45,6 +45,11 @@ bool ConsoleApp::apply_report(const LinkEvent& report) {
                 return false;
             } else if constexpr (std::is_same_v<E, ev::LinkError>) {
                 return false;
+            } else if constexpr (std::is_same_v<E, ev::TransmitTimeout>) {
+                // The worker has already written the release; no hold-off delays saying so.
+                r.transmitting = false;
+                message = transmit_timeout_text(e.limit_s);
+                return false;
             } else {
                 if (held) return false;
                 if constexpr (std::is_same_v<E, ev::Frequency>) {

@@ -217,6 +217,8 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
     const std::uint32_t port = reader.u32("network_cat_port", 4532);
     s.link.network_cat_port = port >= 1 && port <= 65535 ? static_cast<std::uint16_t>(port) : 4532;
     s.link.connect_at_start = reader.boolean("connect_at_start", false);
+    s.link.tx_timeout_s =
+        tx_timeout_from_setting(reader.u32("tx_timeout_s", tx_timeout_default_s));
     return s;
 }
 
@@ -309,6 +311,7 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     put_u64("network_cat_port", s.link.network_cat_port);
     put_bool("connect_at_start", s.link.connect_at_start);
     put_controls(ControlGroup::Appended);
+    put_u64("tx_timeout_s", s.link.tx_timeout_s);
     return pairs;
 }
 
