@@ -31,8 +31,10 @@ for _ in $(seq 200); do
     sleep 0.05
 done
 BAR_WINDOW=$(wait_window "$CONSOLE_PID" "Kovarel - V16.0.10" 20)
-sleep 4
+# Connecting takes a few frames, and more on a loaded machine drawing the waterfall in software.
+for _ in $(seq 150); do green_status_pixels && break; sleep 0.2; done
 check "demo: status text in green, without a click" "$(green_status_pixels && echo green)" "green"
+sleep 2 # a few sweeps into the waterfall before the picture
 import -window root "$SHOTS/demo.png"
 check "demo: no error line" "$(cat demo.err)" ""
 # Every window of the first screen, frames and title bars included, on its own part of the
