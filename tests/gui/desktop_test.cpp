@@ -43,12 +43,11 @@ TEST_F(Desktop, FirstRunShowsTheWorkingSetAtItsDefaultPlaces) {
         if (entry.id != WindowId::Vfo && entry.id != WindowId::Mid && entry.id != WindowId::Right) {
             EXPECT_FALSE(host.visible(std::string(entry.name))) << entry.name;
         }
-    // The minimum beat the default size: remembered, and said once.
+    // Asked at the size it takes (its minimum beats the catalogue's default): nothing resized.
     EXPECT_EQ(app->desktop.window(WindowId::Vfo).size, (Vec2f{460, 548}));
-    const std::string lines = station.resize_lines.str();
-    EXPECT_NE(lines.find("Resize VFO -> L: 460.0, H: 548.0\n"), std::string::npos) << lines;
     frame();
-    EXPECT_EQ(station.resize_lines.str(), lines) << "nothing more while the size holds";
+    EXPECT_EQ(station.resize_lines.str().find("Resize VFO"), std::string::npos)
+        << station.resize_lines.str();
 }
 
 struct ResizeCase {
