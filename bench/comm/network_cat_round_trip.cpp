@@ -81,8 +81,7 @@ int main(int argc, char** argv) {
     }
     auto [ends, context] = make_link(std::move(opened.port), radio_models[0], 115200);
     std::atomic<std::uint16_t> port{0};
-    context.network_cat_port = 0;
-    context.start_network_cat = [&port](NetworkCatLaunch launch) {
+    context.peers.push_back([&port](PeerLink launch) {
         auto bound = listen_on_loopback(0);
         if (!bound.listener) return false;
         port = bound.listener->port();
@@ -90,7 +89,7 @@ int main(int argc, char** argv) {
             run_network_cat_server(std::move(launch), *listener);
         }).detach();
         return true;
-    };
+    });
     auto stop = ends.stop;
     start_link_worker(std::move(context));
     std::atomic<bool> draining{true};

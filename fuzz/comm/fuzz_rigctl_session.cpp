@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     const auto& model = radio_models[data[0] % radio_models.size()];
     auto [sender, commands] = MessageQueue<LinkCommand>::create();
-    RigctlRadio radio(model, std::move(sender));
+    PeerRadio radio(model, std::move(sender));
     RigctlSession session(radio);
     // The extended form echoes the line's words, so one answer may hold a whole line as well.
     const std::size_t longest_answer =
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             return count;
         });
-        if (waiting > rigctl_backlog_limit) __builtin_trap();
+        if (waiting > peer_backlog_limit) __builtin_trap();
         // Now and then the worker takes everything waiting.
         if (worker_takes) {
             LinkCommand command;

@@ -6,31 +6,15 @@
 namespace kovarel {
 
 CatBridge::CatBridge(const RadioModel& model, CommandSender commands)
-    : model_(model), commands_(std::move(commands)) {}
+    : radio_(model, std::move(commands)) {}
 
 void CatBridge::apply(const LinkEvent& event) {
-    if (const auto* frequency = std::get_if<ev::Frequency>(&event)) {
-        selected_hz_ = frequency->hz;
-    } else if (const auto* mode = std::get_if<ev::Mode>(&event)) {
-        filter_ = mode->filter;
-        mode_code_ = mode_code(mode->mode);
-        data_ = mode->data;
-    }
+    radio_.apply(event);
 }
 
 Bytes CatBridge::reply(std::uint8_t command, std::optional<std::uint8_t> sub,
                        std::span<const std::uint8_t> data) const {
-    return build_frame(controller_address, model_.civ_address, command, sub, data);
-}
-
-// A client sending faster than the worker writes is refused rather than let its backlog delay
-// everything after it; a PTT release always goes through.
-bool CatBridge::queue(LinkCommand command) {
-    const auto* ptt = std::get_if<cmd::SetPtt>(&command);
-    const bool release = ptt && !ptt->transmit;
-    if (!release && commands_.pending() >= bridge_backlog_limit) return false;
-    commands_.send(std::move(command));
-    return true;
+    return build_frame(controller_address, radio_.model().civ_address, command, sub, data);
 }
 
 // A mode the console has (LSB, USB, AM, CW, FM) with filter 1 to 3 becomes its mode command,
@@ -40,37 +24,37 @@ bool CatBridge::queue(LinkCommand command) {
 Bytes CatBridge::request_mode(std::uint8_t code, std::uint8_t filter, std::optional<bool> data) {
     const auto mode = mode_from_code(code);
     if (!mode || filter < 1 || filter > 3) return ack();
-    const std::size_t needed = data ? 2 : 1;
-    if (commands_.pending() + needed > bridge_backlog_limit) return nak();
-    commands_.send(cmd::SetMode{filter, *mode});
-    if (data) commands_.send(cmd::SetDataMode{*data});
-    mode_code_ = code;
-    filter_ = filter;
-    if (data) data_ = *data;
+    const bool queued = data ? radio_.submit({cmd::SetMode{filter, *mode}, cmd::SetDataMode{*data}})
+                             : radio_.submit({cmd::SetMode{filter, *mode}});
+    if (!queued) return nak();
+    radio_.mode = *mode;
+    radio_.filter = filter;
+    if (data) radio_.data = *data;
     return ack();
 }
 
 Bytes CatBridge::request_frequency(std::span<const std::uint8_t> bcd) {
     const auto hz = decode_frequency(bcd.first<5>());
-    if (!model_.accepts(hz)) return ack();
-    if (!queue(cmd::SetFrequency{hz})) return nak();
-    selected_hz_ = hz;
+    if (!radio_.model().accepts(hz)) return ack();
+    if (!radio_.submit({cmd::SetFrequency{hz}})) return nak();
+    radio_.frequency_hz = hz;
     return ack();
 }
 
 std::optional<Bytes> CatBridge::answer(std::span<const std::uint8_t> f) {
     const auto n = f.size();
-    if (n < min_frame_length || f[2] != model_.civ_address || f[3] != controller_address)
+    if (n < min_frame_length || f[2] != radio_.model().civ_address || f[3] != controller_address)
         return std::nullopt;
     switch (f[4]) {
     case 0x03:
-        return reply(0x03, std::nullopt, encode_frequency(selected_hz_));
+        return reply(0x03, std::nullopt, encode_frequency(radio_.frequency_hz));
     case 0x04: {
-        if (data_) {
-            const std::uint8_t data[] = {mode_code_, filter_, 0x01};
+        const std::uint8_t code = mode_code(radio_.mode);
+        if (radio_.data) {
+            const std::uint8_t data[] = {code, radio_.filter, 0x01};
             return reply(0x04, std::nullopt, data);
         }
-        const std::uint8_t data[] = {mode_code_, filter_};
+        const std::uint8_t data[] = {code, radio_.filter};
         return reply(0x04, std::nullopt, data);
     }
     case 0x05:
@@ -79,29 +63,30 @@ std::optional<Bytes> CatBridge::answer(std::span<const std::uint8_t> f) {
     case 0x06:
         // Set mode, with the filter or without (then the one in use).
         if (n == 8) return request_mode(f[5], f[6], std::nullopt);
-        if (n == 7) return request_mode(f[5], filter_, std::nullopt);
+        if (n == 7) return request_mode(f[5], radio_.filter, std::nullopt);
         return ack();
     case 0x1C:
-        if (n >= 8 && f[5] == 0x00 && !queue(cmd::SetPtt{f[6] == 0x01})) return nak();
+        if (n >= 8 && f[5] == 0x00 && !radio_.submit({cmd::SetPtt{f[6] == 0x01}})) return nak();
         return ack();
     // The IC-7300 family's own commands, which Hamlib's backends for these radios use:
     // 25 = frequency of the selected (00) or unselected (01) VFO, 26 = its mode, data and filter.
     // Nothing reports the unselected VFO's frequency, so reading it is refused.
     case 0x25:
-        if (n == 7 && f[5] == 0x00) return reply(0x25, 0x00, encode_frequency(selected_hz_));
+        if (n == 7 && f[5] == 0x00) return reply(0x25, 0x00, encode_frequency(radio_.frequency_hz));
         if (n == 7 && f[5] == 0x01) return nak();
         if (n >= 12 && f[5] == 0x00) return request_frequency(f.subspan(6, 5));
         return ack();
     case 0x26:
         if (n == 7 && (f[5] == 0x00 || f[5] == 0x01)) {
-            const std::uint8_t data[] = {mode_code_, static_cast<std::uint8_t>(data_ ? 0x01 : 0x00),
-                                         filter_};
+            const std::uint8_t data[] = {mode_code(radio_.mode),
+                                         static_cast<std::uint8_t>(radio_.data ? 0x01 : 0x00),
+                                         radio_.filter};
             return reply(0x26, f[5], data);
         }
         // Mode, data and filter of the selected VFO; the unselected one is not carried out.
         if (n == 10 && f[5] == 0x00 && f[7] <= 0x01) return request_mode(f[6], f[8], f[7] == 0x01);
         if (n == 9 && f[5] == 0x00 && f[7] <= 0x01)
-            return request_mode(f[6], filter_, f[7] == 0x01);
+            return request_mode(f[6], radio_.filter, f[7] == 0x01);
         return ack();
     case 0x18:
         // A bare power-state query: refused, as by a radio that does not answer it, so clients
@@ -113,7 +98,7 @@ std::optional<Bytes> CatBridge::answer(std::span<const std::uint8_t> f) {
     }
 }
 
-void run_cat_bridge(BridgeLaunch launch, SerialPort& port, LinkClock& clock) {
+void run_cat_bridge(PeerLink launch, SerialPort& port, LinkClock& clock) {
     CatBridge bridge(launch.model, std::move(launch.commands));
     FrameSplitter splitter;
     std::array<std::uint8_t, 1024> buffer{};
@@ -134,8 +119,9 @@ void run_cat_bridge(BridgeLaunch launch, SerialPort& port, LinkClock& clock) {
     }
 }
 
-std::optional<std::string> start_cat_bridge(BridgeLaunch launch) {
-    auto opened = open_serial_port(launch.port_name, launch.baud);
+std::optional<std::string> start_cat_bridge(const std::string& port_name, std::uint32_t baud,
+                                            PeerLink launch) {
+    auto opened = open_serial_port(port_name, baud);
     if (!opened.port) return bridge_open_error_prefix + opened.error;
     try {
         std::thread([launch = std::move(launch), port = std::move(opened.port)]() mutable {
@@ -148,9 +134,10 @@ std::optional<std::string> start_cat_bridge(BridgeLaunch launch) {
     return std::nullopt;
 }
 
-BridgeStarter cat_bridge_starter(std::function<void(std::string)> report) {
-    return [report = std::move(report)](BridgeLaunch launch) {
-        const auto error = start_cat_bridge(std::move(launch));
+PeerStarter cat_bridge_starter(std::string port_name, std::uint32_t baud,
+                               std::function<void(std::string)> report) {
+    return [port_name = std::move(port_name), baud, report = std::move(report)](PeerLink launch) {
+        const auto error = start_cat_bridge(port_name, baud, std::move(launch));
         if (error && report) report(*error);
         return !error;
     };

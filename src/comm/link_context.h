@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "comm/link_messages.h"
 #include "comm/message_queue.h"
@@ -19,39 +20,24 @@ using EventSender = MessageQueue<LinkEvent>::Sender;
 using EventReceiver = MessageQueue<LinkEvent>::Receiver;
 using StopFlag = std::shared_ptr<std::atomic<bool>>;
 
-// What the worker gives a bridge it starts.
-struct BridgeLaunch {
-    std::string port_name;
-    std::uint32_t baud;
+// What the worker gives each peer it starts (the CAT bridge, the network CAT server): a
+// command queue of the peer's own, read by the worker after the console's, and a copy of every
+// report.
+struct PeerLink {
     RadioModel model;
-    CommandSender commands;  // the bridge's own command queue, read by the worker
-    EventReceiver events;    // a copy of every report of the worker
+    CommandSender commands;
+    EventReceiver events;
     StopFlag stop;
 };
-// Starts a bridge thread; false (with the reason shown to the operator by the starter) when
-// its port cannot be opened.
-using BridgeStarter = std::function<bool(BridgeLaunch)>;
-
-// What the worker gives the network CAT server it starts.
-struct NetworkCatLaunch {
-    std::uint16_t port; // on 127.0.0.1
-    RadioModel model;
-    CommandSender commands; // the server's own command queue, read by the worker
-    EventReceiver events;   // a copy of every report of the worker
-    StopFlag stop;
-};
-// Starts the server thread; false (with the reason shown to the operator by the starter) when
-// its port cannot be bound.
-using NetworkCatStarter = std::function<bool(NetworkCatLaunch)>;
+// Starts one peer on its own thread; false (with the reason shown to the operator by the
+// starter) when it cannot, for instance when its port cannot be opened.
+using PeerStarter = std::function<bool(PeerLink)>;
 
 struct LinkContext {
     std::unique_ptr<SerialPort> port;
     CommandReceiver commands;
     EventSender events;
-    std::optional<std::string> bridge_port;
-    BridgeStarter start_bridge;    // empty: no bridge support
-    std::optional<std::uint16_t> network_cat_port; // none: no network CAT server
-    NetworkCatStarter start_network_cat;           // empty: no network CAT server support
+    std::vector<PeerStarter> peers; // started by the worker in this order
     StopFlag stop;
     std::function<void()> request_redraw;
     std::uint32_t baud = 115200;

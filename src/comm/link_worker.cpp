@@ -16,20 +16,10 @@ void LinkWorker::start() {
     meter_timer_ = transmit_state_timer_ = slow_poll_timer_ = start;
     last_reply_ = power_on_ = start;
 
-    if (ctx_.bridge_port && ctx_.start_bridge) {
+    for (const auto& start_peer : ctx_.peers) {
         auto [event_tx, event_rx] = MessageQueue<LinkEvent>::create();
         auto [command_tx, command_rx] = MessageQueue<LinkCommand>::create();
-        BridgeLaunch launch{*ctx_.bridge_port,     ctx_.baud,           ctx_.model,
-                            std::move(command_tx), std::move(event_rx), ctx_.stop};
-        if (ctx_.start_bridge(std::move(launch)))
-            peers_.push_back({std::move(event_tx), std::move(command_rx)});
-    }
-    if (ctx_.network_cat_port && ctx_.start_network_cat) {
-        auto [event_tx, event_rx] = MessageQueue<LinkEvent>::create();
-        auto [command_tx, command_rx] = MessageQueue<LinkCommand>::create();
-        NetworkCatLaunch launch{*ctx_.network_cat_port, ctx_.model, std::move(command_tx),
-                                std::move(event_rx), ctx_.stop};
-        if (ctx_.start_network_cat(std::move(launch)))
+        if (start_peer(PeerLink{ctx_.model, std::move(command_tx), std::move(event_rx), ctx_.stop}))
             peers_.push_back({std::move(event_tx), std::move(command_rx)});
     }
 }

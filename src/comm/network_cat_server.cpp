@@ -51,8 +51,8 @@ void serve(Client& client, std::array<std::uint8_t, 4096>& buffer) {
 
 } // namespace
 
-void run_network_cat_server(NetworkCatLaunch launch, TcpListener& listener) {
-    RigctlRadio radio(launch.model, std::move(launch.commands));
+void run_network_cat_server(PeerLink launch, TcpListener& listener) {
+    PeerRadio radio(launch.model, std::move(launch.commands));
     std::vector<Client> clients;
     std::array<std::uint8_t, 4096> buffer{};
     std::vector<StreamInterest> interests;
@@ -87,22 +87,22 @@ void run_network_cat_server(NetworkCatLaunch launch, TcpListener& listener) {
         release_if_keyed(client);
 }
 
-std::optional<std::string> start_network_cat_server(NetworkCatLaunch launch) {
-    auto bound = listen_on_loopback(launch.port);
-    if (!bound.listener) return network_cat_error_text(launch.port, bound.error);
+std::optional<std::string> start_network_cat_server(std::uint16_t port, PeerLink launch) {
+    auto bound = listen_on_loopback(port);
+    if (!bound.listener) return network_cat_error_text(port, bound.error);
     try {
         std::thread([launch = std::move(launch), listener = std::move(bound.listener)]() mutable {
             run_network_cat_server(std::move(launch), *listener);
         }).detach();
     } catch (const std::system_error& error) {
-        return network_cat_error_text(launch.port, error.what());
+        return network_cat_error_text(port, error.what());
     }
     return std::nullopt;
 }
 
-NetworkCatStarter network_cat_starter(std::function<void(std::string)> report) {
-    return [report = std::move(report)](NetworkCatLaunch launch) {
-        const auto error = start_network_cat_server(std::move(launch));
+PeerStarter network_cat_starter(std::uint16_t port, std::function<void(std::string)> report) {
+    return [port, report = std::move(report)](PeerLink launch) {
+        const auto error = start_network_cat_server(port, std::move(launch));
         if (error && report) report(*error);
         return !error;
     };

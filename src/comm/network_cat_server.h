@@ -24,13 +24,13 @@ std::string network_cat_error_text(std::uint16_t port, const std::string& reason
 // The server loop on a bound listener: drain reports, accept, answer whole lines, send what
 // each client can take, wait at most 10 ms. Ends at the stop flag or when the worker has
 // ended; a client that leaves while it keeps the transmitter keyed has it released.
-void run_network_cat_server(NetworkCatLaunch launch, TcpListener& listener);
+void run_network_cat_server(PeerLink launch, TcpListener& listener);
 
 // Binds the port and starts the server on a detached thread. Gives the operator's error text
 // when the port cannot be bound or the thread cannot start.
-std::optional<std::string> start_network_cat_server(NetworkCatLaunch launch);
+std::optional<std::string> start_network_cat_server(std::uint16_t port, PeerLink launch);
 
 // A starter for LinkContext that hands any failure text to `report`.
-NetworkCatStarter network_cat_starter(std::function<void(std::string)> report);
+PeerStarter network_cat_starter(std::uint16_t port, std::function<void(std::string)> report);
 
 } // namespace kovarel

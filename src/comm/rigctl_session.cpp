@@ -9,36 +9,6 @@
 
 namespace kovarel {
 
-RigctlRadio::RigctlRadio(const RadioModel& model, CommandSender commands)
-    : model_(model), commands_(std::move(commands)) {}
-
-void RigctlRadio::apply(const LinkEvent& event) {
-    if (const auto* f = std::get_if<ev::Frequency>(&event)) {
-        frequency_hz = f->hz;
-    } else if (const auto* m = std::get_if<ev::Mode>(&event)) {
-        mode = m->mode;
-        filter = m->filter;
-        data = m->data;
-    } else if (const auto* t = std::get_if<ev::Transmit>(&event)) {
-        transmitting = t->on;
-    } else if (const auto* v = std::get_if<ev::Vfo>(&event)) {
-        vfo_b = v->vfo_b;
-    } else if (const auto* s = std::get_if<ev::Split>(&event)) {
-        split = s->on;
-    }
-}
-
-// A client sending faster than the worker writes is refused rather than let its backlog delay
-// everything after it; a PTT release always goes through. A batch goes whole or not at all.
-bool RigctlRadio::submit(std::initializer_list<LinkCommand> batch) {
-    const auto* ptt = batch.size() == 1 ? std::get_if<cmd::SetPtt>(batch.begin()) : nullptr;
-    const bool release = ptt && !ptt->transmit;
-    if (!release && commands_.pending() + batch.size() > rigctl_backlog_limit) return false;
-    for (const auto& command : batch)
-        commands_.send(command);
-    return true;
-}
-
 // ---- Modes and passbands ----
 
 namespace {
@@ -170,7 +140,7 @@ struct Reply {
 using Arguments = std::vector<std::string_view>;
 
 struct CommandContext {
-    RigctlRadio& radio;
+    PeerRadio& radio;
     bool& keyed;
     bool& finished;
 };

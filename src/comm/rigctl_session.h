@@ -8,16 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "comm/link_context.h"
+#include "comm/peer_radio.h"
 
 namespace kovarel {
 
 // A client line longer than this (without its end) closes the connection.
 inline constexpr std::size_t rigctl_line_limit = 1024;
-// How many of the clients' requests may wait for the worker, which writes one every 20 ms; a
-// request beyond them is refused, except a PTT release.
-inline constexpr std::size_t rigctl_backlog_limit = 8;
-
 // Hamlib's error codes, sent as "RPRT n" with n negative.
 enum class RigctlError : int {
     Ok = 0,
@@ -27,36 +23,10 @@ enum class RigctlError : int {
     NotAvailable = 11,   // RIG_ENAVAIL: a setting the console cannot carry out
 };
 
-// The radio as the network clients see it: the worker's reports, and what a client just set
-// until the radio's next report says otherwise. Shared by every client of one server.
-class RigctlRadio {
-  public:
-    RigctlRadio(const RadioModel& model, CommandSender commands);
-
-    // Frequency, mode, VFO, split and transmit reports update the view; the rest is dropped.
-    void apply(const LinkEvent& event);
-    // Queues commands for the worker, all or none, within the backlog limit (a PTT release
-    // always goes).
-    bool submit(std::initializer_list<LinkCommand> batch);
-
-    const RadioModel& model() const { return model_; }
-    std::uint64_t frequency_hz = 14'074'000;
-    OperatingMode mode = OperatingMode::Usb;
-    std::uint8_t filter = 1;
-    bool data = false;
-    bool transmitting = false;
-    bool vfo_b = false;
-    bool split = false;
-
-  private:
-    RadioModel model_;
-    CommandSender commands_;
-};
-
 // One client's conversation: bytes in, answers out, one command per line.
 class RigctlSession {
   public:
-    explicit RigctlSession(RigctlRadio& radio) : radio_(&radio) {}
+    explicit RigctlSession(PeerRadio& radio) : radio_(&radio) {}
 
     // Takes received bytes and gives the answers to the whole lines among them. After a line
     // over the limit or a quit command, finished() is true and later bytes are ignored.
@@ -69,7 +39,7 @@ class RigctlSession {
     bool keyed() const { return keyed_; }
 
   private:
-    RigctlRadio* radio_;
+    PeerRadio* radio_;
     std::string pending_;
     bool finished_ = false;
     bool keyed_ = false;

@@ -44,11 +44,12 @@ ConsoleServices station_services() {
     services.start_link_worker = [](LinkContext context) {
         return start_link_worker(std::move(context));
     };
-    services.bridge_starter = [](std::function<void(std::string)> report) {
-        return cat_bridge_starter(std::move(report));
+    services.bridge_starter = [](const std::string& port_name, std::uint32_t baud,
+                                 std::function<void(std::string)> report) {
+        return cat_bridge_starter(port_name, baud, std::move(report));
     };
-    services.network_cat_starter = [](std::function<void(std::string)> report) {
-        return network_cat_starter(std::move(report));
+    services.network_cat_starter = [](std::uint16_t port, std::function<void(std::string)> report) {
+        return network_cat_starter(port, std::move(report));
     };
     services.error_log = &std::cerr;
 

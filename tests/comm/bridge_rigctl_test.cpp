@@ -51,8 +51,8 @@ struct BridgedLink {
 
     BridgedLink(const std::string& radio_port, const std::string& bridge_port) {
         LinkContext context = running_link::open_link(radio_port, commands, events, stop);
-        context.bridge_port = bridge_port;
-        context.start_bridge = cat_bridge_starter([this](std::string e) { bridge_error = std::move(e); });
+        context.peers.push_back(cat_bridge_starter(bridge_port, 115200,
+                                                   [this](std::string e) { bridge_error = std::move(e); }));
         EXPECT_TRUE(start_link_worker(std::move(context)));
     }
     ~BridgedLink() { running_link::stop(commands, stop); }

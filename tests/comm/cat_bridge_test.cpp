@@ -210,14 +210,14 @@ TEST(CatBridge, ModeRequestsBecomeModeAndDataCommandsReadBackAtOnce) {
 
 TEST(CatBridge, ModeRequestNeedsRoomForBothCommands) {
     BridgeRig rig;
-    for (std::size_t i = 0; i + 1 < bridge_backlog_limit; ++i)
+    for (std::size_t i = 0; i + 1 < peer_backlog_limit; ++i)
         rig.bridge->answer(hex("FE FE 94 E0 1C 00 01 FD"));
     EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 26 00 01 01 01 FD")), hex("FE FE E0 94 FA FD"));
     EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 04 FD")), hex("FE FE E0 94 04 01 01 FD"))
         << "a refused request leaves the view alone";
     EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 06 03 01 FD")), hex("FE FE E0 94 FB FD"))
         << "one command still fits";
-    EXPECT_EQ(rig.queued().size(), bridge_backlog_limit);
+    EXPECT_EQ(rig.queued().size(), peer_backlog_limit);
 }
 
 TEST(CatBridge, AcceptedFrequencySetIsReadBackAtOnceUntilTheRadioReports) {
@@ -264,20 +264,20 @@ TEST(CatBridge, ClientBacklogIsRefusedBeyondTheLimitButAReleaseAlwaysGoesThrough
     };
     const auto ack = hex("FE FE E0 94 FB FD");
     const auto refused = hex("FE FE E0 94 FA FD");
-    for (std::uint64_t i = 0; i < bridge_backlog_limit; ++i)
+    for (std::uint64_t i = 0; i < peer_backlog_limit; ++i)
         EXPECT_EQ(rig.bridge->answer(set(7'000 + i)), ack) << i;
     // Nothing taken by the worker yet: further requests are refused and leave the view alone.
     EXPECT_EQ(rig.bridge->answer(set(7'100)), refused);
     EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 25 00 00 00 20 07 00 FD")), refused);
     EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 1C 00 01 FD")), refused);
-    EXPECT_EQ(rig.bridge->frequency(), 7'000'000 + (bridge_backlog_limit - 1) * 1000);
+    EXPECT_EQ(rig.bridge->frequency(), 7'000'000 + (peer_backlog_limit - 1) * 1000);
     EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 1C 00 00 FD")), ack);
     // Reads are still answered.
     EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 04 FD")), hex("FE FE E0 94 04 01 01 FD"));
 
     auto queued = rig.queued();
-    ASSERT_EQ(queued.size(), bridge_backlog_limit + 1);
-    for (std::size_t i = 0; i < bridge_backlog_limit; ++i)
+    ASSERT_EQ(queued.size(), peer_backlog_limit + 1);
+    for (std::size_t i = 0; i < peer_backlog_limit; ++i)
         EXPECT_EQ(std::get<cmd::SetFrequency>(queued[i]).hz, 7'000'000 + i * 1000) << i;
     EXPECT_FALSE(std::get<cmd::SetPtt>(queued.back()).transmit);
     // Once the worker has taken them, the client is served again.
@@ -304,7 +304,7 @@ TEST(CatBridgeLoop, AnswersWholeFramesDrainsReportsAndEndsQuietlyOnReadError) {
     line->inbound.push_back(hex("FE FE 94 E0"));
     line->inbound.push_back(hex("03 FD FE FE 94 E0 1C 00 01 FD"));
     line->fail_when_drained = "Input/output error";
-    BridgeLaunch launch{"pty", 115200, radio_models[0], command_tx, std::move(event_rx), stop};
+    PeerLink launch{radio_models[0], command_tx, std::move(event_rx), stop};
     command_tx.release();
     run_cat_bridge(std::move(launch), port, clock); // returns on the read error
     ASSERT_EQ(line->written.size(), 2u);
@@ -325,6 +325,6 @@ TEST(CatBridgeLoop, StopFlagEndsTheBridge) {
     auto [command_tx, command_rx] = MessageQueue<LinkCommand>::create();
     auto [event_tx, event_rx] = MessageQueue<LinkEvent>::create();
     auto stop = std::make_shared<std::atomic<bool>>(true);
-    run_cat_bridge({"pty", 115200, radio_models[0], command_tx, std::move(event_rx), stop}, port, clock);
+    run_cat_bridge({radio_models[0], command_tx, std::move(event_rx), stop}, port, clock);
     EXPECT_TRUE(line->written.empty());
 }

@@ -88,8 +88,8 @@ struct WorkerRig {
     EventReceiver events;
     StopFlag stop = std::make_shared<std::atomic<bool>>(false);
     int redraws = 0;
-    std::optional<BridgeLaunch> bridge; // what a bridge would be given, once the worker started
-    std::optional<NetworkCatLaunch> network; // the same for the network CAT server
+    std::optional<PeerLink> bridge;  // what a bridge would be given, once the worker started
+    std::optional<PeerLink> network; // the same for the network CAT server
     std::unique_ptr<LinkWorker> worker;
 
     explicit WorkerRig(const RadioModel& model = radio_models[0], bool with_bridge = false,
@@ -101,18 +101,16 @@ struct WorkerRig {
         stop = ends.stop;
         context.request_redraw = [this] { ++redraws; };
         if (with_bridge) {
-            context.bridge_port = "bridge";
-            context.start_bridge = [this](BridgeLaunch launch) {
+            context.peers.push_back([this](PeerLink launch) {
                 bridge = std::move(launch);
                 return true;
-            };
+            });
         }
         if (with_network) {
-            context.network_cat_port = 4532;
-            context.start_network_cat = [this](NetworkCatLaunch launch) {
+            context.peers.push_back([this](PeerLink launch) {
                 network = std::move(launch);
                 return true;
-            };
+            });
         }
         worker = std::make_unique<LinkWorker>(std::move(context), clock);
     }

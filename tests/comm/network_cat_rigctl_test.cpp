@@ -35,14 +35,13 @@ struct ServedLink {
 
     explicit ServedLink(const std::string& radio_port, std::optional<std::uint16_t> fixed = {}) {
         LinkContext context = running_link::open_link(radio_port, commands, events, stop);
-        context.network_cat_port = fixed.value_or(0);
         if (fixed) {
-            context.start_network_cat = network_cat_starter([this](std::string e) {
+            context.peers.push_back(network_cat_starter(*fixed, [this](std::string e) {
                 std::lock_guard lock(error_mutex);
                 server_error = std::move(e);
-            });
+            }));
         } else {
-            context.start_network_cat = [this](NetworkCatLaunch launch) {
+            context.peers.push_back([this](PeerLink launch) {
                 auto bound = listen_on_loopback(0);
                 if (!bound.listener) return false;
                 port = bound.listener->port();
@@ -51,7 +50,7 @@ struct ServedLink {
                     run_network_cat_server(std::move(launch), *listener);
                 }).detach();
                 return true;
-            };
+            });
         }
         EXPECT_TRUE(start_link_worker(std::move(context)));
     }

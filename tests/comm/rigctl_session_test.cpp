@@ -31,13 +31,13 @@ std::string describe(const LinkCommand& command) {
 
 struct ServerRig {
     CommandReceiver commands;
-    std::unique_ptr<RigctlRadio> radio;
+    std::unique_ptr<PeerRadio> radio;
     std::unique_ptr<RigctlSession> session;
 
     explicit ServerRig(const RadioModel& model = radio_models[0]) {
         auto [tx, rx] = MessageQueue<LinkCommand>::create();
         commands = std::move(rx);
-        radio = std::make_unique<RigctlRadio>(model, std::move(tx));
+        radio = std::make_unique<PeerRadio>(model, std::move(tx));
         session = std::make_unique<RigctlSession>(*radio);
     }
     std::string send(const std::string& text) {
@@ -202,7 +202,7 @@ TEST(RigctlSession, KeyedFollowsThisClientsPtt) {
 
 TEST(RigctlSession, BacklogRefusesAllButAPttRelease) {
     ServerRig rig;
-    for (std::size_t i = 0; i < rigctl_backlog_limit; ++i)
+    for (std::size_t i = 0; i < peer_backlog_limit; ++i)
         ASSERT_EQ(rig.send("F 7074000\n"), "RPRT 0\n");
     EXPECT_EQ(rig.send("F 7000000\nf\n"), "RPRT -9\n7074000\n") << "a refused set is not read back";
     EXPECT_EQ(rig.send("T 1\n"), "RPRT -9\n");
@@ -212,13 +212,13 @@ TEST(RigctlSession, BacklogRefusesAllButAPttRelease) {
     std::size_t count = 0;
     while (rig.commands.try_receive(last) == ReceiveStatus::Item)
         ++count;
-    EXPECT_EQ(count, rigctl_backlog_limit + 1);
+    EXPECT_EQ(count, peer_backlog_limit + 1);
     EXPECT_EQ(describe(last), "SetPtt off");
 }
 
 TEST(RigctlSession, ModeSetNeedsRoomForBothCommands) {
     ServerRig rig;
-    for (std::size_t i = 0; i + 1 < rigctl_backlog_limit; ++i)
+    for (std::size_t i = 0; i + 1 < peer_backlog_limit; ++i)
         rig.send("F 7074000\n");
     EXPECT_EQ(rig.send("M PKTUSB 0\nm\n"), "RPRT -9\nUSB\n3000\n") << "neither half is queued";
 }

@@ -381,14 +381,19 @@ struct BridgeCase {
 class BridgePort : public Connection, public testing::WithParamInterface<BridgeCase> {};
 
 TEST_P(BridgePort, NameIsTrimmedAndBlankMeansNone) {
-    station.bridge_starter = [](std::function<void(std::string)>) {
-        return BridgeStarter([](BridgeLaunch) { return true; });
+    std::vector<std::string> handed;
+    station.bridge_starter = [&handed](const std::string& name, std::uint32_t,
+                                       std::function<void(std::string)>) {
+        handed.push_back(name);
+        return PeerStarter([](PeerLink) { return true; });
     };
     start();
     app->link.bridge_port_name = GetParam().configured;
     app->connect_from_bar(host);
-    EXPECT_EQ(worker().bridge_port, GetParam().handed);
-    EXPECT_EQ(static_cast<bool>(worker().start_bridge), GetParam().handed.has_value());
+    const std::vector<std::string> expected =
+        GetParam().handed ? std::vector<std::string>{*GetParam().handed} : std::vector<std::string>{};
+    EXPECT_EQ(handed, expected);
+    EXPECT_EQ(worker().peers.size(), expected.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BridgePort,
@@ -400,9 +405,10 @@ INSTANTIATE_TEST_SUITE_P(Table, BridgePort,
                          });
 
 TEST_F(Connection, BridgeFailureBecomesTheMessage) {
-    station.bridge_starter = [](std::function<void(std::string)> report) {
-        return BridgeStarter([report](BridgeLaunch launch) {
-            report("Erreur d'ouverture du port proxy virtuel: " + launch.port_name + " absent");
+    station.bridge_starter = [](const std::string& name, std::uint32_t,
+                                std::function<void(std::string)> report) {
+        return PeerStarter([name, report](PeerLink) {
+            report("Erreur d'ouverture du port proxy virtuel: " + name + " absent");
             return false;
         });
     };
@@ -410,9 +416,8 @@ TEST_F(Connection, BridgeFailureBecomesTheMessage) {
     app->link.bridge_port_name = "COM15";
     app->connect_from_bar(host);
     // The worker starts the bridge on its own thread.
-    std::thread([&] {
-        worker().start_bridge(BridgeLaunch{"COM15", 115200, radio_models[0], {}, {}, {}});
-    }).join();
+    ASSERT_EQ(worker().peers.size(), 1u);
+    std::thread([&] { worker().peers[0](PeerLink{radio_models[0], {}, {}, {}}); }).join();
     frame();
     EXPECT_EQ(app->message, "Erreur d'ouverture du port proxy virtuel: COM15 absent");
     EXPECT_EQ(station.error_lines.str(), app->message + "\n");
@@ -420,34 +425,34 @@ TEST_F(Connection, BridgeFailureBecomesTheMessage) {
 }
 
 TEST_F(Connection, NetworkCatServerIsHandedToTheWorkerOnlyWhenEnabled) {
-    station.network_cat_starter = [](std::function<void(std::string)>) {
-        return NetworkCatStarter([](NetworkCatLaunch) { return true; });
+    std::vector<std::uint16_t> ports;
+    station.network_cat_starter = [&ports](std::uint16_t port, std::function<void(std::string)>) {
+        ports.push_back(port);
+        return PeerStarter([](PeerLink) { return true; });
     };
     start();
     app->connect_from_bar(host);
-    EXPECT_FALSE(worker().network_cat_port);
-    EXPECT_FALSE(worker().start_network_cat);
+    EXPECT_TRUE(worker().peers.empty());
     app->disconnect_from_bar();
     app->link.network_cat_enabled = true;
     app->link.network_cat_port = 4533;
     app->connect_from_bar(host);
-    EXPECT_EQ(worker().network_cat_port, std::optional<std::uint16_t>(4533));
-    EXPECT_TRUE(worker().start_network_cat);
+    EXPECT_EQ(ports, std::vector<std::uint16_t>{4533});
+    EXPECT_EQ(worker().peers.size(), 1u);
 }
 
 TEST_F(Connection, NetworkCatFailureBecomesTheMessage) {
-    station.network_cat_starter = [](std::function<void(std::string)> report) {
-        return NetworkCatStarter([report](NetworkCatLaunch launch) {
-            report(network_cat_error_text(launch.port, "Address already in use"));
+    station.network_cat_starter = [](std::uint16_t port, std::function<void(std::string)> report) {
+        return PeerStarter([port, report](PeerLink) {
+            report(network_cat_error_text(port, "Address already in use"));
             return false;
         });
     };
     start();
     app->link.network_cat_enabled = true;
     app->connect_from_bar(host);
-    std::thread([&] {
-        worker().start_network_cat(NetworkCatLaunch{4532, radio_models[0], {}, {}, {}});
-    }).join();
+    ASSERT_EQ(worker().peers.size(), 1u);
+    std::thread([&] { worker().peers[0](PeerLink{radio_models[0], {}, {}, {}}); }).join();
     frame();
     EXPECT_EQ(app->message,
               "Erreur d'ouverture du serveur CAT réseau 127.0.0.1:4532 : Address already in use");

@@ -30,8 +30,9 @@ struct InMemoryStation {
     // Connection seams; empty ones leave the console without them.
     std::function<OpenResult(const std::string&, std::uint32_t)> open_port;
     std::function<bool(LinkContext)> start_worker;
-    std::function<BridgeStarter(std::function<void(std::string)>)> bridge_starter;
-    std::function<NetworkCatStarter(std::function<void(std::string)>)> network_cat_starter;
+    std::function<PeerStarter(const std::string&, std::uint32_t, std::function<void(std::string)>)>
+        bridge_starter;
+    std::function<PeerStarter(std::uint16_t, std::function<void(std::string)>)> network_cat_starter;
     std::int64_t utc_seconds = 0;
     std::optional<std::string> working_directory = "/station";
     std::vector<std::string> opened_addresses;

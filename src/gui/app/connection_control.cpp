@@ -27,18 +27,16 @@ std::optional<std::string> ConsoleApp::connect(ViewportHost& host) {
 
     auto [ends, context] = make_link(std::move(opened.port), link.model(), link.baud_rate);
     context.request_redraw = host.redraw_handle();
-    context.bridge_port = bridge_port_name(link.bridge_port_name);
+    const std::optional<std::string> bridge_port = bridge_port_name(link.bridge_port_name);
     MessageQueue<std::string>::Sender notices = bridge_notice_sender_;
     std::function<void()> redraw = context.request_redraw;
     auto report = [notices, redraw](std::string text) {
         if (notices.send(std::move(text)) && redraw) redraw();
     };
-    if (context.bridge_port && services_.bridge_starter)
-        context.start_bridge = services_.bridge_starter(report);
-    if (link.network_cat_enabled && services_.network_cat_starter) {
-        context.network_cat_port = link.network_cat_port;
-        context.start_network_cat = services_.network_cat_starter(report);
-    }
+    if (bridge_port && services_.bridge_starter)
+        context.peers.push_back(services_.bridge_starter(*bridge_port, link.baud_rate, report));
+    if (link.network_cat_enabled && services_.network_cat_starter)
+        context.peers.push_back(services_.network_cat_starter(link.network_cat_port, report));
     attach_link(std::move(ends.commands), std::move(ends.events), std::move(ends.stop));
     // A worker that cannot start has queued its LinkError: the next drain ends the connection.
     if (services_.start_link_worker) services_.start_link_worker(std::move(context));

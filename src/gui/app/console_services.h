@@ -38,11 +38,14 @@ struct ConsoleServices {
     std::function<OpenResult(const std::string& name, std::uint32_t baud)> open_serial_port;
     // Starts the link worker on its own thread; false (with a LinkError queued) when it cannot.
     std::function<bool(LinkContext)> start_link_worker;
-    // Starts the CAT bridge for a worker; any failure text goes to `report`, from the worker's
-    // thread. Empty: connections never have a bridge.
-    std::function<BridgeStarter(std::function<void(std::string)> report)> bridge_starter;
-    // Starts the network CAT server for a worker, the same way. Empty: never a server.
-    std::function<NetworkCatStarter(std::function<void(std::string)> report)> network_cat_starter;
+    // The CAT bridge on a second serial port, started by a worker; any failure text goes to
+    // `report`, from the worker's thread. Empty: connections never have a bridge.
+    std::function<PeerStarter(const std::string& port_name, std::uint32_t baud,
+                              std::function<void(std::string)> report)>
+        bridge_starter;
+    // The network CAT server on a port of 127.0.0.1, the same way. Empty: never a server.
+    std::function<PeerStarter(std::uint16_t port, std::function<void(std::string)> report)>
+        network_cat_starter;
     std::ostream* error_log = nullptr; // the bar's connection error lines; none: not written
 
     // ---- Shell windows ----
