@@ -14,6 +14,7 @@ BUILD=$(realpath "${1:-build}")
 KOVAREL=$BUILD/src/main/kovarel
 PROBE=$BUILD/bench/console_probe
 source "$(dirname "$0")/../tests/e2e/x_session.sh"
+source "$(dirname "$0")/../tests/e2e/process_cpu.sh"
 
 WORK=$(mktemp -d)
 trap 'x_session_stop; rm -rf "$WORK"' EXIT
@@ -21,10 +22,6 @@ x_session_start
 echo "load average before: $(cut -d" " -f1-3 /proc/loadavg) on $(nproc) cores"
 export XDG_CACHE_HOME=$WORK/cache
 
-# CPU seconds (user + system) used so far by a process.
-cpu_of() {
-    awk -v hz="$(getconf CLK_TCK)" '{print ($14 + $15) / hz}' "/proc/$1/stat"
-}
 
 fresh_dir() {
     rm -rf "$WORK/run" && mkdir -p "$WORK/run" && cd "$WORK/run"
@@ -36,9 +33,9 @@ fresh_dir
 PID=$!
 wait_window $PID "🎛 Double VFO & Modes" 10 >/dev/null
 sleep 2
-before=$(cpu_of $PID)
+before=$(cpu_seconds $PID)
 sleep 10
-after=$(cpu_of $PID)
+after=$(cpu_seconds $PID)
 echo "idle CPU over 10 s, first-run windows: $(awk -v a="$before" -v b="$after" 'BEGIN {printf "%.1f", (b - a) * 10}') %"
 close_window "$(window_of $PID "Kovarel - V16.0.10")"
 wait_exit $PID 15

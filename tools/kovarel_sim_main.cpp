@@ -1,13 +1,16 @@
 // kovarel-sim: a simulated Icom transceiver on a pseudo-terminal, for tests, benchmarks and
 // trying the console without a radio. One thread: poll() on the pty master, the simulated
 // radio fed with what arrives and ticked for its scope sweeps.
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -60,6 +63,8 @@ private:
     bool plug();
     void unplug(Clock::time_point now, const char* why);
     void read_input(Clock::time_point now);
+    bool open_control();
+    void read_control(Clock::time_point now);
     void queue(std::vector<Bytes>& frames);
     void write_output();
     void note_power(PowerState before, Clock::time_point now);
@@ -74,7 +79,42 @@ private:
     Clock::time_point replug_at_{};
     bool auto_unplug_pending_ = false;
     Bytes output_;
+    int control_fd_ = -1;
+    int control_keeper_fd_ = -1; // our own writer: the FIFO never reads as ended between writers
+    std::string control_text_;   // a line not yet ended
 };
+
+bool SimHost::open_control() {
+    if (options_.control_path.empty()) return true;
+    unlink(options_.control_path.c_str());
+    if (mkfifo(options_.control_path.c_str(), 0600) != 0 ||
+        (control_fd_ = open(options_.control_path.c_str(), O_RDONLY | O_NONBLOCK)) < 0 ||
+        (control_keeper_fd_ = open(options_.control_path.c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
+        std::fprintf(stderr, "kovarel-sim: cannot make the control FIFO %s: %s\n",
+                     options_.control_path.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void SimHost::read_control(Clock::time_point now) {
+    if (control_fd_ < 0) return;
+    char buffer[512];
+    ssize_t n = 0;
+    while ((n = read(control_fd_, buffer, sizeof buffer)) > 0) {
+        control_text_.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end = control_text_.find('\n'); end != std::string::npos;
+             end = control_text_.find('\n')) {
+            const std::string line = control_text_.substr(0, end);
+            control_text_.erase(0, end + 1);
+            const auto action = parse_panel_action(line);
+            log_.event((action ? "panel " : "panel ignored ") + line);
+            if (!action) continue;
+            std::vector<Bytes> sent = radio_.operate(*action, now);
+            queue(sent);
+        }
+    }
+}
 
 bool SimHost::plug() {
     auto opened = open_raw_pty();
@@ -170,6 +210,7 @@ int SimHost::run() {
         }
     }
     auto_unplug_pending_ = options_.unplug_after.has_value();
+    if (!open_control()) return 1;
     if (!plug()) return 1;
 
     while (!quit_requested) {
@@ -189,21 +230,26 @@ int SimHost::run() {
         }
 
         const int timeout = wait_ms(now);
+        pollfd control{control_fd_, POLLIN, 0}; // a negative fd is left out by poll()
         if (plugged_) {
-            pollfd pfd{pty_.master, static_cast<short>(POLLIN | (output_.empty() ? 0 : POLLOUT)), 0};
-            const int ready = poll(&pfd, 1, timeout);
+            pollfd fds[2] = {
+                {pty_.master, static_cast<short>(POLLIN | (output_.empty() ? 0 : POLLOUT)), 0},
+                control};
+            const int ready = poll(fds, 2, timeout);
+            const pollfd& pfd = fds[0];
             const bool hung_up = ready > 0 && (pfd.revents & (POLLHUP | POLLERR)) &&
-                                 !(pfd.revents & POLLIN);
+                                 !(pfd.revents & POLLIN) && !(fds[1].revents & POLLIN);
             if (hung_up) { // nothing to read but poll() would not wait: sleep instead
                 const timespec pause{0, static_cast<long>(timeout) * 1'000'000};
                 nanosleep(&pause, nullptr);
             }
         } else {
-            poll(nullptr, 0, timeout);
+            poll(&control, 1, timeout);
         }
 
         now = Clock::now();
         read_input(now);
+        read_control(now);
         const PowerState before = radio_.power();
         std::vector<Bytes> unsolicited = radio_.tick(now);
         note_power(before, now);
@@ -212,6 +258,11 @@ int SimHost::run() {
     }
     close_pty(pty_);
     if (!options_.link_path.empty()) unlink(options_.link_path.c_str());
+    if (control_fd_ >= 0) {
+        close(control_fd_);
+        close(control_keeper_fd_);
+        unlink(options_.control_path.c_str());
+    }
     return 0;
 }
 

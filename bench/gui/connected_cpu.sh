@@ -23,6 +23,7 @@ SIM=$BUILD/tools/kovarel-sim
 E2E=$(dirname "$(realpath "$0")")/../../tests/e2e
 source "$E2E/x_session.sh"
 source "$E2E/connection_helpers.sh"
+source "$E2E/process_cpu.sh"
 
 WORK=$(mktemp -d)
 trap 'stop_sim; x_session_stop; rm -rf "$WORK"' EXIT
@@ -34,7 +35,6 @@ TICKS=$(getconf CLK_TCK)
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores;" \
     "spectrum window $([ $SCOPE_SHOWN = 1 ] && echo "shown, stream on" || echo hidden)"
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 hwm_kb() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
 

@@ -13,6 +13,7 @@ CPU_SECONDS=${4:-60}
 E2E=$(dirname "$(realpath "$0")")/../../tests/e2e
 source "$E2E/x_session.sh"
 source "$E2E/connection_helpers.sh"
+source "$E2E/process_cpu.sh"
 
 WORK=$(mktemp -d)
 trap 'stop_sim; x_session_stop; rm -rf "$WORK"' EXIT
@@ -81,7 +82,7 @@ if lost:
 PY
 
 ticks=$(getconf CLK_TCK)
-cpu() { awk '{print $14 + $15}' "/proc/${1:-$CONSOLE_PID}/stat"; }
+cpu() { cpu_ticks "${1:-$CONSOLE_PID}"; }
 before=$(cpu)
 x_before=$(cpu "$XVFB_PID")
 sleep "$CPU_SECONDS"

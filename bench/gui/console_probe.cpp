@@ -21,7 +21,7 @@
 
 #include "gui/app/console_app.h"
 #include "main/program.h"
-#include "platform/gui/sdl_host.h"
+#include "platform/gui/host/sdl_host.h"
 
 namespace {
 

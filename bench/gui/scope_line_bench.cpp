@@ -16,8 +16,8 @@
 #include "comm/scope_stream.h"
 #include "gui/scope/scope_state.h"
 #include "gui/scope/waterfall_upload.h"
-#include "platform/gui/gl_textures.h"
-#include "platform/gui/pixel_area.h"
+#include "platform/gui/textures/gl_textures.h"
+#include "platform/gui/textures/pixel_area.h"
 
 using namespace kovarel;
 using namespace std::chrono_literals;

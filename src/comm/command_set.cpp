@@ -9,6 +9,10 @@ template <class... Ts> struct overloaded : Ts... { using Ts::operator()...; };
 
 std::uint8_t flag(bool on) { return on ? 0x01 : 0x00; }
 
+// The radio's data setting: 00 off, 01 on (D1); the IC-7610 and IC-9700 also have D2 and D3,
+// data modes all the same to the console. Later 04 replies, which lack it, carry it on.
+void apply_data_mode(std::uint8_t setting, LinkState& state) { state.data_mode = setting != 0x00; }
+
 struct Encoder {
     std::uint8_t address;
     LinkState& state;
@@ -42,25 +46,13 @@ struct Encoder {
     std::vector<WireStep> operator()(const cmd::SetSplit& c) const {
         return frame(0x0F, std::nullopt, {flag(c.on)});
     }
-    std::vector<WireStep> operator()(const cmd::SetLevel& c) const {
-        const LevelRow& row = level_row(c.level);
-        const LevelSelector selector = level_selector(row);
-        const auto bcd = encode_level(c.value);
-        Bytes data(selector.bytes.begin(), selector.bytes.begin() + selector.length);
-        data.insert(data.end(), bcd.begin(), bcd.end());
-        return {WireWrite{build_command(address, row.command, row.sub_command, data)}};
-    }
-    std::vector<WireStep> operator()(const cmd::SetPreamp& c) const { return frame(0x16, 0x02, {c.value}); }
-    std::vector<WireStep> operator()(const cmd::SetAttenuator& c) const {
-        return frame(0x11, std::nullopt, {static_cast<std::uint8_t>(c.on ? 0x20 : 0x00)});
-    }
-    std::vector<WireStep> operator()(const cmd::SetAgc& c) const { return frame(0x16, 0x12, {c.value}); }
-    std::vector<WireStep> operator()(const cmd::SetTuner& c) const { return frame(0x1C, 0x01, {flag(c.on)}); }
-    std::vector<WireStep> operator()(const cmd::SetNoiseBlanker& c) const {
-        return frame(0x16, 0x22, {flag(c.on)});
-    }
-    std::vector<WireStep> operator()(const cmd::SetNoiseReduction& c) const {
-        return frame(0x16, 0x40, {flag(c.on)});
+    std::vector<WireStep> operator()(const cmd::SetControl& c) const {
+        const ControlRow& row = control_row(c.control);
+        const ControlAddress where = control_address(row);
+        Bytes data(where.bytes.begin(), where.bytes.begin() + where.length);
+        const Bytes value = control_value_bytes(row, c.value);
+        data.insert(data.end(), value.begin(), value.end());
+        return {WireWrite{build_command(address, row.command, std::nullopt, data)}};
     }
     std::vector<WireStep> operator()(const cmd::SetScope& c) const {
         std::vector<WireStep> steps = frame(0x27, 0x10, {flag(c.on)});
@@ -85,6 +77,32 @@ struct Encoder {
 
 } // namespace
 
+Bytes control_value_bytes(const ControlRow& row, std::uint8_t value) {
+    switch (row.encoding.kind) {
+    case ControlValue::Level: {
+        const auto bcd = encode_level(value);
+        return {bcd.begin(), bcd.end()};
+    }
+    case ControlValue::Switch: return {value != 0 ? row.encoding.on_byte : std::uint8_t{0x00}};
+    case ControlValue::Choice: return {value};
+    }
+    return {};
+}
+
+std::optional<std::uint8_t> read_control_value(const ControlRow& row,
+                                               std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return std::nullopt;
+    switch (row.encoding.kind) {
+    case ControlValue::Level: return decode_level(bytes);
+    case ControlValue::Switch: return bytes[0] == row.encoding.on_byte ? 1 : 0;
+    case ControlValue::Choice:
+        // A value the console has no selector for would leave the panel showing none.
+        if (!control_accepts(row, bytes[0])) return std::nullopt;
+        return bytes[0];
+    }
+    return std::nullopt;
+}
+
 std::vector<WireStep> encode_command(const LinkCommand& command, std::uint8_t radio_address,
                                      LinkState& state) {
     return std::visit(Encoder{radio_address, state}, command);
@@ -101,8 +119,8 @@ void ReplyDecoder::decode(std::span<const std::uint8_t> f, LinkState& state,
                           const std::function<void(LinkEvent)>& emit) {
     const auto n = f.size();
     if (n < min_frame_length) return;
-    // Everything between position i and the FD.
-    auto level = [&](std::size_t i) { return decode_level(f.subspan(i, n - 1 - i)); };
+
+    const auto body = f.subspan(5, n - 6); // between the command and the FD
 
     switch (f[4]) {
     case 0x27:
@@ -120,8 +138,25 @@ void ReplyDecoder::decode(std::span<const std::uint8_t> f, LinkState& state,
         if (n >= 8) {
             const auto mode = mode_from_code(f[5]);
             if (!mode) return;
-            if (n == 8) emit(ev::Mode{f[6], *mode, state.data_mode});
-            else emit(ev::Mode{f[7], *mode, f[6] == 0x01});
+            if (n == 8) {
+                state.reported_mode = *mode;
+                state.reported_filter = f[6];
+                emit(ev::Mode{f[6], *mode, state.data_mode});
+            } else {
+                emit(ev::Mode{f[7], *mode, f[6] == 0x01});
+            }
+        }
+        return;
+    case 0x26:
+        // The selected VFO's mode, data flag and filter; 26 01 (the other VFO) says nothing
+        // about what the console shows.
+        if (n == 10 && f[5] == 0x00) {
+            const auto mode = mode_from_code(f[6]);
+            if (!mode) return;
+            apply_data_mode(f[7], state);
+            state.reported_mode = *mode;
+            state.reported_filter = f[8];
+            emit(ev::Mode{f[8], *mode, state.data_mode});
         }
         return;
     case 0x07:
@@ -131,42 +166,32 @@ void ReplyDecoder::decode(std::span<const std::uint8_t> f, LinkState& state,
         if (n >= 7) emit(ev::Split{f[5] == 0x01});
         return;
     case 0x15:
-        if (n >= 8) emit(ev::Meter{f[5], level(6)});
+        if (n >= 8) emit(ev::Meter{f[5], decode_level(f.subspan(6, n - 7))});
         return;
-    case 0x11:
-        if (n >= 7) emit(ev::Attenuator{f[5] == 0x20});
-        return;
-    case 0x14:
-        if (n < 8) return;
-        if (const auto which = level_addressed_by(0x14, f[5], std::nullopt))
-            emit(ev::Level{*which, level(6)});
-        return;
-    case 0x16:
-        if (n < 7) return;
-        switch (f[5]) {
-        case 0x02: emit(ev::Preamp{f[6]}); return;
-        case 0x12: emit(ev::Agc{f[6]}); return;
-        case 0x22: emit(ev::NoiseBlanker{f[6] == 0x01}); return;
-        case 0x40: emit(ev::NoiseReduction{f[6] == 0x01}); return;
-        default: return;
-        }
     case 0x1A:
-        if (n < 11) return;
-        if (const auto which =
-                level_addressed_by(0x1A, f[5], static_cast<std::uint16_t>(f[6] << 8 | f[7])))
-            emit(ev::Level{*which, level(8)});
-        return;
+        // The data flag with the data filter (00 when off), read on models without 26.
+        if (n == 9 && f[5] == 0x06) {
+            apply_data_mode(f[6], state);
+            if (!state.reported_mode) return;
+            const std::uint8_t filter = state.data_mode ? f[7] : state.reported_filter;
+            emit(ev::Mode{filter, *state.reported_mode, state.data_mode});
+            return;
+        }
+        break;
     case 0x1C:
-        if (n < 7) return;
-        if (f[5] == 0x00) {
+        if (n >= 7 && f[5] == 0x00) {
             state.transmitting = f[6] == 0x01;
             emit(ev::Transmit{state.transmitting});
-        } else if (f[5] == 0x01) {
-            emit(ev::Tuner{f[6] == 0x01});
+            return;
         }
-        return;
+        break;
     default:
-        return;
+        break;
+    }
+    if (const auto control = control_addressed_by(f[4], body)) {
+        const ControlRow& row = control_row(*control);
+        const auto value = read_control_value(row, body.subspan(control_address(row).length));
+        if (value) emit(ev::Control{*control, *value});
     }
 }
 

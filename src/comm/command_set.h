@@ -16,8 +16,13 @@ namespace kovarel {
 // The worker's own memory that commands and replies update.
 struct LinkState {
     bool transmitting = false;
-    bool data_mode = false;     // last SetDataMode sent; reported with 04 replies that lack it
+    // The radio's data flag as last sent (SetDataMode) or read (1A 06, 26 00); reported with
+    // 04 replies, which lack it.
+    bool data_mode = false;
     std::uint8_t last_filter = 1; // filter of the last SetMode; SetDataMode true sends it
+    // The mode and filter of the last 04 or 26 00 reply: a 1A 06 reply is reported with them.
+    std::optional<OperatingMode> reported_mode;
+    std::uint8_t reported_filter = 1;
 };
 
 // One step of writing a command: a whole frame (optionally followed by an output flush),
@@ -34,6 +39,12 @@ using WireStep = std::variant<WireWrite, WirePause>;
 // Frames and pauses for one command, applying its side effects to `state`. Stop gives none.
 std::vector<WireStep> encode_command(const LinkCommand& command, std::uint8_t radio_address,
                                      LinkState& state);
+
+// A control's value as written after its address, and read back from a reply (none when the
+// reply holds no value, or a choice the row does not offer).
+Bytes control_value_bytes(const ControlRow& row, std::uint8_t value);
+std::optional<std::uint8_t> read_control_value(const ControlRow& row,
+                                               std::span<const std::uint8_t> bytes);
 
 // The 150 FE bytes that wake a sleeping CI-V receiver, then the power-on frame: 157 bytes.
 Bytes power_on_burst(std::uint8_t radio_address);

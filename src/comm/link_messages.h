@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "comm/operating_mode.h"
-#include "comm/radio_levels.h"
+#include "comm/radio_controls.h"
 
 namespace kovarel {
 
@@ -20,13 +20,8 @@ struct SelectVfo { bool vfo_b; };
 struct SwapVfo {};
 struct EqualizeVfo {};
 struct SetSplit { bool on; };
-struct SetLevel { Level level; std::uint8_t value; }; // a row of level_table, its new value
-struct SetPreamp { std::uint8_t value; };   // 0 off, 1 preamp 1, 2 preamp 2
-struct SetAttenuator { bool on; };
-struct SetAgc { std::uint8_t value; };      // 1 fast, 2 mid, 3 slow
-struct SetTuner { bool on; };
-struct SetNoiseBlanker { bool on; };
-struct SetNoiseReduction { bool on; };
+// a row of control_table and its new value, within the row's range (a switch: 0 or 1)
+struct SetControl { Control control; std::uint8_t value; };
 struct SetScope { bool on; };
 struct SetScopeSpan { std::uint32_t span_hz; }; // total width
 struct SetPower { bool on; };
@@ -35,10 +30,8 @@ struct Stop {};
 
 using LinkCommand =
     std::variant<cmd::SetFrequency, cmd::SetMode, cmd::SetDataMode, cmd::SetPtt, cmd::SelectVfo,
-                 cmd::SwapVfo, cmd::EqualizeVfo, cmd::SetSplit, cmd::SetLevel, cmd::SetPreamp,
-                 cmd::SetAttenuator, cmd::SetAgc, cmd::SetTuner, cmd::SetNoiseBlanker,
-                 cmd::SetNoiseReduction, cmd::SetScope, cmd::SetScopeSpan, cmd::SetPower,
-                 cmd::Stop>;
+                 cmd::SwapVfo, cmd::EqualizeVfo, cmd::SetSplit, cmd::SetControl, cmd::SetScope,
+                 cmd::SetScopeSpan, cmd::SetPower, cmd::Stop>;
 
 // ---- Reports (worker -> console, and a copy to the bridge) ----
 namespace ev {
@@ -49,21 +42,15 @@ struct Split { bool on; };
 // meter: the CI-V sub-command of the reading, a row of meter_table (comm/radio_meters.h)
 struct Meter { std::uint8_t meter; std::uint8_t value; };
 struct Transmit { bool on; };
-struct Level { kovarel::Level level; std::uint8_t value; }; // a row of level_table, its value
-struct Preamp { std::uint8_t value; };
-struct Attenuator { bool on; };
-struct Agc { std::uint8_t value; };
-struct Tuner { bool on; };
-struct NoiseBlanker { bool on; };
-struct NoiseReduction { bool on; };
+// a row of control_table and the value the radio reports, within the row's range
+struct Control { kovarel::Control control; std::uint8_t value; };
 struct ScopeLine { std::vector<std::uint8_t> points; };
 struct ScopeSpan { std::uint32_t span_hz; };
 struct LinkError { std::string message; }; // the worker has stopped when this is sent
 } // namespace ev
 
 using LinkEvent =
-    std::variant<ev::Frequency, ev::Mode, ev::Vfo, ev::Split, ev::Meter, ev::Transmit, ev::Level,
-                 ev::Preamp, ev::Attenuator, ev::Agc, ev::Tuner, ev::NoiseBlanker,
-                 ev::NoiseReduction, ev::ScopeLine, ev::ScopeSpan, ev::LinkError>;
+    std::variant<ev::Frequency, ev::Mode, ev::Vfo, ev::Split, ev::Meter, ev::Transmit, ev::Control,
+                 ev::ScopeLine, ev::ScopeSpan, ev::LinkError>;
 
 } // namespace kovarel

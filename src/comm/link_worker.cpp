@@ -7,7 +7,8 @@
 namespace kovarel {
 
 LinkWorker::LinkWorker(LinkContext context, LinkClock& clock)
-    : ctx_(std::move(context)), clock_(clock), decoder_(ctx_.model) {}
+    : ctx_(std::move(context)), clock_(clock), decoder_(ctx_.model),
+      slow_rotation_(slow_rotation_for(ctx_.model)) {}
 
 void LinkWorker::start() {
     clock_.sleep(start_delay);
@@ -67,10 +68,10 @@ void LinkWorker::poll(LinkTime now) {
         transmit_state_timer_ = now;
     }
     if (!state_.transmitting && now - slow_poll_timer_ >= slow_poll_interval) {
-        const auto& entry = slow_rotation[slow_index_];
+        const auto& entry = slow_rotation_[slow_index_];
         write_query(entry.command, entry.sub_command,
                     std::span(entry.data.data(), entry.data_length));
-        slow_index_ = (slow_index_ + 1) % slow_rotation.size();
+        slow_index_ = (slow_index_ + 1) % slow_rotation_.size();
         slow_poll_timer_ = now;
     }
 }

@@ -21,40 +21,63 @@ struct SlowPollEntry {
     std::optional<std::uint8_t> sub_command;
     std::array<std::uint8_t, 2> data;
     std::uint8_t data_length;
+
+    friend constexpr bool operator==(const SlowPollEntry&, const SlowPollEntry&) = default;
 };
 
-// A level's read query: its address without a value.
-constexpr SlowPollEntry level_query(Level level) {
-    const LevelRow& row = level_row(level);
-    const LevelSelector selector = level_selector(row);
-    return {row.command, row.sub_command, selector.bytes, selector.length};
+// A control's read query: its address without a value.
+constexpr SlowPollEntry control_query(Control control) {
+    const ControlRow& row = control_row(control);
+    SlowPollEntry entry{row.command, row.sub_command, {}, 0};
+    if (row.menu_item) {
+        entry.data = {static_cast<std::uint8_t>(*row.menu_item >> 8),
+                      static_cast<std::uint8_t>(*row.menu_item & 0xFF)};
+        entry.data_length = 2;
+    }
+    return entry;
 }
 
-// One entry every 150 ms while receiving; a full cycle takes 3.3 s.
-inline constexpr std::array<SlowPollEntry, 22> slow_rotation{{
-    {0x03, std::nullopt, {}, 0},    // operating frequency
-    {0x04, std::nullopt, {}, 0},    // mode and filter
-    {0x07, std::nullopt, {}, 0},    // VFO (bare 07)
-    {0x0F, std::nullopt, {}, 0},    // split
-    level_query(Level::AfGain),
-    level_query(Level::RfGain),
-    level_query(Level::Squelch),
-    level_query(Level::RfPower),
-    level_query(Level::MicGain),
-    level_query(Level::CompLevel),
-    level_query(Level::MonitorLevel),
-    {0x16, 0x02, {}, 0},            // preamp
-    {0x11, std::nullopt, {}, 0},    // attenuator
-    {0x16, 0x12, {}, 0},            // AGC
-    {0x1C, 0x01, {}, 0},            // antenna tuner
-    level_query(Level::UsbRxLevel),
-    level_query(Level::UsbTxLevel),
-    {0x16, 0x22, {}, 0},            // noise blanker
-    {0x16, 0x40, {}, 0},            // noise reduction
-    level_query(Level::NoiseBlankerLevel),
-    level_query(Level::NoiseReductionLevel),
-    {0x27, 0x15, {}, 0},            // scope span
-}};
+// The data flag's read: 26 00 (the selected VFO's mode, data flag and filter) where the model
+// has it, 1A 06 elsewhere.
+constexpr SlowPollEntry data_mode_query(const RadioModel& model) {
+    if (model.has_vfo_commands) return {0x26, 0x00, {}, 0};
+    return {0x1A, 0x06, {}, 0};
+}
+
+inline constexpr std::size_t slow_rotation_length = 4 + control_count + 2;
+
+// One entry every 150 ms while receiving; a full cycle takes 3.45 s. The controls come in
+// their poll ranks, between the VFO's state and the scope span; the data flag closes it.
+using SlowRotation = std::array<SlowPollEntry, slow_rotation_length>;
+
+constexpr SlowRotation slow_rotation_for(const RadioModel& model) {
+    SlowRotation rotation{};
+    std::size_t i = 0;
+    rotation[i++] = {0x03, std::nullopt, {}, 0}; // operating frequency
+    rotation[i++] = {0x04, std::nullopt, {}, 0}; // mode and filter
+    rotation[i++] = {0x07, std::nullopt, {}, 0}; // VFO (bare 07)
+    rotation[i++] = {0x0F, std::nullopt, {}, 0}; // split
+    for (std::size_t rank = 0; rank < control_count; ++rank)
+        rotation[i++] = control_query(control_polled_at(rank));
+    rotation[i++] = {0x27, 0x15, {}, 0}; // scope span
+    rotation[i++] = data_mode_query(model);
+    return rotation;
+}
+
+// Every control is read once per rotation, on every model.
+constexpr bool every_control_polled_once() {
+    for (const RadioModel& model : radio_models) {
+        const auto rotation = slow_rotation_for(model);
+        for (const ControlRow& row : control_table) {
+            std::size_t times = 0;
+            for (const SlowPollEntry& entry : rotation)
+                if (entry == control_query(row.control)) ++times;
+            if (times != 1) return false;
+        }
+    }
+    return true;
+}
+static_assert(every_control_polled_once(), "the slow poll reads every control once");
 
 // The meter sub-commands polled in turn every 40 ms: while receiving, and while transmitting.
 inline constexpr std::array<std::uint8_t, 2> receive_meters{meter_sub_command(Meter::SquelchOpen),
@@ -122,6 +145,7 @@ private:
     LinkTime last_reply_{};
     LinkTime power_on_{};
     bool grace_ = false;
+    SlowRotation slow_rotation_;
     std::size_t slow_index_ = 0;
     std::size_t transmit_meter_index_ = 0;
     bool receive_toggle_ = false;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "comm/enum_array.h"
+
 namespace kovarel {
 
 enum class Meter : std::uint8_t { SquelchOpen, S, PowerOutput, Swr, Alc, Compression };
@@ -44,16 +46,6 @@ constexpr std::optional<Meter> meter_from_sub_command(std::uint8_t sub_command) 
 }
 
 // The latest reading of each meter, indexed by Meter.
-struct MeterReadings {
-    std::array<std::uint8_t, meter_count> values{};
-
-    constexpr std::uint8_t& operator[](Meter meter) {
-        return values[static_cast<std::size_t>(meter)];
-    }
-    constexpr std::uint8_t operator[](Meter meter) const {
-        return values[static_cast<std::size_t>(meter)];
-    }
-    friend bool operator==(const MeterReadings&, const MeterReadings&) = default;
-};
+using MeterReadings = EnumArray<Meter, std::uint8_t, meter_count>;
 
 } // namespace kovarel

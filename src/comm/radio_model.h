@@ -14,16 +14,19 @@ struct RadioModel {
     std::uint64_t min_hz;        // settable range, bounds included
     std::uint64_t max_hz;
     std::uint32_t default_baud;  // put in place when the operator picks this model
+    // 25 (frequency) and 26 (mode, data flag, filter) read and set the selected (00) or the
+    // other (01) VFO directly; without them the data flag is read with 1A 06.
+    bool has_vfo_commands;
 
     constexpr bool accepts(std::uint64_t hz) const { return hz >= min_hz && hz <= max_hz; }
 };
 
 inline constexpr std::array<RadioModel, 5> radio_models{{
-    {0, "IC-7300", "Icom IC-7300", 0x94, 30'000, 74'800'000, 115200},
-    {1, "IC-705", "Icom IC-705", 0xA4, 30'000, 1'300'000'000, 115200},
-    {2, "IC-9700", "Icom IC-9700", 0xA2, 30'000, 1'300'000'000, 115200},
-    {3, "IC-7100", "Icom IC-7100", 0x88, 30'000, 1'300'000'000, 19200},
-    {4, "IC-7610", "Icom IC-7610", 0x98, 30'000, 74'800'000, 115200},
+    {0, "IC-7300", "Icom IC-7300", 0x94, 30'000, 74'800'000, 115200, true},
+    {1, "IC-705", "Icom IC-705", 0xA4, 30'000, 1'300'000'000, 115200, true},
+    {2, "IC-9700", "Icom IC-9700", 0xA2, 30'000, 1'300'000'000, 115200, true},
+    {3, "IC-7100", "Icom IC-7100", 0x88, 30'000, 1'300'000'000, 19200, false},
+    {4, "IC-7610", "Icom IC-7610", 0x98, 30'000, 74'800'000, 115200, true},
 }};
 
 // The model at a stored index; out-of-range indexes fall back to the IC-7300.

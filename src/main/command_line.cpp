@@ -1,6 +1,6 @@
 #include "main/command_line.h"
 
-#include "main/version.h"
+#include "platform/version.h"
 
 namespace kovarel {
 

@@ -7,7 +7,7 @@
 
 #include "main/command_line.h"
 #include "main/program.h"
-#include "main/version.h"
+#include "platform/version.h"
 #include "main/working_folder.h"
 
 #ifdef _WIN32

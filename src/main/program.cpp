@@ -7,11 +7,11 @@
 #include "gui/app/console_app.h"
 #include "main/station_services.h"
 #include "main/update_check.h"
-#include "main/version.h"
-#include "platform/gui/cache_folder.h"
-#include "platform/gui/fonts.h"
-#include "platform/gui/sdl_host.h"
-#include "platform/gui/startup_trace.h"
+#include "platform/gui/fonts/cache_folder.h"
+#include "platform/gui/fonts/fonts.h"
+#include "platform/gui/host/sdl_host.h"
+#include "platform/gui/host/startup_trace.h"
+#include "platform/version.h"
 
 namespace kovarel {
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "main/version.h"
+#include "platform/version.h"
 
 namespace kovarel {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/version.h"
+#include "platform/version.h"
 
 namespace kovarel {
 

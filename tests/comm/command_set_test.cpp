@@ -53,30 +53,30 @@ TEST(CommandEncoding, EveryCommandWritesItsFrames) {
         {cmd::SwapVfo{}, "FE FE 94 E0 07 B0 FD"},
         {cmd::EqualizeVfo{}, "FE FE 94 E0 07 A0 FD"},
         {cmd::SetSplit{true}, "FE FE 94 E0 0F 01 FD"},
-        {cmd::SetLevel{Level::AfGain, 255}, "FE FE 94 E0 14 01 02 55 FD"},
-        {cmd::SetLevel{Level::RfGain, 0}, "FE FE 94 E0 14 02 00 00 FD"},
-        {cmd::SetLevel{Level::Squelch, 99}, "FE FE 94 E0 14 03 00 99 FD"},
-        {cmd::SetLevel{Level::MicGain, 100}, "FE FE 94 E0 14 0B 01 00 FD"},
-        {cmd::SetLevel{Level::RfPower, 128}, "FE FE 94 E0 14 0A 01 28 FD"},
-        {cmd::SetLevel{Level::CompLevel, 5}, "FE FE 94 E0 14 0E 00 05 FD"},
-        {cmd::SetLevel{Level::MonitorLevel, 10}, "FE FE 94 E0 14 15 00 10 FD"},
-        {cmd::SetPreamp{2}, "FE FE 94 E0 16 02 02 FD"},
-        {cmd::SetAttenuator{true}, "FE FE 94 E0 11 20 FD"},
-        {cmd::SetAttenuator{false}, "FE FE 94 E0 11 00 FD"},
-        {cmd::SetAgc{3}, "FE FE 94 E0 16 12 03 FD"},
-        {cmd::SetTuner{true}, "FE FE 94 E0 1C 01 01 FD"},
-        {cmd::SetNoiseBlanker{true}, "FE FE 94 E0 16 22 01 FD"},
-        {cmd::SetNoiseReduction{false}, "FE FE 94 E0 16 40 00 FD"},
-        {cmd::SetLevel{Level::NoiseBlankerLevel, 200}, "FE FE 94 E0 14 12 02 00 FD"},
-        {cmd::SetLevel{Level::NoiseReductionLevel, 77}, "FE FE 94 E0 14 06 00 77 FD"},
+        {cmd::SetControl{Control::AfGain, 255}, "FE FE 94 E0 14 01 02 55 FD"},
+        {cmd::SetControl{Control::RfGain, 0}, "FE FE 94 E0 14 02 00 00 FD"},
+        {cmd::SetControl{Control::Squelch, 99}, "FE FE 94 E0 14 03 00 99 FD"},
+        {cmd::SetControl{Control::MicGain, 100}, "FE FE 94 E0 14 0B 01 00 FD"},
+        {cmd::SetControl{Control::RfPower, 128}, "FE FE 94 E0 14 0A 01 28 FD"},
+        {cmd::SetControl{Control::CompLevel, 5}, "FE FE 94 E0 14 0E 00 05 FD"},
+        {cmd::SetControl{Control::MonitorLevel, 10}, "FE FE 94 E0 14 15 00 10 FD"},
+        {cmd::SetControl{Control::Preamp, 2}, "FE FE 94 E0 16 02 02 FD"},
+        {cmd::SetControl{Control::Attenuator, 1}, "FE FE 94 E0 11 20 FD"},
+        {cmd::SetControl{Control::Attenuator, 0}, "FE FE 94 E0 11 00 FD"},
+        {cmd::SetControl{Control::Agc, 3}, "FE FE 94 E0 16 12 03 FD"},
+        {cmd::SetControl{Control::Tuner, 1}, "FE FE 94 E0 1C 01 01 FD"},
+        {cmd::SetControl{Control::NoiseBlanker, 1}, "FE FE 94 E0 16 22 01 FD"},
+        {cmd::SetControl{Control::NoiseReduction, 0}, "FE FE 94 E0 16 40 00 FD"},
+        {cmd::SetControl{Control::NoiseBlankerLevel, 200}, "FE FE 94 E0 14 12 02 00 FD"},
+        {cmd::SetControl{Control::NoiseReductionLevel, 77}, "FE FE 94 E0 14 06 00 77 FD"},
         {cmd::SetScope{true}, "FE FE 94 E0 27 10 01 FD | +20ms | FE FE 94 E0 27 11 01 FD"},
         {cmd::SetScopeSpan{50'000},
          "FE FE 94 E0 27 14 00 00 FD | +25ms | FE FE 94 E0 27 15 00 00 50 02 00 00 FD"},
         {cmd::SetScopeSpan{30'000},
          "FE FE 94 E0 27 14 00 00 FD | +25ms | FE FE 94 E0 27 15 00 00 50 00 00 00 FD"},
         {cmd::SetPower{false}, "FE FE 94 E0 18 00 FD"},
-        {cmd::SetLevel{Level::UsbRxLevel, 128}, "FE FE 94 E0 1A 05 00 60 01 28 FD"},
-        {cmd::SetLevel{Level::UsbTxLevel, 50}, "FE FE 94 E0 1A 05 00 65 00 50 FD"},
+        {cmd::SetControl{Control::UsbRxLevel, 128}, "FE FE 94 E0 1A 05 00 60 01 28 FD"},
+        {cmd::SetControl{Control::UsbTxLevel, 50}, "FE FE 94 E0 1A 05 00 65 00 50 FD"},
         {cmd::Stop{}, ""},
     };
     for (const auto& c : cases) {
@@ -139,28 +139,28 @@ TEST(ReplyDecoding, FramesBecomeReports) {
         {"FE FE E0 94 0F 01 FD", ev::Split{true}},
         {"FE FE E0 94 15 02 01 20 FD", ev::Meter{0x02, 120}},
         {"FE FE E0 94 15 11 FD", std::nullopt},
-        {"FE FE E0 94 11 20 FD", ev::Attenuator{true}},
-        {"FE FE E0 94 11 00 FD", ev::Attenuator{false}},
-        {"FE FE E0 94 14 01 01 28 FD", ev::Level{Level::AfGain, 128}},
-        {"FE FE E0 94 14 02 00 10 FD", ev::Level{Level::RfGain, 10}},
-        {"FE FE E0 94 14 03 00 00 FD", ev::Level{Level::Squelch, 0}},
-        {"FE FE E0 94 14 06 00 07 FD", ev::Level{Level::NoiseReductionLevel, 7}},
-        {"FE FE E0 94 14 0A 02 55 FD", ev::Level{Level::RfPower, 255}},
-        {"FE FE E0 94 14 0A 03 10 FD", ev::Level{Level::RfPower, 255}},
-        {"FE FE E0 94 14 0B 00 50 FD", ev::Level{Level::MicGain, 50}},
-        {"FE FE E0 94 14 0E 00 60 FD", ev::Level{Level::CompLevel, 60}},
-        {"FE FE E0 94 14 12 01 00 FD", ev::Level{Level::NoiseBlankerLevel, 100}},
-        {"FE FE E0 94 14 15 00 01 FD", ev::Level{Level::MonitorLevel, 1}},
+        {"FE FE E0 94 11 20 FD", ev::Control{Control::Attenuator, 1}},
+        {"FE FE E0 94 11 00 FD", ev::Control{Control::Attenuator, 0}},
+        {"FE FE E0 94 14 01 01 28 FD", ev::Control{Control::AfGain, 128}},
+        {"FE FE E0 94 14 02 00 10 FD", ev::Control{Control::RfGain, 10}},
+        {"FE FE E0 94 14 03 00 00 FD", ev::Control{Control::Squelch, 0}},
+        {"FE FE E0 94 14 06 00 07 FD", ev::Control{Control::NoiseReductionLevel, 7}},
+        {"FE FE E0 94 14 0A 02 55 FD", ev::Control{Control::RfPower, 255}},
+        {"FE FE E0 94 14 0A 03 10 FD", ev::Control{Control::RfPower, 255}},
+        {"FE FE E0 94 14 0B 00 50 FD", ev::Control{Control::MicGain, 50}},
+        {"FE FE E0 94 14 0E 00 60 FD", ev::Control{Control::CompLevel, 60}},
+        {"FE FE E0 94 14 12 01 00 FD", ev::Control{Control::NoiseBlankerLevel, 100}},
+        {"FE FE E0 94 14 15 00 01 FD", ev::Control{Control::MonitorLevel, 1}},
         {"FE FE E0 94 14 99 00 01 FD", std::nullopt},
-        {"FE FE E0 94 16 02 01 FD", ev::Preamp{1}},
-        {"FE FE E0 94 16 12 02 FD", ev::Agc{2}},
-        {"FE FE E0 94 16 22 01 FD", ev::NoiseBlanker{true}},
-        {"FE FE E0 94 16 40 00 FD", ev::NoiseReduction{false}},
+        {"FE FE E0 94 16 02 01 FD", ev::Control{Control::Preamp, 1}},
+        {"FE FE E0 94 16 12 02 FD", ev::Control{Control::Agc, 2}},
+        {"FE FE E0 94 16 22 01 FD", ev::Control{Control::NoiseBlanker, 1}},
+        {"FE FE E0 94 16 40 00 FD", ev::Control{Control::NoiseReduction, 0}},
         {"FE FE E0 94 16 33 01 FD", std::nullopt},
-        {"FE FE E0 94 1A 05 00 60 01 28 FD", ev::Level{Level::UsbRxLevel, 128}},
-        {"FE FE E0 94 1A 05 00 65 00 99 FD", ev::Level{Level::UsbTxLevel, 99}},
+        {"FE FE E0 94 1A 05 00 60 01 28 FD", ev::Control{Control::UsbRxLevel, 128}},
+        {"FE FE E0 94 1A 05 00 65 00 99 FD", ev::Control{Control::UsbTxLevel, 99}},
         {"FE FE E0 94 1A 05 00 61 00 99 FD", std::nullopt},
-        {"FE FE E0 94 1C 01 01 FD", ev::Tuner{true}},
+        {"FE FE E0 94 1C 01 01 FD", ev::Control{Control::Tuner, 1}},
         {"FE FE E0 94 1C 00 01 FD", ev::Transmit{true}},
         {"FE FE E0 94 FB FD", std::nullopt},
         {"FE FE E0 94 FA FD", std::nullopt},
@@ -190,13 +190,14 @@ TEST(ReplyDecoding, FramesBecomeReports) {
     }
 }
 
-// What the console writes for a level is what it reads back: the transceiver's reply to a
-// level query is the set frame with the addresses swapped.
-TEST(ReplyDecoding, EveryLevelSetReadsBackAsItsReport) {
-    for (const LevelRow& row : level_table) {
-        for (const std::uint8_t value : {0, 99, 128, 255}) {
+// What the console writes for a control is what it reads back: the transceiver's reply to a
+// control query is the set frame with the addresses swapped.
+TEST(ReplyDecoding, EveryControlSetReadsBackAsItsReport) {
+    for (const ControlRow& row : control_table) {
+        const auto middle = static_cast<std::uint8_t>((row.encoding.low + row.encoding.high) / 2);
+        for (const std::uint8_t value : {row.encoding.low, middle, row.encoding.high}) {
             LinkState state;
-            const auto steps = encode_command(cmd::SetLevel{row.level, value}, 0x94, state);
+            const auto steps = encode_command(cmd::SetControl{row.control, value}, 0x94, state);
             ASSERT_EQ(steps.size(), 1u) << row.settings_key;
             Bytes reply = std::get<WireWrite>(steps[0]).bytes;
             std::swap(reply[2], reply[3]);
@@ -204,9 +205,9 @@ TEST(ReplyDecoding, EveryLevelSetReadsBackAsItsReport) {
             std::vector<LinkEvent> events;
             decoder.decode(reply, state, [&](LinkEvent e) { events.push_back(std::move(e)); });
             ASSERT_EQ(events.size(), 1u) << row.settings_key;
-            const auto* report = std::get_if<ev::Level>(&events[0]);
+            const auto* report = std::get_if<ev::Control>(&events[0]);
             ASSERT_NE(report, nullptr) << row.settings_key;
-            EXPECT_EQ(report->level, row.level) << row.settings_key;
+            EXPECT_EQ(report->control, row.control) << row.settings_key;
             EXPECT_EQ(report->value, value) << row.settings_key << " " << int(value);
         }
     }
@@ -219,6 +220,50 @@ TEST(ReplyDecoding, ShortModeReplyCarriesTheDataFlagLastSent) {
     const auto events = decode(decoder, state, "FE FE E0 94 04 01 02 FD");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_TRUE(std::get<ev::Mode>(events[0]).data);
+}
+
+// The radio's own data flag, read back: each reply in turn, on one decoder, and the mode report
+// it gives (none when the reply alone cannot say the mode).
+TEST(ReplyDecoding, DataFlagReadFromTheRadioReachesTheModeReport) {
+    struct Step {
+        const char* frame;
+        std::optional<ev::Mode> expected;
+    };
+    struct Case {
+        const RadioModel& model;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases{
+        {radio_models[0], // 26 00: mode, data flag, filter of the selected VFO
+         {{"FE FE E0 94 26 00 01 01 02 FD", ev::Mode{2, OperatingMode::Usb, true}},
+          {"FE FE E0 94 04 01 02 FD", ev::Mode{2, OperatingMode::Usb, true}},
+          {"FE FE E0 94 26 00 00 00 01 FD", ev::Mode{1, OperatingMode::Lsb, false}},
+          {"FE FE E0 94 04 00 01 FD", ev::Mode{1, OperatingMode::Lsb, false}},
+          {"FE FE E0 94 26 01 01 01 02 FD", std::nullopt}}}, // the other VFO
+        {radio_models[3], // IC-7100: 1A 06, data flag and data filter
+         {{"FE FE E0 88 1A 06 01 03 FD", std::nullopt},     // no mode read yet
+          {"FE FE E0 88 04 01 02 FD", ev::Mode{2, OperatingMode::Usb, true}},
+          {"FE FE E0 88 1A 06 00 00 FD", ev::Mode{2, OperatingMode::Usb, false}},
+          {"FE FE E0 88 1A 06 01 03 FD", ev::Mode{3, OperatingMode::Usb, true}},
+          {"FE FE E0 88 04 01 02 FD", ev::Mode{2, OperatingMode::Usb, true}}}},
+    };
+    for (const Case& c : cases) {
+        ReplyDecoder decoder(c.model);
+        LinkState state;
+        for (const Step& step : c.steps) {
+            const auto events = decode(decoder, state, step.frame);
+            if (!step.expected) {
+                EXPECT_TRUE(events.empty()) << step.frame;
+                continue;
+            }
+            ASSERT_EQ(events.size(), 1u) << step.frame;
+            const auto* mode = std::get_if<ev::Mode>(&events[0]);
+            ASSERT_NE(mode, nullptr) << step.frame;
+            EXPECT_EQ(mode->mode, step.expected->mode) << step.frame;
+            EXPECT_EQ(mode->filter, step.expected->filter) << step.frame;
+            EXPECT_EQ(mode->data, step.expected->data) << step.frame;
+        }
+    }
 }
 
 TEST(ReplyDecoding, FrequencyIsVettedByTheModelsRange) {

@@ -46,7 +46,7 @@ TEST(LinkWorker, ThirtyCommandsGoOutInOrderTwentyMillisecondsApartBetweenPolls) 
     WorkerRig rig;
     rig.acknowledge_everything();
     for (std::uint8_t level = 0; level < 30; ++level)
-        rig.commands.send(cmd::SetLevel{Level::AfGain, level});
+        rig.commands.send(cmd::SetControl{Control::AfGain, level});
     rig.worker->start();
     ASSERT_TRUE(rig.run_until(1500ms));
     std::vector<WrittenFrame> commands;
@@ -89,6 +89,7 @@ TEST(LinkWorker, ReceivePlanRatesAndSlowRotationOrder) {
     EXPECT_LE(tx_state, 125);
     EXPECT_GE(slow.size(), 60u);
     EXPECT_LE(slow.size(), 67u);
+    const auto slow_rotation = slow_rotation_for(radio_models[0]);
     ASSERT_GE(slow.size(), slow_rotation.size() + 1);
     for (std::size_t i = 0; i < slow.size(); ++i) {
         const auto& entry = slow_rotation[i % slow_rotation.size()];
@@ -110,8 +111,9 @@ TEST(LinkWorker, SlowRotationQueriesAreTheDocumentedFrames) {
         "FE FE 94 E0 11 FD",          "FE FE 94 E0 16 12 FD",       "FE FE 94 E0 1C 01 FD",
         "FE FE 94 E0 1A 05 00 60 FD", "FE FE 94 E0 1A 05 00 65 FD", "FE FE 94 E0 16 22 FD",
         "FE FE 94 E0 16 40 FD",       "FE FE 94 E0 14 12 FD",       "FE FE 94 E0 14 06 FD",
-        "FE FE 94 E0 27 15 FD",
+        "FE FE 94 E0 27 15 FD",       "FE FE 94 E0 26 00 FD",
     };
+    const auto slow_rotation = slow_rotation_for(radio_models[0]);
     ASSERT_EQ(slow_rotation.size(), std::size(documented));
     for (std::size_t i = 0; i < slow_rotation.size(); ++i) {
         const auto& entry = slow_rotation[i];
@@ -119,6 +121,22 @@ TEST(LinkWorker, SlowRotationQueriesAreTheDocumentedFrames) {
                                 std::span(entry.data.data(), entry.data_length)),
                   hex(documented[i]))
             << "slow poll " << i;
+    }
+}
+
+// The data flag's read closes the rotation: 26 00 where the model has it, 1A 06 on the IC-7100;
+// every other entry is the same on every model.
+TEST(LinkWorker, DataFlagIsReadWithTheModelsCommand) {
+    const char* const expected[] = {"26 00", "26 00", "26 00", "1A 06", "26 00"};
+    const auto reference = slow_rotation_for(radio_models[0]);
+    for (const RadioModel& model : radio_models) {
+        const auto rotation = slow_rotation_for(model);
+        const SlowPollEntry& last = rotation.back();
+        EXPECT_EQ(build_command(0x94, last.command, last.sub_command, {}),
+                  hex(std::string("FE FE 94 E0 ") + expected[model.index] + " FD"))
+            << model.short_name;
+        EXPECT_TRUE(std::equal(rotation.begin(), rotation.end() - 1, reference.begin()))
+            << model.short_name;
     }
 }
 

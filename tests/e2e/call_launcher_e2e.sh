@@ -13,6 +13,7 @@ SHOTS=$(realpath -m "$3")
 mkdir -p "$SHOTS"
 source "$(dirname "$0")/x_session.sh"
 source "$(dirname "$0")/connection_helpers.sh"
+source "$(dirname "$0")/process_cpu.sh"
 
 WORK=$(mktemp -d)
 trap 'stop_sim; x_session_stop; [ "$failures" -eq 0 ] && rm -rf "$WORK" || echo "kept $WORK"' EXIT
@@ -55,24 +56,24 @@ loop_button() {
 }
 
 # The console's CPU seconds (user + system) so far.
-cpu_seconds() {
-    awk '{ printf "%.2f", ($14 + $15) / '"$(getconf CLK_TCK)"' }' "/proc/$CONSOLE_PID/stat"
+console_cpu_seconds() {
+    printf "%.2f" "$(cpu_seconds "$CONSOLE_PID")"
 }
 
-cpu_idle_start=$(cpu_seconds)
+cpu_idle_start=$(console_cpu_seconds)
 sleep 3
-cpu_idle=$(echo "$(cpu_seconds) - $cpu_idle_start" | bc)
+cpu_idle=$(echo "$(console_cpu_seconds) - $cpu_idle_start" | bc)
 before_start=$(received_payloads sim-beacon.log | wc -l)
 loop_button
 sleep 1
 import -window root "$SHOTS/transmitting.png"
-cpu_tx_start=$(cpu_seconds)
+cpu_tx_start=$(console_cpu_seconds)
 sleep 3
-cpu_tx=$(echo "$(cpu_seconds) - $cpu_tx_start" | bc)
+cpu_tx=$(echo "$(console_cpu_seconds) - $cpu_tx_start" | bc)
 sleep 3 # into the listen phase
-cpu_rx_start=$(cpu_seconds)
+cpu_rx_start=$(console_cpu_seconds)
 sleep 6
-cpu_rx=$(echo "$(cpu_seconds) - $cpu_rx_start" | bc)
+cpu_rx=$(echo "$(console_cpu_seconds) - $cpu_rx_start" | bc)
 sleep 19.5 # into the third call: edges at 5, 15, 20 and 30 s
 loop_button
 sleep 1.5

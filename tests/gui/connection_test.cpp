@@ -173,14 +173,15 @@ TEST_F(Connection, FirstReportPushesTheWholeStateInOrder) {
     r.vfo_b = {21'074'000, OperatingMode::Cw, 3, false};
     r.vfo_b_active = true;
     r.split = true;
-    LevelValues& l = r.levels;
-    l[Level::AfGain] = 1, l[Level::RfGain] = 2, l[Level::Squelch] = 3, l[Level::MicGain] = 4;
-    l[Level::RfPower] = 5, l[Level::CompLevel] = 6, l[Level::MonitorLevel] = 7;
-    r.preamp = 1, r.attenuator = true, r.agc = 3;
-    r.tuner = true, r.noise_blanker = true, r.noise_reduction = false;
-    l[Level::NoiseBlankerLevel] = 8, l[Level::NoiseReductionLevel] = 9;
+    ControlValues& l = r.controls;
+    l[Control::AfGain] = 1, l[Control::RfGain] = 2, l[Control::Squelch] = 3;
+    l[Control::MicGain] = 4;
+    l[Control::RfPower] = 5, l[Control::CompLevel] = 6, l[Control::MonitorLevel] = 7;
+    l[Control::Preamp] = 1, l[Control::Attenuator] = 1, l[Control::Agc] = 3;
+    l[Control::Tuner] = 1, l[Control::NoiseBlanker] = 1, l[Control::NoiseReduction] = 0;
+    l[Control::NoiseBlankerLevel] = 8, l[Control::NoiseReductionLevel] = 9;
     r.scope_enabled = true, r.scope_span_hz = 100'000;
-    l[Level::UsbRxLevel] = 10, l[Level::UsbTxLevel] = 11;
+    l[Control::UsbRxLevel] = 10, l[Control::UsbTxLevel] = 11;
     ASSERT_FALSE(app->connect(host).has_value());
     report(ev::Meter{0x02, 10});
     frame();
@@ -195,25 +196,25 @@ TEST_F(Connection, FirstReportPushesTheWholeStateInOrder) {
                                             cmd::SetDataMode{false},
                                             cmd::SelectVfo{true},
                                             cmd::SetSplit{true},
-                                            cmd::SetLevel{Level::AfGain, 1},
-                                            cmd::SetLevel{Level::RfGain, 2},
-                                            cmd::SetLevel{Level::Squelch, 3},
-                                            cmd::SetLevel{Level::MicGain, 4},
-                                            cmd::SetLevel{Level::RfPower, 5},
-                                            cmd::SetLevel{Level::CompLevel, 6},
-                                            cmd::SetLevel{Level::MonitorLevel, 7},
-                                            cmd::SetPreamp{1},
-                                            cmd::SetAttenuator{true},
-                                            cmd::SetAgc{3},
-                                            cmd::SetTuner{true},
-                                            cmd::SetNoiseBlanker{true},
-                                            cmd::SetNoiseReduction{false},
-                                            cmd::SetLevel{Level::NoiseBlankerLevel, 8},
-                                            cmd::SetLevel{Level::NoiseReductionLevel, 9},
+                                            cmd::SetControl{Control::AfGain, 1},
+                                            cmd::SetControl{Control::RfGain, 2},
+                                            cmd::SetControl{Control::Squelch, 3},
+                                            cmd::SetControl{Control::MicGain, 4},
+                                            cmd::SetControl{Control::RfPower, 5},
+                                            cmd::SetControl{Control::CompLevel, 6},
+                                            cmd::SetControl{Control::MonitorLevel, 7},
+                                            cmd::SetControl{Control::Preamp, 1},
+                                            cmd::SetControl{Control::Attenuator, 1},
+                                            cmd::SetControl{Control::Agc, 3},
+                                            cmd::SetControl{Control::Tuner, 1},
+                                            cmd::SetControl{Control::NoiseBlanker, 1},
+                                            cmd::SetControl{Control::NoiseReduction, 0},
+                                            cmd::SetControl{Control::NoiseBlankerLevel, 8},
+                                            cmd::SetControl{Control::NoiseReductionLevel, 9},
                                             cmd::SetScope{true},
                                             cmd::SetScopeSpan{100'000},
-                                            cmd::SetLevel{Level::UsbRxLevel, 10},
-                                            cmd::SetLevel{Level::UsbTxLevel, 11},
+                                            cmd::SetControl{Control::UsbRxLevel, 10},
+                                            cmd::SetControl{Control::UsbTxLevel, 11},
                                             cmd::SetPtt{false}};
     std::vector<std::string> expected_wire;
     for (const LinkCommand& c : expected)

@@ -4,7 +4,7 @@
 #include <imgui_stdlib.h>
 
 #include "console_fixture.h"
-#include "gui/view/keyboard.h"
+#include "gui/widgets/keyboard.h"
 
 namespace kovarel {
 namespace {
@@ -86,8 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                                     return r.mode == OperatingMode::Cw && r.filter == 2 &&
                                            r.data_mode && r.vfo_a.mode == OperatingMode::Cw;
                                 }},
-                    HoldOffCase{"AfGainAt300", 300ms, ev::Level{Level::AfGain, 7},
-                                [](const RadioStatus& r) { return r.levels[Level::AfGain] == 7; }},
+                    HoldOffCase{"AfGainAt300", 300ms, ev::Control{Control::AfGain, 7},
+                                [](const RadioStatus& r) {
+                                    return r.controls[Control::AfGain] == 7;
+                                }},
                     HoldOffCase{"SplitAt600", 600ms, ev::Split{true},
                                 [](const RadioStatus& r) { return r.split; }},
                     HoldOffCase{"MeterAt300", 300ms, ev::Meter{0x11, 99},
@@ -123,7 +125,7 @@ TEST_F(FrameLoop, SeveralErrorsInOneDrainAreHandledOnce) {
     start_on_line();
     app->reconnection_budget = 2;
     report(ev::LinkError{"premier"});
-    report(ev::Level{Level::AfGain, 12});
+    report(ev::Control{Control::AfGain, 12});
     report(ev::LinkError{"second"});
     clock->advance(600ms);
     frame();
@@ -131,7 +133,8 @@ TEST_F(FrameLoop, SeveralErrorsInOneDrainAreHandledOnce) {
     EXPECT_FALSE(app->link_up);
     EXPECT_EQ(app->message, "Réaffectation USB... Reconnexion dans 1.5s");
     EXPECT_TRUE(app->reconnection_deadline.has_value());
-    EXPECT_EQ(app->radio.levels[Level::AfGain], 12) << "the other reports of the drain still apply";
+    EXPECT_EQ(app->radio.controls[Control::AfGain], 12)
+        << "the other reports of the drain still apply";
 }
 
 TEST_F(FrameLoop, WithoutBudgetTheLastErrorTextIsKept) {

@@ -5,8 +5,8 @@
 
 #include "gui/app/console_app.h"
 #include "item_recorder.h"
-#include "platform/gui/draw_data_hash.h"
-#include "platform/gui/pixel_area.h"
+#include "platform/gui/textures/draw_data_hash.h"
+#include "platform/gui/textures/pixel_area.h"
 
 namespace kovarel {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console_fixture.h"
-#include "platform/gui/imgui_texture.h"
+#include "platform/gui/textures/imgui_texture.h"
 
 namespace kovarel {
 namespace {

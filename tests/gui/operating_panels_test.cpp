@@ -197,33 +197,33 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"Amp1",
                    mid,
                    "AMP1",
-                   {cmd::SetPreamp{1}},
-                   [](const RadioStatus& r) { return r.preamp == 1; }},
+                   {cmd::SetControl{Control::Preamp, 1}},
+                   [](const RadioStatus& r) { return r.controls[Control::Preamp] == 1; }},
         ButtonCase{"AgcSlow",
                    mid,
                    "SLOW",
-                   {cmd::SetAgc{3}},
-                   [](const RadioStatus& r) { return r.agc == 3; }},
+                   {cmd::SetControl{Control::Agc, 3}},
+                   [](const RadioStatus& r) { return r.controls[Control::Agc] == 3; }},
         ButtonCase{"NoiseBlanker",
                    mid,
                    "NOISE BLANKER",
-                   {cmd::SetNoiseBlanker{true}},
-                   [](const RadioStatus& r) { return r.noise_blanker; }},
+                   {cmd::SetControl{Control::NoiseBlanker, 1}},
+                   [](const RadioStatus& r) { return r.controls[Control::NoiseBlanker] == 1; }},
         ButtonCase{"NoiseReduction",
                    mid,
                    "NOISE REDUCTION",
-                   {cmd::SetNoiseReduction{true}},
-                   [](const RadioStatus& r) { return r.noise_reduction; }},
+                   {cmd::SetControl{Control::NoiseReduction, 1}},
+                   [](const RadioStatus& r) { return r.controls[Control::NoiseReduction] == 1; }},
         ButtonCase{"Attenuator",
                    mid,
                    "ATT 20dB",
-                   {cmd::SetAttenuator{true}},
-                   [](const RadioStatus& r) { return r.attenuator; }},
+                   {cmd::SetControl{Control::Attenuator, 1}},
+                   [](const RadioStatus& r) { return r.controls[Control::Attenuator] == 1; }},
         ButtonCase{"Tuner",
                    mid,
                    "TUNER INT.",
-                   {cmd::SetTuner{true}},
-                   [](const RadioStatus& r) { return r.tuner; }}),
+                   {cmd::SetControl{Control::Tuner, 1}},
+                   [](const RadioStatus& r) { return r.controls[Control::Tuner] == 1; }}),
     [](const testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
 
 TEST_F(OperatingPanels, LsbWritesModeThenDataModeFrames) {
@@ -243,6 +243,27 @@ TEST_F(OperatingPanels, ModeChosenOffLineIsPushedWhenTheTransceiverComesOnLine) 
     const std::vector<LinkCommand> push = sent_commands();
     ASSERT_GE(push.size(), 3u);
     EXPECT_EQ(wire(push[2]), wire(cmd::SetMode{1, OperatingMode::Lsb}));
+}
+
+// The push that follows the transceiver's coming on line sets every control of the table once,
+// at the console's value.
+TEST_F(OperatingPanels, ComingOnLinePushesEveryControlOnce) {
+    start_connected();
+    frames(2);
+    for (const ControlRow& row : control_table)
+        app->radio.controls[row.control] = row.encoding.high;
+    report(ev::Meter{0x02, 1});
+    frame();
+    EnumArray<Control, int, control_count> pushed{};
+    for (const LinkCommand& c : sent_commands()) {
+        if (const auto* set = std::get_if<cmd::SetControl>(&c)) {
+            ++pushed[set->control];
+            EXPECT_EQ(set->value, control_row(set->control).encoding.high)
+                << control_row(set->control).settings_key;
+        }
+    }
+    for (const ControlRow& row : control_table)
+        EXPECT_EQ(pushed[row.control], 1) << row.settings_key;
 }
 
 TEST_F(OperatingPanels, TransmitClickedOffLineDoesNotKeyTheTransmitterOnConnect) {
@@ -515,8 +536,8 @@ class Sliders : public OperatingPanels {
     std::vector<std::uint8_t> af_sets() {
         std::vector<std::uint8_t> out;
         for (const LinkCommand& c : sent_commands())
-            if (const auto* set = std::get_if<cmd::SetLevel>(&c))
-                if (set->level == Level::AfGain) out.push_back(set->value);
+            if (const auto* set = std::get_if<cmd::SetControl>(&c))
+                if (set->control == Control::AfGain) out.push_back(set->value);
         return out;
     }
 };
@@ -528,7 +549,7 @@ TEST_F(Sliders, DragSendsOneLevelPerFrameInWhichItChanges) {
     drag(t, {t.Min.x, t.Min.x, t.Min.x + t.GetWidth() / 2, t.Min.x + t.GetWidth() / 2, t.Max.x,
              t.Max.x + 50});
     EXPECT_EQ(af_sets(), (std::vector<std::uint8_t>{0, 128, 255}));
-    EXPECT_EQ(app->radio.levels[Level::AfGain], 255);
+    EXPECT_EQ(app->radio.controls[Control::AfGain], 255);
 }
 
 TEST_F(Sliders, SendWhileTheLinkIsUpBeforeTheFirstReport) {
@@ -546,9 +567,9 @@ TEST_F(Sliders, ChangeTheLevelAloneWhileTheLinkIsDown) {
     open_gains();
     const ImRect t = af_track();
     drag(t, {t.Max.x - 1.0f}); // the rightmost pixel of the track
-    EXPECT_EQ(level_percent(app->radio.levels[Level::AfGain]), "100 %");
+    EXPECT_EQ(level_percent(app->radio.controls[Control::AfGain]), "100 %");
     drag(t, {t.Max.x - 1.0f, t.Max.x + 20.0f}); // dragged on past the end
-    EXPECT_EQ(app->radio.levels[Level::AfGain], 255);
+    EXPECT_EQ(app->radio.controls[Control::AfGain], 255);
 }
 
 struct LevelReportCase {
@@ -563,12 +584,12 @@ TEST_P(LevelReports, WaitOutTheHoldOffAfterASliderMoves) {
     open_gains();
     const ImRect t = af_track();
     drag(t, {t.Min.x});
-    ASSERT_EQ(app->radio.levels[Level::AfGain], 0);
+    ASSERT_EQ(app->radio.controls[Control::AfGain], 0);
     clock->advance(GetParam().after);
-    report(ev::Level{Level::AfGain, 77});
+    report(ev::Control{Control::AfGain, 77});
     report(ev::Meter{0x02, 150});
     frame();
-    EXPECT_EQ(app->radio.levels[Level::AfGain] == 77, GetParam().applied);
+    EXPECT_EQ(app->radio.controls[Control::AfGain] == 77, GetParam().applied);
     EXPECT_EQ(app->radio.meters[Meter::S], 150) << "meters apply at once";
 }
 

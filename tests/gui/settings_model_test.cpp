@@ -62,7 +62,7 @@ std::string baud(const StoredSettings& s) {
     return std::to_string(s.link.baud_rate);
 }
 std::string af(const StoredSettings& s) {
-    return std::to_string(s.radio.levels[Level::AfGain]);
+    return std::to_string(s.radio.controls[Control::AfGain]);
 }
 std::string vfo_b_summary(const StoredSettings& s) {
     const VfoState& v = s.radio.vfo_b;
@@ -90,7 +90,8 @@ std::string filters(const StoredSettings& s) {
            std::to_string(s.radio.vfo_b.filter);
 }
 std::string preamp_and_agc(const StoredSettings& s) {
-    return std::to_string(s.radio.preamp) + " " + std::to_string(s.radio.agc);
+    return std::to_string(s.radio.controls[Control::Preamp]) + " " +
+           std::to_string(s.radio.controls[Control::Agc]);
 }
 std::string slot_times(const StoredSettings& s) {
     return write_setting_f32(s.keyer.slots[4].duration_s) + " " +

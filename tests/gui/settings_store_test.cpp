@@ -39,8 +39,8 @@ TEST_F(SettingsStore, SaveKeepsUnknownKeysAndARestartRestores) {
     }
     {
         ConsoleApp console(station_services());
-        EXPECT_EQ(console.radio.levels[Level::AfGain], 17);
-        console.radio.levels[Level::AfGain] = 99;
+        EXPECT_EQ(console.radio.controls[Control::AfGain], 17);
+        console.radio.controls[Control::AfGain] = 99;
         console.desktop.window(WindowId::Clock).position = {123.5f, 456.0f};
         console.scope.history = {ScopeLineData(475, 3)};
         console.on_exit();
@@ -51,7 +51,7 @@ TEST_F(SettingsStore, SaveKeepsUnknownKeysAndARestartRestores) {
     EXPECT_EQ(std::filesystem::file_size("waterfall_history.bin"), 475u);
 
     ConsoleApp restarted(station_services());
-    EXPECT_EQ(restarted.radio.levels[Level::AfGain], 99);
+    EXPECT_EQ(restarted.radio.controls[Control::AfGain], 99);
     EXPECT_EQ(restarted.desktop.window(WindowId::Clock).position, (Vec2f{123.5f, 456.0f}));
     EXPECT_EQ(restarted.scope.history.size(), 1u);
 }

@@ -184,7 +184,7 @@ TEST_F(StationWindows, MemoryRowsShowModeFrequencyAndNameAndRecallUnclamped) {
     EXPECT_EQ(app->radio.frequency_hz, 7'100'000u);
     EXPECT_TRUE(app->radio.data_mode);
     EXPECT_EQ(app->radio.filter, 2);
-    EXPECT_EQ(app->radio.preamp, 1);
+    EXPECT_EQ(app->radio.controls[Control::Preamp], 1);
     EXPECT_EQ(app->radio.vfo_a, (VfoState{7'100'000, OperatingMode::Usb, 2, true}));
     EXPECT_EQ(
         wire_frames(sent_commands()),
@@ -208,7 +208,7 @@ TEST_F(StationWindows, RecallGoesToTheActiveVfo) {
     EXPECT_EQ(app->radio.vfo_a, vfo_a);
     EXPECT_EQ(app->radio.frequency_hz, 5'000'000u);
     EXPECT_EQ(app->last_sent_frequency, 5'000'000u);
-    EXPECT_EQ(app->radio.preamp, 2);
+    EXPECT_EQ(app->radio.controls[Control::Preamp], 2);
 }
 
 TEST_F(StationWindows, EmptyMemoryListSaysSo) {

@@ -1,5 +1,5 @@
 // Where the cache goes on Linux: $XDG_CACHE_HOME when it is an absolute path, else ~/.cache.
-#include "platform/gui/cache_folder.h"
+#include "platform/gui/fonts/cache_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gui/emoji_bitmap.h"
+#include "platform/gui/fonts/emoji_bitmap.h"
 
 #include <gtest/gtest.h>
 

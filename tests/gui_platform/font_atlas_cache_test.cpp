@@ -1,6 +1,6 @@
 // The cached font atlas: what is saved loads back the same, glyph for glyph and pixel for
 // pixel, and a file that does not match or is damaged loads nothing.
-#include "platform/gui/font_atlas_cache.h"
+#include "platform/gui/fonts/font_atlas_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "platform/gui/fonts.h"
+#include "platform/gui/fonts/fonts.h"
 
 namespace kovarel {
 namespace {

@@ -1,11 +1,11 @@
 // Builds the real atlas from the installed fonts, without display or GL.
-#include "platform/gui/fonts.h"
+#include "platform/gui/fonts/fonts.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "platform/gui/console_glyphs.h"
-#include "platform/gui/font_locator.h"
+#include "platform/gui/fonts/console_glyphs.h"
+#include "platform/gui/fonts/font_locator.h"
 
 namespace kovarel {
 namespace {

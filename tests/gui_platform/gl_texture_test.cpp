@@ -12,7 +12,7 @@
 #include <SDL_opengl.h>
 #include <imgui.h>
 
-#include "platform/gui/sdl_host.h"
+#include "platform/gui/host/sdl_host.h"
 
 namespace kovarel {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gui/input_queue.h"
+#include "platform/gui/input/input_queue.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/key_map.h"
+#include "platform/gui/input/key_map.h"
 
 namespace kovarel {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <imgui.h>
 
-#include "platform/gui/picture_damage.h"
+#include "platform/gui/textures/picture_damage.h"
 
 namespace kovarel {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gui/redraw_schedule.h"
+#include "platform/gui/textures/redraw_schedule.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "comm/civ_frame.h"
@@ -164,6 +165,44 @@ TEST(SimProgram, AnswersOnItsPtyAndLogsEveryFrame) {
     };
     EXPECT_TRUE(has("RX FE FE 94 E0 03 FD"));
     EXPECT_TRUE(has("TX FE FE E0 94 03 00 40 07 14 00 FD"));
+}
+
+// What the radio answers to `query` once it answers `expected`, asking again while it does not:
+// the FIFO and the pty are read in turn, so a panel action lands a moment after its line.
+Bytes answer_once_it_is(int fd, const Bytes& query, const Bytes& expected) {
+    Bytes reply;
+    const auto deadline = Clock::now() + patience;
+    while (Clock::now() < deadline) {
+        send(fd, query);
+        reply = read_bytes(fd, expected.size(), 1s);
+        if (reply == expected) break;
+        std::this_thread::sleep_for(20ms);
+    }
+    return reply;
+}
+
+TEST(SimProgram, PanelActionsWrittenToTheControlFifoChangeTheRadio) {
+    ScratchDir dir;
+    const std::string link = (dir.path / "radio").string();
+    const std::string control = (dir.path / "panel").string();
+    SimProcess sim({"--link", link, "--control", control});
+    ASSERT_EQ(sim.next_line().rfind("PTY /dev/pts/", 0), 0u);
+    const int fd = open_raw(link);
+    ASSERT_GE(fd, 0);
+    const Bytes data_query{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x06, 0xFD};
+    const Bytes data_off{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x06, 0x00, 0x00, 0xFD};
+    const Bytes data_on{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x06, 0x01, 0x01, 0xFD};
+    send(fd, data_query);
+    EXPECT_EQ(read_bytes(fd, data_off.size()), data_off);
+
+    std::ofstream(control) << "data on\nfrequency 7050000\n" << std::flush;
+    EXPECT_EQ(answer_once_it_is(fd, data_query, data_on), data_on);
+    const Bytes moved{0xFE, 0xFE, 0xE0, 0x94, 0x03, 0x00, 0x00, 0x05, 0x07, 0x00, 0xFD};
+    EXPECT_EQ(answer_once_it_is(fd, frequency_query, moved), moved);
+
+    std::ofstream(control) << "data off\n" << std::flush;
+    EXPECT_EQ(answer_once_it_is(fd, data_query, data_off), data_off);
+    close(fd);
 }
 
 TEST(SimProgram, UnplugOnSignalThenReturnsOnANewPty) {

@@ -17,7 +17,7 @@ Bytes query_frame(std::uint8_t address, const SlowPollEntry& entry) {
 }
 
 // Replies of a freshly started IC-7300, in the order of the slow rotation.
-const char* const fresh_slow_replies[22] = {
+const char* const fresh_slow_replies[23] = {
     "03 00 40 07 14 00",       // 14.074 MHz
     "04 01 01",                // USB, FIL1, no data flag
     "FB",                      // bare 07
@@ -40,10 +40,12 @@ const char* const fresh_slow_replies[22] = {
     "14 12 01 28",             // NB level 128
     "14 06 01 28",             // NR level 128
     "27 15 00 00 50 02 00 00", // half span 25 kHz
+    "26 00 01 00 01",          // selected VFO: USB, no data, FIL1
 };
 
 TEST(SimQueries, EachSlowRotationQueryGetsItsReply) {
     SimulatedRadio radio(options_for(0), t0);
+    const auto slow_rotation = slow_rotation_for(radio_models[0]);
     for (std::size_t i = 0; i < slow_rotation.size(); ++i) {
         const auto sent = radio.receive(query_frame(0x94, slow_rotation[i]), at(10ms)).sent;
         ASSERT_EQ(sent.size(), 1u) << "rotation entry " << i;
@@ -137,6 +139,78 @@ TEST(SimQueries, TuningTextFollowsEverySetting) {
         ASSERT_EQ(to_hex(ask(radio, body).at(0)), to_hex(from_radio(0x94, "FB"))) << body;
     EXPECT_EQ(describe_tuning(radio.state()),
               "state A 14074000 01 1 0 B 10136000 03 3 1 selected B split 1");
+}
+
+// 26 00 is the selected VFO, 26 01 the other: read and set without switching, on the models
+// that have them; the IC-7100 refuses both.
+TEST(SimQueries, VfoModeCommandsOnTheModelsThatHaveThem) {
+    SimulatedRadio radio(options_for(0), t0);
+    EXPECT_EQ(to_hex(ask(radio, "26 00").at(0)), to_hex(from_radio(0x94, "26 00 01 00 01")));
+    ASSERT_EQ(to_hex(ask(radio, "26 01 03 01 02").at(0)), to_hex(from_radio(0x94, "FB")));
+    EXPECT_EQ(to_hex(ask(radio, "26 01").at(0)), to_hex(from_radio(0x94, "26 01 03 01 02")));
+    EXPECT_EQ(to_hex(ask(radio, "26 00").at(0)), to_hex(from_radio(0x94, "26 00 01 00 01")));
+    ask(radio, "07 01");
+    EXPECT_EQ(to_hex(ask(radio, "26 00").at(0)), to_hex(from_radio(0x94, "26 00 03 01 02")));
+    for (const char* refused : {"26 02", "26 00 06 00 01", "26 00 01 02 01", "26 00 01 00 04"})
+        EXPECT_EQ(to_hex(ask(radio, refused).at(0)), to_hex(from_radio(0x94, "FA"))) << refused;
+
+    SimulatedRadio ic7100(options_for(3), t0);
+    EXPECT_EQ(to_hex(ask(ic7100, "26 00").at(0)), to_hex(from_radio(0x88, "FA")));
+    EXPECT_EQ(to_hex(ask(ic7100, "1A 06").at(0)), to_hex(from_radio(0x88, "1A 06 00 00")));
+}
+
+// The DATA switch on the radio's own panel: both data reads say so, the 04 reply does not
+// carry it, and a radio that broadcasts says nothing of it either.
+TEST(SimPanel, DataSwitchShowsInBothDataReads) {
+    SimOptions o = options_for(0);
+    o.transceive = true;
+    SimulatedRadio radio(o, t0);
+    EXPECT_TRUE(radio.operate(panel::Data{true}, at(5ms)).empty());
+    EXPECT_EQ(to_hex(ask(radio, "26 00").at(0)), to_hex(from_radio(0x94, "26 00 01 01 01")));
+    EXPECT_EQ(to_hex(ask(radio, "1A 06").at(0)), to_hex(from_radio(0x94, "1A 06 01 01")));
+    EXPECT_EQ(to_hex(ask(radio, "04").at(0)), to_hex(from_radio(0x94, "04 01 01")));
+    radio.operate(panel::Data{false}, at(6ms));
+    EXPECT_EQ(to_hex(ask(radio, "1A 06").at(0)), to_hex(from_radio(0x94, "1A 06 00 00")));
+}
+
+TEST(SimPanel, DialTurnsWithinTheModelsRangeAndIsBroadcast) {
+    SimOptions o = options_for(0);
+    o.transceive = true;
+    SimulatedRadio radio(o, t0);
+    const auto sent = radio.operate(panel::Frequency{7'050'000}, at(5ms));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(to_hex(sent[0]), to_hex(build_frame(broadcast_address, 0x94, 0x00, std::nullopt,
+                                                   hex("00 00 05 07 00"))));
+    EXPECT_TRUE(radio.operate(panel::Frequency{145'500'000}, at(6ms)).empty()); // beyond 74.8 MHz
+    EXPECT_EQ(to_hex(ask(radio, "03").at(0)), to_hex(from_radio(0x94, "03 00 00 05 07 00")));
+}
+
+TEST(SimPanel, ActionLinesAreParsedStrictly) {
+    struct Case {
+        const char* line;
+        std::optional<PanelAction> expected;
+    };
+    const Case cases[] = {
+        {"data on", panel::Data{true}},
+        {"data off\r", panel::Data{false}},
+        {"frequency 14075000", panel::Frequency{14'075'000}},
+        {"data maybe", std::nullopt},
+        {"frequency 14.075", std::nullopt},
+        {"frequency", std::nullopt},
+        {"knob 3", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto got = parse_panel_action(c.line);
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.line;
+        if (!got) continue;
+        ASSERT_EQ(got->index(), c.expected->index()) << c.line;
+        if (const auto* data = std::get_if<panel::Data>(&*got))
+            EXPECT_EQ(data->on, std::get<panel::Data>(*c.expected).on) << c.line;
+        else
+            EXPECT_EQ(std::get<panel::Frequency>(*got).hz,
+                      std::get<panel::Frequency>(*c.expected).hz) << c.line;
+    }
 }
 
 } // namespace

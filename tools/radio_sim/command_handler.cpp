@@ -9,20 +9,6 @@
 namespace kovarel {
 namespace {
 
-// Functions read with 16 sub and set with 16 sub value, value within [low, high].
-struct FunctionItem {
-    std::uint8_t sub;
-    std::uint8_t RadioState::*value;
-    std::uint8_t low;
-    std::uint8_t high;
-};
-constexpr std::array<FunctionItem, 4> function_items{{
-    {0x02, &RadioState::preamp, 0, 2},
-    {0x12, &RadioState::agc, 1, 3},
-    {0x22, &RadioState::noise_blanker, 0, 1},
-    {0x40, &RadioState::noise_reduction, 0, 1},
-}};
-
 constexpr bool valid_mode(std::uint8_t code) {
     return code <= 0x05 || code == 0x07 || code == 0x08; // LSB..FM, CW-R, RTTY-R
 }
@@ -112,35 +98,44 @@ std::vector<Bytes> handle_flag(Body body, bool& flag, std::uint8_t command, Resp
     return r.ack();
 }
 
-std::vector<Bytes> handle_attenuator(Body body, RadioState& state, Responder& r) {
-    if (body.empty())
-        return r.reply(0x11, std::nullopt, {std::uint8_t(state.attenuator ? 0x20 : 0x00)});
-    if (body.size() != 1 || (body[0] != 0x00 && body[0] != 0x20)) return r.nak();
-    state.attenuator = body[0] == 0x20;
-    return r.ack();
-}
-
-// A level at its address: the address alone reads it; followed by hh tu, it sets it.
-std::vector<Bytes> handle_level_at(Level level, Body value, RadioState& state, Responder& r) {
-    const LevelRow& row = level_row(level);
+// A control at its address: the address alone reads it; followed by a value, it sets it.
+std::vector<Bytes> handle_control(Control control, Body body, RadioState& state, Responder& r) {
+    const ControlRow& row = control_row(control);
+    const ControlAddress address = control_address(row);
+    const Body value = body.subspan(address.length);
+    std::uint8_t& kept = state.controls[control];
+    const ControlEncoding& encoding = row.encoding;
     if (value.empty()) {
-        const LevelSelector selector = level_selector(row);
-        Bytes data(selector.bytes.begin(), selector.bytes.begin() + selector.length);
-        const Bytes value_bytes = level_bytes(state.levels[level]);
-        data.insert(data.end(), value_bytes.begin(), value_bytes.end());
-        return r.reply(row.command, row.sub_command, data);
+        Bytes data(address.bytes.begin(), address.bytes.begin() + address.length);
+        if (encoding.kind == ControlValue::Level) {
+            const Bytes bytes = level_bytes(kept);
+            data.insert(data.end(), bytes.begin(), bytes.end());
+        } else if (encoding.kind == ControlValue::Switch) {
+            data.push_back(kept != 0 ? encoding.on_byte : std::uint8_t{0x00});
+        } else {
+            data.push_back(kept);
+        }
+        return r.reply(row.command, std::nullopt, data);
     }
-    const auto parsed = parse_level(value);
-    if (!parsed) return r.nak();
-    state.levels[level] = *parsed;
+    if (encoding.kind == ControlValue::Level) {
+        const auto parsed = parse_level(value);
+        if (!parsed) return r.nak();
+        kept = *parsed;
+        return r.ack();
+    }
+    if (value.size() != 1) return r.nak();
+    if (control == Control::Tuner && value[0] == 0x02) { // starts a tune, which leaves it on
+        kept = 1;
+        return r.ack();
+    }
+    if (encoding.kind == ControlValue::Switch) {
+        if (value[0] != 0x00 && value[0] != encoding.on_byte) return r.nak();
+        kept = value[0] != 0x00 ? 1 : 0;
+        return r.ack();
+    }
+    if (!control_accepts(row, value[0])) return r.nak();
+    kept = value[0];
     return r.ack();
-}
-
-std::vector<Bytes> handle_level(Body body, RadioState& state, Responder& r) {
-    if (body.empty()) return r.nak();
-    const auto level = level_addressed_by(0x14, body[0], std::nullopt);
-    if (!level) return r.nak();
-    return handle_level_at(*level, body.subspan(1), state, r);
 }
 
 std::vector<Bytes> handle_meter(Body body, const MeterReadings& m, Responder& r) {
@@ -150,18 +145,6 @@ std::vector<Bytes> handle_meter(Body body, const MeterReadings& m, Responder& r)
     // The squelch status is a single byte, 00 or 01; the other meters are levels.
     if (*meter == Meter::SquelchOpen) return r.reply(0x15, body[0], {m[*meter]});
     return r.reply(0x15, body[0], level_bytes(m[*meter]));
-}
-
-std::vector<Bytes> handle_function(Body body, RadioState& state, Responder& r) {
-    if (body.empty()) return r.nak();
-    for (const auto& item : function_items) {
-        if (item.sub != body[0]) continue;
-        if (body.size() == 1) return r.reply(0x16, item.sub, {state.*item.value});
-        if (body.size() != 2 || body[1] < item.low || body[1] > item.high) return r.nak();
-        state.*item.value = body[1];
-        return r.ack();
-    }
-    return r.nak();
 }
 
 std::vector<Bytes> handle_power(Body body, RadioState& state, Responder& r) {
@@ -174,12 +157,6 @@ std::vector<Bytes> handle_power(Body body, RadioState& state, Responder& r) {
 }
 
 std::vector<Bytes> handle_extended(Body body, RadioState& state, Responder& r) {
-    if (body.size() >= 3 && body[0] == 0x05) { // a set-menu item
-        const auto item = static_cast<std::uint16_t>(body[1] << 8 | body[2]);
-        const auto level = level_addressed_by(0x1A, 0x05, item);
-        if (!level) return r.nak();
-        return handle_level_at(*level, body.subspan(3), state, r);
-    }
     if (!body.empty() && body[0] == 0x06) { // DATA mode with its filter
         SimulatedVfo& vfo = state.active();
         if (body.size() == 1)
@@ -198,18 +175,30 @@ std::vector<Bytes> handle_extended(Body body, RadioState& state, Responder& r) {
     return r.nak();
 }
 
+// 26 00 (the selected VFO) or 26 01 (the other): mode, data flag and filter, read or set
+// without switching VFO, on the models that have it.
+std::vector<Bytes> handle_vfo_mode(Body body, RadioState& state, const RadioModel& model,
+                                   Responder& r) {
+    if (!model.has_vfo_commands || body.empty() || body[0] > 0x01) return r.nak();
+    const bool selected = body[0] == 0x00;
+    SimulatedVfo& vfo = state.vfo[selected == !state.vfo_b_active ? 0 : 1];
+    if (body.size() == 1)
+        return r.reply(0x26, body[0],
+                       {vfo.mode, std::uint8_t(vfo.data_mode ? 1 : 0), vfo.filter});
+    if (body.size() != 4 || !valid_mode(body[1]) || body[2] > 0x01 || !valid_filter(body[3]))
+        return r.nak();
+    vfo.mode = body[1];
+    vfo.data_mode = body[2] == 0x01;
+    vfo.filter = body[3];
+    return r.ack();
+}
+
 std::vector<Bytes> handle_transmit(Body body, RadioState& state, Responder& r) {
     if (body.empty() || body.size() > 2) return r.nak();
     if (body[0] == 0x00) {
         if (body.size() == 1) return r.reply(0x1C, 0x00, {std::uint8_t(state.ptt ? 1 : 0)});
         if (body[1] > 1) return r.nak();
         state.ptt = body[1] == 1;
-        return r.ack();
-    }
-    if (body[0] == 0x01) {
-        if (body.size() == 1) return r.reply(0x1C, 0x01, {std::uint8_t(state.tuner ? 1 : 0)});
-        if (body[1] > 2) return r.nak();
-        state.tuner = body[1] != 0; // 02 starts a tune, which leaves the tuner on
         return r.ack();
     }
     return r.nak();
@@ -259,6 +248,8 @@ std::vector<Bytes> handle_frame(std::span<const std::uint8_t> frame, RadioState&
     if (frame.size() < min_frame_length) return r.nak();
     const std::uint8_t command = frame[4];
     const Body body = frame.subspan(5, frame.size() - 6);
+    if (const auto control = control_addressed_by(command, body))
+        return handle_control(*control, body, state, r);
     switch (command) {
     case 0x03:
         if (!body.empty()) return r.nak();
@@ -270,16 +261,14 @@ std::vector<Bytes> handle_frame(std::span<const std::uint8_t> frame, RadioState&
     case 0x06: return handle_mode_set(body, state, r);
     case 0x07: return handle_vfo(body, state, r);
     case 0x0F: return handle_flag(body, state.split, 0x0F, r);
-    case 0x11: return handle_attenuator(body, state, r);
-    case 0x14: return handle_level(body, state, r);
     case 0x15: return handle_meter(body, meters, r);
-    case 0x16: return handle_function(body, state, r);
     case 0x18: return handle_power(body, state, r);
     case 0x19:
         if (body.size() != 1 || body[0] != 0x00) return r.nak();
         return r.reply(0x19, 0x00, {model.civ_address});
     case 0x1A: return handle_extended(body, state, r);
     case 0x1C: return handle_transmit(body, state, r);
+    case 0x26: return handle_vfo_mode(body, state, model, r);
     case 0x27: return handle_scope(body, state, model, r);
     default: return r.nak();
     }

@@ -34,20 +34,20 @@ MeterReadings meters_at(const RadioState& state, std::chrono::microseconds elaps
         // Band noise around S5 with slow fading and a little flutter; preamp lifts it,
         // the attenuator and a reduced RF gain lower it. 241 is S9+60 dB.
         double s = 70.0 + 35.0 * wave(t, 5.0) + 15.0 * wave(t, 0.9) + 8.0 * j;
-        s += 12.0 * state.preamp;
-        if (state.attenuator) s -= 30.0;
-        s -= (255.0 - state.levels[Level::RfGain]) * 0.4;
+        s += 12.0 * state.controls[Control::Preamp];
+        if (state.controls[Control::Attenuator] != 0) s -= 30.0;
+        s -= (255.0 - state.controls[Control::RfGain]) * 0.4;
         m[Meter::S] = static_cast<std::uint8_t>(std::clamp(s, 0.0, 241.0));
-        m[Meter::SquelchOpen] = m[Meter::S] >= state.levels[Level::Squelch] ? 1 : 0;
+        m[Meter::SquelchOpen] = m[Meter::S] >= state.controls[Control::Squelch] ? 1 : 0;
         return m;
     }
     // Speech-like motion under PTT; every reading stays above zero.
     const double voice = 0.75 + 0.25 * wave(t, 0.6) * (0.5 + 0.5 * j);
-    m[Meter::PowerOutput] = clamp_level(state.levels[Level::RfPower] * voice, 1.0);
-    m[Meter::Swr] = clamp_level(30.0 + 4.0 * j + (state.tuner ? 0.0 : 10.0), 1.0);
+    m[Meter::PowerOutput] = clamp_level(state.controls[Control::RfPower] * voice, 1.0);
+    m[Meter::Swr] = clamp_level(30.0 + 4.0 * j + (state.controls[Control::Tuner] != 0 ? 0.0 : 10.0), 1.0);
     m[Meter::Alc] = clamp_level(60.0 * voice + 10.0 * j, 1.0);
     m[Meter::Compression] =
-        clamp_level(state.levels[Level::CompLevel] * 0.5 * voice + 10.0 + 5.0 * j, 1.0);
+        clamp_level(state.controls[Control::CompLevel] * 0.5 * voice + 10.0 + 5.0 * j, 1.0);
     return m;
 }
 

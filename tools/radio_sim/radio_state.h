@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "comm/radio_levels.h"
+#include "comm/radio_controls.h"
 
 namespace kovarel {
 
@@ -17,16 +17,18 @@ struct SimulatedVfo {
     bool data_mode = false;
 };
 
-// The levels of a transceiver out of its box: 128, except the few below.
-constexpr LevelValues fresh_levels() {
-    LevelValues levels;
-    levels.values.fill(128);
-    levels[Level::AfGain] = 80;
-    levels[Level::RfGain] = 255;
-    levels[Level::Squelch] = 0;
-    levels[Level::CompLevel] = 0;
-    levels[Level::MonitorLevel] = 0;
-    return levels;
+// The controls of a transceiver out of its box: levels at 128 except the few below, the
+// switches and choices at the console's first-run values.
+constexpr ControlValues fresh_controls() {
+    ControlValues controls;
+    for (const ControlRow& row : control_table)
+        controls[row.control] = row.encoding.kind == ControlValue::Level ? 128 : row.default_value;
+    controls[Control::AfGain] = 80;
+    controls[Control::RfGain] = 255;
+    controls[Control::Squelch] = 0;
+    controls[Control::CompLevel] = 0;
+    controls[Control::MonitorLevel] = 0;
+    return controls;
 }
 
 struct RadioState {
@@ -34,17 +36,9 @@ struct RadioState {
     bool vfo_b_active = false;
     bool split = false;
 
-    // Levels 0..255, as read and set at their level_table address.
-    LevelValues levels = fresh_levels();
+    // Every row of control_table, read and set at its address (a switch kept as 0 or 1).
+    ControlValues controls = fresh_controls();
 
-    // Functions set with 16 xx, kept as the raw byte the transceiver reports.
-    std::uint8_t preamp = 0;          // 0 off, 1, 2
-    std::uint8_t agc = 2;             // 1 fast, 2 mid, 3 slow
-    std::uint8_t noise_blanker = 0;   // 0, 1
-    std::uint8_t noise_reduction = 0; // 0, 1
-
-    bool attenuator = false;
-    bool tuner = false;
     bool ptt = false;
 
     bool scope_on = false;

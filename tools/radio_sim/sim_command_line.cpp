@@ -76,6 +76,9 @@ std::string_view sim_usage() {
            "  --link PATH          keep a symlink at PATH pointing to the current pty\n"
            "  --log FILE           log every frame: '<monotonic us> RX|TX <hex bytes>';\n"
            "                       SIGUSR2 logs the VFOs' tuning as an 'EV state ...' line\n"
+           "  --control PATH       create a FIFO at PATH; each line written to it is an action\n"
+           "                       on the radio's own panel: 'data on', 'data off',\n"
+           "                       'frequency HZ'\n"
            "  --unplug-after MS    unplug the port once, MS after start (SIGUSR1 unplugs too)\n"
            "  --replug-delay MS    how long the port stays away when unplugged (1000)\n"
            "  --reenumerate        powering on via the burst also unplugs and replugs the port\n";
@@ -130,10 +133,13 @@ CommandLineResult parse_sim_command_line(std::span<const std::string_view> args)
             o.radio.start_frequency_hz[index] = vfo->hz;
             given_frequency[index] = true;
             if (vfo->mode) o.radio.start_mode[index] = *vfo->mode;
-        } else if (arg == "--link" || arg == "--log") {
+        } else if (arg == "--link" || arg == "--log" || arg == "--control") {
             const auto text = value();
             if (!text || text->empty()) return fail("expects a path");
-            (arg == "--link" ? o.link_path : o.log_path) = std::string(*text);
+            std::string& path = arg == "--link"  ? o.link_path
+                                : arg == "--log" ? o.log_path
+                                                 : o.control_path;
+            path = std::string(*text);
         } else {
             result.error = "unknown option " + std::string(arg);
             return result;

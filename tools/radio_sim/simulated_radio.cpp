@@ -92,6 +92,21 @@ void SimulatedRadio::broadcast_changes(const SimulatedVfo& before, std::vector<B
     }
 }
 
+std::vector<Bytes> SimulatedRadio::operate(const PanelAction& action, SimTime now) {
+    advance(now);
+    std::vector<Bytes> sent;
+    if (!state_.powered) return sent;
+    const SimulatedVfo before = state_.active();
+    SimulatedVfo& vfo = state_.active();
+    if (const auto* data = std::get_if<panel::Data>(&action)) {
+        vfo.data_mode = data->on;
+    } else if (const auto* dial = std::get_if<panel::Frequency>(&action)) {
+        if (options_.model.accepts(dial->hz)) vfo.frequency_hz = dial->hz;
+    }
+    if (options_.transceive) broadcast_changes(before, sent);
+    return sent;
+}
+
 std::vector<Bytes> SimulatedRadio::tick(SimTime now) {
     advance(now);
     if (!state_.scope_streaming()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comm/civ_frame.h"
+#include "radio_sim/panel_action.h"
 #include "radio_sim/power_on_detector.h"
 #include "radio_sim/radio_state.h"
 #include "radio_sim/sim_options.h"
@@ -28,6 +29,9 @@ public:
     SimulatedRadio(SimOptions options, SimTime start);
 
     SimExchange receive(std::span<const std::uint8_t> bytes, SimTime now);
+    // An operator's action on the front panel; with --transceive, the broadcasts it causes.
+    // A frequency outside the model's range is ignored, as the dial stops at the band edges.
+    std::vector<Bytes> operate(const PanelAction& action, SimTime now);
     // Unsolicited output due at `now`: at most one scope sweep per call.
     std::vector<Bytes> tick(SimTime now);
     // When tick() next has something to do, if ever.

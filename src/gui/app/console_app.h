@@ -1,6 +1,7 @@
 #pragma once
 // The console's one application record: the transceiver state it shows, the link's queue ends,
 // the desktop, and the state of every window. The toolkit calls `update` once per frame.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,7 @@
 #include "gui/keyer/keyer_slot.h"
 #include "gui/scope/scope_state.h"
 #include "gui/station/station_state.h"
-#include "platform/gui/viewport_host.h"
+#include "platform/gui/host/viewport_host.h"
 
 namespace kovarel {
 
@@ -107,8 +108,6 @@ class ConsoleApp {
     // Also run after the windows, so a frequency tuned in this frame leaves without waiting a
     // frame.
     bool send_frequency_if_due();
-    // In the first frame, a call launcher restored as shown opens.
-    void open_restored_call_launcher();
     // A click on the main bar brings every shown window to the front, then the bar itself.
     void raise_on_bar_focus(ViewportHost& host);
     // This frame's focus name becomes the previous one.
@@ -166,15 +165,18 @@ class ConsoleApp {
 
     // ---- Desktop ----
     DesktopState desktop;
-    bool closing = false;            // the main window is being closed in this frame
-    bool vfo_window_focused = false; // as the host reported it in the last frame
+    bool closing = false; // the main window is being closed in this frame
+    // Each window's focus as the host reported it in the last frame the window was shown.
+    std::array<bool, window_count> window_focus{};
 
     // ---- Other subsystems ----
     ScopeState scope;
     std::vector<MemoryRecord> memories;
     StationState station; // the bands/memories/EiBi panel, the memory manager, the CSV window
     KeyerSettings keyer;
-    bool keyer_open = false; // the call launcher's open flag, tied to its window
+    // The call launcher's open flag is its window's shown flag: the menu, the close button,
+    // "Recentrer 🚨" and the restored settings all move both at once.
+    bool& keyer_open = desktop.window(WindowId::Keyer).shown;
     CallLauncher call_launcher;
     std::string wiki_text;
 
@@ -184,7 +186,6 @@ class ConsoleApp {
     MessageQueue<std::string>::Receiver bridge_notices_;
     std::mutex frame_clock_;
     ConsoleInstant frame_start_{};
-    bool first_frame_ = true;
 };
 
 } // namespace kovarel

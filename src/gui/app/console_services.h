@@ -16,7 +16,7 @@
 #include "gui/app/console_clock.h"
 #include "gui/app/settings_model.h"
 #include "platform/audio/call_audio.h"
-#include "platform/gui/font_face.h"
+#include "platform/gui/fonts/font_face.h"
 #include "platform/serial_port.h"
 
 struct ImFont; // the toolkit's font, only passed through to the views

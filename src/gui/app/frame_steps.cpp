@@ -1,6 +1,7 @@
 // The frame's own bookkeeping, between the host's input and the drawing: pacing, the root
 // window's state, the tuned frequency's throttle, the raise on bar focus.
 #include "gui/app/console_app.h"
+#include "gui/app/link_status.h"
 
 namespace kovarel {
 
@@ -29,24 +30,19 @@ void ConsoleApp::send_frequency_when_due(ViewportHost& host) {
         last_frequency_send = now();
         frequency_set_mark.reset();
     }
-    if (!link_up || !transceiver_on) return;
+    if (!transceiver_on_line(*this)) return;
     const bool waiting = radio.frequency_hz != last_sent_frequency && !send_frequency_if_due();
     if (waiting || frequency_set_mark) host.request_redraw_after(std::chrono::milliseconds(10));
 }
 
 bool ConsoleApp::send_frequency_if_due() {
-    if (!link_up || !transceiver_on || radio.frequency_hz == last_sent_frequency) return false;
+    if (!transceiver_on_line(*this) || radio.frequency_hz == last_sent_frequency) return false;
     if (now() - last_frequency_send < frequency_send_period) return false;
     send(cmd::SetFrequency{radio.frequency_hz});
     last_sent_frequency = radio.frequency_hz;
     last_frequency_send = now();
     if (command_sender) frequency_set_mark = command_sender->sent_count();
     return true;
-}
-
-void ConsoleApp::open_restored_call_launcher() {
-    if (first_frame_ && desktop.window(WindowId::Keyer).shown) keyer_open = true;
-    first_frame_ = false;
 }
 
 void ConsoleApp::raise_on_bar_focus(ViewportHost& host) {

@@ -38,9 +38,9 @@ void ConsoleApp::come_on_line() {
     transceiver_on = true;
     reconnection_budget = 0;
     const RadioStatus& r = radio;
-    const auto send_levels = [&](LevelGroup group) {
-        for (const LevelRow& row : level_table)
-            if (row.group == group) send(cmd::SetLevel{row.level, r.levels[row.level]});
+    const auto send_controls = [&](ControlGroup group) {
+        for (const ControlRow& row : control_table)
+            if (row.group == group) send(cmd::SetControl{row.control, r.controls[row.control]});
     };
     for (bool vfo_b : {false, true}) {
         const VfoState& vfo = vfo_b ? r.vfo_b : r.vfo_a;
@@ -51,17 +51,13 @@ void ConsoleApp::come_on_line() {
     }
     send(cmd::SelectVfo{r.vfo_b_active});
     send(cmd::SetSplit{r.split});
-    send_levels(LevelGroup::FrontPanel);
-    send(cmd::SetPreamp{r.preamp});
-    send(cmd::SetAttenuator{r.attenuator});
-    send(cmd::SetAgc{r.agc});
-    send(cmd::SetTuner{r.tuner});
-    send(cmd::SetNoiseBlanker{r.noise_blanker});
-    send(cmd::SetNoiseReduction{r.noise_reduction});
-    send_levels(LevelGroup::NoiseFilter);
+    send_controls(ControlGroup::FrontPanel);
+    send_controls(ControlGroup::Reception);
+    send_controls(ControlGroup::NoiseFilter);
     send(cmd::SetScope{r.scope_enabled});
     send(cmd::SetScopeSpan{r.scope_span_hz});
-    send_levels(LevelGroup::UsbCodec);
+    send_controls(ControlGroup::UsbCodec);
+    send_controls(ControlGroup::Appended);
     send(cmd::SetPtt{r.transmitting});
     // The worker keeps polling between these commands, so a report may describe the radio
     // half-way through the push (VFO B selected, its old frequency not yet replaced): none is

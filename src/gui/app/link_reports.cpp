@@ -66,20 +66,8 @@ bool ConsoleApp::apply_report(const LinkEvent& report) {
                     r.split = e.on;
                 } else if constexpr (std::is_same_v<E, ev::Transmit>) {
                     r.transmitting = e.on;
-                } else if constexpr (std::is_same_v<E, ev::Level>) {
-                    r.levels[e.level] = e.value;
-                } else if constexpr (std::is_same_v<E, ev::Preamp>) {
-                    r.preamp = e.value;
-                } else if constexpr (std::is_same_v<E, ev::Agc>) {
-                    r.agc = e.value;
-                } else if constexpr (std::is_same_v<E, ev::Attenuator>) {
-                    r.attenuator = e.on;
-                } else if constexpr (std::is_same_v<E, ev::Tuner>) {
-                    r.tuner = e.on;
-                } else if constexpr (std::is_same_v<E, ev::NoiseBlanker>) {
-                    r.noise_blanker = e.on;
-                } else if constexpr (std::is_same_v<E, ev::NoiseReduction>) {
-                    r.noise_reduction = e.on;
+                } else if constexpr (std::is_same_v<E, ev::Control>) {
+                    r.controls[e.control] = e.value;
                 } else if constexpr (std::is_same_v<E, ev::ScopeSpan>) {
                     r.scope_span_hz = e.span_hz;
                 } else {

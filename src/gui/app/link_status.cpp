@@ -13,8 +13,12 @@ LinkStatusText link_status_text(const ConsoleApp& app) {
             {0, 255, 0}};
 }
 
-bool link_lamp_green(const ConsoleApp& app) {
+bool transceiver_on_line(const ConsoleApp& app) {
     return app.link_up && app.transceiver_on;
+}
+
+bool link_lamp_green(const ConsoleApp& app) {
+    return transceiver_on_line(app);
 }
 
 } // namespace kovarel

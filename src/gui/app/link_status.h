@@ -1,5 +1,5 @@
 #pragma once
-// The main bar's link lamp and status text.
+// Whether the transceiver is on line, and the main bar's link lamp and status text.
 #include <string>
 
 #include "gui/app/theme_palette.h"
@@ -16,6 +16,9 @@ struct LinkStatusText {
 // "OFFLINE (Prêt sur COM3)", "ONLINE (COM3 Connecté - Poste OFF)" or
 // "ONLINE (Icom IC-7300 : COM3 @ 115200 bauds)".
 LinkStatusText link_status_text(const ConsoleApp& app);
+
+// The link is up and the transceiver has answered since: commands are sent only then.
+bool transceiver_on_line(const ConsoleApp& app);
 
 // Green while the link is up and the transceiver on, red otherwise.
 bool link_lamp_green(const ConsoleApp& app);

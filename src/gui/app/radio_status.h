@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "comm/operating_mode.h"
-#include "comm/radio_levels.h"
+#include "comm/radio_controls.h"
 #include "comm/radio_meters.h"
 
 namespace kovarel {
@@ -34,13 +34,7 @@ struct RadioStatus {
     bool transmitting = false;
     bool tx_lock = false;
 
-    LevelValues levels = default_level_values();
-    std::uint8_t preamp = 0;
-    std::uint8_t agc = 2;
-    bool attenuator = false;
-    bool tuner = false;
-    bool noise_blanker = false;
-    bool noise_reduction = false;
+    ControlValues controls = default_control_values(); // by control_table's rows
 
     MeterReadings meters; // raw, as the transceiver gives them
 

@@ -15,7 +15,6 @@ void ConsoleApp::recentre_windows() {
         }
         if (entry.shown_by_recentre) window.shown = true;
     }
-    keyer_open = true;
     save_all_settings();
 }
 

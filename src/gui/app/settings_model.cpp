@@ -21,8 +21,6 @@ template <typename T> struct Range {
 // these ranges a stored value takes the key's default.
 constexpr Range<std::uint64_t> step_range{1, 1'000'000'000};
 constexpr Range<std::uint8_t> filter_range{1, 3};
-constexpr Range<std::uint8_t> preamp_range{0, 2};
-constexpr Range<std::uint8_t> agc_range{1, 3};
 constexpr Range<std::uint64_t> line_width_range{1, max_line_width};
 constexpr Range<std::uint64_t> depth_range{1, max_waterfall_depth};
 constexpr Range<float> transmit_range{min_call_seconds, max_transmit_seconds};
@@ -80,6 +78,14 @@ class SettingsReader {
     std::string text(const std::string& key, std::string_view fallback) const {
         const std::string* text = find(key);
         return text ? *text : std::string(fallback);
+    }
+    // A switch is saved as a flag, a level or a choice as its number; a value outside the
+    // row's range takes the row's default.
+    std::uint8_t control(const ControlRow& row) const {
+        if (row.encoding.kind == ControlValue::Switch)
+            return boolean(row.settings_key, row.default_value != 0) ? 1 : 0;
+        return u8(row.settings_key, row.default_value,
+                  Range<std::uint8_t>{row.encoding.low, row.encoding.high});
     }
     OperatingMode mode(const std::string& key, OperatingMode fallback) const {
         const std::string* text = find(key);
@@ -155,14 +161,8 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
 
     RadioStatus& radio = s.radio;
     radio.step_hz = reader.u64("vfo_step", 10, step_range);
-    for (const LevelRow& row : level_table)
-        radio.levels[row.level] = reader.u8(row.settings_key, row.default_value);
-    radio.preamp = reader.u8("preamp", 0, preamp_range);
-    radio.attenuator = reader.boolean("attenuator", false);
-    radio.agc = reader.u8("agc", 2, agc_range);
-    radio.tuner = reader.boolean("tuner", false);
-    radio.noise_blanker = reader.boolean("noise_blanker", false);
-    radio.noise_reduction = reader.boolean("noise_reduction", false);
+    for (const ControlRow& row : control_table)
+        radio.controls[row.control] = reader.control(row);
     radio.tx_lock = reader.boolean("tx_lock", false);
     radio.scope_enabled = reader.boolean("scope_enabled", false);
     radio.scope_span_hz = reader.u32("scope_span", 50'000);
@@ -235,9 +235,13 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
         put(std::move(key), std::string(mode_name(mode)));
     };
     const RadioStatus& radio = s.radio;
-    auto put_levels = [&put_u64, &radio](LevelGroup group) {
-        for (const LevelRow& row : level_table)
-            if (row.group == group) put_u64(row.settings_key, radio.levels[row.level]);
+    auto put_controls = [&put_u64, &put_bool, &radio](ControlGroup group) {
+        for (const ControlRow& row : control_table) {
+            if (row.group != group) continue;
+            const std::uint8_t value = radio.controls[row.control];
+            if (row.encoding.kind == ControlValue::Switch) put_bool(row.settings_key, value != 0);
+            else put_u64(row.settings_key, value);
+        }
     };
 
     put("selected_radio", std::string(s.link.model().short_name));
@@ -249,14 +253,9 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     put_u64("filter01", radio.filter);
     put_bool("is_data_mode", radio.data_mode);
     put_u64("vfo_step", radio.step_hz);
-    put_levels(LevelGroup::FrontPanel);
-    put_u64("preamp", radio.preamp);
-    put_bool("attenuator", radio.attenuator);
-    put_u64("agc", radio.agc);
-    put_bool("tuner", radio.tuner);
-    put_bool("noise_blanker", radio.noise_blanker);
-    put_bool("noise_reduction", radio.noise_reduction);
-    put_levels(LevelGroup::NoiseFilter);
+    put_controls(ControlGroup::FrontPanel);
+    put_controls(ControlGroup::Reception);
+    put_controls(ControlGroup::NoiseFilter);
     put_bool(std::string(window_entry(WindowId::Scope).shown_key),
              s.desktop.window(WindowId::Scope).shown);
     put_bool("scope_enabled", radio.scope_enabled);
@@ -268,7 +267,7 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     put_u64("scope_waterfall_height", s.waterfall.depth);
     // The other visibility keys, in the catalogue's order (the spectrum's went with its group).
     for (const WindowEntry& entry : window_catalogue())
-        if (!entry.shown_key.empty() && entry.id != WindowId::Scope)
+        if (!entry.shown_key.empty() && !entry.shown_key_written_apart)
             put_bool(std::string(entry.shown_key), s.desktop.window(entry.id).shown);
     for (const WindowEntry& entry : window_catalogue()) {
         if (!entry.remembers_geometry) continue;
@@ -281,7 +280,7 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
         put_f32(geometry_key(entry.id, "y"), s.desktop.window(entry.id).position.y);
     }
     put_bool("tx_lock", radio.tx_lock);
-    put_levels(LevelGroup::UsbCodec);
+    put_controls(ControlGroup::UsbCodec);
     put_u64("active_vfo", radio.vfo_b_active ? 1 : 0);
     put_bool("split_active", radio.split);
     put_u64("frequency_a", radio.vfo_a.frequency_hz);
@@ -305,6 +304,7 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     put_bool("network_cat_enabled", s.link.network_cat_enabled);
     put_u64("network_cat_port", s.link.network_cat_port);
     put_bool("connect_at_start", s.link.connect_at_start);
+    put_controls(ControlGroup::Appended);
     return pairs;
 }
 

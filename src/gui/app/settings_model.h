@@ -29,13 +29,14 @@ struct StoredSettings {
     friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
 
-inline constexpr std::size_t settings_key_count = 200;
+// The 200 keys of the first layout, then one per control added since.
+inline constexpr std::size_t settings_key_count = 200 + controls_in(ControlGroup::Appended);
 
 // Reads every key by its form; missing or invalid values take their defaults. The current
 // frequency, mode, filter and data flag come from the active VFO.
 StoredSettings read_settings(const SettingsMap& table, std::string_view default_port_name);
 
-// The 200 (key, text) pairs in the order they are written.
+// The (key, text) pairs in the order they are written.
 std::vector<SettingPair> settings_pairs(const StoredSettings& settings);
 
 } // namespace kovarel

@@ -15,6 +15,15 @@ constexpr std::array<ThemeNames, 4> theme_names{{
     {Theme::Colorful, "Colorful", "Coloré (Sarcelle & Or)"},
     {Theme::Light, "Light", "Clair (Blanc lumineux)"},
 }};
+
+constexpr bool rows_in_enum_order() {
+    for (std::size_t i = 0; i < theme_names.size(); ++i)
+        if (static_cast<std::size_t>(theme_names[i].theme) != i ||
+            all_themes[i] != theme_names[i].theme)
+            return false;
+    return true;
+}
+static_assert(rows_in_enum_order(), "the names are indexed by Theme, in the menu's order");
 } // namespace
 
 std::string_view theme_settings_name(Theme theme) {

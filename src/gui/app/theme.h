@@ -9,6 +9,7 @@ namespace kovarel {
 
 enum class Theme : std::uint8_t { Dark, MediumDark, Colorful, Light };
 
+// In the menu's order.
 inline constexpr std::array<Theme, 4> all_themes{Theme::Dark, Theme::MediumDark, Theme::Colorful,
                                                  Theme::Light};
 

@@ -10,6 +10,7 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
     {.id = WindowId::Vfo,
      .name = "vfo_window",
      .title = "🎛 Double VFO & Modes",
+     .title_ends_with_version = false,
      .min_size = Vec2f{460, 548},
      .tracks_focus = true,
      .log_name = "VFO",
@@ -20,6 +21,9 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
      .shown_key = "show_vfo_window",
      .shown_at_first_run = true,
      .shown_by_recentre = true,
+     .shown_key_written_apart = false,
+     .geometry_any_size = false,
+     .settle_frames = 0,
      .draw_rank = 7,
      .raise_rank = 0,
      .menu_label = "🎛 Double VFO & Modes",
@@ -28,6 +32,7 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
     {.id = WindowId::Mid,
      .name = "mid_window",
      .title = "📊 Réception & Métrologie",
+     .title_ends_with_version = false,
      .min_size = Vec2f{280, 545},
      .tracks_focus = true,
      .log_name = "Métrologie",
@@ -38,6 +43,9 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
      .shown_key = "show_mid_window",
      .shown_at_first_run = true,
      .shown_by_recentre = true,
+     .shown_key_written_apart = false,
+     .geometry_any_size = false,
+     .settle_frames = 0,
      .draw_rank = 8,
      .raise_rank = 1,
      .menu_label = "📊 Réception & Métrologie",
@@ -46,6 +54,7 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
     {.id = WindowId::Right,
      .name = "right_window",
      .title = "📋 Bandes, Mémoires & Base EiBi",
+     .title_ends_with_version = false,
      .min_size = Vec2f{316, 488},
      .tracks_focus = true,
      .log_name = "Bandes/Mémoires",
@@ -56,6 +65,9 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
      .shown_key = "show_right_window",
      .shown_at_first_run = true,
      .shown_by_recentre = true,
+     .shown_key_written_apart = false,
+     .geometry_any_size = false,
+     .settle_frames = 0,
      .draw_rank = 9,
      .raise_rank = 2,
      .menu_label = "📋 Mémoires & Base EiBi",
@@ -64,6 +76,7 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
     {.id = WindowId::Scope,
      .name = "scope_window",
      .title = "📈 Analyseur de Spectre & Waterfall",
+     .title_ends_with_version = false,
      .min_size = Vec2f{604, 390},
      .tracks_focus = true,
      .log_name = "Spectre/Waterfall",
@@ -74,6 +87,9 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
      .shown_key = "scope_show_window",
      .shown_at_first_run = false,
      .shown_by_recentre = true,
+     .shown_key_written_apart = true,
+     .geometry_any_size = false,
+     .settle_frames = 0,
      .draw_rank = 10,
      .raise_rank = 3,
      .menu_label = "📈 Spectre & Waterfall",
@@ -82,6 +98,7 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
     {.id = WindowId::Keyer,
      .name = "keyer_window",
      .title = "🎙 Lanceur d'Appel / Balise",
+     .title_ends_with_version = false,
      .min_size = Vec2f{717, 400},
      .tracks_focus = true,
      .log_name = "Keyer",
@@ -92,6 +109,9 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
      .shown_key = "show_keyer_window",
      .shown_at_first_run = false,
      .shown_by_recentre = true,
+     .shown_key_written_apart = false,
+     .geometry_any_size = true,
+     .settle_frames = 0,
      .draw_rank = 5,
      .raise_rank = 6,
      .menu_label = "🎙 Lanceur d'Appel",
@@ -100,6 +120,7 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
     {.id = WindowId::Clock,
      .name = "clock_window",
      .title = "⏰ Horloge Station",
+     .title_ends_with_version = false,
      .min_size = Vec2f{267, 140},
      .tracks_focus = true,
      .log_name = "Horloge",
@@ -110,6 +131,9 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
      .shown_key = "show_clock_window",
      .shown_at_first_run = false,
      .shown_by_recentre = true,
+     .shown_key_written_apart = false,
+     .geometry_any_size = false,
+     .settle_frames = 0,
      .draw_rank = 11,
      .raise_rank = 4,
      .menu_label = "⏰ Horloge UTC / CET",
@@ -118,6 +142,7 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
     {.id = WindowId::Menu,
      .name = "menu_window",
      .title = "📂 Menu Principal & Outils",
+     .title_ends_with_version = false,
      .min_size = Vec2f{240, 554},
      .tracks_focus = false,
      .log_name = "Menu",
@@ -128,6 +153,9 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
      .shown_key = "show_menu_window",
      .shown_at_first_run = false,
      .shown_by_recentre = true,
+     .shown_key_written_apart = false,
+     .geometry_any_size = false,
+     .settle_frames = 11,
      .draw_rank = 6,
      .raise_rank = 5,
      .menu_label = "",
@@ -136,6 +164,7 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
     {.id = WindowId::MemManager,
      .name = "mem_manager_window",
      .title = "📚 Gestionnaire des Mémoires SQL",
+     .title_ends_with_version = false,
      .min_size = Vec2f{600, 400},
      .tracks_focus = false,
      .log_name = "Mémoires SQL",
@@ -146,6 +175,9 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
      .shown_key = "",
      .shown_at_first_run = false,
      .shown_by_recentre = true,
+     .shown_key_written_apart = false,
+     .geometry_any_size = false,
+     .settle_frames = 0,
      .draw_rank = 2,
      .raise_rank = 7,
      .menu_label = "📕 Gérer les Mémoires SQL",
@@ -154,6 +186,7 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
     {.id = WindowId::Config,
      .name = "config_window",
      .title = "Paramètres de Communication",
+     .title_ends_with_version = false,
      .min_size = Vec2f{320, 300},
      .tracks_focus = false,
      .log_name = "Config",
@@ -164,6 +197,9 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
      .shown_key = "",
      .shown_at_first_run = false,
      .shown_by_recentre = false,
+     .shown_key_written_apart = false,
+     .geometry_any_size = false,
+     .settle_frames = 0,
      .draw_rank = 1,
      .raise_rank = 8,
      .menu_label = "⚙ Configuration COM",
@@ -172,6 +208,7 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
     {.id = WindowId::Wiki,
      .name = "wiki_window",
      .title = "Mini-Wiki - Guide d'Utilisation v",
+     .title_ends_with_version = true,
      .min_size = Vec2f{400, 300},
      .tracks_focus = false,
      .log_name = "Wiki",
@@ -182,6 +219,9 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
      .shown_key = "",
      .shown_at_first_run = false,
      .shown_by_recentre = false,
+     .shown_key_written_apart = false,
+     .geometry_any_size = false,
+     .settle_frames = 0,
      .draw_rank = 0,
      .raise_rank = 9,
      .menu_label = "ℹ Mini-Wiki / Info",
@@ -190,6 +230,7 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
     {.id = WindowId::Csv,
      .name = "csv_window",
      .title = "Importateur / Exportateur CSV",
+     .title_ends_with_version = false,
      .min_size = Vec2f{380, 320},
      .tracks_focus = false,
      .log_name = "CSV",
@@ -200,6 +241,9 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
      .shown_key = "",
      .shown_at_first_run = false,
      .shown_by_recentre = false,
+     .shown_key_written_apart = false,
+     .geometry_any_size = false,
+     .settle_frames = 0,
      .draw_rank = 3,
      .raise_rank = 10,
      .menu_label = "📥 Import/Export CSV",
@@ -208,6 +252,7 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
     {.id = WindowId::Gains,
      .name = "gains_window",
      .title = "🎚 Réglages Gains & Niveaux",
+     .title_ends_with_version = false,
      .min_size = std::nullopt,
      .tracks_focus = false,
      .log_name = "Gains",
@@ -218,6 +263,9 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
      .shown_key = "",
      .shown_at_first_run = false,
      .shown_by_recentre = false,
+     .shown_key_written_apart = false,
+     .geometry_any_size = false,
+     .settle_frames = 0,
      .draw_rank = 4,
      .raise_rank = std::nullopt,
      .menu_label = "🎚 Réglages Gains",
@@ -231,6 +279,38 @@ constexpr bool rows_in_id_order() {
     return true;
 }
 static_assert(rows_in_id_order(), "the catalogue is indexed by WindowId");
+
+// No two rows share a rank within one order, so each order is the table's and not the sort's.
+template <typename RankOf> constexpr bool ranks_unique(RankOf rank_of) {
+    for (std::size_t i = 0; i < catalogue.size(); ++i)
+        for (std::size_t j = i + 1; j < catalogue.size(); ++j) {
+            const std::optional<int> a = rank_of(catalogue[i]);
+            const std::optional<int> b = rank_of(catalogue[j]);
+            if (a && b && *a == *b) return false;
+        }
+    return true;
+}
+static_assert(ranks_unique([](const WindowEntry& e) -> std::optional<int> { return e.draw_rank; }),
+              "two windows share a draw rank");
+static_assert(ranks_unique([](const WindowEntry& e) -> std::optional<int> {
+                  if (!e.raise_rank) return std::nullopt;
+                  return *e.raise_rank;
+              }),
+              "two windows share a raise rank");
+static_assert(ranks_unique([](const WindowEntry& e) -> std::optional<int> {
+                  if (e.menu_group == MenuGroup::None) return std::nullopt;
+                  return static_cast<int>(e.menu_group) * 256 + e.menu_rank;
+              }),
+              "two windows share a menu rank within a group");
+
+// One counter serves the window that settles.
+constexpr bool at_most_one_settles() {
+    int settling = 0;
+    for (const WindowEntry& entry : catalogue)
+        if (entry.settle_frames > 0) ++settling;
+    return settling <= 1;
+}
+static_assert(at_most_one_settles(), "DesktopState::menu_frames counts for one window only");
 
 // The windows that have a rank, sorted by it.
 template <typename RankOf> std::vector<WindowId> ordered_windows(RankOf rank_of) {

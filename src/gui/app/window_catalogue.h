@@ -1,9 +1,9 @@
 #pragma once
 // The floating windows of the desktop, as one table: identity, title, minimum size, focus rule,
 // log name, remembered geometry and its defaults, the visibility setting, the menu's check box,
-// and the orders in which the frame draws and raises them. What differs between windows is
-// this table, read by one generic window frame; adding a window is adding a row (and its
-// drawing function on the view's side).
+// the orders in which the frame draws and raises them, and the few rules only some windows
+// follow. What differs between windows is this table, read by one generic window frame; adding
+// a window is adding a row (and its drawing function on the view's side).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/gui/viewport_host.h"
+#include "platform/gui/host/viewport_host.h"
 
 namespace kovarel {
 
@@ -33,6 +33,10 @@ enum class WindowId : std::uint8_t {
 };
 inline constexpr std::size_t window_count = 12;
 
+constexpr std::size_t window_index(WindowId id) {
+    return static_cast<std::size_t>(id);
+}
+
 // Where a window's check box sits in the main menu.
 enum class MenuGroup : std::uint8_t {
     None,    // not in the menu (the menu itself)
@@ -42,8 +46,9 @@ enum class MenuGroup : std::uint8_t {
 
 struct WindowEntry {
     WindowId id;
-    std::string_view name;  // "vfo_window": the native window's identity
-    std::string_view title; // title bar text (the wiki's is followed by the version)
+    std::string_view name;        // "vfo_window": the native window's identity
+    std::string_view title;       // title bar text
+    bool title_ends_with_version; // the program's version follows the title
     // Smallest inner size; for a window that does not remember its geometry, none.
     std::optional<Vec2f> min_size;
     bool tracks_focus;         // records its name as the focused window
@@ -59,13 +64,22 @@ struct WindowEntry {
     std::string_view shown_key; // the setting that remembers it is shown; empty: starts hidden
     bool shown_at_first_run;
     bool shown_by_recentre; // "Recentrer 🚨" shows it
+    // Its visibility key is written among its feature's settings rather than with the others.
+    bool shown_key_written_apart;
 
+    // Its geometry is remembered at any size, and minimising it is not told apart.
+    bool geometry_any_size;
+    // Its geometry is followed only from this many frames after it was shown (0: at once),
+    // counted in `DesktopState::menu_frames`; hiding it starts the count again.
+    std::uint32_t settle_frames;
+
+    // Each order's ranks are checked unique at compile time.
     std::uint8_t draw_rank;                 // the frame draws the windows by rising rank
     std::optional<std::uint8_t> raise_rank; // a click on the main bar raises by rising rank
 
     std::string_view menu_label; // the menu's check box
     MenuGroup menu_group;
-    std::uint8_t menu_rank; // order of the check boxes within the menu
+    std::uint8_t menu_rank; // order of the check boxes within its menu group
 };
 
 const WindowEntry& window_entry(WindowId id);

@@ -5,14 +5,13 @@
 
 #include "gui/app/console_app.h"
 #include "gui/app/theme_palette.h"
-#include "main/version.h"
+#include "platform/version.h"
 
 namespace kovarel {
 
 namespace {
 constexpr float smallest_remembered = 100.0f;
 constexpr float resize_tolerance = 2.0f;
-constexpr std::uint32_t menu_settle_frames = 11;
 
 bool large_enough(Vec2f v) {
     return v.x >= smallest_remembered && v.y >= smallest_remembered;
@@ -54,7 +53,7 @@ ViewportRequest window_request(const ConsoleApp& app, WindowId id) {
     ViewportRequest request;
     request.id = std::string(entry.name);
     request.title = std::string(entry.title);
-    if (id == WindowId::Wiki) request.title += version_text();
+    if (entry.title_ends_with_version) request.title += version_text();
     request.min_inner_size = entry.min_size;
     const Rgb panel = theme_palette(app.desktop.theme).panel_background;
     request.background = OpaqueColour{panel.r, panel.g, panel.b};
@@ -74,27 +73,27 @@ void follow_floating_window(ConsoleApp& app, WindowId id, const ViewportState& s
         if (state.close_requested) window.shown = false;
         return;
     }
-    const bool keyer = id == WindowId::Keyer;
-    const bool minimized = keyer ? false : state.minimized;
+    const bool any_size = entry.geometry_any_size;
+    const bool minimized = any_size ? false : state.minimized;
     bool geometry_followed = true;
-    if (id == WindowId::Menu) {
+    if (entry.settle_frames > 0) {
         ++app.desktop.menu_frames;
-        geometry_followed = app.desktop.menu_frames >= menu_settle_frames;
+        geometry_followed = app.desktop.menu_frames >= entry.settle_frames;
     }
 
     window.placed = true;
     if (state.focused && entry.tracks_focus) app.desktop.focused_name = std::string(entry.name);
-    if (id == WindowId::Vfo) app.vfo_window_focused = state.focused;
-    if (geometry_followed && app.closing && !minimized) save_window_geometry(window, state, keyer);
+    app.window_focus[window_index(id)] = state.focused;
+    if (geometry_followed && app.closing && !minimized)
+        save_window_geometry(window, state, any_size);
     if (geometry_followed && !minimized)
-        remember_resize(window, entry.log_name, state, keyer, app.services().resize_log);
+        remember_resize(window, entry.log_name, state, any_size, app.services().resize_log);
 
     if (state.close_requested) {
-        if (geometry_followed && !minimized) save_window_geometry(window, state, keyer);
+        if (geometry_followed && !minimized) save_window_geometry(window, state, any_size);
         window.shown = false;
         window.placed = false;
-        if (keyer) app.keyer_open = false;
-        if (id == WindowId::Menu) app.desktop.menu_frames = 0;
+        if (entry.settle_frames > 0) app.desktop.menu_frames = 0;
     }
 }
 

@@ -13,8 +13,8 @@
 #include "gui/keyer/keyer_windows.h"
 #include "gui/keyer/slot_editor.h"
 #include "gui/keyer/sound_output.h"
-#include "gui/view/bevel_button.h"
-#include "gui/view/text_style.h"
+#include "gui/widgets/bevel_button.h"
+#include "gui/widgets/text_style.h"
 
 namespace kovarel {
 

@@ -8,7 +8,7 @@
 #include "gui/app/console_app.h"
 #include "gui/metering/level_sliders.h"
 #include "gui/metering/metering_windows.h"
-#include "gui/view/panel_widgets.h"
+#include "gui/widgets/panel_widgets.h"
 
 namespace kovarel {
 
@@ -23,7 +23,7 @@ constexpr Rgb handle_border{50, 50, 55};
 constexpr Rgb handle_line{30, 30, 35};
 
 void level_slider(ConsoleApp& app, const LevelSlider& slider, float width) {
-    std::uint8_t value = app.radio.levels[slider.level];
+    std::uint8_t value = app.radio.controls[slider.control];
     const ImVec2 top = ImGui::GetCursorScreenPos();
     const std::string percent = level_percent(value);
     const ImVec2 percent_size = look_text_size(app, header_look, percent.c_str());
@@ -40,7 +40,7 @@ void level_slider(ConsoleApp& app, const LevelSlider& slider, float width) {
     if ((track.clicked || track.held) && ImGui::IsMousePosValid())
         if (const std::optional<std::uint8_t> at =
                 level_at(ImGui::GetIO().MousePos.x, left, track_width))
-            if (change_level(app, slider.level, *at)) value = *at;
+            if (change_level(app, slider.control, *at)) value = *at;
 
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 min = track.rect.Min;

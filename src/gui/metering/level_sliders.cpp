@@ -23,11 +23,11 @@ float level_position(std::uint8_t value, float track_left, float track_width) {
     return track_left + value / 255.0f * track_width;
 }
 
-bool change_level(ConsoleApp& app, Level level, std::uint8_t value) {
-    if (app.radio.levels[level] == value) return false;
-    app.radio.levels[level] = value;
+bool change_level(ConsoleApp& app, Control control, std::uint8_t value) {
+    if (app.radio.controls[control] == value) return false;
+    app.radio.controls[control] = value;
     app.mark_operator_action();
-    if (app.link_up) app.send(cmd::SetLevel{level, value});
+    if (app.link_up) app.send(cmd::SetControl{control, value});
     return true;
 }
 

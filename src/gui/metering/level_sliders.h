@@ -1,12 +1,12 @@
 #pragma once
-// The gains window's sliders: one per row of the level table, in the window's order, and the
+// The gains window's sliders: one per level row of the control table, in the window's order, and the
 // arithmetic from a pointer position to a level.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "comm/radio_levels.h"
+#include "comm/radio_controls.h"
 #include "gui/app/theme_palette.h"
 
 namespace kovarel {
@@ -14,7 +14,7 @@ namespace kovarel {
 class ConsoleApp;
 
 struct LevelSlider {
-    Level level;
+    Control control; // a Level row of control_table
     const char* label;
     Rgb accent; // the header's percentage and the filled part of the track
 };
@@ -23,28 +23,29 @@ inline constexpr Rgb slider_blue{13, 71, 161};
 inline constexpr Rgb slider_dark_red{183, 28, 28};
 
 // Top to bottom; every level of the table once.
-inline constexpr std::array<LevelSlider, level_count> level_sliders{{
-    {Level::AfGain, "Volume / AF Gain", slider_blue},
-    {Level::RfGain, "Gain Réception RF", slider_blue},
-    {Level::Squelch, "Squelch", slider_blue},
-    {Level::NoiseBlankerLevel, "Niveau Noise Blanker (NB)", slider_blue},
-    {Level::NoiseReductionLevel, "Niveau Noise Reduction (NR)", slider_blue},
-    {Level::MicGain, "Gain Microphone", slider_blue},
-    {Level::CompLevel, "Niveau Compresseur", slider_blue},
-    {Level::MonitorLevel, "Niveau Moniteur", slider_blue},
-    {Level::RfPower, "Puissance Émission RF", slider_dark_red},
-    {Level::UsbRxLevel, "Volume Carte Son USB (RX)", slider_blue},
-    {Level::UsbTxLevel, "Modulation Carte Son USB (TX)", slider_dark_red},
-}};
+inline constexpr auto level_sliders = std::to_array<LevelSlider>({
+    {Control::AfGain, "Volume / AF Gain", slider_blue},
+    {Control::RfGain, "Gain Réception RF", slider_blue},
+    {Control::Squelch, "Squelch", slider_blue},
+    {Control::NoiseBlankerLevel, "Niveau Noise Blanker (NB)", slider_blue},
+    {Control::NoiseReductionLevel, "Niveau Noise Reduction (NR)", slider_blue},
+    {Control::MicGain, "Gain Microphone", slider_blue},
+    {Control::CompLevel, "Niveau Compresseur", slider_blue},
+    {Control::MonitorLevel, "Niveau Moniteur", slider_blue},
+    {Control::RfPower, "Puissance Émission RF", slider_dark_red},
+    {Control::UsbRxLevel, "Volume Carte Son USB (RX)", slider_blue},
+    {Control::UsbTxLevel, "Modulation Carte Son USB (TX)", slider_dark_red},
+});
 
 constexpr bool every_level_has_one_slider() {
-    for (const LevelRow& row : level_table) {
+    for (const ControlRow& row : control_table) {
         int found = 0;
         for (const LevelSlider& slider : level_sliders)
-            if (slider.level == row.level) ++found;
-        if (found != 1) return false;
+            if (slider.control == row.control) ++found;
+        if (found != (row.encoding.kind == ControlValue::Level ? 1 : 0)) return false;
     }
-    return true;
+    return level_sliders.size() == control_count - controls_of_kind(ControlValue::Switch) -
+                                       controls_of_kind(ControlValue::Choice);
 }
 static_assert(every_level_has_one_slider(), "one slider per level of the table");
 
@@ -60,6 +61,6 @@ float level_position(std::uint8_t value, float track_left, float track_width);
 
 // A slider moved to `value`: when it differs, the level changes, an operator action is marked
 // and, while the link is up, the level's command is sent. True when it changed.
-bool change_level(ConsoleApp& app, Level level, std::uint8_t value);
+bool change_level(ConsoleApp& app, Control control, std::uint8_t value);
 
 } // namespace kovarel

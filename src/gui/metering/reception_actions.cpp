@@ -1,7 +1,7 @@
 #include "gui/metering/reception_actions.h"
 
 #include "gui/app/console_app.h"
-#include "gui/tuning/vfo_tuning.h"
+#include "gui/app/link_status.h"
 
 namespace kovarel {
 
@@ -10,33 +10,6 @@ void send_when_on_line(ConsoleApp& app, LinkCommand command) {
     if (transceiver_on_line(app)) app.send(std::move(command));
 }
 
-template <class Status> auto& switch_field(Status& r, ReceptionSwitch which) {
-    switch (which) {
-    case ReceptionSwitch::NoiseBlanker:
-        return r.noise_blanker;
-    case ReceptionSwitch::NoiseReduction:
-        return r.noise_reduction;
-    case ReceptionSwitch::Attenuator:
-        return r.attenuator;
-    case ReceptionSwitch::Tuner:
-        return r.tuner;
-    }
-    return r.noise_blanker;
-}
-
-LinkCommand switch_command(ReceptionSwitch which, bool on) {
-    switch (which) {
-    case ReceptionSwitch::NoiseBlanker:
-        return cmd::SetNoiseBlanker{on};
-    case ReceptionSwitch::NoiseReduction:
-        return cmd::SetNoiseReduction{on};
-    case ReceptionSwitch::Attenuator:
-        return cmd::SetAttenuator{on};
-    case ReceptionSwitch::Tuner:
-        return cmd::SetTuner{on};
-    }
-    return cmd::SetNoiseBlanker{on};
-}
 } // namespace
 
 void choose_filter(ConsoleApp& app, std::uint8_t filter) {
@@ -48,27 +21,18 @@ void choose_filter(ConsoleApp& app, std::uint8_t filter) {
     send_when_on_line(app, cmd::SetDataMode{r.data_mode});
 }
 
-void choose_preamp(ConsoleApp& app, std::uint8_t preamp) {
-    app.radio.preamp = preamp;
+void choose_control(ConsoleApp& app, Control control, std::uint8_t value) {
+    app.radio.controls[control] = value;
     app.mark_operator_action();
-    send_when_on_line(app, cmd::SetPreamp{preamp});
+    send_when_on_line(app, cmd::SetControl{control, value});
 }
 
-void choose_agc(ConsoleApp& app, std::uint8_t agc) {
-    app.radio.agc = agc;
-    app.mark_operator_action();
-    send_when_on_line(app, cmd::SetAgc{agc});
+bool reception_switch_on(const ConsoleApp& app, Control control) {
+    return app.radio.controls[control] != 0;
 }
 
-bool reception_switch_on(const ConsoleApp& app, ReceptionSwitch which) {
-    return switch_field(app.radio, which);
-}
-
-void toggle_reception_switch(ConsoleApp& app, ReceptionSwitch which) {
-    bool& on = switch_field(app.radio, which);
-    on = !on;
-    app.mark_operator_action();
-    send_when_on_line(app, switch_command(which, on));
+void toggle_reception_switch(ConsoleApp& app, Control control) {
+    choose_control(app, control, reception_switch_on(app, control) ? 0 : 1);
 }
 
 void toggle_gains_window(ConsoleApp& app) {

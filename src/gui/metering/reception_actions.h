@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "comm/radio_controls.h"
+
 namespace kovarel {
 
 class ConsoleApp;
@@ -11,28 +13,36 @@ class ConsoleApp;
 // "FIL1" to "FIL3": the current and active VFO's filter; `SetMode` with the current mode,
 // then `SetDataMode` with the current data flag.
 void choose_filter(ConsoleApp& app, std::uint8_t filter);
-// "OFF", "AMP1", "AMP2": 0, 1, 2; `SetPreamp`.
-void choose_preamp(ConsoleApp& app, std::uint8_t preamp);
-// "FAST", "MID", "SLOW": 1, 2, 3; `SetAgc`.
-void choose_agc(ConsoleApp& app, std::uint8_t agc);
-
-enum class ReceptionSwitch : std::uint8_t { NoiseBlanker, NoiseReduction, Attenuator, Tuner };
+// A control's new value (a choice's value, a switch's 0 or 1): `SetControl`.
+// "OFF", "AMP1", "AMP2" choose the preamp's 0, 1, 2; "FAST", "MID", "SLOW" the AGC's 1, 2, 3.
+void choose_control(ConsoleApp& app, Control control, std::uint8_t value);
 
 struct ReceptionSwitchRow {
-    ReceptionSwitch which;
+    Control control; // a Switch row of control_table
     const char* label;
 };
-inline constexpr std::array<ReceptionSwitchRow, 4> reception_switches{{
-    {ReceptionSwitch::NoiseBlanker, "NOISE BLANKER"},
-    {ReceptionSwitch::NoiseReduction, "NOISE REDUCTION"},
-    {ReceptionSwitch::Attenuator, "ATT 20dB"},
-    {ReceptionSwitch::Tuner, "TUNER INT."},
-}};
+inline constexpr auto reception_switches = std::to_array<ReceptionSwitchRow>({
+    {Control::NoiseBlanker, "NOISE BLANKER"},
+    {Control::NoiseReduction, "NOISE REDUCTION"},
+    {Control::Attenuator, "ATT 20dB"},
+    {Control::Tuner, "TUNER INT."},
+});
+
+constexpr bool every_switch_has_one_button() {
+    for (const ControlRow& row : control_table) {
+        int found = 0;
+        for (const ReceptionSwitchRow& button : reception_switches)
+            if (button.control == row.control) ++found;
+        if (found != (row.encoding.kind == ControlValue::Switch ? 1 : 0)) return false;
+    }
+    return true;
+}
+static_assert(every_switch_has_one_button(), "one button per switch of the control table");
 
 // The switch's current value.
-bool reception_switch_on(const ConsoleApp& app, ReceptionSwitch which);
-// Inverts the switch; `SetNoiseBlanker`, `SetNoiseReduction`, `SetAttenuator` or `SetTuner`.
-void toggle_reception_switch(ConsoleApp& app, ReceptionSwitch which);
+bool reception_switch_on(const ConsoleApp& app, Control control);
+// Inverts the switch; `SetControl`.
+void toggle_reception_switch(ConsoleApp& app, Control control);
 
 // "REGLAGES GAINS & PUISSANCE": shows or hides the gains window.
 void toggle_gains_window(ConsoleApp& app);

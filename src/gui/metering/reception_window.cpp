@@ -11,8 +11,8 @@
 #include "gui/metering/metering_windows.h"
 #include "gui/metering/reception_actions.h"
 #include "gui/metering/reception_window_parts.h"
-#include "gui/view/bevel_button.h"
-#include "gui/view/panel_widgets.h"
+#include "gui/widgets/bevel_button.h"
+#include "gui/widgets/panel_widgets.h"
 
 namespace kovarel {
 
@@ -71,9 +71,12 @@ void reception_group(ConsoleApp& app, float width) {
     const RadioStatus& r = app.radio;
     selector_row(app, "Filtre:", filters, r.filter, w, choose_filter);
     space(6.0f - ImGui::GetStyle().ItemSpacing.y);
-    selector_row(app, "P.AMP:", preamps, r.preamp, w, choose_preamp);
+    const auto chooser = [](Control control) {
+        return [control](ConsoleApp& a, std::uint8_t value) { choose_control(a, control, value); };
+    };
+    selector_row(app, "P.AMP:", preamps, r.controls[Control::Preamp], w, chooser(Control::Preamp));
     space(6.0f - ImGui::GetStyle().ItemSpacing.y);
-    selector_row(app, "AGC:", agcs, r.agc, w, choose_agc);
+    selector_row(app, "AGC:", agcs, r.controls[Control::Agc], w, chooser(Control::Agc));
     space(8.0f);
     group_separator(w);
     space(8.0f);
@@ -81,8 +84,8 @@ void reception_group(ConsoleApp& app, float width) {
     for (std::size_t i = 0; i < reception_switches.size(); ++i) {
         const ReceptionSwitchRow& s = reception_switches[i];
         if (i % 2 == 1) ImGui::SameLine(0.0f, 6.0f);
-        if (bevel_button(s.label, {half, control_height}, reception_switch_on(app, s.which)))
-            toggle_reception_switch(app, s.which);
+        if (bevel_button(s.label, {half, control_height}, reception_switch_on(app, s.control)))
+            toggle_reception_switch(app, s.control);
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include "gui/app/console_app.h"
 #include "gui/metering/reception_window_parts.h"
-#include "gui/view/panel_widgets.h"
+#include "gui/widgets/panel_widgets.h"
 
 namespace kovarel {
 

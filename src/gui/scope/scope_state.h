@@ -14,7 +14,7 @@
 #include "gui/app/console_clock.h"
 #include "gui/scope/waterfall_palette.h"
 #include "gui/scope/waterfall_settings.h"
-#include "platform/gui/viewport_host.h"
+#include "platform/gui/host/viewport_host.h"
 
 namespace kovarel {
 

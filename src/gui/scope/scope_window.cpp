@@ -10,17 +10,19 @@
 #include <imgui_internal.h>
 
 #include "gui/app/console_app.h"
+#include "gui/app/link_status.h"
 #include "gui/app/window_catalogue.h"
 #include "gui/scope/scope_colours.h"
 #include "gui/scope/scope_controls.h"
 #include "gui/scope/scope_tuning.h"
-#include "gui/scope/spectrum_picture.h"
 #include "gui/scope/scope_windows.h"
+#include "gui/scope/spectrum_picture.h"
 #include "gui/scope/waterfall_upload.h"
 #include "gui/tuning/frequency_digits.h"
-#include "gui/view/bevel_button.h"
-#include "gui/view/panel.h"
-#include "gui/view/text_style.h"
+#include "gui/widgets/bevel_button.h"
+#include "gui/widgets/named_combo.h"
+#include "gui/widgets/panel.h"
+#include "gui/widgets/text_style.h"
 
 namespace kovarel {
 
@@ -43,17 +45,7 @@ ImVec4 heading_colour(const ConsoleApp& app) {
     return colour4(scope_heading_grey);
 }
 
-// Drop-down lists and plots are named by their ids, as the item hooks of the UI tests find them.
-bool begin_list(const char* id, const char* preview) {
-    ImGuiContext& g = *ImGui::GetCurrentContext();
-    (void)g;
-    const ImGuiID item = ImGui::GetID(id);
-    const bool open = ImGui::BeginCombo(id, preview);
-    IMGUI_TEST_ENGINE_ITEM_INFO(item, id, 0);
-    (void)item;
-    return open;
-}
-
+// Plots are named by their ids, as the item hooks of the UI tests find them.
 void plot_area(const char* id, ImVec2 size) {
     ImGuiContext& g = *ImGui::GetCurrentContext();
     (void)g;
@@ -101,7 +93,7 @@ void span_row(ConsoleApp& app) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(110.0f);
     const std::string closed = span_closed_text(app.radio.scope_span_hz);
-    if (begin_list("##scope_span_inline_cb", closed.c_str())) {
+    if (begin_named_combo("##scope_span_inline_cb", closed.c_str())) {
         for (const SpanChoice& choice : span_choices) {
             const std::string label(choice.label);
             if (ImGui::Selectable(label.c_str(), choice.span_hz == app.radio.scope_span_hz))
@@ -120,7 +112,7 @@ void waterfall_settings(ConsoleApp& app) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(150.0f);
     const std::string current(palette_name(settings.palette));
-    if (begin_list("##palette_inline_cb", current.c_str())) {
+    if (begin_named_combo("##palette_inline_cb", current.c_str())) {
         for (std::size_t i = 0; i < palette_names.size(); ++i) {
             const std::string name(palette_names[i]);
             if (ImGui::Selectable(name.c_str(), palette_name(settings.palette) == name) &&
@@ -261,7 +253,7 @@ void waterfall_heading(ConsoleApp& app) {
 // The wheel anywhere over the window and the arrow keys while it has the keyboard, when the
 // transceiver is on.
 void window_keys_and_wheel(ConsoleApp& app, bool over_plot) {
-    if (!app.link_up || !app.transceiver_on) return;
+    if (!transceiver_on_line(app)) return;
     const ImGuiIO& io = ImGui::GetIO();
     if (pointer_over_display() && io.MouseWheel != 0.0f)
         tune_by_wheel(app, io.MouseWheel > 0.0f ? 1 : -1, over_plot);

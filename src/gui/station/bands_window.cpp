@@ -15,7 +15,7 @@
 #include "gui/station/station_tuning.h"
 #include "gui/station/station_widgets.h"
 #include "gui/station/station_windows.h"
-#include "gui/view/bevel_button.h"
+#include "gui/widgets/bevel_button.h"
 
 namespace kovarel {
 

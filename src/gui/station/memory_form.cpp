@@ -96,7 +96,7 @@ void capture_live_state(ConsoleApp& app) {
     form.mode = app.radio.mode;
     form.is_data = app.radio.data_mode;
     form.filter = app.radio.filter;
-    form.preamp = app.radio.preamp;
+    form.preamp = app.radio.controls[Control::Preamp];
 }
 
 void edit_memory(ConsoleApp& app, const MemoryRecord& memory) {

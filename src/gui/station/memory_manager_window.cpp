@@ -15,6 +15,7 @@
 #include "gui/station/station_tuning.h"
 #include "gui/station/station_widgets.h"
 #include "gui/station/station_windows.h"
+#include "gui/widgets/named_combo.h"
 
 namespace kovarel {
 

@@ -8,10 +8,6 @@
 
 namespace kovarel {
 
-bool transceiver_on_line(const ConsoleApp& app) {
-    return app.link_up && app.transceiver_on;
-}
-
 void set_dial_frequency(ConsoleApp& app, std::uint64_t requested_hz) {
     if (set_frequency(app, requested_hz)) refresh_station_lists(app);
 }
@@ -38,13 +34,13 @@ void recall_memory(ConsoleApp& app, const MemoryRecord& memory) {
     radio.mode = memory.mode;
     radio.data_mode = memory.is_data;
     radio.filter = memory.filter;
-    radio.preamp = memory.preamp;
+    radio.controls[Control::Preamp] = memory.preamp;
     app.mark_operator_action();
     if (transceiver_on_line(app)) {
         app.send(cmd::SetFrequency{memory.frequency});
         app.send(cmd::SetMode{memory.filter, memory.mode});
         app.send(cmd::SetDataMode{memory.is_data});
-        app.send(cmd::SetPreamp{memory.preamp});
+        app.send(cmd::SetControl{Control::Preamp, memory.preamp});
     }
     refresh_station_lists(app);
 }

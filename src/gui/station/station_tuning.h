@@ -5,13 +5,11 @@
 
 #include "comm/operating_mode.h"
 #include "database/station_records.h"
+#include "gui/app/link_status.h" // transceiver_on_line
 
 namespace kovarel {
 
 class ConsoleApp;
-
-// The link is up and the transceiver has answered since: commands are sent only then.
-bool transceiver_on_line(const ConsoleApp& app);
 
 // The dial to a requested frequency, clamped to the model's range: stored in the current and
 // active VFO's frequency, the operator action recorded and the station lists refreshed. A
@@ -25,7 +23,7 @@ void set_dial_frequency(ConsoleApp& app, std::uint64_t requested_hz);
 void tune_to(ConsoleApp& app, std::uint64_t hz, OperatingMode mode);
 
 // A memory: its frequency unclamped, its mode, data flag, filter and preamplifier become the
-// current and active VFO's; on line, `SetFrequency`, `SetMode`, `SetDataMode`, `SetPreamp`.
+// current and active VFO's; on line, `SetFrequency`, `SetMode`, `SetDataMode`, the preamp's `SetControl`.
 void recall_memory(ConsoleApp& app, const MemoryRecord& memory);
 
 } // namespace kovarel

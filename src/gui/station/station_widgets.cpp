@@ -4,7 +4,7 @@
 
 #include <imgui_internal.h>
 
-#include "gui/view/text_style.h"
+#include "gui/widgets/text_style.h"
 
 namespace kovarel {
 
@@ -48,16 +48,6 @@ void end_framed_group() {
                      ImGui::GetItemRectMax().y + frame_margin);
     ImGui::GetWindowDrawList()->AddRect(min, max, ImGui::GetColorU32(ImGuiCol_Border), 4.0f);
     ImGui::Dummy(ImVec2(0.0f, frame_margin));
-}
-
-bool begin_named_combo(const char* id, const char* preview, int flags) {
-#ifdef IMGUI_ENABLE_TEST_ENGINE
-    ImGuiContext& g = *ImGui::GetCurrentContext();
-    const ImGuiID item = ImGui::GetID(id);
-#endif
-    const bool open = ImGui::BeginCombo(id, preview, flags);
-    IMGUI_TEST_ENGINE_ITEM_INFO(item, id, 0);
-    return open;
 }
 
 bool begin_row(const char* label, ImVec2 size, const RowLook& look, ImVec2& start) {

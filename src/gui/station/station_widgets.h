@@ -24,9 +24,6 @@ void labelled_text(const char* text, Rgb colour);
 void begin_framed_group();
 void end_framed_group();
 
-// A drop-down list that item hooks record under `id` (BeginCombo names no item).
-bool begin_named_combo(const char* id, const char* preview, int flags = 0);
-
 struct RowLook {
     std::optional<ImVec4> fill;         // always drawn
     std::optional<ImVec4> outline;      // 1 point, always drawn

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "comm/radio_model.h"
-#include "gui/station/station_tuning.h" // transceiver_on_line
+#include "gui/app/link_status.h" // transceiver_on_line
 
 namespace kovarel {
 

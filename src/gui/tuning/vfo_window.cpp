@@ -11,10 +11,10 @@
 #include "gui/tuning/vfo_actions.h"
 #include "gui/tuning/vfo_tuning.h"
 #include "gui/tuning/vfo_window_parts.h"
-#include "gui/view/bevel_button.h"
-#include "gui/view/keyboard.h"
-#include "gui/view/panel.h"
-#include "gui/view/panel_widgets.h"
+#include "gui/widgets/bevel_button.h"
+#include "gui/widgets/keyboard.h"
+#include "gui/widgets/panel.h"
+#include "gui/widgets/panel_widgets.h"
 
 namespace kovarel {
 
@@ -117,8 +117,8 @@ void show_vfo_content(ConsoleApp& app) {
 
 void finish_vfo_window(ConsoleApp& app, ViewportHost& host) {
     // The space bar keys the transmitter while this window has the focus or the pointer.
-    apply_space_bar(app, SpaceBarWindow::Vfo, app.vfo_window_focused || pointer_over_display(),
-                    host);
+    apply_space_bar(app, SpaceBarWindow::Vfo,
+                    app.window_focus[window_index(WindowId::Vfo)] || pointer_over_display(), host);
     if (!transceiver_on_line(app)) return;
     if (app.pointer_over_frequency_display) host.request_redraw_after(blink_redraw);
     // A tuned frequency leaves with the next frame's frequency send.

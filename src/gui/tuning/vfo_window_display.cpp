@@ -10,8 +10,8 @@
 #include "gui/tuning/vfo_actions.h"
 #include "gui/tuning/vfo_tuning.h"
 #include "gui/tuning/vfo_window_parts.h"
-#include "gui/view/keyboard.h"
-#include "gui/view/panel_widgets.h"
+#include "gui/widgets/keyboard.h"
+#include "gui/widgets/panel_widgets.h"
 
 namespace kovarel {
 
@@ -42,7 +42,7 @@ TuningInput read_tuning_input(const ConsoleApp& app, bool pointer_over_display) 
     input.pointer_over_display = pointer_over_display;
     input.wheel = io.MouseWheel;
     input.text_field_focused = text_field_has_focus();
-    if (app.vfo_window_focused) {
+    if (app.window_focus[window_index(WindowId::Vfo)]) {
         input.up = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow));
         input.down = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow));
         input.left = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_LeftArrow));

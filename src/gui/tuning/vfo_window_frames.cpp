@@ -8,8 +8,8 @@
 #include "gui/tuning/frequency_digits.h"
 #include "gui/tuning/vfo_actions.h"
 #include "gui/tuning/vfo_window_parts.h"
-#include "gui/view/bevel_button.h"
-#include "gui/view/panel_widgets.h"
+#include "gui/widgets/bevel_button.h"
+#include "gui/widgets/panel_widgets.h"
 
 namespace kovarel {
 

@@ -9,7 +9,8 @@
 #include "gui/app/console_app.h"
 #include "gui/view/network_cat_rows.h"
 #include "gui/view/shell_windows.h"
-#include "gui/view/text_style.h"
+#include "gui/widgets/named_combo.h"
+#include "gui/widgets/text_style.h"
 
 namespace kovarel {
 
@@ -28,22 +29,11 @@ void row_label(const char* text) {
     ImGui::SameLine();
 }
 
-// A drop-down list named by its id, as the item hooks of the UI tests find it.
-bool begin_list(const char* id, const char* preview) {
-    ImGuiContext& g = *ImGui::GetCurrentContext();
-    const ImGuiID item = ImGui::GetID(id);
-    const bool open = ImGui::BeginCombo(id, preview);
-    IMGUI_TEST_ENGINE_ITEM_INFO(item, id, 0);
-    (void)g;
-    (void)item;
-    return open;
-}
-
 void model_row(ConsoleApp& app) {
     row_label("Modèle Radio :");
     ImGui::SetNextItemWidth(list_width);
     const std::string shown(app.link.model().display_name);
-    if (!begin_list("##radio_model_cb", shown.c_str())) return;
+    if (!begin_named_combo("##radio_model_cb", shown.c_str())) return;
     for (const RadioModel& model : radio_models) {
         const std::string name(model.display_name);
         if (ImGui::Selectable(name.c_str(), model.index == app.link.model_index))
@@ -55,7 +45,7 @@ void model_row(ConsoleApp& app) {
 void port_row(ConsoleApp& app) {
     row_label("Port Série :");
     ImGui::SetNextItemWidth(list_width);
-    if (begin_list("##port_cb", app.link.port_name.c_str())) {
+    if (begin_named_combo("##port_cb", app.link.port_name.c_str())) {
         if (app.serial_ports.empty()) ImGui::TextUnformatted(no_port_text);
         for (const std::string& port : app.serial_ports)
             if (ImGui::Selectable(port.c_str(), port == app.link.port_name))
@@ -69,7 +59,7 @@ void port_row(ConsoleApp& app) {
 void baud_row(ConsoleApp& app) {
     row_label("Baud Rate :");
     const std::string shown = std::to_string(app.link.baud_rate);
-    if (!begin_list("##baud_cb", shown.c_str())) return;
+    if (!begin_named_combo("##baud_cb", shown.c_str())) return;
     for (std::uint32_t baud : supported_baud_rates) {
         const std::string entry = std::to_string(baud);
         if (ImGui::Selectable(entry.c_str(), baud == app.link.baud_rate)) app.link.baud_rate = baud;
@@ -84,7 +74,7 @@ void bridge_rows(ConsoleApp& app) {
     row_label("Port COM Virtuel :");
     std::string& bridge = app.link.bridge_port_name;
     const char* shown = bridge.empty() ? no_bridge_text : bridge.c_str();
-    if (begin_list("##proxy_port_cb", shown)) {
+    if (begin_named_combo("##proxy_port_cb", shown)) {
         if (ImGui::Selectable(no_bridge_text, bridge.empty())) bridge.clear();
         for (const std::string& port : app.serial_ports)
             if (ImGui::Selectable(port.c_str(), port == bridge)) bridge = port;

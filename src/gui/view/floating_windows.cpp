@@ -11,24 +11,27 @@
 #include "gui/scope/scope_windows.h"
 #include "gui/station/station_windows.h"
 #include "gui/tuning/tuning_windows.h"
-#include "gui/view/apply_theme.h"
-#include "gui/view/panel.h"
 #include "gui/view/shell_windows.h"
+#include "gui/widgets/apply_theme.h"
+#include "gui/widgets/panel.h"
 
 namespace kovarel {
 
 namespace {
 
-// What each window of the catalogue draws inside its panel.
+// What each window of the catalogue draws inside its panel, and what it does with the host
+// before its native window is shown and after its content is drawn (inside its ImGui context).
 struct WindowDrawing {
     WindowId id;
     void (*draw)(ConsoleApp&);
+    void (*before)(ConsoleApp&, ViewportHost&) = nullptr;
+    void (*after)(ConsoleApp&, ViewportHost&) = nullptr;
 };
 constexpr std::array<WindowDrawing, window_count> window_drawings{{
-    {WindowId::Vfo, show_vfo_content},
+    {WindowId::Vfo, show_vfo_content, nullptr, finish_vfo_window},
     {WindowId::Mid, show_reception_content},
     {WindowId::Right, show_bands_content},
-    {WindowId::Scope, show_scope_content},
+    {WindowId::Scope, show_scope_content, prepare_scope_window},
     {WindowId::Keyer, show_keyer_content},
     {WindowId::Clock, show_clock_content},
     {WindowId::Menu, show_menu_content},
@@ -55,15 +58,16 @@ void draw_window_panel(ConsoleApp& app, WindowId id) {
     begin_panel("##window_panel", ImVec2(0, 0), display,
                 ImGui::GetStyle().Colors[ImGuiCol_WindowBg], ImGui::GetStyle().WindowPadding,
                 ImGuiWindowFlags_NoBackground);
-    window_drawings[static_cast<std::size_t>(id)].draw(app);
+    window_drawings[window_index(id)].draw(app);
     end_panel();
 }
 
 void show_window(ConsoleApp& app, ViewportHost& host, WindowId id) {
-    if (id == WindowId::Scope) prepare_scope_window(app, host);
+    const WindowDrawing& drawing = window_drawings[window_index(id)];
+    if (drawing.before) drawing.before(app, host);
     const ViewportState state = host.show_viewport(window_request(app, id), [&] {
         draw_window_panel(app, id);
-        if (id == WindowId::Vfo) finish_vfo_window(app, host);
+        if (drawing.after) drawing.after(app, host);
     });
     follow_floating_window(app, id, state);
 }
@@ -71,12 +75,12 @@ void show_window(ConsoleApp& app, ViewportHost& host, WindowId id) {
 
 void show_floating_windows(ConsoleApp& app, ViewportHost& host) {
     for (WindowId id : window_draw_order()) {
-        if (id == WindowId::Keyer) app.desktop.window(WindowId::Keyer).shown = app.keyer_open;
-        if (id == WindowId::Menu && !app.desktop.window(WindowId::Menu).shown) {
+        FloatingWindowState& window = app.desktop.window(id);
+        if (window_entry(id).settle_frames > 0 && !window.shown) {
             app.desktop.menu_frames = 0;
-            app.desktop.window(WindowId::Menu).placed = false;
+            window.placed = false;
         }
-        if (app.desktop.window(id).shown) show_window(app, host, id);
+        if (window.shown) show_window(app, host, id);
     }
 }
 

@@ -3,11 +3,11 @@
 #include "gui/app/console_app.h"
 #include "gui/keyer/call_launcher_step.h"
 #include "gui/station/station_frame.h"
-#include "gui/view/apply_theme.h"
 #include "gui/view/floating_windows.h"
-#include "gui/view/keyboard.h"
 #include "gui/view/main_bar.h"
-#include "gui/view/panel.h"
+#include "gui/widgets/apply_theme.h"
+#include "gui/widgets/keyboard.h"
+#include "gui/widgets/panel.h"
 
 namespace kovarel {
 
@@ -25,7 +25,6 @@ void ConsoleApp::update(ViewportHost& host) {
 
     apply_theme(desktop.theme);
     show_main_bar(*this, host);
-    open_restored_call_launcher();
     show_floating_windows(*this, host);
     send_frequency_if_due();
     show_desktop_label();

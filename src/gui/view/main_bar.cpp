@@ -9,9 +9,9 @@
 #include "gui/app/console_app.h"
 #include "gui/app/link_status.h"
 #include "gui/app/window_frame.h"
-#include "gui/view/bevel_button.h"
-#include "gui/view/panel.h"
-#include "main/version.h"
+#include "gui/widgets/bevel_button.h"
+#include "gui/widgets/panel.h"
+#include "platform/version.h"
 
 namespace kovarel {
 
@@ -111,7 +111,7 @@ void show_main_bar(ConsoleApp& app, ViewportHost& host) {
         app.recentre_windows();
     separator_before(recentre_x);
     place(power_x);
-    if (link_up && app.transceiver_on) {
+    if (transceiver_on_line(app)) {
         if (bevel_button(power_off_label, {power_button_width, button_height}, true))
             app.power_off();
     } else if (bevel_button(power_on_label, {power_button_width, button_height}, false)) {

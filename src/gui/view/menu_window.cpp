@@ -4,9 +4,10 @@
 #include <imgui.h>
 
 #include "gui/app/console_app.h"
+#include "gui/app/theme.h"
 #include "gui/app/tutorial.h"
 #include "gui/view/shell_windows.h"
-#include "gui/view/text_style.h"
+#include "gui/widgets/text_style.h"
 
 namespace kovarel {
 
@@ -25,26 +26,13 @@ void section(const ConsoleApp& app, const char* heading) {
     space(4.0f);
 }
 
-// One check box per window of the group, in the catalogue's menu order. The call launcher's
-// shows its open flag, which its window follows.
+// One check box per window of the group, in the catalogue's menu order.
 void window_check_boxes(ConsoleApp& app, MenuGroup group) {
     for (WindowId id : window_menu_order(group)) {
         const std::string label(window_entry(id).menu_label);
-        bool* shown = id == WindowId::Keyer ? &app.keyer_open : &app.desktop.window(id).shown;
-        ImGui::Checkbox(label.c_str(), shown);
+        ImGui::Checkbox(label.c_str(), &app.desktop.window(id).shown);
     }
 }
-
-struct ThemeChoice {
-    Theme theme;
-    const char* label;
-};
-constexpr ThemeChoice theme_choices[] = {
-    {Theme::Dark, "Sombre (Charbon)"},
-    {Theme::MediumDark, "Moyen Foncé (Ardoise)"},
-    {Theme::Colorful, "Coloré (Sarcelle & Or)"},
-    {Theme::Light, "Clair (Blanc lumineux)"},
-};
 } // namespace
 
 void show_menu_content(ConsoleApp& app) {
@@ -59,8 +47,10 @@ void show_menu_content(ConsoleApp& app) {
     window_check_boxes(app, MenuGroup::Desktop);
 
     section(app, "🎨 Style & Thème d'IHM");
-    for (const ThemeChoice& choice : theme_choices)
-        if (ImGui::RadioButton(choice.label, d.theme == choice.theme)) d.theme = choice.theme;
+    for (Theme theme : all_themes) {
+        const std::string label(theme_menu_label(theme));
+        if (ImGui::RadioButton(label.c_str(), d.theme == theme)) d.theme = theme;
+    }
 
     section(app, "📖 Guides d'Utilisation");
     if (ImGui::Button("📖 Tutoriel Général")) app.open_tutorial(general_tutorial_file);

@@ -5,7 +5,7 @@
 #include <imgui.h>
 
 #include "gui/app/console_app.h"
-#include "gui/view/text_style.h"
+#include "gui/widgets/text_style.h"
 
 namespace kovarel {
 

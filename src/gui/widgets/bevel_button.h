@@ -1,0 +1,13 @@
+#pragma once
+// The console's push button: a raised bevelled face, lit (sunken, pressed colours) on demand.
+#include "platform/gui/host/viewport_host.h"
+
+namespace kovarel {
+
+inline constexpr float bevel_button_text_size = 11.0f;
+
+// Draws the button at the cursor with the current theme's colours; true when clicked.
+// The label may carry an "##id" suffix, as ImGui labels do.
+bool bevel_button(const char* label, Vec2f size, bool lit);
+
+} // namespace kovarel

@@ -1,0 +1,24 @@
+#include "gui/widgets/text_style.h"
+
+#include "gui/app/console_app.h"
+
+namespace kovarel {
+
+FontScope::FontScope(const ConsoleApp& app, FontFace face, float size) {
+    if (!app.services().font) return;
+    if (ImFont* chosen = app.services().font(face, size)) {
+        ImGui::PushFont(chosen);
+        pushed_ = true;
+    }
+}
+
+FontScope::~FontScope() {
+    if (pushed_) ImGui::PopFont();
+}
+
+void strong_heading(const ConsoleApp& app, const char* text, Rgb colour) {
+    FontScope bold(app, FontFace::Bold, default_font_size);
+    ImGui::TextColored(rgb_colour(colour), "%s", text);
+}
+
+} // namespace kovarel

@@ -1,0 +1,92 @@
+#pragma once
+// One native SDL window with its own ImGui context, drawn with the host's single GL context.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/input/input_queue.h"
+#include "platform/gui/textures/picture_damage.h"
+#include "platform/gui/textures/present_tracker.h"
+
+struct ImGuiContext;
+struct ImFontAtlas;
+
+namespace kovarel {
+
+struct NativeWindow {
+    NativeWindow() = default;
+    NativeWindow(const NativeWindow&) = delete;
+    NativeWindow& operator=(const NativeWindow&) = delete;
+    ~NativeWindow(); // shuts the renderer down (its GL context current) and closes the window
+
+    std::string id;
+    SDL_Window* window = nullptr;
+    ImGuiContext* imgui = nullptr;
+    // A GL context of its own, sharing the host's textures, or null when the window is drawn
+    // with the host's context. A software renderer keeps a back buffer across swaps only while
+    // its context stays on that one window, so there each floating window has its own.
+    SDL_GLContext own_gl = nullptr;
+    InputQueue input;
+    std::uint64_t last_frame_ticks = 0; // SDL performance counter at the last NewFrame
+
+    bool visible = false;          // shown on screen (hidden windows keep their place)
+    bool shown_this_frame = false; // the console asked for it in the current frame
+    bool close_requested = false;  // close button pressed since the console last looked
+    bool drawn_this_frame = false; // its draw lists wait to be presented at the frame's end
+    PresentTracker present;        // whether those draw lists differ from what is on screen
+    PictureDamage damage;          // where they differ, triangle by triangle
+
+    // An outer position still to be put in place once the window manager has framed the window.
+    std::optional<Vec2f> pending_outer_position;
+    int placement_checks = 0; // frames spent on the pending position
+
+    // Last request fields, so a field is applied only when it changes.
+    std::optional<Vec2f> requested_outer_position;
+    std::optional<Vec2f> requested_inner_size;
+    std::optional<Vec2f> requested_min_size;
+    std::string title;
+    std::optional<OpaqueColour> background; // cleared with; the toolkit's colour when none
+    bool renderer_attached = false;
+};
+
+struct WindowPlacement {
+    std::string title;
+    std::optional<Vec2f> outer_position; // none: the window manager places it
+    Vec2f inner_size;
+    std::optional<Vec2f> min_inner_size;
+    bool shown = true;
+};
+
+// Creates the native window, OpenGL-capable; its ImGui context comes with attach_imgui.
+// Returns SDL's error on failure.
+struct NativeWindowResult {
+    std::unique_ptr<NativeWindow> window;
+    std::string error;
+};
+NativeWindowResult create_native_window(const std::string& id, const WindowPlacement& placement);
+
+// Gives the window its ImGui context on the shared `atlas` (built by now) and sets up its GL
+// renderer, drawing text from the shared `font_texture`; the GL context must be current on the
+// window. `scratch_atlas` is a tiny atlas the renderer may upload and delete while it sets up.
+bool attach_imgui(NativeWindow& window, ImFontAtlas& atlas, unsigned int font_texture,
+                  ImFontAtlas& scratch_atlas);
+
+// Frame borders reported by the window manager: left, top (zero when unknown).
+struct FrameBorders {
+    int left = 0;
+    int top = 0;
+    bool known = false;
+};
+FrameBorders frame_borders(SDL_Window* window);
+
+// What the console sees of the window now.
+ViewportState window_state(const NativeWindow& window);
+
+// Moves the window so that its frame's top-left is at `outer`.
+void move_outer_to(NativeWindow& window, Vec2f outer);
+
+} // namespace kovarel

@@ -1,0 +1,564 @@
+#include "platform/gui/host/sdl_host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <SDL_opengl.h>
+#include <imgui_impl_opengl3.h>
+
+#include "platform/gui/textures/draw_data_hash.h"
+#include "platform/gui/textures/draw_trace.h"
+#include "platform/gui/host/kept_back_buffer.h"
+#include "platform/gui/textures/picture_damage.h"
+#include "platform/gui/textures/font_texture.h"
+#include "platform/gui/input/sdl_input.h"
+#include "platform/gui/host/startup_trace.h"
+
+namespace kovarel {
+namespace {
+
+using Clock = RedrawSchedule::Clock;
+
+#ifdef _WIN32
+constexpr const char* kDisplayDriver = "windows";
+#else
+constexpr const char* kDisplayDriver = "x11";
+#endif
+
+// Size of a floating window shown for the first time without a size.
+constexpr Vec2f kDefaultInnerSize{400.0f, 300.0f};
+// A requested position is checked every kPlacementRetry until the window manager has framed the
+// window; without a window manager it is taken as placed after kChecksWithoutFrame checks.
+constexpr auto kPlacementRetry = std::chrono::milliseconds(20);
+constexpr int kChecksWithoutFrame = 10;
+constexpr int kMaxPlacementChecks = 50;
+// The toolkit's window-background colour, hidden under the panels.
+constexpr float kClear[4] = {9.0f / 255.0f, 9.0f / 255.0f, 9.0f / 255.0f, 180.0f / 255.0f};
+
+bool within_half_point(Vec2f a, Vec2f b) { // not "near": a macro of <windows.h>
+    return std::fabs(a.x - b.x) < 0.5f && std::fabs(a.y - b.y) < 0.5f;
+}
+
+Vec2f at_least(Vec2f size, const std::optional<Vec2f>& minimum) {
+    if (!minimum) return size;
+    return {std::max(size.x, minimum->x), std::max(size.y, minimum->y)};
+}
+
+int points(float value) {
+    return static_cast<int>(std::lround(value));
+}
+
+void set_gl_attributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+// Without a display SDL falls back to its offscreen driver, where the console would run unseen.
+// Unless that driver was asked for, this is a failure to create the window: give the error of
+// the display driver that could not start.
+std::optional<std::string> refuse_headless_driver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string name = driver != nullptr ? driver : "";
+    if (name != "offscreen" && name != "dummy") return std::nullopt;
+    if (asked != nullptr && name == asked) return std::nullopt;
+    SDL_VideoQuit();
+    if (SDL_VideoInit(kDisplayDriver) == 0) return std::nullopt;
+    return std::string(SDL_GetError());
+}
+
+// Window events after which what the window shows must be drawn again, changed or not.
+bool picture_lost(std::uint8_t window_event) {
+    switch (window_event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
+    SdlHostCreation result;
+    std::unique_ptr<SdlHost> host(new SdlHost());
+
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        result.error = SDL_GetError();
+        return result;
+    }
+    host->sdl_started_ = true;
+    startup_mark("SDL video started");
+    if (std::optional<std::string> error = refuse_headless_driver()) {
+        result.error = *error;
+        return result;
+    }
+    set_gl_attributes();
+
+    // Before the fonts worker starts: ImGui decompresses its built-in font through static
+    // buffers, so two threads adding it at once corrupt each other's copy (the worker adds it
+    // when no font was found).
+    host->scratch_atlas_.AddFontDefault();
+    host->atlas_ = std::make_unique<ImFontAtlas>();
+    host->fonts_loaded_ =
+        std::async(std::launch::async, [atlas = host->atlas_.get(), load = options.load_fonts] {
+            if (load) load(*atlas);
+            if (atlas->Fonts.empty()) atlas->AddFontDefault();
+            // Only an atlas the loader left unbuilt is built here: building again repacks
+            // every glyph, which wipes the pixels painted into custom rectangles after the
+            // loader's build (the colour pictographs) and their Colored marks.
+            if (!atlas->IsBuilt()) atlas->Build();
+        });
+
+    WindowPlacement placement{options.title, options.outer_position, options.inner_size,
+                              std::nullopt, true};
+    NativeWindowResult root = create_native_window("root", placement);
+    if (!root.window) {
+        result.error = root.error;
+        return result;
+    }
+    host->root_ = std::move(root.window);
+    startup_mark("main window created");
+
+    host->gl_ = SDL_GL_CreateContext(host->root_->window);
+    if (host->gl_ == nullptr) {
+        result.error = SDL_GetError();
+        return result;
+    }
+    SDL_GL_MakeCurrent(host->root_->window, host->gl_);
+    SDL_GL_SetSwapInterval(0);
+    host->textures_ = std::make_unique<GlTextures>();
+    host->back_buffer_kept_ =
+        std::getenv("KOVAREL_DRAW_WHOLE") == nullptr && back_buffer_kept(host->root_->window, kClear);
+    startup_mark("GL context created");
+
+    host->cursors_ = std::make_unique<MouseCursors>();
+    host->wake_event_ = SDL_RegisterEvents(1);
+    host->schedule_.request_now();
+    result.host = std::move(host);
+    return result;
+}
+
+SdlHost::~SdlHost() {
+    if (fonts_loaded_.valid()) fonts_loaded_.wait();
+    if (gl_ != nullptr && root_) SDL_GL_MakeCurrent(root_->window, gl_);
+    textures_.reset();
+    floating_.clear();
+    if (gl_ != nullptr && root_) SDL_GL_MakeCurrent(root_->window, gl_);
+    root_.reset();
+    delete_font_texture(font_texture_);
+    cursors_.reset();
+    if (gl_ != nullptr) SDL_GL_DeleteContext(gl_);
+    if (sdl_started_) SDL_Quit();
+}
+
+// ---- loop ----
+
+std::optional<std::string> SdlHost::run(const std::function<void()>& frame,
+                                        const std::function<void()>& presented) {
+    if (std::optional<std::string> error = finish_fonts()) return error;
+    while (true) {
+        const std::optional<Clock::duration> wait = schedule_.wait_time(Clock::now());
+        SDL_Event event;
+        bool got = false;
+        if (!wait) {
+            got = SDL_WaitEvent(&event) == 1;
+        } else if (*wait <= Clock::duration::zero()) {
+            got = SDL_PollEvent(&event) == 1;
+        } else {
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*wait).count();
+            got = SDL_WaitEventTimeout(&event, static_cast<int>(std::max<long long>(ms, 1))) == 1;
+        }
+        if (got) {
+            handle_event(event);
+            while (SDL_PollEvent(&event) == 1)
+                handle_event(event);
+        }
+        if (!root_closing_ && !schedule_.frame_due(Clock::now())) continue;
+        draw_frame(frame);
+        if (presented) presented();
+        if (root_closing_) return std::nullopt;
+    }
+}
+
+void SdlHost::handle_event(const SDL_Event& event) {
+    if (event.type == wake_event_) {
+        wake_pending_->store(false);
+        schedule_.request_now();
+        return;
+    }
+    if (event.type == SDL_QUIT) {
+        root_closing_ = true;
+        return;
+    }
+    if (std::optional<RoutedInput> routed = route_input(event)) {
+        if (NativeWindow* window = window_by_sdl_id(routed->window_id)) {
+            window->input.push(std::move(routed->event));
+        }
+    }
+    if (event.type == SDL_WINDOWEVENT && picture_lost(event.window.event)) {
+        if (NativeWindow* window = window_by_sdl_id(event.window.windowID)) {
+            window->present.invalidate();
+        }
+    }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        if (NativeWindow* window = window_by_sdl_id(event.window.windowID)) {
+            if (window == root_.get()) {
+                root_closing_ = true;
+            } else {
+                window->close_requested = true;
+            }
+        }
+    }
+    schedule_.input_arrived();
+}
+
+NativeWindow* SdlHost::window_by_sdl_id(std::uint32_t sdl_id) {
+    if (root_ && SDL_GetWindowID(root_->window) == sdl_id) return root_.get();
+    for (auto& window : floating_) {
+        if (SDL_GetWindowID(window->window) == sdl_id) return window.get();
+    }
+    return nullptr;
+}
+
+NativeWindow* SdlHost::floating_by_id(const std::string& id) {
+    for (auto& window : floating_) {
+        if (window->id == id) return window.get();
+    }
+    return nullptr;
+}
+
+// ---- frames ----
+
+// ImGui's allocation counters live in whichever context is current, so no ImGui context
+// exists until the atlas built on the worker thread is complete.
+std::optional<std::string> SdlHost::finish_fonts() {
+    fonts_loaded_.get();
+    startup_mark("fonts waited for");
+    SDL_GL_MakeCurrent(root_->window, gl_);
+    font_texture_ = upload_font_texture(*atlas_);
+    if (font_texture_ == 0) return std::string("cannot upload the font texture");
+    startup_mark("font texture uploaded");
+    if (!attach_imgui(*root_, *atlas_, font_texture_, scratch_atlas_)) {
+        return std::string("cannot set up the OpenGL renderer");
+    }
+    startup_mark("renderer set up");
+    return std::nullopt;
+}
+
+void SdlHost::draw_frame(const std::function<void()>& frame) {
+    schedule_.frame_started(Clock::now());
+    for (auto& window : floating_)
+        window->shown_this_frame = false;
+
+    in_frame_ = true;
+    begin_window_frame(*root_);
+    frame();
+    ImGui::SetCurrentContext(root_->imgui);
+    end_window_frame(*root_);
+    in_frame_ = false;
+
+    // Rendering and swapping wait until the whole frame has run, so what the console sends
+    // during the frame (a PTT command on the space bar) is not held up by the drawing. Only
+    // the windows whose picture changed are drawn.
+    present(*root_);
+    for (auto& window : floating_)
+        present(*window);
+    ImGui::SetCurrentContext(root_->imgui);
+
+    for (auto& window : floating_) {
+        if (!window->shown_this_frame && window->visible) {
+            SDL_HideWindow(window->window);
+            window->visible = false;
+            window->close_requested = false;
+            window->present.invalidate();
+        }
+    }
+    settle_position(*root_);
+    for (auto& window : floating_)
+        settle_position(*window);
+    update_cursor();
+}
+
+void SdlHost::begin_window_frame(NativeWindow& window) {
+    ImGui::SetCurrentContext(window.imgui);
+    ImGuiIO& io = ImGui::GetIO();
+    int width = 0;
+    int height = 0;
+    int drawable_width = 0;
+    int drawable_height = 0;
+    SDL_GetWindowSize(window.window, &width, &height);
+    SDL_GL_GetDrawableSize(window.window, &drawable_width, &drawable_height);
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    if (width > 0 && height > 0) {
+        io.DisplayFramebufferScale =
+            ImVec2(static_cast<float>(drawable_width) / static_cast<float>(width),
+                   static_cast<float>(drawable_height) / static_cast<float>(height));
+    }
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double elapsed = window.last_frame_ticks > 0
+                               ? static_cast<double>(now - window.last_frame_ticks) / frequency
+                               : 1.0 / 60.0;
+    io.DeltaTime = static_cast<float>(std::max(elapsed, 1e-5));
+    window.last_frame_ticks = now;
+
+    if (window.input.apply_frame(io)) schedule_.request_now();
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+}
+
+// Ends the window's ImGui frame; its draw lists stay in its context until present().
+void SdlHost::end_window_frame(NativeWindow& window) {
+    ImGui::Render();
+    const bool minimized = (SDL_GetWindowFlags(window.window) & SDL_WINDOW_MINIMIZED) != 0;
+    window.drawn_this_frame = window.visible && !minimized;
+}
+
+void SdlHost::present(NativeWindow& window) {
+    if (!window.drawn_this_frame) return;
+    window.drawn_this_frame = false;
+    ImGui::SetCurrentContext(window.imgui);
+    ImDrawData* data = ImGui::GetDrawData();
+    if (data == nullptr) return;
+    const auto version = [this](ImTextureID id) {
+        return textures_->version(reinterpret_cast<std::uintptr_t>(id));
+    };
+    const std::uint64_t picture = draw_data_fingerprint(*data, version);
+    if (!window.present.needs_present(picture)) return;
+    SDL_GL_MakeCurrent(window.window, window.own_gl != nullptr ? window.own_gl : gl_);
+    int drawable_width = 0;
+    int drawable_height = 0;
+    SDL_GL_GetDrawableSize(window.window, &drawable_width, &drawable_height);
+    const DamageArea whole{data->DisplayPos,
+                           ImVec2(data->DisplayPos.x + data->DisplaySize.x,
+                                  data->DisplayPos.y + data->DisplaySize.y)};
+    DamageArea damage = whole;
+    if (back_buffer_kept_) {
+        if (window.present.stale()) window.damage.forget();
+        damage = window.damage.record(*data, version);
+    }
+    glViewport(0, 0, drawable_width, drawable_height);
+    long drawn_pixels = 0;
+    if (!damage.empty()) {
+        // Only the damaged pixels are cleared and drawn; the back buffer keeps the others.
+        const ImVec2 scale = data->FramebufferScale;
+        const auto pixel = [](float value) { return static_cast<int>(std::lround(value)); };
+        const int x0 = pixel((damage.min.x - data->DisplayPos.x) * scale.x);
+        const int y0 = pixel((damage.min.y - data->DisplayPos.y) * scale.y);
+        const int x1 = pixel((damage.max.x - data->DisplayPos.x) * scale.x);
+        const int y1 = pixel((damage.max.y - data->DisplayPos.y) * scale.y);
+        drawn_pixels = static_cast<long>(x1 - x0) * (y1 - y0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, drawable_height - y1, x1 - x0, y1 - y0);
+        if (window.background) {
+            glClearColor(window.background->r / 255.0f, window.background->g / 255.0f,
+                         window.background->b / 255.0f, 1.0f);
+        } else {
+            glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
+        }
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        clip_draw_data_to(*data, damage);
+        ImGui_ImplOpenGL3_RenderDrawData(data);
+    }
+    SDL_GL_SwapWindow(window.window);
+    DrawTrace::instance().presented(window.id, drawn_pixels);
+    window.present.presented(picture);
+}
+
+ViewportState SdlHost::show_viewport(const ViewportRequest& request,
+                                     const std::function<void()>& content) {
+    NativeWindow* window = floating_by_id(request.id);
+    if (window == nullptr) {
+        window = open_floating(request);
+        if (window == nullptr) return ViewportState{};
+    } else {
+        update_floating(*window, request);
+    }
+    window->shown_this_frame = true;
+
+    ViewportState state = window_state(*window);
+    window->close_requested = false;
+
+    ImGuiContext* caller = ImGui::GetCurrentContext();
+    begin_window_frame(*window);
+    if (content) content();
+    end_window_frame(*window);
+    ImGui::SetCurrentContext(caller);
+    return state;
+}
+
+NativeWindow* SdlHost::open_floating(const ViewportRequest& request) {
+    const WindowPlacement placement{request.title, request.outer_position,
+                                    request.inner_size.value_or(kDefaultInnerSize),
+                                    request.min_inner_size, true};
+    NativeWindowResult created = create_native_window(request.id, placement);
+    if (!created.window) {
+        SDL_Log("cannot open window %s: %s", request.id.c_str(), created.error.c_str());
+        return nullptr;
+    }
+    if (back_buffer_kept_) {
+        make_gl_current();
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+        created.window->own_gl = SDL_GL_CreateContext(created.window->window);
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+        if (created.window->own_gl == nullptr) {
+            // Sharing the main window's context, neither window keeps its back buffer.
+            SDL_Log("drawing whole windows: no GL context for %s: %s", request.id.c_str(),
+                    SDL_GetError());
+            back_buffer_kept_ = false;
+        }
+    }
+    SDL_GL_MakeCurrent(created.window->window,
+                       created.window->own_gl != nullptr ? created.window->own_gl : gl_);
+    SDL_GL_SetSwapInterval(0);
+    attach_imgui(*created.window, *atlas_, font_texture_, scratch_atlas_);
+    created.window->requested_inner_size = request.inner_size;
+    created.window->background = request.background;
+    floating_.push_back(std::move(created.window));
+    return floating_.back().get();
+}
+
+void SdlHost::update_floating(NativeWindow& window, const ViewportRequest& request) {
+    const bool reshown = !window.visible;
+    if (request.title != window.title) {
+        SDL_SetWindowTitle(window.window, request.title.c_str());
+        window.title = request.title;
+    }
+    if (request.min_inner_size != window.requested_min_size) {
+        const Vec2f minimum = request.min_inner_size.value_or(Vec2f{});
+        SDL_SetWindowMinimumSize(window.window, points(minimum.x), points(minimum.y));
+        window.requested_min_size = request.min_inner_size;
+    }
+    if (request.inner_size && (reshown || request.inner_size != window.requested_inner_size)) {
+        const Vec2f size = at_least(*request.inner_size, request.min_inner_size);
+        SDL_SetWindowSize(window.window, points(size.x), points(size.y));
+    }
+    window.requested_inner_size = request.inner_size;
+    if (request.outer_position &&
+        (reshown || request.outer_position != window.requested_outer_position)) {
+        window.pending_outer_position = request.outer_position;
+        window.placement_checks = 0;
+        if (!reshown) move_outer_to(window, *request.outer_position);
+    }
+    window.requested_outer_position = request.outer_position;
+    if (request.background != window.background) {
+        window.background = request.background;
+        window.present.invalidate(); // the draw data does not show the background
+    }
+    if (reshown) {
+        SDL_ShowWindow(window.window);
+        window.visible = true;
+        window.present.invalidate();
+        if (window.pending_outer_position) move_outer_to(window, *window.pending_outer_position);
+    }
+}
+
+void SdlHost::settle_position(NativeWindow& window) {
+    if (!window.pending_outer_position || !window.visible) return;
+    const Vec2f wanted = *window.pending_outer_position;
+    const bool framed = frame_borders(window.window).known;
+    const bool decided = framed || window.placement_checks >= kChecksWithoutFrame;
+    const bool in_place = within_half_point(window_state(window).outer_position, wanted);
+    if (decided && in_place) {
+        window.pending_outer_position.reset();
+        return;
+    }
+    if (decided) move_outer_to(window, wanted);
+    if (++window.placement_checks > kMaxPlacementChecks) {
+        window.pending_outer_position.reset();
+        return;
+    }
+    schedule_.request_at(Clock::now() + kPlacementRetry);
+}
+
+void SdlHost::update_cursor() {
+    SDL_Window* under_pointer = SDL_GetMouseFocus();
+    if (under_pointer == nullptr) return;
+    NativeWindow* window = window_by_sdl_id(SDL_GetWindowID(under_pointer));
+    if (window == nullptr) return;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(window->imgui);
+    cursors_->show(ImGui::GetMouseCursor());
+    ImGui::SetCurrentContext(previous);
+}
+
+// ---- console requests ----
+
+ViewportState SdlHost::root_state() const {
+    ViewportState state = window_state(*root_);
+    state.close_requested = root_closing_;
+    return state;
+}
+
+void SdlHost::focus_viewport(const std::string& id) {
+    NativeWindow* window = floating_by_id(id);
+    if (window != nullptr && window->visible) SDL_RaiseWindow(window->window);
+}
+
+void SdlHost::focus_root() {
+    SDL_RaiseWindow(root_->window);
+}
+
+void SdlHost::request_redraw() {
+    schedule_.request_now();
+}
+
+void SdlHost::request_redraw_after(std::chrono::milliseconds delay) {
+    schedule_.request_at(Clock::now() + delay);
+}
+
+// ---- textures ----
+
+// Textures live in the main window's context; the floating windows' own contexts share them.
+void SdlHost::make_gl_current() {
+    if (SDL_GL_GetCurrentContext() != gl_) SDL_GL_MakeCurrent(root_->window, gl_);
+}
+
+int SdlHost::max_texture_size() const {
+    return textures_->max_size();
+}
+
+TextureCreation SdlHost::create_texture(int width, int height) {
+    make_gl_current();
+    return textures_->create(width, height);
+}
+
+std::optional<std::string> SdlHost::update_texture(TextureHandle texture, const PixelArea& area) {
+    make_gl_current();
+    DrawTrace::instance().texture_written(area.height, area.width);
+    std::optional<std::string> error = textures_->update(texture, area);
+    glFlush(); // written in the main window's context, drawn in the floating windows' own
+    return error;
+}
+
+void SdlHost::destroy_texture(TextureHandle texture) {
+    make_gl_current();
+    textures_->destroy(texture);
+}
+
+std::function<void()> SdlHost::redraw_handle() {
+    // Pushing an SDL event is safe from any thread; one wake-up waits at a time.
+    return [pending = wake_pending_, type = wake_event_] {
+        if (pending->exchange(true)) return;
+        SDL_Event event{};
+        event.type = type;
+        if (SDL_PushEvent(&event) != 1) pending->store(false);
+    };
+}
+
+} // namespace kovarel

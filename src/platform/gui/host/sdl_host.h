@@ -1,0 +1,113 @@
+#pragma once
+// The real host of the console: native SDL2 windows drawn with one OpenGL context and one
+// ImGui context per window, all sharing one font atlas and its single GL texture.
+//
+// The loop waits on SDL's event queue with a time-out and draws only when input arrived or a
+// redraw was asked for; a frame draws the main window and every floating window the console
+// shows in it.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include "platform/gui/host/mouse_cursors.h"
+#include "platform/gui/host/native_window.h"
+#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/textures/gl_textures.h"
+#include "platform/gui/textures/redraw_schedule.h"
+
+namespace kovarel {
+
+struct MainWindowOptions {
+    std::string title;
+    Vec2f outer_position;
+    Vec2f inner_size;
+    // Fills the shared atlas; runs on a worker thread while the windows and the console are
+    // set up, and the first frame waits for it. ImGui's default font when empty.
+    std::function<void(ImFontAtlas&)> load_fonts;
+};
+
+class SdlHost;
+
+struct SdlHostCreation {
+    std::unique_ptr<SdlHost> host; // null on failure
+    std::string error;             // SDL's or GL's error text on failure
+};
+
+class SdlHost final : public ViewportHost {
+  public:
+    // Starts SDL's video, opens the main window and its GL context and uploads the fonts.
+    static SdlHostCreation create(const MainWindowOptions& options);
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // Waits for the fonts, then runs frames until the main window is closed. `frame` runs once
+    // per frame with the main window's ImGui context current, between its NewFrame and Render;
+    // the frame in which the close was asked is the last one, and root_state().close_requested
+    // is true in it. `presented`, when given, runs after each frame has been swapped to the
+    // screen. Returns the error when the fonts or the renderer cannot be set up.
+    std::optional<std::string> run(const std::function<void()>& frame,
+                                   const std::function<void()>& presented = {});
+
+    ViewportState root_state() const override;
+    // Whether frames are drawn only where the picture changed, over the kept back buffer.
+    bool draws_changes_only() const { return back_buffer_kept_; }
+    ViewportState show_viewport(const ViewportRequest& request,
+                                const std::function<void()>& content) override;
+    void focus_viewport(const std::string& id) override;
+    void focus_root() override;
+    void request_redraw() override;
+    void request_redraw_after(std::chrono::milliseconds delay) override;
+    std::function<void()> redraw_handle() override;
+    int max_texture_size() const override;
+    TextureCreation create_texture(int width, int height) override;
+    std::optional<std::string> update_texture(TextureHandle texture,
+                                              const PixelArea& area) override;
+    void destroy_texture(TextureHandle texture) override;
+
+  private:
+    SdlHost() = default;
+
+    void handle_event(const SDL_Event& event);
+    NativeWindow* window_by_sdl_id(std::uint32_t sdl_id);
+    NativeWindow* floating_by_id(const std::string& id);
+    NativeWindow* open_floating(const ViewportRequest& request);
+    void update_floating(NativeWindow& window, const ViewportRequest& request);
+    void begin_window_frame(NativeWindow& window);
+    void end_window_frame(NativeWindow& window);
+    void present(NativeWindow& window);
+    void settle_position(NativeWindow& window);
+    void draw_frame(const std::function<void()>& frame);
+    void update_cursor();
+    void make_gl_current();
+    std::optional<std::string> finish_fonts();
+
+    bool sdl_started_ = false;
+    SDL_GLContext gl_ = nullptr;
+    std::unique_ptr<ImFontAtlas> atlas_;
+    ImFontAtlas scratch_atlas_;
+    std::future<void> fonts_loaded_;
+    unsigned int font_texture_ = 0;
+    std::unique_ptr<GlTextures> textures_;
+    std::unique_ptr<NativeWindow> root_;
+    std::vector<std::unique_ptr<NativeWindow>> floating_;
+    std::unique_ptr<MouseCursors> cursors_;
+    RedrawSchedule schedule_;
+    std::uint32_t wake_event_ = 0;
+    std::shared_ptr<std::atomic<bool>> wake_pending_ = std::make_shared<std::atomic<bool>>(false);
+    bool root_closing_ = false;
+    bool in_frame_ = false;
+    // The driver keeps each window's back buffer across swaps: frames are drawn where they changed.
+    bool back_buffer_kept_ = false;
+};
+
+} // namespace kovarel
