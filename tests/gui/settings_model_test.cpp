@@ -3,6 +3,7 @@
 #include <set>
 
 #include "database/decimal_numbers.h"
+#include "gui/app/first_run_layout.h"
 #include "gui/app/settings_model.h"
 #include "gui/app/settings_text.h"
 
@@ -30,8 +31,9 @@ TEST(SettingsModel, FirstRunTakesEveryDefault) {
         const bool main_set =
             entry.id == WindowId::Vfo || entry.id == WindowId::Mid || entry.id == WindowId::Right;
         EXPECT_EQ(s.desktop.window(entry.id).shown, main_set) << entry.name;
-        EXPECT_EQ(s.desktop.window(entry.id).size, entry.default_size) << entry.name;
-        EXPECT_EQ(s.desktop.window(entry.id).position, entry.default_position) << entry.name;
+        EXPECT_EQ(s.desktop.window(entry.id).size, first_run_geometry(entry.id).size) << entry.name;
+        EXPECT_EQ(s.desktop.window(entry.id).position, first_run_geometry(entry.id).position)
+            << entry.name;
     }
     EXPECT_EQ(s.keyer.slots[0].label, "Slot Mémoire #1");
     EXPECT_EQ(s.keyer.chosen_device, "Sélection automatique");

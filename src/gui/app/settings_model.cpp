@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "comm/scope_stream.h"
+#include "gui/app/first_run_layout.h"
 #include "gui/app/settings_text.h"
 
 namespace kovarel {
@@ -131,8 +132,9 @@ DesktopState default_desktop() {
     DesktopState desktop;
     for (const WindowEntry& entry : window_catalogue()) {
         FloatingWindowState& window = desktop.window(entry.id);
-        window.size = entry.default_size;
-        window.position = entry.default_position;
+        const WindowGeometry geometry = first_run_geometry(entry.id);
+        window.size = geometry.size;
+        window.position = geometry.position;
         window.shown = entry.shown_at_first_run;
     }
     return desktop;
@@ -191,14 +193,15 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
         if (!entry.shown_key.empty())
             window.shown = reader.boolean(std::string(entry.shown_key), window.shown);
         if (!entry.remembers_geometry) continue;
-        window.size.x = reader.f32_clamped(geometry_key(entry.id, "width"), entry.default_size.x,
-                                           window_size_range);
-        window.size.y = reader.f32_clamped(geometry_key(entry.id, "height"), entry.default_size.y,
-                                           window_size_range);
-        window.position.x = reader.f32_clamped(geometry_key(entry.id, "x"),
-                                               entry.default_position.x, window_position_range);
-        window.position.y = reader.f32_clamped(geometry_key(entry.id, "y"),
-                                               entry.default_position.y, window_position_range);
+        // A key that is missing or out of range leaves the first-run geometry.
+        window.size.x =
+            reader.f32_clamped(geometry_key(entry.id, "width"), window.size.x, window_size_range);
+        window.size.y =
+            reader.f32_clamped(geometry_key(entry.id, "height"), window.size.y, window_size_range);
+        window.position.x = reader.f32_clamped(geometry_key(entry.id, "x"), window.position.x,
+                                               window_position_range);
+        window.position.y = reader.f32_clamped(geometry_key(entry.id, "y"), window.position.y,
+                                               window_position_range);
     }
 
     s.keyer = default_keyer_settings();
