@@ -175,7 +175,7 @@ std::vector<std::string> worker_polls() {
                          std::span<const std::uint8_t> data = {}) {
         polls.push_back(frame_text(build_command(0x94, command, sub, data)));
     };
-    for (const auto& e : slow_rotation)
+    for (const auto& e : slow_rotation_for(radio_models[0]))
         add(e.command, e.sub_command, std::span(e.data.data(), e.data_length));
     for (const auto& e : unselected_vfo_reads)
         add(e.command, e.sub_command, std::span(e.data.data(), e.data_length));
