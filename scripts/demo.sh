@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The console against the simulated IC-7300, in a working folder of its own: the folder's
 # memories.db points the console at the simulator (model, port, baud rate), switches the scope
-# and the network CAT server (127.0.0.1:4532) on and asks the console to connect as it starts.
+# and the network CAT server (127.0.0.1:4532) on, shows the spectrum window and asks the console
+# to connect as it starts.
 # The operator's run/ folder is never touched. Ends the simulator when the console exits.
 # Usage: demo.sh <kovarel binary> <kovarel-sim binary> <folder> [simulator log file]
 set -euo pipefail
@@ -23,6 +24,7 @@ for _ in $(seq 100); do [ -e radio ] && break; sleep 0.05; done
 sqlite3 memories.db "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
     INSERT OR REPLACE INTO settings VALUES
         ('port_name', '$folder/radio'), ('selected_radio', 'IC-7300'), ('baud_rate', '115200'),
-        ('scope_enabled', '1'), ('network_cat_enabled', '1'), ('connect_at_start', '1');"
+        ('scope_enabled', '1'), ('network_cat_enabled', '1'), ('connect_at_start', '1'),
+        ('scope_show_window', '1');"
 echo "demo: simulated IC-7300 on $folder/radio; network CAT server on 127.0.0.1 (port 4532 unless $folder/memories.db says otherwise)"
 "$kovarel"

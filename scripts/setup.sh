@@ -22,6 +22,8 @@ packages=(
     libmpg123-dev zenity lame
     # Windows build: mingw-w64 (posix threads), SQLite's amalgamation (tclsh), Wine, NSIS
     g++-mingw-w64-x86-64-posix tcl wine wine64 nsis icoutils
+    # Debian package: staged with dpkg-deb, checked with desktop-file-validate and appstreamcli
+    desktop-file-utils appstream fakeroot
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the plain suite, the suite under
-# ASan+UBSan, the threaded tests under TSan, and the fuzzers for a bounded time.
+# Sets up, builds and runs every test: the plain suite, the Debian package (built, installed,
+# started once and removed), the suite under ASan+UBSan, the threaded tests under TSan, and the
+# fuzzers for a bounded time.
 # Then the Windows job: cross-build, installer and smoke test under Wine
 # (KOVAREL_SKIP_WINDOWS=1 leaves it out on a developer's machine).
 set -euo pipefail
@@ -18,6 +19,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 section "tests: release"
 (cd build && ctest --output-on-failure -j"$jobs")
+
+section "package: build, install, start and remove the Debian package"
+bash tests/package/install_test.sh build
 
 section "build: address + undefined sanitizers"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKOVAREL_SANITIZE=address -DKOVAREL_BENCH=OFF >/dev/null

@@ -107,6 +107,11 @@ void SimHost::read_control(Clock::time_point now) {
              end = control_text_.find('\n')) {
             const std::string line = control_text_.substr(0, end);
             control_text_.erase(0, end + 1);
+            if (const auto knob = parse_control_line(line)) {
+                radio_.start_knob_turn(*knob, now);
+                log_.event("control " + line);
+                continue;
+            }
             const auto action = parse_panel_action(line);
             log_.event((action ? "panel " : "panel ignored ") + line);
             if (!action) continue;
@@ -248,10 +253,12 @@ int SimHost::run() {
         }
 
         now = Clock::now();
-        read_input(now);
         read_control(now);
+        read_input(now);
         const PowerState before = radio_.power();
         std::vector<Bytes> unsolicited = radio_.tick(now);
+        for (const std::uint64_t hz : radio_.take_knob_steps())
+            log_.event("knob " + std::to_string(hz));
         note_power(before, now);
         queue(unsolicited);
         write_output();

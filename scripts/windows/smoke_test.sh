@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # smoke_test.sh [KOVAREL_EXE] [OUT_DIR] [KOVAREL_SIM] [INSTALLER]
-# Runs the Windows console under Wine on a private X display (Xvfb + openbox + Mesa):
+# Runs the Windows console under Wine on a private X display (Xvfb + openbox + Mesa); first
+# --version and --help, which answer without a window; then:
 #   1. the executable carries its icon group and version record;
 #   2. started in an empty folder, the main window "Kovarel - V<version>" and the three
 #      first-run windows (VFO, reception, bands) appear;
@@ -74,6 +75,15 @@ step "wine prefix"
 export WINEPREFIX=$tmp/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 wine wineboot --init >"$out/wineboot.log" 2>&1 || fail "wineboot"
 wineserver -w
+
+step "command line: --version and --help answer without a window"
+version_status=0
+wine "$exe" --version >"$tmp/version.txt" 2>"$out/version.err" || version_status=$?
+[ "$version_status" -eq 0 ] || fail "--version ended with status $version_status"
+[ "$(tr -d '\r' <"$tmp/version.txt")" = "kovarel $version" ] ||
+    fail "--version printed '$(cat "$tmp/version.txt")'"
+wine "$exe" --help >"$tmp/help.txt" 2>"$out/help.err" || fail "--help ended with an error"
+grep -q -- "--user-data-folder" "$tmp/help.txt" || fail "--help does not list --user-data-folder"
 
 step "simulated transceiver on COM7"
 "$sim" --link "$tmp/radio" --log "$out/sim.log" >"$out/sim.stdout" 2>&1 &

@@ -66,7 +66,10 @@ std::optional<Bytes> CatBridge::answer(std::span<const std::uint8_t> f) {
         if (n == 7) return request_mode(f[5], radio_.filter, std::nullopt);
         return ack();
     case 0x1C:
-        if (n >= 8 && f[5] == 0x00 && !radio_.submit({cmd::SetPtt{f[6] == 0x01}})) return nak();
+        if (n >= 8 && f[5] == 0x00) {
+            if (!radio_.submit({cmd::SetPtt{f[6] == 0x01}})) return nak();
+            keyed_ = f[6] == 0x01;
+        }
         return ack();
     // The IC-7300 family's own commands, which Hamlib's backends for these radios use:
     // 25 = frequency of the selected (00) or unselected (01) VFO, 26 = its mode, data and filter.
@@ -98,6 +101,11 @@ std::optional<Bytes> CatBridge::answer(std::span<const std::uint8_t> f) {
     }
 }
 
+void CatBridge::release_if_keyed() {
+    if (keyed_) radio_.submit({cmd::SetPtt{false}});
+    keyed_ = false;
+}
+
 void run_cat_bridge(PeerLink launch, SerialPort& port, LinkClock& clock) {
     CatBridge bridge(launch.model, std::move(launch.commands));
     FrameSplitter splitter;
@@ -107,7 +115,7 @@ void run_cat_bridge(PeerLink launch, SerialPort& port, LinkClock& clock) {
         while (launch.events.try_receive(event) == ReceiveStatus::Item) bridge.apply(event);
 
         const auto result = port.read(buffer, milliseconds(10));
-        if (std::holds_alternative<ReadError>(result)) return; // the pair was removed: end quietly
+        if (std::holds_alternative<ReadError>(result)) break; // the pair was removed: end quietly
         const auto count = std::get<std::size_t>(result);
         if (count > 0) {
             splitter.append(std::span(buffer.data(), count));
@@ -117,6 +125,7 @@ void run_cat_bridge(PeerLink launch, SerialPort& port, LinkClock& clock) {
         }
         clock.sleep(milliseconds(10));
     }
+    bridge.release_if_keyed();
 }
 
 std::optional<std::string> start_cat_bridge(const std::string& port_name, std::uint32_t baud,

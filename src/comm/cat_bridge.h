@@ -27,6 +27,10 @@ public:
     std::optional<Bytes> answer(std::span<const std::uint8_t> frame);
 
     std::uint64_t frequency() const { return radio_.frequency_hz; }
+    // The other program keyed the transmitter and has not released it.
+    bool keyed() const { return keyed_; }
+    // Queues a release when the other program left the transmitter keyed: the bridge is ending.
+    void release_if_keyed();
 
 private:
     Bytes reply(std::uint8_t command, std::optional<std::uint8_t> sub,
@@ -37,10 +41,11 @@ private:
     Bytes request_mode(std::uint8_t code, std::uint8_t filter, std::optional<bool> data);
 
     PeerRadio radio_;
+    bool keyed_ = false;
 };
 
 // The bridge loop on an open port: drain reports, read 10 ms, answer whole frames, sleep 10 ms;
-// ends at the stop flag or silently on a read error.
+// ends at the stop flag or silently on a read error, releasing what its program keyed.
 void run_cat_bridge(PeerLink link, SerialPort& port, LinkClock& clock);
 
 // Opens the bridge port and starts the bridge on a detached thread. Gives the operator's error

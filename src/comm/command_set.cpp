@@ -14,6 +14,7 @@ std::uint8_t flag(bool on) { return on ? 0x01 : 0x00; }
 void apply_data_mode(std::uint8_t setting, LinkState& state) { state.data_mode = setting != 0x00; }
 
 struct Encoder {
+    bool has_vfo_commands;
     std::uint8_t address;
     LinkState& state;
 
@@ -73,6 +74,36 @@ struct Encoder {
         return {WirePause{power_on_delay}, WireWrite{power_on_burst(address), true}};
     }
     std::vector<WireStep> operator()(const cmd::Stop&) const { return {}; }
+
+    std::vector<WireStep> operator()(const cmd::SetUnselectedFrequency& c) const {
+        const auto bcd = encode_frequency(c.hz);
+        if (has_vfo_commands) {
+            const std::uint8_t data[] = {0x01, bcd[0], bcd[1], bcd[2], bcd[3], bcd[4]};
+            return {WireWrite{build_command(address, 0x25, std::nullopt, data)}};
+        }
+        return around_exchange({WireWrite{build_command(address, 0x05, std::nullopt, bcd)}});
+    }
+    std::vector<WireStep> operator()(const cmd::SetUnselectedMode& c) const {
+        if (has_vfo_commands)
+            return frame(0x26, 0x01, {mode_code(c.mode), flag(c.data), c.filter});
+        // The mode set leaves the data mode off on the radio: the data flag follows it.
+        std::vector<WireStep> inner = frame(0x06, std::nullopt, {mode_code(c.mode), c.filter});
+        inner.push_back(WirePause{group_frame_gap});
+        inner.push_back(frame(0x1A, 0x06, {flag(c.data), c.data ? c.filter : std::uint8_t{0}}).front());
+        return around_exchange(std::move(inner));
+    }
+
+    // Exchanging the VFOs, setting the one then selected and exchanging back leaves the
+    // selection as it was without knowing which VFO it is (the operator may have changed it on
+    // the radio's panel), and never touches the console's own memory of the selected VFO.
+    std::vector<WireStep> around_exchange(std::vector<WireStep> inner) const {
+        std::vector<WireStep> steps = frame(0x07, 0xB0);
+        steps.push_back(WirePause{group_frame_gap});
+        steps.insert(steps.end(), inner.begin(), inner.end());
+        steps.push_back(WirePause{group_frame_gap});
+        steps.push_back(frame(0x07, 0xB0).front());
+        return steps;
+    }
 };
 
 } // namespace
@@ -103,9 +134,16 @@ std::optional<std::uint8_t> read_control_value(const ControlRow& row,
     return std::nullopt;
 }
 
+std::vector<WireStep> encode_command(const LinkCommand& command, const RadioModel& model,
+                                     LinkState& state) {
+    return std::visit(Encoder{model.has_vfo_commands, model.civ_address, state}, command);
+}
+
 std::vector<WireStep> encode_command(const LinkCommand& command, std::uint8_t radio_address,
                                      LinkState& state) {
-    return std::visit(Encoder{radio_address, state}, command);
+    for (const auto& model : radio_models)
+        if (model.civ_address == radio_address) return encode_command(command, model, state);
+    return std::visit(Encoder{true, radio_address, state}, command);
 }
 
 Bytes power_on_burst(std::uint8_t radio_address) {
@@ -157,6 +195,15 @@ void ReplyDecoder::decode(std::span<const std::uint8_t> f, LinkState& state,
             state.reported_mode = *mode;
             state.reported_filter = f[8];
             emit(ev::Mode{f[8], *mode, state.data_mode});
+        } else if (n >= 10 && f[5] == 0x01) {
+            if (const auto mode = mode_from_code(f[6]))
+                emit(ev::UnselectedMode{f[8], *mode, f[7] == 0x01});
+        }
+        return;
+    case 0x25:
+        if (n >= 12 && f[5] == 0x01) {
+            const auto hz = decode_frequency(f.subspan<6, 5>());
+            if (model_.accepts(hz)) emit(ev::UnselectedFrequency{hz});
         }
         return;
     case 0x07:

@@ -37,8 +37,15 @@ struct WirePause {
 using WireStep = std::variant<WireWrite, WirePause>;
 
 // Frames and pauses for one command, applying its side effects to `state`. Stop gives none.
+// Commands on the VFO that is not selected are one group of steps, written as a whole so that
+// no poll lands between them; `model` says whether the radio addresses that VFO directly.
+std::vector<WireStep> encode_command(const LinkCommand& command, const RadioModel& model,
+                                     LinkState& state);
+// The same for the supported model at `radio_address`.
 std::vector<WireStep> encode_command(const LinkCommand& command, std::uint8_t radio_address,
                                      LinkState& state);
+// The pause between the frames of one group, long enough for the radio to act on each.
+inline constexpr std::chrono::milliseconds group_frame_gap{20};
 
 // A control's value as written after its address, and read back from a reply (none when the
 // reply holds no value, or a choice the row does not offer).

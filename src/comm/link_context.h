@@ -1,6 +1,7 @@
 #pragma once
 // What a link worker is handed when it starts; it owns all of it from then on.
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,9 @@ struct LinkContext {
     std::function<void()> request_redraw;
     std::uint32_t baud = 115200;
     RadioModel model = radio_models[0];
+    // Continuous transmission longer than this is cut by the worker, whoever keyed; zero
+    // never cuts. The console passes the operator's setting.
+    std::chrono::seconds tx_timeout{300};
 };
 
 // The console's ends of a new connection: fresh queues and a cleared stop flag.

@@ -26,12 +26,16 @@ struct SetScope { bool on; };
 struct SetScopeSpan { std::uint32_t span_hz; }; // total width
 struct SetPower { bool on; };
 struct Stop {};
+// The VFO that is not selected (the transmit VFO in split), set without the radio showing it.
+struct SetUnselectedFrequency { std::uint64_t hz; };
+struct SetUnselectedMode { std::uint8_t filter; OperatingMode mode; bool data; };
 } // namespace cmd
 
 using LinkCommand =
     std::variant<cmd::SetFrequency, cmd::SetMode, cmd::SetDataMode, cmd::SetPtt, cmd::SelectVfo,
                  cmd::SwapVfo, cmd::EqualizeVfo, cmd::SetSplit, cmd::SetControl, cmd::SetScope,
-                 cmd::SetScopeSpan, cmd::SetPower, cmd::Stop>;
+                 cmd::SetScopeSpan, cmd::SetPower, cmd::Stop, cmd::SetUnselectedFrequency,
+                 cmd::SetUnselectedMode>;
 
 // ---- Reports (worker -> console, and a copy to the bridge) ----
 namespace ev {
@@ -47,10 +51,21 @@ struct Control { kovarel::Control control; std::uint8_t value; };
 struct ScopeLine { std::vector<std::uint8_t> points; };
 struct ScopeSpan { std::uint32_t span_hz; };
 struct LinkError { std::string message; }; // the worker has stopped when this is sent
+// The VFO that is not selected, read with 25 01 and 26 01 where the model has them.
+struct UnselectedFrequency { std::uint64_t hz; };
+struct UnselectedMode { std::uint8_t filter; OperatingMode mode; bool data; };
+// The worker released the transmitter after `limit_s` seconds of continuous transmission.
+struct TransmitTimeout { std::uint32_t limit_s; };
 } // namespace ev
+
+// What the console shows when the worker cut a transmission at the time-out.
+inline std::string transmit_timeout_text(std::uint32_t limit_s) {
+    return "Émission coupée : limite de " + std::to_string(limit_s) + " s atteinte";
+}
 
 using LinkEvent =
     std::variant<ev::Frequency, ev::Mode, ev::Vfo, ev::Split, ev::Meter, ev::Transmit, ev::Control,
-                 ev::ScopeLine, ev::ScopeSpan, ev::LinkError>;
+                 ev::ScopeLine, ev::ScopeSpan, ev::LinkError, ev::UnselectedFrequency,
+                 ev::UnselectedMode, ev::TransmitTimeout>;
 
 } // namespace kovarel

@@ -1,6 +1,7 @@
 #include "comm/link_worker.h"
 
 #include <algorithm>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -35,7 +36,12 @@ void LinkWorker::execute(const LinkCommand& command) {
     const bool power_on = std::holds_alternative<cmd::SetPower>(command) &&
                           std::get<cmd::SetPower>(command).on;
     if (power_on) power_on_ = last_reply_ = clock_.now();
-    for (const auto& step : encode_command(command, ctx_.model.civ_address, state_)) {
+    if (const auto* ptt = std::get_if<cmd::SetPtt>(&command)) {
+        last_ptt_written_ = ptt->transmit;
+        if (!ptt->transmit) transmitting_since_.reset();
+        else if (!transmitting_since_) transmitting_since_ = clock_.now();
+    }
+    for (const auto& step : encode_command(command, ctx_.model, state_)) {
         if (const auto* pause = std::get_if<WirePause>(&step)) {
             clock_.sleep(pause->duration);
         } else {
@@ -68,12 +74,22 @@ void LinkWorker::poll(LinkTime now) {
         transmit_state_timer_ = now;
     }
     if (!state_.transmitting && now - slow_poll_timer_ >= slow_poll_interval) {
-        const auto& entry = slow_rotation_[slow_index_];
+        const auto& entry = slow_entry();
         write_query(entry.command, entry.sub_command,
                     std::span(entry.data.data(), entry.data_length));
-        slow_index_ = (slow_index_ + 1) % slow_rotation_.size();
+        slow_index_ = (slow_index_ + 1) % slow_cycle_length();
         slow_poll_timer_ = now;
     }
+}
+
+std::size_t LinkWorker::slow_cycle_length() const {
+    return slow_rotation_.size() +
+           (ctx_.model.has_vfo_commands ? unselected_vfo_reads.size() : 0);
+}
+
+const SlowPollEntry& LinkWorker::slow_entry() const {
+    if (slow_index_ < slow_rotation_.size()) return slow_rotation_[slow_index_];
+    return unselected_vfo_reads[slow_index_ - slow_rotation_.size()];
 }
 
 namespace {
@@ -111,10 +127,33 @@ std::optional<LinkCommand> LinkWorker::next_command() {
         return command;
     }
     for (auto& peer : peers_)
-        if (auto release = take_waiting_release(peer.commands)) return release;
+        if (auto release = take_waiting_release(peer.commands); release && !peer_release_needless())
+            return release;
     for (auto& peer : peers_)
         if (peer.commands.try_receive(command) == ReceiveStatus::Item) return command;
     return std::nullopt;
+}
+
+// A client may send releases without end (a program polling "T 0", or a flood): once the last
+// PTT frame written was a release and the radio does not say it transmits, another release
+// changes nothing, and writing it would take the turn of every other request.
+bool LinkWorker::peer_release_needless() const {
+    return last_ptt_written_ == false && !state_.transmitting;
+}
+
+// Whoever keyed, continuous transmission ends at the limit; a keying still waiting in a peer's
+// queue was asked before the cut and would undo it.
+void LinkWorker::cut_long_transmission(LinkTime now) {
+    if (!state_.transmitting) {
+        transmitting_since_.reset();
+        return;
+    }
+    if (!transmitting_since_) transmitting_since_ = now; // keyed on the radio itself
+    if (ctx_.tx_timeout.count() <= 0 || now - *transmitting_since_ < ctx_.tx_timeout) return;
+    drop_waiting_peer_keying();
+    execute(cmd::SetPtt{false});
+    command_timer_ = clock_.now();
+    emit(ev::TransmitTimeout{static_cast<std::uint32_t>(ctx_.tx_timeout.count())});
 }
 
 void LinkWorker::drop_waiting_peer_keying() {
@@ -163,6 +202,8 @@ bool LinkWorker::pass() {
         }
     }
 
+    cut_long_transmission(clock_.now());
+
     if (grace_ && now - power_on_ >= wake_up_grace) {
         last_reply_ = clock_.now();
         grace_ = false;
@@ -170,33 +211,39 @@ bool LinkWorker::pass() {
 
     const auto limit = grace_ ? waking_silence_limit : silence_limit;
     if (now - last_reply_ >= limit) {
-        // The radio may only have stopped answering: one attempt not to leave it transmitting.
-        if (state_.transmitting) execute(cmd::SetPtt{false});
         emit(ev::LinkError{link_lost_text});
-        end();
+        release_and_end();
         return false;
     }
 
     if (!grace_) poll(now);
 
     if (!read_and_split()) {
-        end();
+        release_and_end();
         return false;
     }
     clock_.sleep(pass_sleep);
     return true;
 }
 
-// Stopping by the flag or by Stop: commands queued before the Stop are looked at once more so
-// that a queued PTT release reaches the radio, and a transmitter we keyed is always released.
+// Stopping by the flag or by Stop: the releases still waiting, the console's or a peer's, are
+// taken and answered by the one release every end writes; nothing else queued is carried out.
 void LinkWorker::finish_on_stop() {
     LinkCommand command;
     while (ctx_.commands.try_receive(command) == ReceiveStatus::Item) {
-        if (std::holds_alternative<cmd::Stop>(command)) break;
-        if (const auto* ptt = std::get_if<cmd::SetPtt>(&command); ptt && !ptt->transmit)
-            execute(command);
     }
-    if (state_.transmitting) execute(cmd::SetPtt{false});
+    for (auto& peer : peers_) {
+        while (take_waiting_release(peer.commands)) {
+        }
+    }
+    release_and_end();
+}
+
+// Every end writes one release, whatever the worker believes: its belief may be up to 80 ms
+// old (a "receiving" reply read just after a keying), and a radio that stopped answering or a
+// port that failed a read may still take a write. A failed write costs nothing more.
+void LinkWorker::release_and_end() {
+    execute(cmd::SetPtt{false});
     end();
 }
 

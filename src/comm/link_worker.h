@@ -16,6 +16,7 @@ inline constexpr const char* link_lost_text =
     "Liaison CAT perdue : l'émetteur ne répond plus (hors tension ou câble déconnecté)";
 inline constexpr const char* serial_lost_prefix = "Liaison série perdue : ";
 
+
 struct SlowPollEntry {
     std::uint8_t command;
     std::optional<std::uint8_t> sub_command;
@@ -79,6 +80,13 @@ constexpr bool every_control_polled_once() {
 }
 static_assert(every_control_polled_once(), "the slow poll reads every control once");
 
+// Read after the slow rotation where the model addresses the VFO that is not selected, so that
+// the network server answers a client's reading of it without switching the radio.
+inline constexpr std::array<SlowPollEntry, 2> unselected_vfo_reads{{
+    {0x25, 0x01, {}, 0},            // frequency of the VFO not selected
+    {0x26, 0x01, {}, 0},            // its mode, data mode and filter
+}};
+
 // The meter sub-commands polled in turn every 40 ms: while receiving, and while transmitting.
 inline constexpr std::array<std::uint8_t, 2> receive_meters{meter_sub_command(Meter::SquelchOpen),
                                                             meter_sub_command(Meter::S)};
@@ -120,8 +128,13 @@ private:
     void write_query(std::uint8_t command, std::optional<std::uint8_t> sub,
                      std::span<const std::uint8_t> data = {});
     void poll(LinkTime now);
+    const SlowPollEntry& slow_entry() const;
+    std::size_t slow_cycle_length() const;
     bool read_and_split();
+    bool peer_release_needless() const;
+    void cut_long_transmission(LinkTime now);
     void finish_on_stop();
+    void release_and_end();
     void end();
 
     LinkContext ctx_;
@@ -150,6 +163,10 @@ private:
     std::size_t transmit_meter_index_ = 0;
     bool receive_toggle_ = false;
     bool ended_ = false;
+    // The last PTT frame written, none before the first.
+    std::optional<bool> last_ptt_written_;
+    // Since when the radio has been transmitting without a break, as far as the worker knows.
+    std::optional<LinkTime> transmitting_since_;
 };
 
 // Starts the worker on a detached thread. When the thread cannot be created, the console's

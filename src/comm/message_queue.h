@@ -55,6 +55,27 @@ public:
         // has been taken once `taken_count` reaches that mark, give or take the few items a
         // receiver takes out of turn.
         std::uint64_t sent_count() const { return count(&Shared::sent); }
+        // Runs `edit` on the waiting items, oldest first, under the queue's lock: for a sender
+        // that replaces a waiting item or decides from the backlog whether to add more. Items
+        // it adds count as sent, items it removes as taken. Nothing is kept once the receiver
+        // is gone.
+        template <typename Edit> auto edit_waiting(Edit edit) const {
+            std::deque<T> none;
+            if (!shared_) return edit(none);
+            std::lock_guard lock(shared_->mutex);
+            if (!shared_->receiver_alive) return edit(none);
+            const std::size_t before = shared_->items.size();
+            struct CountChange {
+                Shared& shared;
+                std::size_t before;
+                ~CountChange() {
+                    const std::size_t after = shared.items.size();
+                    if (after > before) shared.sent += after - before;
+                    else shared.taken += before - after;
+                }
+            } count_change{*shared_, before};
+            return edit(shared_->items);
+        }
         std::uint64_t taken_count() const { return count(&Shared::taken); }
         void release() {
             if (!shared_) return;

@@ -1,6 +1,7 @@
 #include "comm/network_cat_server.h"
 
 #include <array>
+#include <cstdio>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -59,6 +60,15 @@ void run_network_cat_server(PeerLink launch, TcpListener& listener) {
     const auto release_if_keyed = [&radio](const Client& client) {
         if (client.session.keyed()) radio.submit({cmd::SetPtt{false}});
     };
+    // Said once: a page left open may retry every second, and the operator needs to know
+    // only that one tried.
+    bool http_reported = false;
+    const auto report_http = [&http_reported](const Client& client) {
+        if (!client.session.refused_http() || http_reported) return;
+        http_reported = true;
+        std::fputs(network_cat_http_refused_text, stderr);
+        std::fputc('\n', stderr);
+    };
 
     while (!launch.stop || !launch.stop->load()) {
         LinkEvent event;
@@ -74,7 +84,9 @@ void run_network_cat_server(PeerLink launch, TcpListener& listener) {
         for (auto& client : clients)
             serve(client, buffer);
         std::erase_if(clients, [&](const Client& client) {
-            if (client.closed) release_if_keyed(client);
+            if (!client.closed) return false;
+            report_http(client);
+            release_if_keyed(client);
             return client.closed;
         });
 

@@ -18,6 +18,11 @@ inline constexpr std::size_t network_cat_client_limit = 4;
 // Answers a client has not read yet; past this the client is closed.
 inline constexpr std::size_t network_cat_output_limit = 64 * 1024;
 
+// Written on the error output the first time a connection is closed for speaking HTTP.
+inline constexpr const char* network_cat_http_refused_text =
+    "Serveur CAT réseau : requête HTTP refusée (une page web a tenté de commander la radio), "
+    "connexion fermée sans rien exécuter";
+
 // "Erreur d'ouverture du serveur CAT réseau 127.0.0.1:4532 : " followed by the reason.
 std::string network_cat_error_text(std::uint16_t port, const std::string& reason);
 

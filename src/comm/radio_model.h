@@ -15,7 +15,8 @@ struct RadioModel {
     std::uint64_t max_hz;
     std::uint32_t default_baud;  // put in place when the operator picks this model
     // 25 (frequency) and 26 (mode, data flag, filter) read and set the selected (00) or the
-    // other (01) VFO directly; without them the data flag is read with 1A 06.
+    // other (01) VFO directly; without them (the IC-7100) the data flag is read with 1A 06 and
+    // the VFOs are exchanged around a set of the selected one.
     bool has_vfo_commands;
 
     constexpr bool accepts(std::uint64_t hz) const { return hz >= min_hz && hz <= max_hz; }

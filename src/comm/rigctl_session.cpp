@@ -1,5 +1,7 @@
 #include "comm/rigctl_session.h"
 
+#include "comm/http_guard.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -143,6 +145,11 @@ struct CommandContext {
     PeerRadio& radio;
     bool& keyed;
     bool& finished;
+    std::optional<bool>& chosen_vfo_b;
+
+    // The VFO this client's reads and sets mean.
+    bool addressed_vfo_b() const { return chosen_vfo_b.value_or(radio.vfo_b); }
+    bool addresses_selected() const { return addressed_vfo_b() == radio.vfo_b; }
 };
 
 struct RigctlCommand {
@@ -184,29 +191,36 @@ std::string vfo_name(bool vfo_b) {
     return vfo_b ? "VFOB" : "VFOA";
 }
 
-Reply get_freq(CommandContext& c, const Arguments&) {
-    return Reply{RigctlError::Ok, {{"Frequency", std::to_string(c.radio.frequency_hz)}}, {}};
+Reply frequency_reply(std::uint64_t hz, std::string_view label) {
+    return Reply{RigctlError::Ok, {{label, std::to_string(hz)}}, {}};
 }
 
-// A frequency the worker accepts is what the next read gives, until the radio's next report.
-Reply set_freq(CommandContext& c, const Arguments& a) {
-    const auto hz = parse_frequency(a[0]);
-    if (!hz || !c.radio.model().accepts(*hz)) return error(RigctlError::InvalidArgument);
-    if (!c.radio.submit({cmd::SetFrequency{*hz}})) return error(RigctlError::Rejected);
-    c.radio.frequency_hz = *hz;
-    return {};
-}
-
-Reply get_mode(CommandContext& c, const Arguments&) {
-    const auto& r = c.radio;
+Reply mode_reply(const VfoCopy& vfo, std::string_view mode_label, std::string_view width_label) {
     return Reply{RigctlError::Ok,
-                 {{"Mode", std::string(hamlib_mode_name(r.mode, r.data))},
-                  {"Passband", std::to_string(passband_hz(r.mode, r.filter))}},
+                 {{mode_label, std::string(hamlib_mode_name(vfo.mode, vfo.data))},
+                  {width_label, std::to_string(passband_hz(vfo.mode, vfo.filter))}},
                  {}};
 }
 
+// A frequency for the selected VFO or the other one; what the worker accepts is what the next
+// read gives, until the radio's next report.
+Reply set_vfo_frequency(CommandContext& c, std::string_view text, bool selected) {
+    const auto hz = parse_frequency(text);
+    if (!hz || !c.radio.model().accepts(*hz)) return error(RigctlError::InvalidArgument);
+    auto& r = c.radio;
+    if (selected) {
+        if (!r.submit({cmd::SetFrequency{*hz}})) return error(RigctlError::Rejected);
+        r.frequency_hz = *hz;
+    } else {
+        if (!r.submit({cmd::SetUnselectedFrequency{*hz}})) return error(RigctlError::Rejected);
+        r.unselected.frequency_hz = *hz;
+        r.unselected_known = true;
+    }
+    return {};
+}
+
 // Passband 0 (the mode's normal width) and -1 (no change) keep the filter in use.
-Reply set_mode(CommandContext& c, const Arguments& a) {
+Reply set_vfo_mode(CommandContext& c, const Arguments& a, bool selected) {
     const auto width = parse_integer(a[1]);
     const auto mode = hamlib_mode_from_name(a[0]);
     if (!width) return error(RigctlError::InvalidArgument);
@@ -216,13 +230,55 @@ Reply set_mode(CommandContext& c, const Arguments& a) {
         return error(known ? RigctlError::NotAvailable : RigctlError::InvalidArgument);
     }
     auto& r = c.radio;
-    const std::uint8_t filter = *width > 0 ? filter_for_passband(mode->mode, *width) : r.filter;
-    if (!r.submit({cmd::SetMode{filter, mode->mode}, cmd::SetDataMode{mode->data}}))
-        return error(RigctlError::Rejected);
-    r.mode = mode->mode;
-    r.filter = filter;
-    r.data = mode->data;
+    const VfoCopy was = selected ? r.selected() : r.unselected;
+    const std::uint8_t filter = *width > 0 ? filter_for_passband(mode->mode, *width) : was.filter;
+    if (selected) {
+        if (!r.submit({cmd::SetMode{filter, mode->mode}, cmd::SetDataMode{mode->data}}))
+            return error(RigctlError::Rejected);
+        r.mode = mode->mode;
+        r.filter = filter;
+        r.data = mode->data;
+    } else {
+        if (!r.submit({cmd::SetUnselectedMode{filter, mode->mode, mode->data}}))
+            return error(RigctlError::Rejected);
+        r.unselected = VfoCopy{was.frequency_hz, mode->mode, filter, mode->data};
+        r.unselected_known = true;
+    }
     return {};
+}
+
+Reply get_freq(CommandContext& c, const Arguments&) {
+    return frequency_reply(c.radio.vfo(c.addressed_vfo_b()).frequency_hz, "Frequency");
+}
+
+Reply set_freq(CommandContext& c, const Arguments& a) {
+    return set_vfo_frequency(c, a[0], c.addresses_selected());
+}
+
+Reply get_mode(CommandContext& c, const Arguments&) {
+    return mode_reply(c.radio.vfo(c.addressed_vfo_b()), "Mode", "Passband");
+}
+
+Reply set_mode(CommandContext& c, const Arguments& a) {
+    return set_vfo_mode(c, a, c.addresses_selected());
+}
+
+// The transmit VFO of a split is the one the radio does not show; it is read and set there
+// whether or not split is on, as the radio's own split keys do.
+Reply get_split_freq(CommandContext& c, const Arguments&) {
+    return frequency_reply(c.radio.unselected.frequency_hz, "TX Frequency");
+}
+
+Reply set_split_freq(CommandContext& c, const Arguments& a) {
+    return set_vfo_frequency(c, a[0], false);
+}
+
+Reply get_split_mode(CommandContext& c, const Arguments&) {
+    return mode_reply(c.radio.unselected, "TX Mode", "TX Passband");
+}
+
+Reply set_split_mode(CommandContext& c, const Arguments& a) {
+    return set_vfo_mode(c, a, false);
 }
 
 Reply get_ptt(CommandContext& c, const Arguments&) {
@@ -241,15 +297,15 @@ Reply set_ptt(CommandContext& c, const Arguments& a) {
 }
 
 Reply get_vfo(CommandContext& c, const Arguments&) {
-    return Reply{RigctlError::Ok, {{"VFO", vfo_name(c.radio.vfo_b)}}, {}};
+    return Reply{RigctlError::Ok, {{"VFO", vfo_name(c.addressed_vfo_b())}}, {}};
 }
 
+// Only says which VFO this client's next reads and sets mean: every Hamlib open names VFO B
+// then VFO A to read both, and switching the radio for that would disturb the operator.
 Reply set_vfo(CommandContext& c, const Arguments& a) {
-    const auto vfo_b = parse_vfo(a[0], c.radio.vfo_b);
+    const auto vfo_b = parse_vfo(a[0], c.addressed_vfo_b());
     if (!vfo_b) return error(RigctlError::InvalidArgument);
-    if (*vfo_b == c.radio.vfo_b) return {};
-    if (!c.radio.submit({cmd::SelectVfo{*vfo_b}})) return error(RigctlError::Rejected);
-    c.radio.vfo_b = *vfo_b;
+    c.chosen_vfo_b = *vfo_b;
     return {};
 }
 
@@ -293,7 +349,7 @@ Reply quit(CommandContext& c, const Arguments&) {
     return {};
 }
 
-constexpr std::array<RigctlCommand, 15> commands{{
+constexpr std::array<RigctlCommand, 19> commands{{
     {'f', "get_freq", 0, get_freq},
     {'F', "set_freq", 1, set_freq},
     {'m', "get_mode", 0, get_mode},
@@ -304,6 +360,10 @@ constexpr std::array<RigctlCommand, 15> commands{{
     {'V', "set_vfo", 1, set_vfo},
     {'s', "get_split_vfo", 0, get_split_vfo},
     {'S', "set_split_vfo", 2, set_split_vfo},
+    {'i', "get_split_freq", 0, get_split_freq},
+    {'I', "set_split_freq", 1, set_split_freq},
+    {'x', "get_split_mode", 0, get_split_mode},
+    {'X', "set_split_mode", 2, set_split_mode},
     {0, "get_powerstat", 0, get_powerstat},
     {0, "chk_vfo", 0, chk_vfo},
     {0, "get_lock_mode", 0, get_lock_mode},
@@ -383,7 +443,7 @@ std::string RigctlSession::answer_line(std::string_view line) {
     } else if (words.size() - 1 != command->arguments) {
         reply = error(RigctlError::InvalidArgument);
     } else {
-        CommandContext context{*radio_, keyed_, finished_};
+        CommandContext context{*radio_, keyed_, finished_, chosen_vfo_b_};
         reply = command->run(context, Arguments(words.begin() + 1, words.end()));
     }
     if (separator) return extended_answer(command, words, reply, *separator);
@@ -397,6 +457,12 @@ std::string RigctlSession::answer_line(std::string_view line) {
 }
 
 std::string RigctlSession::receive(std::span<const std::uint8_t> bytes) {
+    // Judged before any line is carried out, so a form's body never runs after its headers.
+    if (!finished_ && carries_http(pending_, bytes)) {
+        finished_ = refused_http_ = true;
+        pending_.clear();
+        return {};
+    }
     std::string answers;
     for (const auto byte : bytes) {
         if (finished_) break;

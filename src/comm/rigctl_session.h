@@ -29,12 +29,16 @@ class RigctlSession {
     explicit RigctlSession(PeerRadio& radio) : radio_(&radio) {}
 
     // Takes received bytes and gives the answers to the whole lines among them. After a line
-    // over the limit or a quit command, finished() is true and later bytes are ignored.
+    // over the limit or a quit command, finished() is true and later bytes are ignored. Bytes
+    // holding a line that looks like HTTP are not answered at all: the conversation ends with
+    // refused_http() true and none of their lines carried out.
     std::string receive(std::span<const std::uint8_t> bytes);
     // The answer to one line, without its end of line.
     std::string answer_line(std::string_view line);
 
     bool finished() const { return finished_; }
+    // The conversation ended because the client spoke HTTP: a web page, not a CAT program.
+    bool refused_http() const { return refused_http_; }
     // This client keyed the transmitter and has not released it.
     bool keyed() const { return keyed_; }
 
@@ -42,7 +46,11 @@ class RigctlSession {
     PeerRadio* radio_;
     std::string pending_;
     bool finished_ = false;
+    bool refused_http_ = false;
     bool keyed_ = false;
+    // The VFO this client's reads and sets mean once it named one with "V"; until then, the
+    // one the radio shows. Naming a VFO never switches the radio.
+    std::optional<bool> chosen_vfo_b_;
 
     friend struct RigctlCommands;
 };

@@ -14,6 +14,7 @@
 #include "database/station_rows.h"
 #include "database/station_sql.h"
 #include "database/text_file.h"
+#include "database/unicode_text.h"
 
 namespace kovarel {
 
@@ -71,14 +72,50 @@ std::string quoting_error_text(std::size_t line) {
     return "Erreur de guillemets à la ligne " + std::to_string(line) + " : fichier non importé.";
 }
 
-// The file's records after the header, split into fields; those with fewer than
-// `minimum_fields` are left out. A record that a quoting mistake left short fails the whole
-// file instead, so an import never reports success with rows silently missing.
+// What an import expects of a file: the header its export writes, and the fewest fields a row
+// needs. The memories' last three columns came later: a header that stops after "mode" is an
+// older backup of the same table.
+struct CsvKind {
+    std::string_view header;
+    std::size_t minimum_fields;
+    const char* table_text; // "ce fichier n'est pas une sauvegarde de {}"
+};
+
+constexpr CsvKind kMemoriesKind{kMemoriesHeader, 4, "mémoires"};
+constexpr CsvKind kSettingsKind{kSettingsHeader, 2, "réglages"};
+constexpr CsvKind kEibiKind{kEibiHeader, 5, "la base EiBi"};
+
+// True when the header names the table's columns in order: all of them, or, for a table that
+// gained columns, at least the ones a row needs. Spaces around names and a spreadsheet's
+// byte-order mark are forgiven.
+bool header_matches(std::string_view record, const CsvKind& kind) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (record.starts_with(kByteOrderMark)) record.remove_prefix(kByteOrderMark.size());
+    std::string_view expected_text = kind.header;
+    expected_text.remove_suffix(1); // the LF
+    const Fields expected = csv_split(expected_text);
+    const Fields found = csv_split(record);
+    if (found.size() < kind.minimum_fields || found.size() > expected.size()) return false;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (trim_white_space(found[i]) != expected[i]) return false;
+    }
+    return true;
+}
+
+// The file's records after the header, split into fields; those with fewer than the kind's
+// fields are left out. A file whose header is not the table's fails whole (the settings
+// backup imported as memories would otherwise empty the memories), and so does a record that
+// a quoting mistake left short, so an import never reports success with rows silently missing.
 std::optional<std::vector<Fields>> read_csv_rows(const std::filesystem::path& file,
-                                                 std::size_t minimum_fields, std::string& error) {
+                                                 const CsvKind& kind, std::string& error) {
+    const std::size_t minimum_fields = kind.minimum_fields;
     const auto text = read_utf8_file(file, error);
     if (!text) return std::nullopt;
     const std::vector<CsvRecord> records = split_csv_records(*text);
+    if (records.empty() || !header_matches(records[0].text, kind)) {
+        error = std::string("ce fichier n'est pas une sauvegarde de ") + kind.table_text + ".";
+        return std::nullopt;
+    }
     std::vector<Fields> rows;
     for (std::size_t i = 1; i < records.size(); ++i) {
         Fields fields = csv_split(records[i].text);
@@ -94,7 +131,7 @@ std::optional<std::vector<Fields>> read_csv_rows(const std::filesystem::path& fi
 struct TableReplacement {
     const char* delete_all;
     const char* insert;
-    std::size_t minimum_fields;
+    const CsvKind& kind;
     BindFields bind;
 };
 
@@ -105,7 +142,7 @@ struct TableReplacement {
 OperationResult replace_table_from_file(const std::filesystem::path& file,
                                         const TableReplacement& table) {
     std::string error;
-    const auto rows = read_csv_rows(file, table.minimum_fields, error);
+    const auto rows = read_csv_rows(file, table.kind, error);
     if (!rows) return OperationResult::failure(error);
 
     auto connection = Connection::open_station(error);
@@ -168,17 +205,17 @@ OperationResult export_eibi_csv(const std::filesystem::path& file) {
 
 OperationResult import_memories_csv(const std::filesystem::path& file) {
     return replace_table_from_file(
-        file, {sql::kDeleteAllMemories, sql::kAddMemory, 4, bind_memory_fields});
+        file, {sql::kDeleteAllMemories, sql::kAddMemory, kMemoriesKind, bind_memory_fields});
 }
 
 OperationResult import_eibi_csv(const std::filesystem::path& file) {
-    return replace_table_from_file(file,
-                                   {sql::kDeleteAllEibi, sql::kInsertEibi, 5, bind_eibi_fields});
+    return replace_table_from_file(
+        file, {sql::kDeleteAllEibi, sql::kInsertEibi, kEibiKind, bind_eibi_fields});
 }
 
 OperationResult import_settings_csv(const std::filesystem::path& file) {
     std::string error;
-    const auto rows = read_csv_rows(file, 2, error);
+    const auto rows = read_csv_rows(file, kSettingsKind, error);
     if (!rows) return OperationResult::failure(error);
     // A merge, one connection per line: a line that cannot be written is left out and the
     // keys absent from the file keep their values.

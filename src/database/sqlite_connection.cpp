@@ -8,10 +8,6 @@
 
 namespace kovarel {
 
-namespace {
-constexpr int kBusyTimeoutMs = 5000;
-} // namespace
-
 void Connection::Closer::operator()(sqlite3* db) const {
     sqlite3_close_v2(db);
 }
@@ -19,7 +15,8 @@ void Statement::Finalizer::operator()(sqlite3_stmt* stmt) const {
     sqlite3_finalize(stmt);
 }
 
-std::optional<Connection> Connection::open(const char* path, std::string& error) {
+std::optional<Connection> Connection::open(const char* path, std::string& error,
+                                           std::chrono::milliseconds busy_wait) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -28,7 +25,7 @@ std::optional<Connection> Connection::open(const char* path, std::string& error)
         return std::nullopt;
     }
     Connection connection(db);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, static_cast<int>(busy_wait.count()));
     // A file that cannot switch (read-only medium, not a database) still serves what it can.
     (void)connection.execute("PRAGMA journal_mode = WAL;");
     return connection;

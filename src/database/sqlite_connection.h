@@ -1,6 +1,7 @@
 #pragma once
 // Thin owners of a SQLite connection and a prepared statement. Every station database
 // operation opens its own connection, so these live only for the length of one call.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,13 +20,17 @@ class Statement;
 
 class Connection {
   public:
-    // Opens `path` read-write (created when missing) with a 5 s busy timeout and switches it to
-    // write-ahead logging; a failed WAL switch is ignored. On failure, `error` gets SQLite's text.
-    static std::optional<Connection> open(const char* path, std::string& error);
+    // Opens `path` read-write (created when missing) with a busy timeout (5 s unless told) and
+    // switches it to write-ahead logging; a failed WAL switch is ignored. On failure, `error`
+    // gets SQLite's text.
+    static std::optional<Connection> open(const char* path, std::string& error,
+                                          std::chrono::milliseconds busy_wait = kUsualBusyWait);
     // The same for the station file.
-    static std::optional<Connection> open_station(std::string& error) {
-        return open(kStationDatabaseFile, error);
+    static std::optional<Connection>
+    open_station(std::string& error, std::chrono::milliseconds busy_wait = kUsualBusyWait) {
+        return open(kStationDatabaseFile, error, busy_wait);
     }
+    static constexpr std::chrono::milliseconds kUsualBusyWait{5000};
 
     // Runs one statement without results; returns SQLite's error text on failure.
     std::optional<std::string> execute(const char* sql);

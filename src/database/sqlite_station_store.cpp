@@ -72,8 +72,15 @@ SettingsMap SqliteStationStore::load_settings() {
     return database_.load_settings();
 }
 
-OperationResult SqliteStationStore::save_settings(std::span<const SettingPair> pairs) {
-    return database_.save_settings(pairs);
+OperationResult SqliteStationStore::save_settings(std::span<const SettingPair> pairs,
+                                                  SettingsSaveWait wait) {
+    // A frame lasts about 16 ms: a save from the GUI thread gives up well within one. The exit
+    // outwaits a 200 000-row EiBi import on a slow disk, yet ends if another program never
+    // lets go of the file.
+    const std::chrono::milliseconds busy_wait = wait == SettingsSaveWait::Brief
+                                                    ? std::chrono::milliseconds(8)
+                                                    : std::chrono::milliseconds(120000);
+    return database_.save_settings(pairs, busy_wait);
 }
 
 } // namespace kovarel

@@ -30,7 +30,8 @@ class SqliteStationStore final : public StationStore {
     OperationResult import_eibi_csv(const std::filesystem::path& file) override;
 
     SettingsMap load_settings() override;
-    OperationResult save_settings(std::span<const SettingPair> pairs) override;
+    OperationResult save_settings(std::span<const SettingPair> pairs,
+                                  SettingsSaveWait wait) override;
 
   private:
     StationDatabase database_;

@@ -135,11 +135,14 @@ SettingsMap StationDatabase::load_settings() const {
     return settings;
 }
 
-OperationResult StationDatabase::save_settings(std::span<const SettingPair> pairs) const {
+OperationResult StationDatabase::save_settings(std::span<const SettingPair> pairs,
+                                               std::chrono::milliseconds busy_wait) const {
     std::string error;
-    auto connection = Connection::open_station(error);
+    auto connection = Connection::open_station(error, busy_wait);
     if (!connection) return OperationResult::failure(error);
-    if (auto failed = connection->execute(sql::kBeginDeferred))
+    // The write lock is taken at the start, where a busy writer is waited for: a deferred
+    // transaction that met one at its first write could not wait (its snapshot would be stale).
+    if (auto failed = connection->execute(sql::kBeginImmediate))
         return OperationResult::failure(*failed);
 
     const auto roll_back_with = [&](std::string text) {

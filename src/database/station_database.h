@@ -2,6 +2,7 @@
 // The console's access layer over memories.db. It keeps no connection: every operation opens
 // the file in the working directory, does its work and closes it before returning. Reads turn
 // failures into empty results; writes return SQLite's error text.
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "comm/operating_mode.h"
 #include "database/operation_result.h"
+#include "database/sqlite_connection.h"
 #include "database/station_records.h"
 
 namespace kovarel {
@@ -35,8 +37,11 @@ class StationDatabase {
     OperationResult delete_memory(std::int32_t id) const;
 
     SettingsMap load_settings() const;
-    // All pairs or none: one transaction, rolled back at the first failing pair.
-    OperationResult save_settings(std::span<const SettingPair> pairs) const;
+    // All pairs or none: one transaction, rolled back at the first failing pair. Waits at most
+    // `busy_wait` for another writer to let go of the file.
+    OperationResult
+    save_settings(std::span<const SettingPair> pairs,
+                  std::chrono::milliseconds busy_wait = Connection::kUsualBusyWait) const;
 
     // Empty text: within 100 kHz of the dial. Text that is a number: kilohertz, +-10 kHz.
     // Anything else: stations whose name contains the text. At most 50 entries.

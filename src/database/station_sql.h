@@ -56,6 +56,7 @@ inline constexpr const char* kInsertEibi =
     "INSERT INTO eibi (frequency, station, time, language, target) VALUES (?1, ?2, ?3, ?4, ?5)";
 
 inline constexpr const char* kBeginDeferred = "BEGIN DEFERRED";
+inline constexpr const char* kBeginImmediate = "BEGIN IMMEDIATE";
 inline constexpr const char* kCommit = "COMMIT";
 inline constexpr const char* kRollback = "ROLLBACK";
 

@@ -17,6 +17,8 @@
 
 namespace kovarel {
 
+enum class SettingsSaveWait { Brief, UntilFree };
+
 class StationStore {
   public:
     virtual ~StationStore() = default;
@@ -58,8 +60,11 @@ class StationStore {
     // ---- Settings ----
     // The whole settings table; empty when it is empty or cannot be read.
     virtual SettingsMap load_settings() = 0;
-    // Writes all pairs in one transaction; a failure leaves the table as it was.
-    virtual OperationResult save_settings(std::span<const SettingPair> pairs) = 0;
+    // Writes all pairs in one transaction; a failure leaves the table as it was. `Brief` waits
+    // for another writer (an EiBi import, another program) no longer than a part of a frame and
+    // fails while it holds the store; `UntilFree` waits for it to finish, as the exit does.
+    virtual OperationResult save_settings(std::span<const SettingPair> pairs,
+                                          SettingsSaveWait wait) = 0;
 };
 
 } // namespace kovarel

@@ -5,6 +5,11 @@
 
 namespace kovarel {
 
+namespace {
+// "4294967295.4294967295.4294967295", with room for a "+" before each number.
+constexpr std::size_t kLongestVersionText = 3 * 11 + 2;
+} // namespace
+
 bool is_newer(const ProgramVersion& candidate, const ProgramVersion& than) {
     return std::tie(candidate.major, candidate.minor, candidate.patch) >
            std::tie(than.major, than.minor, than.patch);
@@ -44,7 +49,8 @@ std::optional<ProgramVersion> parse_version(std::string_view text) {
     return ProgramVersion{numbers[0], numbers[1], numbers[2]};
 }
 
-std::optional<InstallerOffer> newest_installer(std::string_view page, const ProgramVersion& installed) {
+std::optional<InstallerOffer> newest_installer(std::string_view page,
+                                               const ProgramVersion& installed) {
     ProgramVersion best = installed;
     bool found = false;
     std::size_t position = 0;
@@ -52,11 +58,16 @@ std::optional<InstallerOffer> newest_installer(std::string_view page, const Prog
         const auto prefix = page.find(installer_prefix, position);
         if (prefix == std::string_view::npos) break;
         position = prefix + installer_prefix.size();
-        const auto suffix = page.find(installer_suffix, position);
-        if (suffix == std::string_view::npos) continue; // the next search finds nothing usable
+        // A version is at most three 10-digit numbers and two dots: the ".exe" is looked for
+        // only that far, so each prefix costs a bounded search and the scan stays linear in
+        // the page's length however many prefixes it holds.
+        const std::string_view after =
+            page.substr(position, kLongestVersionText + installer_suffix.size());
+        const auto suffix = after.find(installer_suffix);
+        if (suffix == std::string_view::npos) continue;
         // The search goes on just after this prefix, so a later prefix that lies before this
         // ".exe" is still looked at.
-        const auto candidate = parse_version(page.substr(position, suffix - position));
+        const auto candidate = parse_version(after.substr(0, suffix));
         if (candidate && is_newer(*candidate, best)) {
             best = *candidate;
             found = true;

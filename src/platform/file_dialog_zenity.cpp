@@ -3,6 +3,7 @@
 #include "platform/file_dialog.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,7 +24,9 @@ std::optional<std::string> choose_file_to_open(const std::string& filter_name,
     argv.push_back(nullptr);
 
     int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0) return std::nullopt;
+    // Close-on-exec: a browser started meanwhile by another thread must not keep the write end,
+    // or this read would wait for the browser to exit. The child's dup2 copy stays open.
+    if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return std::nullopt;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);

@@ -34,7 +34,12 @@ struct OpenResult {
     std::string error;                // the system's message when port is null
 };
 
+// Opens the port for this program alone: when another program (or another console) holds it,
+// the error is port_in_use_text(name) rather than a shared line whose frames interleave.
 OpenResult open_serial_port(const std::string& name, std::uint32_t baud);
+inline std::string port_in_use_text(const std::string& name) {
+    return "Port " + name + " déjà utilisé par un autre programme";
+}
 
 // The ports found, or the system's message when it could not be asked at all.
 struct PortListResult {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -91,7 +92,16 @@ OpenResult open_serial_port(const std::string& name, std::uint32_t baud) {
     const speed_t speed = speed_for(baud);
     if (speed == B0) return {nullptr, system_message(EINVAL)};
     const int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == EBUSY) return {nullptr, port_in_use_text(name)};
     if (fd < 0) return {nullptr, system_message(errno)};
+    // TIOCEXCL makes the kernel refuse later opens of the line, but not to a privileged
+    // program; the advisory lock is what another console (or minicom, or Hamlib) checks.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return {nullptr, error == EWOULDBLOCK ? port_in_use_text(name) : system_message(error)};
+    }
+    ::ioctl(fd, TIOCEXCL);
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         const int error = errno;

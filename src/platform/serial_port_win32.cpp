@@ -85,7 +85,13 @@ OpenResult open_serial_port(const std::string& name, std::uint32_t baud) {
     const std::wstring path = L"\\\\.\\" + widen(name);
     HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return {nullptr, system_message(GetLastError())};
+    if (handle == INVALID_HANDLE_VALUE) {
+        // The port is opened without sharing: a second opener is refused with one of these.
+        const DWORD error = GetLastError();
+        if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
+            return {nullptr, port_in_use_text(name)};
+        return {nullptr, system_message(error)};
+    }
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     if (!GetCommState(handle, &dcb)) {

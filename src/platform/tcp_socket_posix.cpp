@@ -53,7 +53,9 @@ class PosixTcpListener final : public TcpListener {
     ~PosixTcpListener() override { ::close(fd_); }
 
     std::unique_ptr<TcpStream> accept() override {
-        const int fd = ::accept(fd_, nullptr, nullptr);
+        // Not inherited by the programs the console starts (the browser, the file dialog): a
+        // child holding a client's socket would keep the connection open after we close it.
+        const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) return nullptr;
         if (!set_non_blocking(fd)) {
             ::close(fd);

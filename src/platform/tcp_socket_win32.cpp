@@ -67,6 +67,9 @@ class WinTcpListener final : public TcpListener {
     std::unique_ptr<TcpStream> accept() override {
         const SOCKET s = ::accept(socket_, nullptr, nullptr);
         if (s == INVALID_SOCKET) return nullptr;
+        // Not inherited by the programs the console starts: a child holding a client's socket
+        // would keep the connection open after we close it.
+        SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
         if (!set_non_blocking(s)) {
             closesocket(s);
             return nullptr;
@@ -109,7 +112,8 @@ std::optional<std::string> start_winsock() {
 
 ListenResult listen_on_loopback(std::uint16_t port) {
     if (auto error = start_winsock()) return {nullptr, *error};
-    const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    const SOCKET s = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
+                                WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
     if (s == INVALID_SOCKET) return {nullptr, winsock_message(WSAGetLastError())};
     // Windows lets a second program take a port bound without this; refuse that instead.
     const BOOL exclusive = TRUE;

@@ -264,21 +264,27 @@ TEST(CatBridge, ClientBacklogIsRefusedBeyondTheLimitButAReleaseAlwaysGoesThrough
     };
     const auto ack = hex("FE FE E0 94 FB FD");
     const auto refused = hex("FE FE E0 94 FA FD");
-    for (std::uint64_t i = 0; i < peer_backlog_limit; ++i)
+    const auto key = hex("FE FE 94 E0 1C 00 01 FD");
+    // Frequency sets replace the one still waiting: they never fill the backlog.
+    for (std::uint64_t i = 0; i < peer_backlog_limit + 4; ++i)
         EXPECT_EQ(rig.bridge->answer(set(7'000 + i)), ack) << i;
+    for (std::uint64_t i = 1; i < peer_backlog_limit; ++i)
+        EXPECT_EQ(rig.bridge->answer(key), ack) << i;
     // Nothing taken by the worker yet: further requests are refused and leave the view alone.
     EXPECT_EQ(rig.bridge->answer(set(7'100)), refused);
     EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 25 00 00 00 20 07 00 FD")), refused);
-    EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 1C 00 01 FD")), refused);
-    EXPECT_EQ(rig.bridge->frequency(), 7'000'000 + (peer_backlog_limit - 1) * 1000);
+    EXPECT_EQ(rig.bridge->answer(key), refused);
+    EXPECT_EQ(rig.bridge->frequency(), 7'000'000 + (peer_backlog_limit + 3) * 1000);
     EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 1C 00 00 FD")), ack);
     // Reads are still answered.
     EXPECT_EQ(rig.bridge->answer(hex("FE FE 94 E0 04 FD")), hex("FE FE E0 94 04 01 01 FD"));
 
     auto queued = rig.queued();
     ASSERT_EQ(queued.size(), peer_backlog_limit + 1);
-    for (std::size_t i = 0; i < peer_backlog_limit; ++i)
-        EXPECT_EQ(std::get<cmd::SetFrequency>(queued[i]).hz, 7'000'000 + i * 1000) << i;
+    EXPECT_EQ(std::get<cmd::SetFrequency>(queued.front()).hz,
+              7'000'000 + (peer_backlog_limit + 3) * 1000) << "the last set, once";
+    for (std::size_t i = 1; i < peer_backlog_limit; ++i)
+        EXPECT_TRUE(std::get<cmd::SetPtt>(queued[i]).transmit) << i;
     EXPECT_FALSE(std::get<cmd::SetPtt>(queued.back()).transmit);
     // Once the worker has taken them, the client is served again.
     EXPECT_EQ(rig.bridge->answer(set(7'100)), ack);
@@ -291,7 +297,7 @@ TEST(CatBridge, PortNameOfOnlySpacesMeansNoBridge) {
     EXPECT_FALSE(bridge_port_name(""));
 }
 
-TEST(CatBridgeLoop, AnswersWholeFramesDrainsReportsAndEndsQuietlyOnReadError) {
+TEST(CatBridgeLoop, AnswersWholeFramesDrainsReportsAndEndsQuietlyOnReadErrorReleasingItsKeying) {
     kovarel::testing::VirtualClock clock;
     auto line = std::make_shared<kovarel::testing::ScriptedPort::Shared>();
     line->clock = &clock;
@@ -310,9 +316,13 @@ TEST(CatBridgeLoop, AnswersWholeFramesDrainsReportsAndEndsQuietlyOnReadError) {
     ASSERT_EQ(line->written.size(), 2u);
     EXPECT_EQ(line->written[0].bytes, hex("FE FE E0 94 03 00 00 65 03 00 FD"));
     EXPECT_EQ(line->written[1].bytes, hex("FE FE E0 94 FB FD"));
+    // The bridge ends releasing what its program keyed.
     LinkCommand queued;
     ASSERT_EQ(command_rx.try_receive(queued), ReceiveStatus::Item);
     EXPECT_TRUE(std::get<cmd::SetPtt>(queued).transmit);
+    ASSERT_EQ(command_rx.try_receive(queued), ReceiveStatus::Item);
+    EXPECT_FALSE(std::get<cmd::SetPtt>(queued).transmit);
+    EXPECT_NE(command_rx.try_receive(queued), ReceiveStatus::Item);
     // The bridge's queue end is gone with it: later reports are simply not delivered.
     EXPECT_FALSE(event_tx.send(ev::Frequency{7'000'000}));
 }

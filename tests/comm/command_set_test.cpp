@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -239,7 +240,7 @@ TEST(ReplyDecoding, DataFlagReadFromTheRadioReachesTheModeReport) {
           {"FE FE E0 94 04 01 02 FD", ev::Mode{2, OperatingMode::Usb, true}},
           {"FE FE E0 94 26 00 00 00 01 FD", ev::Mode{1, OperatingMode::Lsb, false}},
           {"FE FE E0 94 04 00 01 FD", ev::Mode{1, OperatingMode::Lsb, false}},
-          {"FE FE E0 94 26 01 01 01 02 FD", std::nullopt}}}, // the other VFO
+          {"FE FE E0 94 26 01 01 01 02 FD", std::nullopt}}}, // the other VFO: no mode report
         {radio_models[3], // IC-7100: 1A 06, data flag and data filter
          {{"FE FE E0 88 1A 06 01 03 FD", std::nullopt},     // no mode read yet
           {"FE FE E0 88 04 01 02 FD", ev::Mode{2, OperatingMode::Usb, true}},
@@ -253,7 +254,9 @@ TEST(ReplyDecoding, DataFlagReadFromTheRadioReachesTheModeReport) {
         for (const Step& step : c.steps) {
             const auto events = decode(decoder, state, step.frame);
             if (!step.expected) {
-                EXPECT_TRUE(events.empty()) << step.frame;
+                EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const LinkEvent& e) {
+                    return std::holds_alternative<ev::Mode>(e);
+                })) << step.frame;
                 continue;
             }
             ASSERT_EQ(events.size(), 1u) << step.frame;

@@ -93,9 +93,11 @@ struct WorkerRig {
     std::unique_ptr<LinkWorker> worker;
 
     explicit WorkerRig(const RadioModel& model = radio_models[0], bool with_bridge = false,
-                       bool with_network = false) {
+                       bool with_network = false,
+                       std::chrono::seconds tx_timeout = LinkContext{}.tx_timeout) {
         port->clock = &clock;
         auto [ends, context] = make_link(std::make_unique<ScriptedPort>(port), model, 115200);
+        context.tx_timeout = tx_timeout;
         commands = ends.commands;
         events = std::move(ends.events);
         stop = ends.stop;

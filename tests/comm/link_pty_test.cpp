@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 
+#include <filesystem>
+
 #include "comm/link_worker.h"
 #include "sim_process.h"
 
@@ -123,4 +125,26 @@ TEST(LinkOverPty, DisconnectWhileTransmittingReleasesPttBeforeThePortCloses) {
     for (const auto& frame : sim.frames("RX"))
         if (frame.rfind("FE FE 94 E0 1C 00 0", 0) == 0) last_ptt = frame;
     EXPECT_EQ(last_ptt, "FE FE 94 E0 1C 00 00 FD");
+}
+
+// A second console on the same port, by its real name or through the simulator's link, is
+// refused with the operator's message; the first keeps its link, and the port is free again
+// once the first has let it go.
+TEST(LinkOverPty, SecondOpenOfTheSamePortIsRefusedAndTheFirstKeepsItsLink) {
+    SimProcess sim({"--model", "IC-7300"});
+    {
+        Connection link(sim.port());
+        ASSERT_TRUE(link.wait_for(is_frequency, 5s));
+        const std::string real_name = std::filesystem::read_symlink(sim.port()).string();
+        for (const std::string& name : {sim.port(), real_name}) {
+            const OpenResult second = open_serial_port(name, 115200);
+            EXPECT_FALSE(second.port) << name;
+            EXPECT_EQ(second.error, "Port " + name + " déjà utilisé par un autre programme");
+        }
+        const auto heard = sim.frames("RX").size();
+        EXPECT_FALSE(link.wait_for(is_error, 1s)) << "the first link goes on";
+        EXPECT_TRUE(link.wait_for(is_frequency, 5s));
+        EXPECT_GT(sim.frames("RX").size(), heard);
+    }
+    EXPECT_TRUE(open_serial_port(sim.port(), 115200).port) << "free once the first closed it";
 }

@@ -90,9 +90,11 @@ TEST(LinkWorker, ReceivePlanRatesAndSlowRotationOrder) {
     EXPECT_GE(slow.size(), 60u);
     EXPECT_LE(slow.size(), 67u);
     const auto slow_rotation = slow_rotation_for(radio_models[0]);
-    ASSERT_GE(slow.size(), slow_rotation.size() + 1);
+    std::vector<SlowPollEntry> cycle(slow_rotation.begin(), slow_rotation.end());
+    cycle.insert(cycle.end(), unselected_vfo_reads.begin(), unselected_vfo_reads.end());
+    ASSERT_GE(slow.size(), cycle.size() + 1);
     for (std::size_t i = 0; i < slow.size(); ++i) {
-        const auto& entry = slow_rotation[i % slow_rotation.size()];
+        const auto& entry = cycle[i % cycle.size()];
         Bytes expected = build_command(0x94, entry.command, entry.sub_command,
                                        std::span(entry.data.data(), entry.data_length));
         EXPECT_EQ(slow[i], expected) << "slow poll " << i;
@@ -137,6 +139,105 @@ TEST(LinkWorker, DataFlagIsReadWithTheModelsCommand) {
             << model.short_name;
         EXPECT_TRUE(std::equal(rotation.begin(), rotation.end() - 1, reference.begin()))
             << model.short_name;
+    }
+}
+
+// The VFO not selected is read after the rotation where the model addresses it; the IC-7100
+// has no such read, and its rotation is the common one alone.
+TEST(LinkWorker, UnselectedVfoIsReadWhereTheModelAddressesIt) {
+    for (const auto& model : radio_models) {
+        WorkerRig rig(model);
+        rig.acknowledge_everything(model.civ_address);
+        rig.worker->start();
+        ASSERT_TRUE(rig.run_until(8200ms)) << model.short_name; // two cycles, not three
+        std::vector<Bytes> reads;
+        for (const auto& w : rig.port->written)
+            if ((w.bytes[4] == 0x25 || w.bytes[4] == 0x26) && w.bytes[5] == 0x01)
+                reads.push_back(w.bytes);
+        const auto a = model.civ_address;
+        const std::vector<Bytes> expected =
+            model.has_vfo_commands
+                ? std::vector<Bytes>{build_command(a, 0x25, 0x01), build_command(a, 0x26, 0x01),
+                                     build_command(a, 0x25, 0x01), build_command(a, 0x26, 0x01)}
+                : std::vector<Bytes>{};
+        EXPECT_EQ(reads, expected) << model.short_name;
+    }
+}
+
+TEST(LinkWorker, UnselectedVfoRepliesAreReported) {
+    WorkerRig rig;
+    rig.port->inbound.push_back(hex("FE FE E0 94 25 01 00 60 13 10 00 FD"));
+    rig.port->inbound.push_back(hex("FE FE E0 94 26 01 03 00 02 FD"));
+    rig.port->inbound.push_back(hex("FE FE E0 94 26 01 01 01 01 FD"));
+    rig.worker->start();
+    ASSERT_TRUE(rig.run_until(300ms));
+    std::vector<std::string> seen;
+    for (const auto& e : rig.drain()) {
+        if (const auto* f = std::get_if<ev::UnselectedFrequency>(&e))
+            seen.push_back("frequency " + std::to_string(f->hz));
+        if (const auto* m = std::get_if<ev::UnselectedMode>(&e))
+            seen.push_back("mode " + std::string(mode_name(m->mode)) + " " +
+                           std::to_string(m->filter) + (m->data ? " data" : ""));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"frequency 10136000", "mode CW 2", "mode USB 1 data"}));
+}
+
+// A set on the VFO not selected is one group of frames: nothing the worker polls may come
+// between the exchange and the exchange back, or the radio's reply would describe the other VFO.
+TEST(LinkWorker, UnselectedVfoSetsAreUninterruptedGroups) {
+    struct Case {
+        const RadioModel& model;
+        LinkCommand command;
+        std::vector<std::string> group;
+    };
+    const RadioModel& ic7300 = radio_models[0];
+    const RadioModel& ic705 = radio_models[1];
+    const RadioModel& ic9700 = radio_models[2];
+    const RadioModel& ic7100 = radio_models[3];
+    const RadioModel& ic7610 = radio_models[4];
+    const std::vector<Case> cases{
+        {ic7300, cmd::SetUnselectedFrequency{14'076'000}, {"FE FE 94 E0 25 01 00 60 07 14 00 FD"}},
+        {ic705, cmd::SetUnselectedFrequency{144'174'000}, {"FE FE A4 E0 25 01 00 40 17 44 01 FD"}},
+        {ic9700, cmd::SetUnselectedMode{2, OperatingMode::Usb, true}, {"FE FE A2 E0 26 01 01 01 02 FD"}},
+        {ic7610, cmd::SetUnselectedMode{1, OperatingMode::Cw, false}, {"FE FE 98 E0 26 01 03 00 01 FD"}},
+        {ic7100, cmd::SetUnselectedFrequency{14'076'000},
+         {"FE FE 88 E0 07 B0 FD", "FE FE 88 E0 05 00 60 07 14 00 FD", "FE FE 88 E0 07 B0 FD"}},
+        {ic7100, cmd::SetUnselectedMode{1, OperatingMode::Usb, true},
+         {"FE FE 88 E0 07 B0 FD", "FE FE 88 E0 06 01 01 FD", "FE FE 88 E0 1A 06 01 01 FD",
+          "FE FE 88 E0 07 B0 FD"}},
+        {ic7100, cmd::SetUnselectedMode{3, OperatingMode::Lsb, false},
+         {"FE FE 88 E0 07 B0 FD", "FE FE 88 E0 06 00 03 FD", "FE FE 88 E0 1A 06 00 00 FD",
+          "FE FE 88 E0 07 B0 FD"}},
+    };
+    for (const auto& c : cases) {
+        WorkerRig rig(c.model, false, true);
+        rig.acknowledge_everything(c.model.civ_address);
+        rig.worker->start();
+        ASSERT_TRUE(rig.run_until(1s));
+        // Sent by a client of the network server, while every poll timer is due.
+        ASSERT_TRUE(rig.network->commands.send(c.command));
+        ASSERT_TRUE(rig.run_until(2s));
+        const auto& written = rig.port->written;
+        const auto first = std::find_if(written.begin(), written.end(), [&](const WrittenFrame& w) {
+            return w.bytes == hex(c.group.front());
+        });
+        ASSERT_NE(first, written.end()) << c.model.short_name;
+        ASSERT_LE(static_cast<std::size_t>(written.end() - first), written.size());
+        std::vector<std::string> group;
+        for (auto w = first; w != written.end() && group.size() < c.group.size(); ++w) {
+            std::string text;
+            for (const auto b : w->bytes) {
+                static const char* digits = "0123456789ABCDEF";
+                text += std::string(text.empty() ? "" : " ") + digits[b >> 4] + digits[b & 15];
+            }
+            group.push_back(text);
+        }
+        EXPECT_EQ(group, c.group) << c.model.short_name;
+        if (c.group.size() > 1) {
+            EXPECT_GE((first + static_cast<std::ptrdiff_t>(c.group.size()) - 1)->at - first->at,
+                      group_frame_gap * static_cast<int>(c.group.size() - 1))
+                << "the radio is given time to act on each frame";
+        }
     }
 }
 
@@ -296,7 +397,8 @@ TEST(LinkWorker, NoiseOnTheLineNeverStopsTheLink) {
     EXPECT_FALSE(link_error(rig.drain()));
 }
 
-TEST(LinkWorker, RadioFallingSilentWhileTransmittingIsAskedToReleasePttBeforeTheLinkEnds) {
+// Whatever the worker believes: its belief may be 80 ms old.
+TEST(LinkWorker, RadioFallingSilentIsAskedOnceToReleasePttBeforeTheLinkEnds) {
     for (const bool transmitting : {true, false}) {
         WorkerRig rig;
         rig.acknowledge_everything();
@@ -311,11 +413,7 @@ TEST(LinkWorker, RadioFallingSilentWhileTransmittingIsAskedToReleasePttBeforeThe
         std::vector<WrittenFrame> releases;
         for (const auto& w : between(rig.port->written, silent_from, 10s))
             if (is_query(w, {0x1C, 0x00, 0x00})) releases.push_back(w);
-        if (!transmitting) {
-            EXPECT_TRUE(releases.empty());
-            continue;
-        }
-        ASSERT_EQ(releases.size(), 1u) << "one attempt";
+        ASSERT_EQ(releases.size(), 1u) << "one attempt, transmitting " << transmitting;
         // The last acknowledgement came during the pass before `silent_from`.
         EXPECT_GE(releases[0].at, silent_from + silence_limit - 100ms);
         EXPECT_EQ(rig.port->written.back().bytes, hex("FE FE 94 E0 1C 00 00 FD"))

@@ -5,11 +5,16 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <unistd.h>
 
 #include "comm/link_worker.h"
 #include "comm/network_cat_server.h"
@@ -153,7 +158,86 @@ bool sim_receives(kovarel::testing::SimProcess& sim, ServedLink& link, const std
     return false;
 }
 
+std::string frame_text(const Bytes& bytes) {
+    std::string text;
+    for (const auto b : bytes) {
+        static const char* digits = "0123456789ABCDEF";
+        text += std::string(text.empty() ? "" : " ") + digits[b >> 4] + digits[b & 15];
+    }
+    return text;
+}
+
+// Every query the worker polls an IC-7300 with: what the radio receives when nobody asks it
+// for anything.
+std::vector<std::string> worker_polls() {
+    std::vector<std::string> polls;
+    const auto add = [&](std::uint8_t command, std::optional<std::uint8_t> sub,
+                         std::span<const std::uint8_t> data = {}) {
+        polls.push_back(frame_text(build_command(0x94, command, sub, data)));
+    };
+    for (const auto& e : slow_rotation)
+        add(e.command, e.sub_command, std::span(e.data.data(), e.data_length));
+    for (const auto& e : unselected_vfo_reads)
+        add(e.command, e.sub_command, std::span(e.data.data(), e.data_length));
+    for (const auto meter : receive_meters)
+        add(0x15, meter);
+    add(0x1C, 0x00);
+    return polls;
+}
+
+// Until the server answers VFO B's frequency with `hz`, read with 25 01 in the slow rotation.
+bool server_knows_vfo_b(ServedLink& link, const std::string& hz) {
+    for (int i = 0; i < 100; ++i) {
+        RawClient client(link.port);
+        client.send("V VFOB\nf\n");
+        if (client.read_lines(2) == "RPRT 0\n" + hz + "\n") return true;
+        client.close();
+        link.drain_for(100ms);
+    }
+    return false;
+}
+
 } // namespace
+
+// WSJT-X with split "Rig" at a band change: the transmit VFO is set where the radio does not
+// show it, with 25 01 and 26 01, and never by switching VFO.
+TEST(NetworkCatWithRigctl, SplitIsCarriedOutOnTheVfoNotShown) {
+    kovarel::testing::SimProcess sim({"--vfo-b", "14080000"});
+    ServedLink link(sim.port());
+    ASSERT_TRUE(server_knows_vfo_b(link, "14080000"));
+    const std::size_t before = sim.frames("RX").size();
+    const auto output =
+        run_rigctl(link, "F 14074000 S 1 VFOB V VFOB f V VFOA X PKTUSB -1 I 14076000 i x s");
+    EXPECT_EQ(output, "14080000\n14076000\nPKTUSB\n3000\n1\nVFOB\n") << output;
+    ASSERT_TRUE(sim_receives(sim, link, "FE FE 94 E0 25 01 00 60 07 14 00 FD", before));
+    const auto received = sim.frames("RX");
+    const auto end = static_cast<std::ptrdiff_t>(received.size());
+    EXPECT_LT(position(received, "FE FE 94 E0 0F 01 FD", before), end) << "split on";
+    EXPECT_LT(position(received, "FE FE 94 E0 26 01 01 01 01 FD", before), end)
+        << "USB with data, filter 1, on VFO B";
+    for (std::size_t i = before; i < received.size(); ++i)
+        EXPECT_FALSE(received[i].rfind("FE FE 94 E0 07 ", 0) == 0 &&
+                     received[i] != "FE FE 94 E0 07 FD")
+            << "a VFO switch: " << received[i];
+    EXPECT_EQ(sim.tuning(), "state A 14074000 01 1 0 B 14076000 01 1 1 selected A split 1");
+}
+
+// Hamlib's own open and WSJT-X's reads of both VFOs are answered from the server's copy: the
+// radio receives nothing but the worker's polls.
+TEST(NetworkCatWithRigctl, OpeningAClientSendsNothingToTheRadio) {
+    kovarel::testing::SimProcess sim({"--vfo-b", "7074000,LSB"});
+    ServedLink link(sim.port());
+    ASSERT_TRUE(server_knows_vfo_b(link, "7074000"));
+    const std::size_t before = sim.frames("RX").size();
+    const auto output = run_rigctl(link, "V VFOB f m V VFOA f m s v");
+    EXPECT_EQ(output, "7074000\nLSB\n3000\n14074000\nUSB\n3000\n0\nVFOA\nVFOA\n") << output;
+    EXPECT_TRUE(link.drain_for(300ms));
+    const auto polls = worker_polls();
+    const auto received = sim.frames("RX");
+    for (std::size_t i = before; i < received.size(); ++i)
+        EXPECT_NE(std::find(polls.begin(), polls.end(), received[i]), polls.end())
+            << "not a poll: " << received[i];
+}
 
 TEST(NetworkCatWithRigctl, ReadsTunesSetsModeAndKeysTheRadio) {
     kovarel::testing::SimProcess sim;
@@ -185,7 +269,7 @@ TEST(NetworkCatWithRigctl, LongAndExtendedFormsAnswerAsRigctld) {
     ASSERT_TRUE(link.drain_for(1s));
     RawClient client(link.port);
     ASSERT_TRUE(client.connected());
-    client.send("+\\get_freq\n\\get_powerstat\n\\chk_vfo\n+\\set_freq 7100000\nX\n");
+    client.send("+\\get_freq\n\\get_powerstat\n\\chk_vfo\n+\\set_freq 7100000\nG UP\n");
     EXPECT_EQ(client.read_lines(8),
               "get_freq:\nFrequency: 14074000\nRPRT 0\n1\n0\nset_freq: 7100000\nRPRT 0\nRPRT -4\n");
     EXPECT_TRUE(sim_receives(sim, link, "FE FE 94 E0 05 00 00 10 07 00 FD"));
@@ -296,4 +380,136 @@ TEST(NetworkCatOverPty, LinkLossEndsTheServer) {
     for (int i = 0; i < 200 && link.drain_for(20ms); ++i) {
     }
     EXPECT_TRUE(client.closed_by_server()) << "the worker ended, so did the server";
+}
+
+namespace {
+
+// What a browser sends for a no-cors POST of "F 7100000\nT 1\n" to the server.
+constexpr const char* browser_post_bytes =
+    "POST / HTTP/1.1\r\nHost: 127.0.0.1:4532\r\nConnection: keep-alive\r\nContent-Length: 14\r\n"
+    "Origin: null\r\nContent-Type: text/plain;charset=UTF-8\r\nAccept: */*\r\n\r\n"
+    "F 7100000\nT 1\n";
+
+std::size_t resident_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
+
+TEST(NetworkCatWithRigctl, WebPageRequestIsClosedAndNothingReachesTheRadio) {
+    kovarel::testing::SimProcess sim;
+    ServedLink link(sim.port());
+    ASSERT_TRUE(link.drain_for(1s));
+    RawClient page(link.port);
+    ASSERT_TRUE(page.connected());
+    page.send(browser_post_bytes);
+    EXPECT_TRUE(page.closed_by_server());
+    EXPECT_TRUE(link.drain_for(300ms));
+    for (const std::string& frame : sim.frames("RX")) {
+        EXPECT_NE(frame.rfind("FE FE 94 E0 05 ", 0), 0u) << "a frequency set: " << frame;
+        EXPECT_NE(frame, "FE FE 94 E0 1C 00 01 FD") << "a keying";
+    }
+    EXPECT_EQ(run_rigctl(link, "f"), "14074000\n") << "Hamlib clients are still served";
+}
+
+// One client sends 10 MB of "T0\n", reading its answers as it goes (16 KB at a time, so its
+// unread answers never reach the server's limit), and goes on until a second client's frequency
+// has reached the radio: that one lands during the flood by construction.
+TEST(NetworkCatWithRigctl, ReleaseFloodKeepsMemoryBoundedAndOtherClientsServed) {
+    kovarel::testing::SimProcess sim;
+    ServedLink link(sim.port());
+    ASSERT_TRUE(link.drain_for(1s));
+    constexpr std::size_t flood_bytes = 10'000'000;
+    constexpr std::size_t give_up_bytes = 60'000'000;
+    const std::string chunk = [] {
+        std::string text;
+        for (int i = 0; i < 5461; ++i)
+            text += "T0\n";
+        return text;
+    }();
+    std::atomic<std::size_t> sent{0};
+    std::atomic<bool> other_done{false};
+    std::atomic<bool> flood_ok{true};
+    const std::size_t before = resident_bytes();
+    std::thread flood([&] {
+        RawClient flooder(link.port);
+        const std::size_t answers_per_chunk = 5461;
+        while ((sent < flood_bytes || !other_done) && sent < give_up_bytes) {
+            if (!flooder.send(chunk)) {
+                flood_ok = false;
+                return;
+            }
+            const std::string answers = flooder.read_lines(answers_per_chunk);
+            if (static_cast<std::size_t>(std::count(answers.begin(), answers.end(), '\n')) !=
+                answers_per_chunk) {
+                flood_ok = false;
+                return;
+            }
+            sent += chunk.size();
+        }
+    });
+    std::size_t peak = before;
+    while (sent < flood_bytes / 5 && flood_ok)
+        link.drain_for(5ms);
+    RawClient other(link.port);
+    const auto asked = std::chrono::steady_clock::now();
+    other.send("F 7074000\n");
+    const std::string answer = other.read_lines(1);
+    const auto answered = std::chrono::steady_clock::now();
+    bool reached = false;
+    std::chrono::steady_clock::time_point reached_at{};
+    while (flood_ok && sent < give_up_bytes && !reached && answer == "RPRT 0\n") {
+        peak = std::max(peak, resident_bytes());
+        for (const auto& frame : sim.frames("RX"))
+            reached = reached || frame == "FE FE 94 E0 05 00 40 07 07 00 FD";
+        reached_at = std::chrono::steady_clock::now();
+        if (!reached) link.drain_for(10ms);
+    }
+    other_done = true;
+    while (sent < flood_bytes && flood_ok) {
+        peak = std::max(peak, resident_bytes());
+        link.drain_for(10ms);
+    }
+    flood.join();
+    peak = std::max(peak, resident_bytes());
+    const auto ms = [](auto span) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
+    };
+    std::printf("[ figure ] release flood: %zu bytes of T0 sent, RSS %zu KiB before, peak growth "
+                "%zd KiB; second client's F answered in %lld ms, reached the radio's log in "
+                "%lld ms\n",
+                sent.load(), before / 1024,
+                static_cast<std::ptrdiff_t>(peak - before) / 1024, ms(answered - asked),
+                ms(reached_at - asked));
+    EXPECT_TRUE(flood_ok) << "every T0 was answered and the flooder never closed";
+    EXPECT_EQ(answer, "RPRT 0\n") << "the second client is not refused";
+    EXPECT_TRUE(reached) << "the second client's frequency reached the radio during the flood";
+    EXPECT_GE(sent.load(), flood_bytes);
+    EXPECT_LT(peak - before, 8u << 20) << "resident memory grows by less than 8 MiB";
+}
+
+// A program the console starts (the browser, the file dialog) must not hold a client's socket:
+// the client would never see the server close it.
+TEST(NetworkCatSockets, ClosedClientSeesTheCloseWhileAChildProgramRuns) {
+    auto bound = listen_on_loopback(0);
+    ASSERT_TRUE(bound.listener) << bound.error;
+    RawClient client(bound.listener->port());
+    ASSERT_TRUE(client.connected());
+    std::unique_ptr<TcpStream> stream;
+    for (int i = 0; i < 300 && !stream; ++i) {
+        stream = bound.listener->accept();
+        if (!stream) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(stream);
+    std::string sleep_name = "sleep", seconds = "60";
+    char* argv[] = {sleep_name.data(), seconds.data(), nullptr};
+    pid_t child = -1;
+    ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, argv, environ), 0);
+    stream.reset();
+    EXPECT_TRUE(client.closed_by_server()) << "the child kept the accepted socket open";
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "comm/rigctl_session.h"
@@ -24,6 +25,11 @@ std::string describe(const LinkCommand& command) {
                 return std::string("SelectVfo ") + (c.vfo_b ? "B" : "A");
             if constexpr (std::is_same_v<T, cmd::SetSplit>)
                 return std::string("SetSplit ") + (c.on ? "on" : "off");
+            if constexpr (std::is_same_v<T, cmd::SetUnselectedFrequency>)
+                return "SetUnselectedFrequency " + std::to_string(c.hz);
+            if constexpr (std::is_same_v<T, cmd::SetUnselectedMode>)
+                return "SetUnselectedMode " + std::string(mode_name(c.mode)) + " " +
+                       std::to_string(c.filter) + (c.data ? " data" : "");
             return "other";
         },
         command);
@@ -133,7 +139,53 @@ TEST(RigctlSession, AnswersAndQueuesAsNetRigctlExpects) {
         {"data PTT keys as well", {}, "\\set_ptt 3\n", "RPRT 0\n", "SetPtt on"},
         {"PTT out of range", {}, "T 4\n", "RPRT -1\n", ""},
         {"VFO read", {ev::Vfo{true}}, "v\n", "VFOB\n", ""},
-        {"VFO select", {}, "V VFOB\nv\n", "RPRT 0\nVFOB\n", "SelectVfo B"},
+        {"naming a VFO never switches the radio", {}, "V VFOB\nv\n", "RPRT 0\nVFOB\n", ""},
+        {"VFO B is read from its own copy, VFO A after it",
+         {ev::Frequency{14'074'000}, ev::UnselectedFrequency{14'076'000},
+          ev::UnselectedMode{2, OperatingMode::Usb, true}},
+         "V VFOB\nf\nm\nV VFOA\nf\nm\n",
+         "RPRT 0\n14076000\nPKTUSB\n2400\nRPRT 0\n14074000\nUSB\n3000\n",
+         ""},
+        {"VFO B while the radio shows VFO B is the selected one",
+         {ev::Vfo{true}, ev::Frequency{7'100'000}},
+         "V VFOB\nf\nF 7074000\n",
+         "RPRT 0\n7100000\nRPRT 0\n",
+         "SetFrequency 7074000"},
+        {"a set on the VFO not shown goes to it without a switch",
+         {},
+         "V VFOB\nF 7074000\nM CW 500\nf\nV VFOA\nf\n",
+         "RPRT 0\nRPRT 0\nRPRT 0\n7074000\nRPRT 0\n14074000\n",
+         "SetUnselectedFrequency 7074000; SetUnselectedMode CW 2"},
+        {"split frequency", {}, "I 14076000\ni\n", "RPRT 0\n14076000\n",
+         "SetUnselectedFrequency 14076000"},
+        {"split frequency read from the copy",
+         {ev::UnselectedFrequency{10'136'000}}, "\\get_split_freq\n", "10136000\n", ""},
+        {"split frequency, extended",
+         {},
+         "+\\set_split_freq 14076000\n+i\n",
+         "set_split_freq: 14076000\nRPRT 0\nget_split_freq:\nTX Frequency: 14076000\nRPRT 0\n",
+         "SetUnselectedFrequency 14076000"},
+        {"split frequency outside the range", {}, "I 145500000\n", "RPRT -1\n", ""},
+        {"split mode keeps the filter with -1",
+         {ev::UnselectedMode{2, OperatingMode::Usb, false}},
+         "X PKTUSB -1\nx\n",
+         "RPRT 0\nPKTUSB\n2400\n",
+         "SetUnselectedMode USB 2 data"},
+        {"split mode, extended",
+         {},
+         "+\\set_split_mode CW 500\n+x\n",
+         "set_split_mode: CW 500\nRPRT 0\nget_split_mode:\nTX Mode: CW\nTX Passband: 500\nRPRT 0\n",
+         "SetUnselectedMode CW 2"},
+        {"split mode the console cannot set", {}, "X RTTY 0\n", "RPRT -11\n", ""},
+        {"split mode without its passband", {}, "X USB\n", "RPRT -1\n", ""},
+        {"split mode read", {ev::UnselectedMode{1, OperatingMode::Lsb, false}}, "\\get_split_mode\n",
+         "LSB\n3000\n", ""},
+        {"split on, then the transmit VFO", {}, "S 1 VFOB\ns\n", "RPRT 0\n1\nVFOB\n", "SetSplit on"},
+        {"split set, extended",
+         {},
+         "+\\set_split_vfo 1 VFOB\n",
+         "set_split_vfo: 1 VFOB\nRPRT 0\n",
+         "SetSplit on"},
         {"current VFO changes nothing", {}, "V currVFO\n", "RPRT 0\n", ""},
         {"unknown VFO", {}, "V Sub\n", "RPRT -1\n", ""},
         {"split read", {ev::Split{true}}, "s\n", "1\nVFOB\n", ""},
@@ -142,7 +194,7 @@ TEST(RigctlSession, AnswersAndQueuesAsNetRigctlExpects) {
         {"power state", {}, "\\get_powerstat\n", "1\n", ""},
         {"mode never locked", {}, "\\get_lock_mode\n", "0\n", ""},
         {"VFO mode off", {}, "\\chk_vfo\n", "0\n", ""},
-        {"unknown short command", {}, "X\n", "RPRT -4\n", ""},
+        {"unknown short command", {}, "G UP\n", "RPRT -4\n", ""},
         {"unknown long command", {}, "\\get_level AF\n", "RPRT -4\n", ""},
         {"NUL byte", {}, std::string("f\0\n", 3), "RPRT -1\n", ""},
         {"binary garbage", {}, "\xff\xfe\x01\n", "RPRT -1\n", ""},
@@ -200,10 +252,17 @@ TEST(RigctlSession, KeyedFollowsThisClientsPtt) {
     EXPECT_FALSE(rig.session->keyed());
 }
 
+// Requests that never replace one another: split on and off.
+void fill_backlog(ServerRig& rig, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        ASSERT_EQ(rig.send(i % 2 == 0 ? "S 1 VFOB\n" : "S 0 VFOA\n"), "RPRT 0\n") << i;
+}
+
 TEST(RigctlSession, BacklogRefusesAllButAPttRelease) {
     ServerRig rig;
-    for (std::size_t i = 0; i < peer_backlog_limit; ++i)
-        ASSERT_EQ(rig.send("F 7074000\n"), "RPRT 0\n");
+    rig.send("F 7074000\n");
+    rig.queued();
+    fill_backlog(rig, peer_backlog_limit);
     EXPECT_EQ(rig.send("F 7000000\nf\n"), "RPRT -9\n7074000\n") << "a refused set is not read back";
     EXPECT_EQ(rig.send("T 1\n"), "RPRT -9\n");
     EXPECT_EQ(rig.send("M PKTUSB 0\n"), "RPRT -9\n");
@@ -218,9 +277,54 @@ TEST(RigctlSession, BacklogRefusesAllButAPttRelease) {
 
 TEST(RigctlSession, ModeSetNeedsRoomForBothCommands) {
     ServerRig rig;
-    for (std::size_t i = 0; i + 1 < peer_backlog_limit; ++i)
-        rig.send("F 7074000\n");
+    fill_backlog(rig, peer_backlog_limit - 1);
     EXPECT_EQ(rig.send("M PKTUSB 0\nm\n"), "RPRT -9\nUSB\n3000\n") << "neither half is queued";
+}
+
+// A burst of sets faster than the worker writes: each is accepted, the waiting one is replaced,
+// and what finally waits is the burst's last value, once.
+TEST(RigctlSession, BackToBackSetsReplaceTheWaitingOne) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string queued;
+    };
+    std::string twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve += "F " + std::to_string(21'080'000 - 500 * i) + "\n";
+    const std::vector<Case> cases{
+        {"twelve frequencies", twelve, "SetFrequency 21074500"},
+        {"frequencies and modes interleaved",
+         "F 7074000\nM USB 0\nF 7075000\nM PKTUSB 0\nF 7076000\n",
+         "SetFrequency 7076000; SetMode USB 1; SetDataMode on"},
+        {"split frequencies", "I 7076000\nI 7077000\nX CW 0\nX LSB 0\n",
+         "SetUnselectedFrequency 7077000; SetUnselectedMode LSB 1"},
+        {"a keying between two sets keeps both", "F 7074000\nT 1\nF 7075000\n",
+         "SetFrequency 7074000; SetPtt on; SetFrequency 7075000"},
+        {"a split change between two sets keeps both", "I 7074000\nS 1 VFOB\nI 7075000\n",
+         "SetUnselectedFrequency 7074000; SetSplit on; SetUnselectedFrequency 7075000"},
+        {"the selected VFO and the other are different kinds",
+         "F 7074000\nI 7075000\nF 7076000\n",
+         "SetFrequency 7076000; SetUnselectedFrequency 7075000"},
+    };
+    for (const auto& c : cases) {
+        ServerRig rig;
+        const std::string answers = rig.send(c.input);
+        const auto lines = static_cast<std::size_t>(std::count(c.input.begin(), c.input.end(), '\n'));
+        std::string all_accepted;
+        for (std::size_t i = 0; i < lines; ++i)
+            all_accepted += "RPRT 0\n";
+        EXPECT_EQ(answers, all_accepted) << c.name;
+        EXPECT_EQ(rig.queued(), c.queued) << c.name;
+    }
+}
+
+TEST(RigctlSession, ASetTakenByTheWorkerIsNotReplaced) {
+    ServerRig rig;
+    rig.send("F 7074000\n");
+    EXPECT_EQ(rig.queued(), "SetFrequency 7074000");
+    rig.send("F 7075000\nF 7076000\n");
+    EXPECT_EQ(rig.queued(), "SetFrequency 7076000");
 }
 
 TEST(RigctlDumpState, LayoutNetRigctlParses) {
@@ -252,6 +356,63 @@ TEST(HamlibModes, NamesRoundTrip) {
             ASSERT_TRUE(parsed);
             EXPECT_EQ(parsed->mode, mode);
             EXPECT_EQ(parsed->data, data && mode != OperatingMode::Cw && mode != OperatingMode::Am);
+        }
+    }
+}
+
+// What a browser sends for fetch('http://127.0.0.1:4532/', {method: 'POST', mode: 'no-cors',
+// body: 'F 7100000\nT 1\n'}), and what a <form enctype="text/plain"> sends.
+constexpr const char* browser_post =
+    "POST / HTTP/1.1\r\nHost: 127.0.0.1:4532\r\nConnection: keep-alive\r\nContent-Length: 14\r\n"
+    "Origin: null\r\nContent-Type: text/plain;charset=UTF-8\r\nAccept: */*\r\n\r\n"
+    "F 7100000\nT 1\n";
+constexpr const char* form_post =
+    "POST /x HTTP/1.1\r\nHost: localhost:4532\r\nContent-Type: text/plain\r\n\r\n"
+    "F 7100000\r\nT 1=\r\n";
+
+TEST(RigctlSession, HttpIsRefusedWholeAndHamlibLinesStillWork) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool refused;
+        std::string answers;
+        std::string queued;
+    };
+    const std::vector<Case> cases{
+        {"browser POST with a body", browser_post, true, "", ""},
+        {"text/plain form", form_post, true, "", ""},
+        {"browser GET", "GET /?F%207100000 HTTP/1.1\r\nHost: 127.0.0.1:4532\r\n\r\n", true, "", ""},
+        {"HTTP/2 preface", "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n", true, "", ""},
+        {"header line alone", "Host: 127.0.0.1\n", true, "", ""},
+        {"header without a space", "Content-Type:text/plain\n", true, "", ""},
+        {"commands before a header in the same read", "F 7100000\nT 1\nOrigin: null\n", true,
+         "", ""},
+        {"the request line split across reads is still judged whole", "", true, "", ""},
+        {"short forms", "F 7100000\nf\nT 0\nT 1\n", false, "RPRT 0\n7100000\nRPRT 0\nRPRT 0\n",
+         "SetFrequency 7100000; SetPtt off; SetPtt on"},
+        {"short form glued to its value, CRLF ends", "F7100000\r\nM USB 0\r\n", false,
+         "RPRT 0\nRPRT 0\n", "SetFrequency 7100000; SetMode USB 1; SetDataMode off"},
+        {"long forms", "\\set_freq 7100000\n\\get_freq\n\\chk_vfo\n\\get_powerstat\n", false,
+         "RPRT 0\n7100000\n0\n1\n", "SetFrequency 7100000"},
+        {"extended forms", "+\\get_freq\n;\\set_ptt 1\n", false,
+         "get_freq:\nFrequency: 14074000\nRPRT 0\nset_ptt: 1;RPRT 0\n", "SetPtt on"},
+        {"an unknown word with a colon later on the line", "X a:b\n", false, "RPRT -4\n", ""},
+    };
+    for (const auto& c : cases) {
+        ServerRig rig;
+        std::string answers;
+        if (std::string(c.name).starts_with("the request line split")) {
+            answers += rig.send("POST / HT");
+            answers += rig.send("TP/1.1\r\nF 7100000\nT 1\n");
+        } else {
+            answers = rig.send(c.bytes);
+        }
+        EXPECT_EQ(rig.session->refused_http(), c.refused) << c.name;
+        EXPECT_EQ(rig.session->finished(), c.refused) << c.name;
+        EXPECT_EQ(answers, c.answers) << c.name;
+        EXPECT_EQ(rig.queued(), c.queued) << c.name;
+        if (c.refused) {
+            EXPECT_EQ(rig.send("F 7000000\n"), "") << c.name << ": nothing after";
         }
     }
 }

@@ -24,7 +24,9 @@ public:
         std::filesystem::create_directories(dir_);
         link_ = (dir_ / "radio").string();
         log_ = (dir_ / "sim.log").string();
-        std::vector<std::string> args{KOVAREL_SIM_PATH, "--link", link_, "--log", log_};
+        control_ = (dir_ / "control").string();
+        std::vector<std::string> args{KOVAREL_SIM_PATH, "--link",    link_, "--log",
+                                      log_,             "--control", control_};
         args.insert(args.end(), extra_args.begin(), extra_args.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -51,6 +53,16 @@ public:
 
     const std::string& port() const { return link_; }
     void unplug() const { ::kill(pid_, SIGUSR1); }
+    // One line to the simulator's control FIFO ("knob 100 50 3000"); false when it cannot be
+    // written.
+    bool control(const std::string& line) const {
+        const int fd = ::open(control_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) return false;
+        const std::string text = line + "\n";
+        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(fd);
+        return written;
+    }
 
     // Logged frames, "RX" (what the simulator received) or "TX", as hex text "FE FE ..".
     std::vector<std::string> frames(const std::string& direction) const {
@@ -91,6 +103,7 @@ private:
     std::filesystem::path dir_;
     std::string link_;
     std::string log_;
+    std::string control_;
     pid_t pid_ = -1;
 };
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "database/csv_format.h"
 #include "database/station_database.h"
 #include "raw_sqlite.h"
@@ -76,7 +78,7 @@ TEST_F(CsvBackupTest, MemoriesExportWritesEscapedRowsAndImportsBackWithNewIds) {
 }
 
 TEST_F(CsvBackupTest, MemoriesImportReadsEachLineByTheFieldRules) {
-    write_file("in.csv", "c;first line is always skipped;1;AM\n"
+    write_file("in.csv", "category;name;frequency;mode;is_data;filter;preamp\n"
                          "c;four fields;7100000;USB\n"
                          "c;three fields;1\n"
                          "\n"
@@ -151,7 +153,7 @@ TEST_F(CsvBackupTest, SettingsRoundTripAndImportMergesLineByLine) {
     ASSERT_TRUE(import_settings_csv("settings_backup.csv").ok());
     EXPECT_EQ(db.load_settings(), (SettingsMap(pairs.begin(), pairs.end())));
 
-    write_file("merge.csv", "port_name;COM1\nport_name;COM7\nlonely\nnew_key;v;ignored\n");
+    write_file("merge.csv", "key;value\nport_name;COM1\nport_name;COM7\nlonely\nnew_key;v;ignored\n");
     ASSERT_TRUE(import_settings_csv("merge.csv").ok());
     EXPECT_EQ(db.load_settings(), (SettingsMap{{"port_name", "COM7"},
                                                {"theme", "Dark"},
@@ -281,7 +283,7 @@ TEST_F(CsvBackupTest, UnreadableDatabaseExportsHeadersOnlyExceptEibiWhichFails) 
     EXPECT_EQ(*eibi.error, "file is not a database");
     EXPECT_FALSE(std::filesystem::exists("e.csv"));
 
-    write_file("in.csv", "h\nc;n;1;AM\n");
+    write_file("in.csv", "category;name;frequency;mode\nc;n;1;AM\n");
     const auto import = import_memories_csv("in.csv");
     ASSERT_FALSE(import.ok());
     EXPECT_EQ(*import.error, "file is not a database");
@@ -291,7 +293,7 @@ TEST_F(CsvBackupTest, ReplacementImportMeetingAWriteLockFailsAndKeepsTheTable) {
     ASSERT_EQ(raw.exec("INSERT INTO eibi (frequency, station, time, language, target) "
                        "VALUES (1, 'old', 't', 'l', 'g')"),
               "");
-    write_file("eibi.csv", "h\n2;new;t;l;g\n");
+    write_file("eibi.csv", "frequency;station;time;language;target\n2;new;t;l;g\n");
     RawSqlite other;
     ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), "");
     const auto result = import_eibi_csv("eibi.csv");
@@ -299,6 +301,110 @@ TEST_F(CsvBackupTest, ReplacementImportMeetingAWriteLockFailsAndKeepsTheTable) {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(*result.error, "database is locked");
     EXPECT_EQ(eibi_rows(), Rows{"1|old|t|l|g"});
+}
+
+// Each import refuses a file that is not its own table's backup, before touching anything:
+// the settings backup imported as memories would have emptied the memories and said "restored".
+TEST_F(CsvBackupTest, AnImportOfAnotherTablesBackupFailsAndWritesNothing) {
+    ASSERT_EQ(raw.exec("INSERT INTO eibi (frequency, station, time, language, target) "
+                       "VALUES (1, 'old', 't', 'l', 'g')"),
+              "");
+    ASSERT_TRUE(db.save_settings(std::vector<SettingPair>{{"theme", "Dark"}}).ok());
+    ASSERT_TRUE(export_settings_csv("settings_backup.csv").ok());
+    ASSERT_TRUE(export_memories_csv("memories_backup.csv").ok());
+    ASSERT_TRUE(export_eibi_csv("eibi_backup.csv").ok());
+    write_file("no_header.csv", "c;first;7100000;USB\nc;second;7200000;USB\n");
+    write_file("empty.csv", "");
+    const Rows memories = memory_rows();
+    ASSERT_FALSE(memories.empty());
+
+    using Import = OperationResult (*)(const std::filesystem::path&);
+    struct Case {
+        Import import;
+        const char* file;
+        const char* error;
+    };
+    const char* const not_memories = "ce fichier n'est pas une sauvegarde de mémoires.";
+    const char* const not_settings = "ce fichier n'est pas une sauvegarde de réglages.";
+    const char* const not_eibi = "ce fichier n'est pas une sauvegarde de la base EiBi.";
+    const Case cases[] = {
+        {import_memories_csv, "settings_backup.csv", not_memories},
+        {import_memories_csv, "eibi_backup.csv", not_memories},
+        {import_memories_csv, "no_header.csv", not_memories},
+        {import_memories_csv, "empty.csv", not_memories},
+        {import_eibi_csv, "memories_backup.csv", not_eibi},
+        {import_eibi_csv, "settings_backup.csv", not_eibi},
+        {import_settings_csv, "memories_backup.csv", not_settings},
+        {import_settings_csv, "eibi_backup.csv", not_settings},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const OperationResult result = c.import(c.file);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(*result.error, c.error);
+        EXPECT_EQ(memory_rows(), memories);
+        EXPECT_EQ(eibi_rows(), Rows{"1|old|t|l|g"});
+        EXPECT_EQ(db.load_settings(), (SettingsMap{{"theme", "Dark"}}));
+    }
+}
+
+// The header as a spreadsheet may save it (byte-order mark, spaces, CR LF), and the memories'
+// older four-column header, still import.
+TEST_F(CsvBackupTest, HeaderVariantsOfTheSameTableImport) {
+    for (const char* header : {"\xEF\xBB\xBF" "category;name;frequency;mode;is_data;filter;preamp\n",
+                               " category ; name;frequency;mode\r\n",
+                               "category;name;frequency;mode;is_data\n"}) {
+        SCOPED_TRACE(header);
+        write_file("in.csv", std::string(header) + "c;kept;7100000;USB\n");
+        ASSERT_TRUE(import_memories_csv("in.csv").ok());
+        EXPECT_EQ(memory_rows(), Rows{"c|kept|7100000|USB|0|1|0"});
+    }
+    for (const char* header : {"category;name;frequency\n",
+                               "category;name;frequency;mode;is_data;filter;preamp;extra\n",
+                               "name;category;frequency;mode\n"}) {
+        SCOPED_TRACE(header);
+        write_file("in.csv", std::string(header) + "c;refused;7200000;USB\n");
+        EXPECT_FALSE(import_memories_csv("in.csv").ok());
+        EXPECT_EQ(memory_rows(), Rows{"c|kept|7100000|USB|0|1|0"});
+    }
+}
+
+// A typed path to a device, a FIFO or a file larger than any backup is refused before it is
+// read: reading it whole would block forever or grow memory until the program ends.
+TEST_F(CsvBackupTest, OnlyRegularFilesUpTo64MiBAreImported) {
+    const Rows memories = memory_rows();
+    ASSERT_EQ(::mkfifo("pipe.csv", 0600), 0);
+    {
+        std::ofstream big("big.csv", std::ios::binary);
+        big << "category;name;frequency;mode\n";
+    }
+    std::filesystem::resize_file("big.csv", (std::uintmax_t{64} << 20) + 1);
+    using Import = OperationResult (*)(const std::filesystem::path&);
+    struct Case {
+        const char* file;
+        const char* error;
+    };
+    const Case cases[] = {{"/dev/zero", "ce n'est pas un fichier ordinaire"},
+                          {"pipe.csv", "ce n'est pas un fichier ordinaire"},
+                          {"big.csv", "fichier trop gros (plus de 64 Mio)"}};
+    for (Import import : {import_memories_csv, import_eibi_csv, import_settings_csv}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file);
+            const OperationResult result = import(c.file);
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(*result.error, c.error);
+        }
+    }
+    EXPECT_EQ(memory_rows(), memories);
+}
+
+// Exporting onto a FIFO neither blocks nor writes into it.
+TEST_F(CsvBackupTest, ExportOntoAFifoIsRefused) {
+    ASSERT_EQ(::mkfifo("pipe.csv", 0600), 0);
+    const OperationResult result = export_settings_csv("pipe.csv");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(*result.error, "ce n'est pas un fichier ordinaire");
+    EXPECT_TRUE(std::filesystem::is_fifo("pipe.csv"));
 }
 
 } // namespace

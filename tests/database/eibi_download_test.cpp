@@ -7,8 +7,14 @@
 #include <fstream>
 #include <thread>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "database/eibi_schedule_parser.h"
 #include "database/station_database.h"
+#include "platform/http_get.h"
 #include "local_http_server.h"
 #include "raw_sqlite.h"
 #include "scratch_directory.h"
@@ -249,6 +255,53 @@ TEST_F(EibiDownloadTest, DroppedReceiverDoesNotStopTheImport) {
     EXPECT_EQ(eibi_rows(), Rows{"6070000|New|0000-2400|G|Eu"});
     // Let the thread finish its last (failing) send before the directory goes away.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+// A listening socket nobody accepts on: a client that connects stays in its backlog, where a
+// poll of the listener sees it.
+class SilentListener {
+  public:
+    SilentListener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        socklen_t size = sizeof(address);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(fd_, 4) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            ADD_FAILURE() << "cannot listen on 127.0.0.1";
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener() { ::close(fd_); }
+    int port() const { return port_; }
+    bool was_called() const {
+        pollfd entry{fd_, POLLIN, 0};
+        return ::poll(&entry, 1, 0) == 1;
+    }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A web server's redirect may only lead to another web address: one to ftp:// (or any other
+// protocol libcurl was built with) fails without a connection there.
+TEST(HttpGet, RedirectsFollowOnlyHttpAndHttps) {
+    SilentListener ftp;
+    LocalHttpServer server("HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1:" +
+                           std::to_string(ftp.port()) +
+                           "/sked-a26.csv\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    HttpRequest request;
+    request.url = server.url() + "/dx/sked-a26.csv";
+    request.total_timeout = std::chrono::seconds(3);
+    const HttpResult result = http_get(request);
+    EXPECT_FALSE(result.response.has_value());
+    ASSERT_TRUE(result.failure.has_value());
+    EXPECT_FALSE(result.failure->timed_out) << result.failure->description;
+    EXPECT_FALSE(ftp.was_called());
 }
 
 } // namespace

@@ -36,8 +36,8 @@ sleep 0.5
 check "main bar geometry" "$(frame_geometry "$bar")" "0 0 900 45"
 check "main bar title" "$(xdotool getwindowname "$bar")" "$BAR"
 check "VFO window geometry" "$(frame_geometry "$vfo")" "100 100 460 548"
-check "reception window position" "$(frame_geometry "$mid" | cut -d' ' -f1-2)" "400 100"
-check "bands window position" "$(frame_geometry "$right" | cut -d' ' -f1-2)" "700 100"
+check "reception window geometry" "$(frame_geometry "$mid")" "580 100 280 545"
+check "bands window geometry" "$(frame_geometry "$right")" "880 100 316 488"
 check "windows shown on first run" "$(viewable_count $PID)" "4"
 import -window root "$SHOTS/first_run.png"
 

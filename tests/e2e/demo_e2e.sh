@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end: the demo command's console (scripts/demo.sh) under Xvfb with openbox. Nobody
 # touches it: it must come up connected to the simulator (lamp and status text green), stream
-# the scope, and give the radio's frequency to a Hamlib client through its network CAT server.
+# the scope into the spectrum window, lay its windows out without one covering another, and give
+# the radio's frequency to a Hamlib client through its network CAT server.
 # Usage: demo_e2e.sh <kovarel binary> <kovarel-sim binary> <screenshot folder>
 set -u
 KOVAREL=$(realpath "$1")
@@ -30,10 +31,32 @@ for _ in $(seq 200); do
     sleep 0.05
 done
 BAR_WINDOW=$(wait_window "$CONSOLE_PID" "Kovarel - V16.0.10" 20)
-sleep 4
+# Connecting takes a few frames, and more on a loaded machine drawing the waterfall in software.
+for _ in $(seq 150); do green_status_pixels && break; sleep 0.2; done
 check "demo: status text in green, without a click" "$(green_status_pixels && echo green)" "green"
+sleep 2 # a few sweeps into the waterfall before the picture
 import -window root "$SHOTS/demo.png"
 check "demo: no error line" "$(cat demo.err)" ""
+# Every window of the first screen, frames and title bars included, on its own part of the
+# 1600 x 1000 screen.
+rectangles=""
+for title in "Kovarel - V16.0.10" "🎛 Double VFO & Modes" "📊 Réception & Métrologie" \
+    "📋 Bandes, Mémoires & Base EiBi" "📈 Analyseur de Spectre & Waterfall"; do
+    w=$(wait_window "$CONSOLE_PID" "$title" 10)
+    check "demo: window shown: $title" "$([ -n "$w" ] && echo shown)" "shown"
+    [ -n "$w" ] && rectangles+="$(frame_rectangle "$w") $title"$'\n'
+done
+printf '%s' "$rectangles" >windows.txt
+check "demo: no window covers another" "$(awk '{
+        x1[NR] = $1; y1[NR] = $2; x2[NR] = $3; y2[NR] = $4
+        $1 = $2 = $3 = $4 = ""; name[NR] = substr($0, 5)
+    } END {
+        for (i = 1; i <= NR; i++) for (j = i + 1; j <= NR; j++)
+            if (x1[i] < x2[j] && x1[j] < x2[i] && y1[i] < y2[j] && y1[j] < y2[i])
+                printf "%s over %s; ", name[i], name[j]
+    }' windows.txt)" ""
+check "demo: the windows sit within the screen's width" \
+    "$(awk '$1 < 0 || $3 > 1600 {print}' windows.txt)" ""
 check "demo: the console polls the radio's frequency" \
     "$(received_payloads sim.log | grep -cx '03' | awk '{print ($1 > 0) ? "yes" : "no"}')" "yes"
 check "demo: the scope is switched on" "$(received_payloads sim.log | grep -x '27 10 01' | head -1)" "27 10 01"

@@ -1,6 +1,15 @@
 # Shared by the end-to-end test and the figures script: a private X server with openbox, and
 # helpers to find the console's windows and read their geometry. Source it; call x_session_start.
 
+# Whatever ends the sourcing script (CTest's SIGKILL at its time limit included, which no trap
+# sees) ends every process it started: they all inherit this token, and a detached watchdog
+# kills the token's carriers once the script is gone. Sourced again in a nested script, a new
+# token is taken, so each script's watchdog ends only its own session.
+KOVAREL_E2E_SESSION="$$-$(date +%s%N)-$RANDOM"
+export KOVAREL_E2E_SESSION
+(python3 "$(dirname "${BASH_SOURCE[0]}")/session_watchdog.py" "$$" "$KOVAREL_E2E_SESSION" \
+    </dev/null >/dev/null 2>&1 &)
+
 x_session_start() {
     # Xvfb picks a free display itself and writes its number: two sessions started at the
     # same moment never share a server.
@@ -86,6 +95,20 @@ frame_geometry() {
     left=$(echo "${extents:-0,0,0,0}" | cut -d, -f1)
     top=$(echo "${extents:-0,0,0,0}" | cut -d, -f3)
     echo "$((x - left)) $((y - top)) $width $height"
+}
+
+# "left top right bottom" of the whole frame, title bar and borders included (right and bottom
+# exclusive).
+frame_rectangle() {
+    local w=$1 info x y width height extents left right top bottom
+    info=$(xwininfo -id "$w")
+    x=$(echo "$info" | awk '/Absolute upper-left X/ {print $4}')
+    y=$(echo "$info" | awk '/Absolute upper-left Y/ {print $4}')
+    width=$(echo "$info" | awk '/Width:/ {print $2}')
+    height=$(echo "$info" | awk '/Height:/ {print $2}')
+    extents=$(xprop -id "$w" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+    IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
+    echo "$((x - left)) $((y - top)) $((x + width + right)) $((y + height + bottom))"
 }
 
 # Asks the window manager to close the window, as its close button does: openbox's alt+F4 acts

@@ -7,6 +7,7 @@
 #include "console_fixture.h"
 #include "fake_call_audio.h"
 #include "gui/keyer/beacon_cycle.h"
+#include "gui/tuning/vfo_actions.h"
 
 namespace kovarel {
 namespace {
@@ -217,6 +218,39 @@ TEST_F(BeaconCycle, PhaseLengthsAreClamped) {
     }
 }
 
+// Off line the loop runs and lights "TX ACTIF"; the transmit button stops it there too, and
+// nothing keys.
+TEST_F(BeaconCycle, TransmitButtonOffLineStopsTheLoopAndNeverKeys) {
+    for (const bool link_up : {false, true}) {
+        SCOPED_TRACE(link_up ? "link up, transceiver not yet on" : "no link");
+        if (link_up) {
+            start_linked();
+        } else {
+            auto services = station.services(clock);
+            services.audio = audio;
+            app = std::make_unique<ConsoleApp>(std::move(services));
+            app->keyer_open = true;
+        }
+        start_call_loop(*app);
+        frame();
+        ASSERT_EQ(phase(), BeaconPhase::Transmitting);
+        ASSERT_EQ(transmit_button_text(*app), "TX ACTIF");
+        toggle_transmit(*app);
+        EXPECT_FALSE(app->call_launcher.running);
+        EXPECT_FALSE(app->radio.transmitting);
+        EXPECT_NE(transmit_button_text(*app), "TX ACTIF");
+        frames(2);
+        EXPECT_FALSE(app->radio.transmitting) << "the loop does not come back";
+        if (link_up) {
+            std::vector<std::string> ptt;
+            for (const std::string& w : taken())
+                if (w.starts_with("PTT")) ptt.push_back(w);
+            ASSERT_FALSE(ptt.empty());
+            EXPECT_EQ(ptt.back(), "PTT off");
+        }
+    }
+}
+
 // Whatever ends the loop during a transmit phase, the last PTT command is "off".
 TEST_F(BeaconCycle, ClosingTheWindowWhileTransmittingUnkeys) {
     start_linked();
@@ -296,6 +330,19 @@ TEST_F(BeaconCycle, EachCallOpensItsStreamAndClosesItAtThePhaseEnd) {
     EXPECT_FALSE(app->call_launcher.error_line.has_value());
 }
 
+// Two outputs bear the same name: the call plays on the one chosen by hand, not the first.
+TEST_F(BeaconCycle, TheSecondOfTwoSameNamedOutputsIsOpenedWhenChosen) {
+    audio->devices = {"USB Audio CODEC", "USB Audio CODEC"};
+    audio->files["cq.mp3"] = silent_sound(1.0);
+    start_linked();
+    app->keyer.chosen_device = "2. USB Audio CODEC";
+    slot().mp3_path = "cq.mp3";
+    start_call_loop(*app);
+    frame();
+    ASSERT_EQ(audio->record->opened_index.size(), 1u);
+    EXPECT_EQ(audio->record->opened_index[0], std::optional<std::size_t>(1));
+}
+
 TEST_F(BeaconCycle, ManualChoiceThatIsGonePlaysOnTheDefaultOutput) {
     audio->devices = {"Speakers"};
     start_linked();
@@ -314,6 +361,7 @@ struct FailureCase {
     std::optional<std::string> open_failure;
     std::optional<Mp3Error> file_error;
     std::string line;
+    std::optional<std::string> play_failure = std::nullopt;
 };
 
 TEST_F(BeaconCycle, PlaybackFailuresAreShownAndTheCallGoesOn) {
@@ -324,11 +372,15 @@ TEST_F(BeaconCycle, PlaybackFailuresAreShownAndTheCallGoesOn) {
          "Fichier audio introuvable : No such file or directory"},
         {"undecodable", std::nullopt, Mp3Error{Mp3Error::Kind::Undecodable, "bad frame"},
          "Erreur décodage MP3 : bad frame"},
+        {"stream refuses the sound", std::nullopt, std::nullopt,
+         "Erreur de lecture audio : Audio device has been removed", "Audio device has been removed"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         audio = std::make_shared<FakeCallAudio>();
         audio->open_failure = c.open_failure;
+        audio->play_failure = c.play_failure;
+        audio->files["cq.mp3"] = silent_sound(2.0);
         if (c.file_error) audio->files["cq.mp3"] = *c.file_error;
         start_linked();
         slot().mp3_path = "cq.mp3";
@@ -340,6 +392,25 @@ TEST_F(BeaconCycle, PlaybackFailuresAreShownAndTheCallGoesOn) {
         EXPECT_EQ(phase(), BeaconPhase::Transmitting) << "keyed in silence to the end";
         EXPECT_TRUE(app->radio.transmitting);
     }
+}
+
+// The file is decoded before the key goes down: the carrier never waits for the decoder.
+TEST_F(BeaconCycle, TheFileIsDecodedBeforeTheTransmitterIsKeyed) {
+    audio->files["cq.mp3"] = silent_sound(2.0);
+    std::vector<std::string> sent_before_decode;
+    audio->on_decode = [&] {
+        const std::vector<std::string> sent = taken();
+        sent_before_decode.insert(sent_before_decode.end(), sent.begin(), sent.end());
+    };
+    start_linked();
+    slot().mp3_path = "cq.mp3";
+    slot().data_mode = false;
+    start_call_loop(*app);
+    frame();
+    ASSERT_EQ(audio->record->decode_limits.size(), 1u);
+    EXPECT_EQ(sent_before_decode, std::vector<std::string>{});
+    EXPECT_EQ(taken(), (std::vector<std::string>{"PTT on"}));
+    EXPECT_EQ(audio->record->frames_played, std::vector<std::size_t>{16000});
 }
 
 TEST_F(BeaconCycle, BlankPathTransmitsInSilenceWithoutMessage) {

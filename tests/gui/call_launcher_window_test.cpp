@@ -5,6 +5,7 @@
 
 #include "console_fixture.h"
 #include "fake_call_audio.h"
+#include "gui/app/settings_text.h"
 #include "gui/keyer/beacon_cycle.h"
 #include "gui/keyer/slot_editor.h"
 #include "gui/keyer/sound_output.h"
@@ -104,8 +105,19 @@ TEST(SoundOutput, RoutingTable) {
         const std::string status = routing_status_text(c.chosen, c.devices, c.default_output);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(routing_status_is_transceiver(status), c.green);
-        EXPECT_EQ(output_for_playback(c.chosen, c.devices), c.playback);
+        const std::optional<OutputDevice> playback = output_for_playback(c.chosen, c.devices);
+        EXPECT_EQ(playback ? std::optional<std::string>(playback->name) : std::nullopt,
+                  c.playback);
     }
+}
+
+// Two outputs of one name: the second, chosen by hand, is the one opened.
+TEST(SoundOutput, TheChosenOfTwoSameNamedOutputsIsTheOneOpened) {
+    const OutputDevices devices = {"USB Audio CODEC", "USB Audio CODEC"};
+    EXPECT_EQ(output_for_playback("2. USB Audio CODEC", devices),
+              (OutputDevice{1, "USB Audio CODEC"}));
+    EXPECT_EQ(output_for_playback("1. USB Audio CODEC", devices),
+              (OutputDevice{0, "USB Audio CODEC"}));
 }
 
 TEST(SoundOutput, LabelsKeepTheLibrarysNumbering) {
@@ -138,7 +150,10 @@ class CallLauncherWindow : public ConsoleFixture {
         services.audio = audio;
         services.choose_mp3_file = [this](std::function<void(std::optional<std::string>)> answer) {
             ++dialogs;
-            answer(dialog_answer);
+            if (hold_dialog)
+                held_answer = std::move(answer); // the operator answers later
+            else
+                answer(dialog_answer);
         };
         app = std::make_unique<ConsoleApp>(std::move(services));
         app->keyer_open = true;
@@ -157,6 +172,8 @@ class CallLauncherWindow : public ConsoleFixture {
     fs::path previous_folder;
     std::shared_ptr<FakeCallAudio> audio = std::make_shared<FakeCallAudio>();
     std::optional<std::string> dialog_answer;
+    bool hold_dialog = false;
+    std::function<void(std::optional<std::string>)> held_answer;
     int dialogs = 0;
 };
 
@@ -206,7 +223,50 @@ TEST_F(CallLauncherWindow, EditsAreSavedAsTheyAreMade) {
     host.type_text(keyer, "X");
     frames(3);
     EXPECT_EQ(app->keyer.slots[2].label, "Slot Mémoire #3X");
+    // The field is still being edited, within a second of the last save: written on Return.
+    host.key_down(keyer, ImGuiKey_Enter);
+    frames(1);
+    host.key_up(keyer, ImGuiKey_Enter);
+    frames(1);
     EXPECT_EQ(setting("keyer_label_2"), "Slot Mémoire #3X");
+}
+
+// Dragging a slot's slider for two seconds of frames: the settings are written at most once a
+// second while it moves, and once when it is let go with the final value; the waterfall's
+// history is never rewritten by a settings save.
+TEST_F(CallLauncherWindow, ADraggedSliderSavesAtMostOnceASecondAndWhenLetGo) {
+    open();
+    const std::optional<ImRect> slider = host.find_item(keyer, "##keyer_interval");
+    ASSERT_TRUE(slider.has_value());
+    const int saves_before = station.saves;
+    const ConsoleInstant start = clock->now();
+    const float left = slider->Min.x + 4.0f;
+    const float width = slider->GetWidth() - 8.0f;
+    const float y = slider->GetCenter().y;
+    HeadlessHost::Window& window = *host.window(keyer);
+    constexpr int steps = 120;
+    for (int i = 0; i <= steps; ++i) {
+        const float x = left + width * static_cast<float>(i) / steps;
+        window.input.push_back([x, y](ImGuiIO& io) {
+            io.MousePos = ImVec2(x, y);
+            io.MouseDown[0] = true;
+        });
+    }
+    window.input.push_back([](ImGuiIO& io) { io.MouseDown[0] = false; });
+    frames(steps + 1);
+    const double seconds = std::chrono::duration<double>(clock->now() - start).count();
+    ASSERT_GT(seconds, 1.5) << "the drag spans more than a second of frames";
+    const int saves_while_dragging = station.saves - saves_before;
+    EXPECT_GE(saves_while_dragging, 1);
+    EXPECT_LE(saves_while_dragging, static_cast<int>(seconds) + 1);
+    const float moved_to = app->keyer.slots[0].interval_s;
+    EXPECT_GT(moved_to, 100.0f) << "the slider was dragged to its right end";
+
+    frames(2); // the release
+    EXPECT_EQ(app->keyer.slots[0].interval_s, moved_to);
+    EXPECT_EQ(setting("keyer_interval_0"), write_setting_f32(moved_to));
+    EXPECT_LE(station.saves - saves_before, saves_while_dragging + 1);
+    EXPECT_FALSE(fs::exists(station.history_path));
 }
 
 TEST_F(CallLauncherWindow, EditorOutOfRangeTimesAreClamped) {
@@ -215,6 +275,7 @@ TEST_F(CallLauncherWindow, EditorOutOfRangeTimesAreClamped) {
     edited.duration_s = 0.0f;
     edited.interval_s = 500.0f;
     edit_selected_slot(*app, edited);
+    frame();
     EXPECT_EQ(app->keyer.slots[0].duration_s, 1.0f);
     EXPECT_EQ(app->keyer.slots[0].interval_s, 120.0f);
     EXPECT_EQ(setting("keyer_duration_0"), "1");
@@ -284,6 +345,55 @@ TEST_F(CallLauncherWindow, UploadOfAFileAlreadyInSamplesKeepsIt) {
     std::string bytes;
     in >> bytes;
     EXPECT_EQ(bytes, "kept");
+}
+
+// The operator opens the dialog on slot 1, selects slot 3 while it is open, then answers: the
+// file goes to slot 1, which asked for it.
+TEST_F(CallLauncherWindow, TheDialogsAnswerGoesToTheSlotThatOpenedIt) {
+    const fs::path outside = folder / "elsewhere" / "cq.mp3";
+    write_file(outside, "call");
+    hold_dialog = true;
+    open();
+    ASSERT_TRUE(host.click(keyer, "Uploader 📁"));
+    frames(3);
+    ASSERT_TRUE(held_answer);
+    ASSERT_TRUE(host.click(keyer, "03. Slot Mémoire #3"));
+    frames(3);
+    ASSERT_EQ(app->call_launcher.selected, 2u);
+    held_answer(outside.string());
+    frames(3);
+    EXPECT_EQ(app->keyer.slots[0].mp3_path, (fs::path("samples") / "cq.mp3").string());
+    EXPECT_EQ(app->keyer.slots[2], default_keyer_settings().slots[2]);
+    EXPECT_EQ(setting("keyer_mp3path_0"), (fs::path("samples") / "cq.mp3").string());
+}
+
+// A file named like another slot's sound is copied under a free name; the other slot's sound
+// stays as it was. The slot's own earlier copy is simply replaced.
+TEST_F(CallLauncherWindow, AnUploadNamedLikeAnotherSlotsSoundTakesAFreeName) {
+    write_file(fs::path("samples") / "cq.mp3", "slot2");
+    write_file(fs::path("samples") / "cq (2).mp3", "unrelated");
+    station.table["keyer_mp3path_1"] = (fs::path("samples") / "cq.mp3").string();
+    const fs::path outside = folder / "elsewhere" / "cq.mp3";
+    write_file(outside, "slot1");
+    open();
+    upload_mp3(*app, outside.string()); // to the selected slot, the first
+    const std::string free_name = (fs::path("samples") / "cq (3).mp3").string();
+    EXPECT_EQ(app->keyer.slots[0].mp3_path, free_name);
+    EXPECT_EQ(app->keyer.slots[1].mp3_path, (fs::path("samples") / "cq.mp3").string());
+    const auto bytes_of = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(bytes_of(fs::path("samples") / "cq.mp3"), "slot2");
+    EXPECT_EQ(bytes_of(fs::path("samples") / "cq (2).mp3"), "unrelated");
+    EXPECT_EQ(bytes_of(free_name), "slot1");
+
+    write_file(outside, "slot1 again");
+    app->keyer.slots[0].mp3_path = (fs::path("samples") / "other.mp3").string();
+    select_call_slot(*app, 1);
+    upload_mp3(*app, outside.string());
+    EXPECT_EQ(app->keyer.slots[1].mp3_path, (fs::path("samples") / "cq.mp3").string());
+    EXPECT_EQ(bytes_of(fs::path("samples") / "cq.mp3"), "slot1 again");
 }
 
 TEST_F(CallLauncherWindow, CancelledOrFailedUploadChangesNothing) {

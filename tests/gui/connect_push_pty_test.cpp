@@ -54,7 +54,9 @@ constexpr const char* push_end_frame = "FE FE 94 E0 1C 00 00 FD"; // the push's 
 
 class ConnectPushOverPty : public ::testing::Test {
   protected:
-    ConnectPushOverPty() {
+    explicit ConnectPushOverPty(
+        std::vector<std::string> sim_args = {"--vfo-a", "7074000,CW", "--vfo-b", "7100000,AM"})
+        : sim(std::move(sim_args)) {
         station.history_path.clear();
         station.open_port = [](const std::string& name, std::uint32_t baud) {
             return open_serial_port(name, baud);
@@ -87,7 +89,7 @@ class ConnectPushOverPty : public ::testing::Test {
         return false;
     }
 
-    testing::SimProcess sim{{"--vfo-a", "7074000,CW", "--vfo-b", "7100000,AM"}};
+    testing::SimProcess sim;
     InMemoryStation station;
     HeadlessHost host;
     std::unique_ptr<ConsoleApp> app;
@@ -128,6 +130,44 @@ TEST_F(ConnectPushOverPty, EveryConnectEndsOnTheSavedFrequenciesModesAndVfo) {
         app->disconnect();
         std::this_thread::sleep_for(30ms); // the worker sees its stop flag and closes the pty
     }
+}
+
+// The operator turns the radio's own knob while the console runs: the radio reports every step
+// (CI-V transceive), and the console, which only follows, must never set it back.
+class KnobOverPty : public ConnectPushOverPty {
+  protected:
+    KnobOverPty() : ConnectPushOverPty({"--transceive"}) {}
+
+    std::vector<std::uint64_t> knob_steps() const {
+        std::vector<std::uint64_t> steps;
+        for (const std::string& event : sim.frames("EV"))
+            if (event.rfind("knob ", 0) == 0) steps.push_back(std::stoull(event.substr(5)));
+        return steps;
+    }
+};
+
+TEST_F(KnobOverPty, TheRadioOnlyEverMovesForward) {
+    app->link.port_name = sim.port();
+    ASSERT_FALSE(app->connect(host).has_value());
+    ASSERT_TRUE(run_frames_until(
+        [&] { return app->transceiver_on && !app->state_push_end && push_ends_seen() > 0; }, 5s));
+    run_frames_until([] { return false; }, 600ms); // past the hold-off that follows the push
+    const std::size_t received_before = sim.frames("RX").size();
+
+    ASSERT_TRUE(sim.control("knob 100 50 3000")); // a set every 50 ms for 3 s
+    ASSERT_TRUE(run_frames_until([&] { return knob_steps().size() == 60; }, 20s));
+    run_frames_until([] { return false; }, 300ms); // what the last reports would make it send
+
+    const std::vector<std::uint64_t> steps = knob_steps();
+    for (std::size_t i = 1; i < steps.size(); ++i)
+        EXPECT_EQ(steps[i], steps[i - 1] + 100) << "step " << i << ": set back in between";
+    const std::vector<std::string> received = sim.frames("RX");
+    std::vector<std::string> frequency_sets;
+    for (std::size_t i = received_before; i < received.size(); ++i)
+        if (received[i].rfind("FE FE 94 E0 05 ", 0) == 0) frequency_sets.push_back(received[i]);
+    EXPECT_EQ(frequency_sets, std::vector<std::string>{}) << "the console echoed a report";
+    EXPECT_EQ(app->radio.frequency_hz, steps.back()) << "the console follows the knob";
+    EXPECT_EQ(sim.tuning().rfind("state A " + std::to_string(steps.back()) + " ", 0), 0u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The floating desktop driven through the headless host: placement, resize memory, the menu's
 // settling frames, "Recentrer 🚨", themes, focus and raise.
 #include "console_fixture.h"
+#include "gui/app/first_run_layout.h"
 #include "gui/view/main_bar.h"
 
 namespace kovarel {
@@ -29,9 +30,10 @@ TEST_F(Desktop, FirstRunShowsTheWorkingSetAtItsDefaultPlaces) {
         Vec2f position;
         Vec2f size;
     };
+    // Left to right at the sizes the windows take, 20 points apart.
     for (const Expected& e : {Expected{"vfo_window", {100, 100}, {460, 548}},
-                              Expected{"mid_window", {400, 100}, {280, 545}},
-                              Expected{"right_window", {700, 100}, {316, 488}}}) {
+                              Expected{"mid_window", {580, 100}, {280, 545}},
+                              Expected{"right_window", {880, 100}, {316, 488}}}) {
         ASSERT_TRUE(host.visible(e.id)) << e.id;
         EXPECT_EQ(host.window(e.id)->state.outer_position, e.position) << e.id;
         EXPECT_EQ(host.window(e.id)->state.inner_size, e.size) << e.id;
@@ -41,12 +43,11 @@ TEST_F(Desktop, FirstRunShowsTheWorkingSetAtItsDefaultPlaces) {
         if (entry.id != WindowId::Vfo && entry.id != WindowId::Mid && entry.id != WindowId::Right) {
             EXPECT_FALSE(host.visible(std::string(entry.name))) << entry.name;
         }
-    // The minimum beat the default size: remembered, and said once.
+    // Asked at the size it takes (its minimum beats the catalogue's default): nothing resized.
     EXPECT_EQ(app->desktop.window(WindowId::Vfo).size, (Vec2f{460, 548}));
-    const std::string lines = station.resize_lines.str();
-    EXPECT_NE(lines.find("Resize VFO -> L: 460.0, H: 548.0\n"), std::string::npos) << lines;
     frame();
-    EXPECT_EQ(station.resize_lines.str(), lines) << "nothing more while the size holds";
+    EXPECT_EQ(station.resize_lines.str().find("Resize VFO"), std::string::npos)
+        << station.resize_lines.str();
 }
 
 struct ResizeCase {
@@ -198,10 +199,78 @@ TEST_F(Desktop, RecentreOpensTheWorkingSetAtDefaultsAndSaves) {
         const std::string id(entry.name);
         EXPECT_EQ(host.visible(id), expected) << id;
         if (expected) {
-            EXPECT_EQ(host.window(id)->state.outer_position, entry.default_position) << id;
+            EXPECT_EQ(host.window(id)->state.outer_position, first_run_geometry(entry.id).position)
+                << id;
         }
     }
     EXPECT_TRUE(app->keyer_open);
+}
+
+// The working set and the spectrum, as the newcomer first sees them: whatever covered another
+// window would hide a part of it (the VFO's frequency, once).
+struct LayoutCase {
+    const char* name;
+    SettingsMap stored;
+    bool recentre;
+};
+
+class DesktopFirstRunLayout : public ConsoleFixture,
+                              public testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(DesktopFirstRunLayout, WorkingSetAndSpectrumDoNotOverlap) {
+    station.table = GetParam().stored;
+    start();
+    frame();
+    if (GetParam().recentre) {
+        ASSERT_TRUE(host.click(HeadlessHost::root, recentre_button_label));
+        frames(3);
+    }
+    struct Frame {
+        std::string id;
+        float left, top, right, bottom;
+    };
+    std::vector<Frame> frames_on_screen;
+    for (const char* id : {"vfo_window", "mid_window", "right_window", "scope_window"}) {
+        ASSERT_TRUE(host.visible(id)) << id;
+        const Vec2f at = host.window(id)->state.outer_position;
+        const Vec2f size = host.window(id)->state.inner_size;
+        frames_on_screen.push_back(
+            {id, at.x, at.y, at.x + size.x, at.y + size.y + title_bar_allowance});
+    }
+    EXPECT_EQ(host.window("vfo_window")->state.outer_position, (Vec2f{100, 100}));
+    for (std::size_t i = 0; i < frames_on_screen.size(); ++i)
+        for (std::size_t j = i + 1; j < frames_on_screen.size(); ++j) {
+            const Frame& a = frames_on_screen[i];
+            const Frame& b = frames_on_screen[j];
+            const bool overlap =
+                a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+            EXPECT_FALSE(overlap) << a.id << " (" << a.left << "," << a.top << " to " << a.right
+                                  << "," << a.bottom << ") covers " << b.id << " (" << b.left
+                                  << "," << b.top << " to " << b.right << "," << b.bottom << ")";
+        }
+    // The row fits a 1600-point-wide screen.
+    for (const Frame& f : frames_on_screen) EXPECT_LE(f.right, 1600.0f) << f.id;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DesktopFirstRunLayout,
+    testing::Values(LayoutCase{"FirstRunWithTheSpectrumShown", {{"scope_show_window", "1"}}, false},
+                    LayoutCase{"RecentreAfterWindowsWereMoved",
+                               {{"vfo_window_x", "700"},
+                                {"mid_window_x", "100"},
+                                {"mid_window_width", "900"},
+                                {"scope_window_y", "120"},
+                                {"scope_window_height", "800"}},
+                               true}),
+    [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Desktop, StoredGeometryIsKeptOverTheFirstRunLayout) {
+    station.table = {{"mid_window_x", "150"}, {"mid_window_y", "700"}, {"scope_window_width", "900"}};
+    start();
+    frame();
+    EXPECT_EQ(app->desktop.window(WindowId::Mid).position, (Vec2f{150, 700}));
+    EXPECT_EQ(app->desktop.window(WindowId::Vfo).position, (Vec2f{100, 100}));
+    EXPECT_EQ(app->desktop.window(WindowId::Scope).size.x, 900.0f);
 }
 
 TEST_F(Desktop, ThemeSwitchReachesEveryWindowInTheNextFrame) {

@@ -42,6 +42,7 @@ class FakeStationStore final : public StationStore {
     std::vector<EibiEntry> eibi;
     SettingsMap table;
     int saves = 0;
+    SettingsSaveWait last_save_wait = SettingsSaveWait::Brief;
     // When set, every memory or settings write fails with this text and changes nothing.
     std::optional<std::string> write_error;
     std::vector<CsvCall> csv_calls;
@@ -140,8 +141,10 @@ class FakeStationStore final : public StationStore {
 
     // ---- Settings ----
     SettingsMap load_settings() override { return table; }
-    OperationResult save_settings(std::span<const SettingPair> pairs) override {
+    OperationResult save_settings(std::span<const SettingPair> pairs,
+                                  SettingsSaveWait wait) override {
         ++saves;
+        last_save_wait = wait;
         if (write_error) return OperationResult::failure(*write_error);
         for (const auto& [key, value] : pairs)
             table[key] = value;

@@ -159,6 +159,31 @@ TEST_F(FrameLoop, FirstReportPushesTheSavedState) {
     EXPECT_GE(host.redraws_now, 1);
 }
 
+// A beacon running off line sets the transmit flag in its transmit phases; connecting then must
+// not key the radio: the push releases, and the loop keys at its next phase edge.
+TEST_F(FrameLoop, StatePushNeverKeysTheRadio) {
+    start_connected();
+    app->radio.transmitting = true;
+    report(ev::Split{false});
+    frame();
+    const auto sent = sent_commands();
+    ASSERT_FALSE(sent.empty());
+    ASSERT_TRUE(std::holds_alternative<cmd::SetPtt>(sent.back()));
+    EXPECT_FALSE(std::get<cmd::SetPtt>(sent.back()).transmit);
+    for (const LinkCommand& c : sent)
+        if (const auto* ptt = std::get_if<cmd::SetPtt>(&c)) EXPECT_FALSE(ptt->transmit);
+}
+
+TEST_F(FrameLoop, TransmitTimeOutIsShownWithTheLinkMessagesAndClearsTheFlag) {
+    start_on_line();
+    app->radio.transmitting = true;
+    report(ev::TransmitTimeout{300});
+    frame();
+    EXPECT_EQ(app->message, "Émission coupée : limite de 300 s atteinte");
+    EXPECT_FALSE(app->radio.transmitting);
+    EXPECT_TRUE(app->link_up) << "the link goes on";
+}
+
 // A report read while the state push is still being written may describe the radio half-way
 // through it (VFO B selected, its old frequency not yet replaced); the push holds reports off
 // like an operator action that lasts until 500 ms after the worker has taken its last command.
@@ -226,6 +251,32 @@ TEST_F(FrameLoop, TunedFrequencyIsSentAtMostEveryFiftyMilliseconds) {
     for (const LinkCommand& c : sent_commands())
         if (const auto* f = std::get_if<cmd::SetFrequency>(&c)) frequencies.push_back(f->hz);
     EXPECT_EQ(frequencies, (std::vector<std::uint64_t>{14'075'000, 14'076'000}));
+}
+
+// The radio's knob turning: each report is where the radio already is, so nothing goes back to
+// it; the console's own tuning afterwards is still sent.
+TEST_F(FrameLoop, ReportedFrequenciesAreNeverSentBack) {
+    start_on_line();
+    clock->advance(600ms);
+    for (std::uint64_t hz = 7'100'000; hz <= 7'100'500; hz += 100) {
+        report(ev::Frequency{hz});
+        frame();
+        clock->advance(60ms);
+        frame();
+    }
+    app->radio.vfo_b.frequency_hz = 3'650'000;
+    report(ev::Vfo{true});
+    frame();
+    clock->advance(60ms);
+    frame();
+    ASSERT_EQ(app->radio.frequency_hz, 3'650'000u);
+    EXPECT_TRUE(sent_commands().empty()) << "a report is not a tuning";
+    app->radio.frequency_hz = 3'651'000;
+    frame();
+    std::vector<std::uint64_t> frequencies;
+    for (const LinkCommand& c : sent_commands())
+        if (const auto* f = std::get_if<cmd::SetFrequency>(&c)) frequencies.push_back(f->hz);
+    EXPECT_EQ(frequencies, (std::vector<std::uint64_t>{3'651'000}));
 }
 
 struct SpaceCase {

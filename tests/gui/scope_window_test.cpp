@@ -435,6 +435,49 @@ TEST_F(ScopeWindow, PaletteChangeRecoloursTheRowsAlreadyThere) {
     EXPECT_EQ(expected[1], coloured(app->scope.settings, ramp(8, 1)));
 }
 
+// A value typed into the threshold or contrast slider after Ctrl+click stays within the
+// slider's range: outside it the waterfall turns black and the value would persist.
+TEST_F(ScopeWindow, TypedThresholdAndContrastAreClampedToTheSliders) {
+    start_linked();
+    show();
+    ASSERT_TRUE(host.click(scope_window, "⚙ Réglages Cascade & Couleurs"));
+    frames(3);
+    struct Case {
+        const char* slider;
+        const char* typed;
+        float WaterfallSettings::*field;
+        float expected;
+    };
+    const Case cases[] = {{"##scope_threshold", "500", &WaterfallSettings::noise_threshold, 150.0f},
+                          {"##scope_threshold", "-20", &WaterfallSettings::noise_threshold, 0.0f},
+                          {"##scope_contrast", "0.1", &WaterfallSettings::contrast, 0.5f},
+                          {"##scope_contrast", "40", &WaterfallSettings::contrast, 5.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.slider) + " " + c.typed);
+        const std::optional<ImRect> rect = host.find_item(scope_window, c.slider);
+        ASSERT_TRUE(rect.has_value());
+        const ImVec2 centre = rect->GetCenter();
+        auto& input = host.window(scope_window)->input;
+        input.push_back([centre](ImGuiIO& io) {
+            io.MousePos = centre;
+            io.KeyCtrl = true;
+            io.MouseDown[0] = true;
+        });
+        input.push_back([](ImGuiIO& io) {
+            io.MouseDown[0] = false;
+            io.KeyCtrl = false;
+        });
+        frames(3);
+        host.type_text(scope_window, c.typed);
+        frames(2);
+        host.key_down(scope_window, ImGuiKey_Enter);
+        frames(1);
+        host.key_up(scope_window, ImGuiKey_Enter);
+        frames(2);
+        EXPECT_EQ(app->scope.settings.*c.field, c.expected);
+    }
+}
+
 // A click at a plot's left edge tunes half the span down, a drag past its right edge half the
 // span up, to the quantum; the radio gets the frequency through the frame's throttle.
 TEST_F(ScopeWindow, ClickOnThePlotsTunesToTheCursorFrequency) {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "database/decimal_numbers.h"
+#include "gui/app/first_run_layout.h"
 #include "gui/app/settings_model.h"
 #include "gui/app/settings_text.h"
 
@@ -30,8 +31,9 @@ TEST(SettingsModel, FirstRunTakesEveryDefault) {
         const bool main_set =
             entry.id == WindowId::Vfo || entry.id == WindowId::Mid || entry.id == WindowId::Right;
         EXPECT_EQ(s.desktop.window(entry.id).shown, main_set) << entry.name;
-        EXPECT_EQ(s.desktop.window(entry.id).size, entry.default_size) << entry.name;
-        EXPECT_EQ(s.desktop.window(entry.id).position, entry.default_position) << entry.name;
+        EXPECT_EQ(s.desktop.window(entry.id).size, first_run_geometry(entry.id).size) << entry.name;
+        EXPECT_EQ(s.desktop.window(entry.id).position, first_run_geometry(entry.id).position)
+            << entry.name;
     }
     EXPECT_EQ(s.keyer.slots[0].label, "Slot Mémoire #1");
     EXPECT_EQ(s.keyer.chosen_device, "Sélection automatique");
@@ -75,6 +77,10 @@ std::string current_summary(const StoredSettings& s) {
 std::string waterfall_size(const StoredSettings& s) {
     return std::to_string(s.waterfall.line_width) + "x" + std::to_string(s.waterfall.depth);
 }
+std::string waterfall_look(const StoredSettings& s) {
+    return write_setting_f32(s.waterfall.noise_threshold) + " " +
+           write_setting_f32(s.waterfall.contrast);
+}
 std::string vfo_geometry(const StoredSettings& s) {
     const FloatingWindowState& w = s.desktop.window(WindowId::Vfo);
     return write_setting_f32(w.position.x) + "," + write_setting_f32(w.position.y) + " " +
@@ -101,6 +107,26 @@ std::string slot_times(const StoredSettings& s) {
 INSTANTIATE_TEST_SUITE_P(
     Ranges, SettingsReadRule,
     testing::Values(
+        ReadCase{"ScopeSpanOfTheTable",
+                 {{"scope_span", "1000000"}},
+                 [](const StoredSettings& s) { return std::to_string(s.radio.scope_span_hz); },
+                 "1000000"},
+        ReadCase{"ScopeSpanOutsideTheTable",
+                 {{"scope_span", "30000"}},
+                 [](const StoredSettings& s) { return std::to_string(s.radio.scope_span_hz); },
+                 "50000"},
+        ReadCase{"WaterfallThresholdAndContrastAtTheirBounds",
+                 {{"scope_waterfall_offset", "150"}, {"scope_waterfall_gain", "0.5"}},
+                 waterfall_look,
+                 "150 0.5"},
+        ReadCase{"WaterfallThresholdAndContrastAbove",
+                 {{"scope_waterfall_offset", "150.5"}, {"scope_waterfall_gain", "5.01"}},
+                 waterfall_look,
+                 "25 1"},
+        ReadCase{"WaterfallThresholdAndContrastBelow",
+                 {{"scope_waterfall_offset", "-1"}, {"scope_waterfall_gain", "0"}},
+                 waterfall_look,
+                 "25 1"},
         ReadCase{"WaterfallLargestSize",
                  {{"scope_waterfall_width", "4096"}, {"scope_waterfall_height", "1000"}},
                  waterfall_size,
@@ -280,6 +306,23 @@ TEST(SettingsModel, WritesTheKeysInTheirOrder) {
     EXPECT_EQ(pairs[197].first, "network_cat_enabled");
     EXPECT_EQ(pairs[198].first, "network_cat_port");
     EXPECT_EQ(pairs[199].first, "connect_at_start");
+    EXPECT_EQ(pairs.back().first, "tx_timeout_s"); // after every other key
+}
+
+TEST(SettingsModel, TransmitTimeOutIsOnAtThreeHundredSecondsAndKeepsToItsRange) {
+    const struct {
+        const char* stored; // none: the key is missing
+        std::uint32_t seconds;
+    } cases[] = {
+        {nullptr, 300}, {"0", 0},     {"10", 10},   {"3600", 3600}, {"120", 120},
+        {"9", 300},     {"3601", 300}, {"-5", 300}, {"x", 300},     {"", 300},
+    };
+    for (const auto& c : cases) {
+        SettingsMap table;
+        if (c.stored) table["tx_timeout_s"] = c.stored;
+        EXPECT_EQ(read_settings(table, "COM3").link.tx_timeout_s, c.seconds)
+            << (c.stored ? c.stored : "missing");
+    }
 }
 
 TEST(SettingsModel, NetworkCatServerIsOffOnPort4532UnlessSetAndPortZeroIsRefused) {
@@ -319,6 +362,12 @@ TEST(SettingsModel, EveryKeyRoundTrips) {
             changed = key == "filter_b" ? "3" : "2"; // filters are 1 to 3
         else if (key == "agc")
             changed = "3"; // 1 to 3
+        else if (key == "scope_span")
+            changed = "200000"; // one of the radio's spans
+        else if (key == "scope_waterfall_offset")
+            changed = "42.25"; // 0 to 150
+        else if (key == "scope_waterfall_gain")
+            changed = "2.25"; // 0.5 to 5
         else if (key.starts_with("keyer_duration_") || key.starts_with("keyer_interval_"))
             changed = std::to_string(n % 50 + 2) + ".25"; // 1 to 60 s and 1 to 120 s
         else if (key == "port_name" || key == "proxy_port_name" ||
@@ -327,8 +376,7 @@ TEST(SettingsModel, EveryKeyRoundTrips) {
             changed = key + " é " + std::to_string(n);
         else if (value == "0" || value == "1")
             changed = value == "0" ? "1" : "0";
-        else if (key.find("_window_") != std::string::npos || key.starts_with("keyer_") ||
-                 key.starts_with("scope_waterfall_offset") || key == "scope_waterfall_gain")
+        else if (key.find("_window_") != std::string::npos || key.starts_with("keyer_"))
             changed = std::to_string(n) + ".25";
         else
             changed = std::to_string(n + 1);

@@ -229,6 +229,24 @@ TEST_F(Wiki, ReloadShowsTheEditedFileAndKeepsTheTextOnFailure) {
     EXPECT_EQ(app->wiki_text, "Deuxième version\n");
 }
 
+// A FIFO at info.txt or at the waterfall's history: opening one to read waits for a writer that
+// never comes, and the console hung at start (or at exit). Both count as absent, are never
+// waited on and are not written over.
+TEST_F(Wiki, AFifoAtAFileReadAtStartOrWrittenAtExitIsAbsentAndLeftAlone) {
+    ASSERT_EQ(::mkfifo(station.wiki_path.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(station.history_path.c_str(), 0600), 0);
+    start();
+    EXPECT_EQ(app->wiki_text, default_wiki_text());
+    EXPECT_TRUE(app->scope.history.empty());
+    app->scope.history.push_back(ScopeLineData(475, 7));
+    app->reload_wiki_text();
+    EXPECT_EQ(app->wiki_text, default_wiki_text());
+    frames(2);
+    app->on_exit();
+    EXPECT_TRUE(std::filesystem::is_fifo(station.wiki_path));
+    EXPECT_TRUE(std::filesystem::is_fifo(station.history_path));
+}
+
 // libstdc++ throws from the read of a directory: the console must start on the guide anyway,
 // leave the directory alone, and keep its text when a reload meets the same directory.
 TEST_F(Wiki, ADirectoryInPlaceOfTheFileLeavesTheGuide) {

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <thread>
 
+#include "../database/raw_sqlite.h"
 #include "../database/scratch_directory.h"
 #include "console_fixture.h"
 #include "database/sqlite_station_store.h"
@@ -127,7 +129,7 @@ TYPED_TEST(StationStoreContract, SearchesChooseTheirWindowOrNameAlike) {
 
 TYPED_TEST(StationStoreContract, SettingsComeBackAsSaved) {
     const std::vector<SettingPair> pairs = {{"port_name", "COM7"}, {"theme", "Dark"}};
-    ASSERT_TRUE(this->store.save_settings(pairs).ok());
+    ASSERT_TRUE(this->store.save_settings(pairs, SettingsSaveWait::Brief).ok());
     EXPECT_EQ(this->store.load_settings(), (SettingsMap(pairs.begin(), pairs.end())));
 }
 
@@ -143,7 +145,9 @@ TEST(SqliteStationStore, BacksUpAndRestoresEachTableThroughTheCsvFiles) {
     SqliteStationStore store;
     const std::vector<MemoryRecord> seeds = store.init_and_load_memories();
     fill_eibi(store, {{"BBC", "0600-0700", "E", "Af", 7100000}});
-    ASSERT_TRUE(store.save_settings(std::vector<SettingPair>{{"theme", "Dark"}}).ok());
+    ASSERT_TRUE(
+        store.save_settings(std::vector<SettingPair>{{"theme", "Dark"}}, SettingsSaveWait::Brief)
+            .ok());
 
     ASSERT_TRUE(store.export_memories_csv("m.csv").ok());
     ASSERT_TRUE(store.export_settings_csv("s.csv").ok());
@@ -154,7 +158,9 @@ TEST(SqliteStationStore, BacksUpAndRestoresEachTableThroughTheCsvFiles) {
 
     ASSERT_TRUE(store.add_memory("Extra", "x", 1, OperatingMode::Am, false, 1, 0).ok());
     fill_eibi(store, {});
-    ASSERT_TRUE(store.save_settings(std::vector<SettingPair>{{"theme", "Light"}}).ok());
+    ASSERT_TRUE(
+        store.save_settings(std::vector<SettingPair>{{"theme", "Light"}}, SettingsSaveWait::Brief)
+            .ok());
 
     ASSERT_TRUE(store.import_memories_csv("m.csv").ok());
     ASSERT_TRUE(store.import_settings_csv("s.csv").ok());
@@ -203,6 +209,73 @@ TEST_F(StationSeam, ConsoleLoadsAndSavesThroughTheStore) {
     EXPECT_EQ(station.saves, 1);
     EXPECT_EQ(station.table.at("port_name"), "COM9");
     EXPECT_GT(station.table.size(), 100u) << "every setting written";
+}
+
+// The console on the real memories.db of a scratch folder, in virtual time.
+class ConsoleOnMemoriesDb : public ::testing::Test {
+  protected:
+    void start() {
+        ConsoleServices services = station.services(clock);
+        services.store = std::make_shared<SqliteStationStore>();
+        services.waterfall_history_path.clear();
+        app = std::make_unique<ConsoleApp>(std::move(services));
+        host.frame(*app);
+    }
+    SettingsMap saved() { return StationDatabase{}.load_settings(); }
+
+    testing::ScratchDirectory scratch;
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+    InMemoryStation station;
+    HeadlessHost host;
+    std::unique_ptr<ConsoleApp> app;
+};
+
+// Another writer (an EiBi import, another program) holds memories.db's write lock: the frame's
+// save gives up at once, stays pending, and is written once the writer has let go.
+TEST_F(ConsoleOnMemoriesDb, ASaveMeetingABusyStoreIsWrittenAfterTheWriterEnds) {
+    start();
+    app->keyer.slots[1].label = "CQ contest";
+    {
+        testing::RawSqlite other;
+        ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), "");
+        ASSERT_EQ(other.exec("INSERT INTO eibi (frequency, station, time, language, target) "
+                             "VALUES (1, 'importing', 't', 'l', 'g')"),
+                  "");
+        app->save_all_settings();
+        host.frame(*app);
+        EXPECT_TRUE(app->settings_save_pending());
+        EXPECT_EQ(saved().count("keyer_label_1"), 0u);
+        ASSERT_EQ(other.exec("COMMIT"), "");
+    }
+    clock->advance(settings_save_period);
+    host.frame(*app);
+    EXPECT_FALSE(app->settings_save_pending());
+    EXPECT_EQ(saved().at("keyer_label_1"), "CQ contest");
+}
+
+// Quitting while another writer holds the store for longer than the usual 5 s busy wait: the
+// exit's save waits for it, and every setting of the session is there afterwards.
+TEST_F(ConsoleOnMemoriesDb, TheExitSaveWaitsForAWriterHoldingTheStore) {
+    start();
+    app->radio.frequency_hz = 7123000;
+    app->keyer.slots[0].label = "Balise";
+    std::promise<void> locked;
+    std::thread writer([&locked] {
+        testing::RawSqlite other;
+        if (other.exec("BEGIN IMMEDIATE") != "") ADD_FAILURE() << "no write lock";
+        (void)other.exec("INSERT INTO eibi (frequency, station, time, language, target) "
+                         "VALUES (1, 'importing', 't', 'l', 'g')");
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::seconds(6));
+        (void)other.exec("COMMIT");
+    });
+    locked.get_future().wait();
+    app->on_exit();
+    writer.join();
+    const SettingsMap table = saved();
+    EXPECT_EQ(table.at("frequency"), "7123000");
+    EXPECT_EQ(table.at("keyer_label_0"), "Balise");
+    EXPECT_EQ(table.size(), settings_pairs(app->stored_settings()).size());
 }
 
 } // namespace

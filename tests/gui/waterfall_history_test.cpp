@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <dlfcn.h>
+#include <mutex>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
@@ -9,6 +13,39 @@
 
 #include "console_fixture.h"
 #include "gui/scope/waterfall_history.h"
+
+// What reaches the disk, as the save asks the system: fsync and rename calls are recorded
+// (while `recording`) and passed on to the C library.
+namespace durability {
+std::mutex lock;
+bool recording = false;
+std::vector<std::string> calls;
+
+std::string path_of(int fd) {
+    char target[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t size = ::readlink(link.c_str(), target, sizeof(target) - 1);
+    return size < 0 ? std::string("?") : std::string(target, static_cast<std::size_t>(size));
+}
+void record(std::string call) {
+    std::lock_guard hold(lock);
+    if (recording) calls.push_back(std::move(call));
+}
+} // namespace durability
+
+extern "C" int fsync(int fd) {
+    using Fsync = int (*)(int);
+    static const auto real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
+    durability::record("fsync " + durability::path_of(fd));
+    return real(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    using Rename = int (*)(const char*, const char*);
+    static const auto real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
+    durability::record(std::string("rename ") + from + " " + to);
+    return real(from, to);
+}
 
 namespace kovarel {
 namespace {
@@ -101,6 +138,32 @@ TEST_F(WaterfallHistory, ASaveThatFailsHalfWayLeavesThePreviousFile) {
     load_waterfall_history(path, loaded);
     EXPECT_EQ(loaded.history, old_scope.history);
     EXPECT_EQ(std::filesystem::file_size(path), 8u);
+}
+
+// A power cut just after the save must leave the old history or the new one: the new bytes
+// are on the disk before the rename, and the rename is made durable by syncing the folder.
+TEST_F(WaterfallHistory, SaveSyncsTheFileThenRenamesThenSyncsTheFolder) {
+    ScopeState scope;
+    scope.settings.line_width = 4;
+    scope.history = {{1, 2, 3, 4}};
+    {
+        std::lock_guard hold(durability::lock);
+        durability::calls.clear();
+        durability::recording = true;
+    }
+    save_waterfall_history(path, scope);
+    std::vector<std::string> calls;
+    {
+        std::lock_guard hold(durability::lock);
+        durability::recording = false;
+        calls = durability::calls;
+    }
+    const std::string temporary = path.string() + ".tmp";
+    const std::vector<std::string> expected = {
+        "fsync " + temporary, "rename " + temporary + " " + path.string(),
+        "fsync " + path.parent_path().string()};
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(std::filesystem::file_size(path), 4u);
 }
 
 TEST_F(WaterfallHistory, MissingFileLeavesAnEmptyHistory) {

@@ -212,6 +212,23 @@ TEST_F(SmallAtlasCacheTest, SavingLeavesOnlyTheCacheFile) {
     EXPECT_EQ(read_bytes(file_), saved_);
 }
 
+// Fills the stack below the caller with `pattern`, where the saving code's records will live:
+// a record written with its padding would carry these bytes into the file. Optimised builds
+// often store whole words and hide the fault; unoptimised and sanitizer builds show it.
+[[gnu::noinline]] void soil_stack(unsigned char pattern) {
+    volatile unsigned char junk[256 * 1024];
+    for (std::size_t i = 0; i < sizeof(junk); ++i) junk[i] = pattern;
+}
+
+TEST_F(SmallAtlasCacheTest, SavedBytesDependOnlyOnTheAtlas) {
+    for (unsigned char pattern : {0x00, 0xA5, 0xFF}) {
+        SCOPED_TRACE("stack filled with " + std::to_string(pattern));
+        soil_stack(pattern);
+        ASSERT_TRUE(save_font_atlas_cache(file_, kKey, fresh_, kSmallTags));
+        EXPECT_EQ(read_bytes(file_), saved_);
+    }
+}
+
 TEST_F(SmallAtlasCacheTest, SavingWhereNoFolderCanBeMadeFails) {
     const fs::path blocker = folder_ / "not_a_folder";
     write_bytes(blocker, {'x'});

@@ -54,6 +54,17 @@ TEST(UpdateListing, OffersOnlyAStrictlyNewerWellFormedInstaller) {
     for (const auto& c : cases) EXPECT_EQ(offered(c.page), c.installer) << c.page;
 }
 
+// A page of 300 000 unfinished installer names before one good one: each prefix's search for
+// its ".exe" used to run to the page's end, hours of scanning; it stays a short look now.
+TEST(UpdateListing, APageFullOfUnfinishedNamesIsScannedOnce) {
+    std::string page;
+    for (int i = 0; i < 300000; ++i) page += "setup_kovarel_v1.2.";
+    page += "setup_kovarel_v16.0.11.exe";
+    EXPECT_EQ(offered(page), "setup_kovarel_v16.0.11.exe");
+    page.resize(page.size() - 4);
+    EXPECT_EQ(offered(page), std::nullopt);
+}
+
 TEST(UpdateListing, PromptTextNamesTheVersion) {
     EXPECT_EQ(update_prompt_text("16.0.11"),
               "Une version plus récente (16.0.11) de l'application est disponible sur le serveur."

@@ -79,6 +79,37 @@ std::vector<Bytes> handle_mode_set(Body body, RadioState& state, Responder& r) {
     return r.ack();
 }
 
+// 25 and 26 address a VFO by its first byte: 00 the selected one, 01 the other.
+SimulatedVfo* addressed_vfo(Body body, RadioState& state) {
+    if (body.empty() || body[0] > 1) return nullptr;
+    return &state.vfo[(body[0] == 1) != state.vfo_b_active ? 1 : 0];
+}
+
+std::vector<Bytes> handle_vfo_frequency(Body body, RadioState& state, const RadioModel& model,
+                                        Responder& r) {
+    SimulatedVfo* vfo = addressed_vfo(body, state);
+    if (!model.has_vfo_commands || !vfo) return r.nak();
+    if (body.size() == 1) return r.reply(0x25, body[0], frequency_bytes(vfo->frequency_hz));
+    const auto hz = parse_frequency(body.subspan(1));
+    if (!hz || !model.accepts(*hz)) return r.nak();
+    vfo->frequency_hz = *hz;
+    return r.ack();
+}
+
+std::vector<Bytes> handle_vfo_mode(Body body, RadioState& state, const RadioModel& model,
+                                   Responder& r) {
+    SimulatedVfo* vfo = addressed_vfo(body, state);
+    if (!model.has_vfo_commands || !vfo) return r.nak();
+    if (body.size() == 1)
+        return r.reply(0x26, body[0], {vfo->mode, std::uint8_t(vfo->data_mode ? 1 : 0), vfo->filter});
+    if (body.size() != 4 || !valid_mode(body[1]) || body[2] > 1 || !valid_filter(body[3]))
+        return r.nak();
+    vfo->mode = body[1];
+    vfo->data_mode = body[2] == 1;
+    vfo->filter = body[3];
+    return r.ack();
+}
+
 std::vector<Bytes> handle_vfo(Body body, RadioState& state, Responder& r) {
     if (body.empty()) return r.ack(); // bare 07: VFO operation
     if (body.size() != 1) return r.nak();
@@ -175,24 +206,6 @@ std::vector<Bytes> handle_extended(Body body, RadioState& state, Responder& r) {
     return r.nak();
 }
 
-// 26 00 (the selected VFO) or 26 01 (the other): mode, data flag and filter, read or set
-// without switching VFO, on the models that have it.
-std::vector<Bytes> handle_vfo_mode(Body body, RadioState& state, const RadioModel& model,
-                                   Responder& r) {
-    if (!model.has_vfo_commands || body.empty() || body[0] > 0x01) return r.nak();
-    const bool selected = body[0] == 0x00;
-    SimulatedVfo& vfo = state.vfo[selected == !state.vfo_b_active ? 0 : 1];
-    if (body.size() == 1)
-        return r.reply(0x26, body[0],
-                       {vfo.mode, std::uint8_t(vfo.data_mode ? 1 : 0), vfo.filter});
-    if (body.size() != 4 || !valid_mode(body[1]) || body[2] > 0x01 || !valid_filter(body[3]))
-        return r.nak();
-    vfo.mode = body[1];
-    vfo.data_mode = body[2] == 0x01;
-    vfo.filter = body[3];
-    return r.ack();
-}
-
 std::vector<Bytes> handle_transmit(Body body, RadioState& state, Responder& r) {
     if (body.empty() || body.size() > 2) return r.nak();
     if (body[0] == 0x00) {
@@ -268,6 +281,7 @@ std::vector<Bytes> handle_frame(std::span<const std::uint8_t> frame, RadioState&
         return r.reply(0x19, 0x00, {model.civ_address});
     case 0x1A: return handle_extended(body, state, r);
     case 0x1C: return handle_transmit(body, state, r);
+    case 0x25: return handle_vfo_frequency(body, state, model, r);
     case 0x26: return handle_vfo_mode(body, state, model, r);
     case 0x27: return handle_scope(body, state, model, r);
     default: return r.nak();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <vector>
 
 #include "comm/operating_mode.h"
 
@@ -73,6 +74,10 @@ std::string_view sim_usage() {
            "  --scope-rate N       scope sweeps per second while streaming (10)\n"
            "  --vfo-a HZ[,MODE]    VFO A's frequency (14074000) and mode (USB) at start\n"
            "  --vfo-b HZ[,MODE]    the same for VFO B; MODE is LSB, USB, AM, CW or FM\n"
+"  --control PATH       make a FIFO at PATH taking one command a line:\n"
+           "                       'knob STEP PERIOD DURATION' turns the knob by STEP Hz (may\n"
+           "                       be negative) every PERIOD ms for DURATION ms; each step is\n"
+           "                       logged as an 'EV knob <Hz>' line\n"
            "  --link PATH          keep a symlink at PATH pointing to the current pty\n"
            "  --log FILE           log every frame: '<monotonic us> RX|TX <hex bytes>';\n"
            "                       SIGUSR2 logs the VFOs' tuning as an 'EV state ...' line\n"
@@ -155,6 +160,31 @@ CommandLineResult parse_sim_command_line(std::span<const std::string_view> args)
         }
     }
     return result;
+}
+
+} // namespace kovarel
+
+namespace kovarel {
+
+std::optional<KnobTurn> parse_control_line(std::string_view line) {
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t start = line.find_first_not_of(" \t\r", at);
+        if (start == std::string_view::npos) break;
+        const std::size_t end = std::min(line.find_first_of(" \t\r", start), line.size());
+        words.push_back(line.substr(start, end - start));
+        at = end;
+    }
+    if (words.size() != 4 || words[0] != "knob") return std::nullopt;
+    std::array<long long, 3> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string_view w = words[i + 1];
+        const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), values[i]);
+        if (ec != std::errc{} || end != w.data() + w.size()) return std::nullopt;
+    }
+    if (values[1] <= 0 || values[2] < 0) return std::nullopt;
+    return KnobTurn{values[0], std::chrono::milliseconds(values[1]),
+                    std::chrono::milliseconds(values[2])};
 }
 
 } // namespace kovarel

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "radio_sim/sim_options.h"
+#include "radio_sim/simulated_radio.h"
 
 namespace kovarel {
 
@@ -30,5 +31,9 @@ struct CommandLineResult {
 CommandLineResult parse_sim_command_line(std::span<const std::string_view> args);
 
 std::string_view sim_usage();
+
+// A line of the control FIFO: "knob STEP_HZ PERIOD_MS DURATION_MS" turns the knob. None when
+// the line is not understood.
+std::optional<KnobTurn> parse_control_line(std::string_view line);
 
 } // namespace kovarel

@@ -1,6 +1,7 @@
 #include "radio_sim/simulated_radio.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "radio_sim/command_handler.h"
 #include "radio_sim/meter_motion.h"
@@ -107,12 +108,48 @@ std::vector<Bytes> SimulatedRadio::operate(const PanelAction& action, SimTime no
     return sent;
 }
 
+void SimulatedRadio::start_knob_turn(KnobTurn turn, SimTime now) {
+    knob_ = turn;
+    knob_start_ = now;
+    knob_steps_done_ = 0;
+}
+
+std::optional<SimTime> SimulatedRadio::next_knob_step() const {
+    if (!knob_ || knob_->period.count() <= 0) return std::nullopt;
+    if (knob_steps_done_ >= knob_->duration / knob_->period) return std::nullopt;
+    return knob_start_ + knob_->period * (knob_steps_done_ + 1);
+}
+
+// Each step moves the selected VFO from wherever it is now, as a knob does: a set received in
+// between is where the next step starts from.
+std::vector<Bytes> SimulatedRadio::turn_knob(SimTime now) {
+    std::vector<Bytes> sent;
+    for (auto due = next_knob_step(); due && *due <= now; due = next_knob_step()) {
+        ++knob_steps_done_;
+        if (!state_.powered) continue;
+        const SimulatedVfo before = state_.active();
+        const std::int64_t hz =
+            static_cast<std::int64_t>(before.frequency_hz) + knob_->step_hz;
+        if (hz < 0 || !options_.model.accepts(static_cast<std::uint64_t>(hz))) continue;
+        state_.active().frequency_hz = static_cast<std::uint64_t>(hz);
+        knob_steps_.push_back(state_.active().frequency_hz);
+        if (options_.transceive) broadcast_changes(before, sent);
+    }
+    return sent;
+}
+
+std::vector<std::uint64_t> SimulatedRadio::take_knob_steps() {
+    return std::exchange(knob_steps_, {});
+}
+
 std::vector<Bytes> SimulatedRadio::tick(SimTime now) {
     advance(now);
+    std::vector<Bytes> knob_frames = turn_knob(now);
     if (!state_.scope_streaming()) {
         next_sweep_.reset();
-        return {};
+        return knob_frames;
     }
+    if (!knob_frames.empty()) return knob_frames; // the sweep follows on the next tick
     if (!next_sweep_) next_sweep_ = now;
     if (now < *next_sweep_) return {};
     *next_sweep_ += sweep_period();
@@ -123,6 +160,7 @@ std::vector<Bytes> SimulatedRadio::tick(SimTime now) {
 
 std::optional<SimTime> SimulatedRadio::next_deadline() const {
     std::optional<SimTime> deadline = wake_at_;
+    if (const auto knob = next_knob_step()) deadline = deadline ? std::min(*deadline, *knob) : *knob;
     if (state_.scope_streaming()) {
         const SimTime sweep = next_sweep_.value_or(start_);
         deadline = deadline ? std::min(*deadline, sweep) : sweep;

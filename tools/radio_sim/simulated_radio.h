@@ -19,6 +19,13 @@ using SimTime = std::chrono::steady_clock::time_point;
 
 enum class PowerState { Off, Waking, On };
 
+// The operator turning the main knob steadily: `step_hz` every `period`, for `duration`.
+struct KnobTurn {
+    std::int64_t step_hz = 0;
+    std::chrono::milliseconds period{50};
+    std::chrono::milliseconds duration{0};
+};
+
 struct SimExchange {
     std::vector<Bytes> received; // whole frames cut from the input, as they arrived
     std::vector<Bytes> sent;     // frames to send, in order
@@ -36,6 +43,11 @@ public:
     std::vector<Bytes> tick(SimTime now);
     // When tick() next has something to do, if ever.
     std::optional<SimTime> next_deadline() const;
+
+    // Starts turning the knob at `now`, ending a turn still going.
+    void start_knob_turn(KnobTurn turn, SimTime now);
+    // The frequencies the knob turn tuned to since the last call, in order.
+    std::vector<std::uint64_t> take_knob_steps();
 
     PowerState power() const;
     const RadioState& state() const { return state_; }
@@ -55,6 +67,12 @@ private:
     PowerOnDetector detector_;
     std::optional<SimTime> wake_at_; // set while waking
     std::optional<SimTime> next_sweep_;
+    std::optional<KnobTurn> knob_;
+    SimTime knob_start_{};
+    std::int64_t knob_steps_done_ = 0;
+    std::vector<std::uint64_t> knob_steps_;
+    std::vector<Bytes> turn_knob(SimTime now);
+    std::optional<SimTime> next_knob_step() const;
 };
 
 } // namespace kovarel

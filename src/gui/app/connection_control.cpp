@@ -23,10 +23,15 @@ std::optional<std::string> ConsoleApp::connect(ViewportHost& host) {
     reconnection_deadline.reset();
     if (!services_.open_serial_port) return std::string(open_error_prefix) + "aucun port";
     OpenResult opened = services_.open_serial_port(link.port_name, link.baud_rate);
-    if (!opened.port) return open_error_prefix + opened.error;
+    if (!opened.port) {
+        // Another program holds the radio's line: said where the link's errors appear.
+        if (opened.error == port_in_use_text(link.port_name)) message = opened.error;
+        return open_error_prefix + opened.error;
+    }
 
     auto [ends, context] = make_link(std::move(opened.port), link.model(), link.baud_rate);
     context.request_redraw = host.redraw_handle();
+    context.tx_timeout = std::chrono::seconds(link.tx_timeout_s);
     const std::optional<std::string> bridge_port = bridge_port_name(link.bridge_port_name);
     MessageQueue<std::string>::Sender notices = bridge_notice_sender_;
     std::function<void()> redraw = context.request_redraw;

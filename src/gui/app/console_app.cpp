@@ -59,14 +59,6 @@ StoredSettings ConsoleApp::stored_settings() const {
     return s;
 }
 
-void ConsoleApp::save_all_settings() {
-    const std::vector<SettingPair> pairs = settings_pairs(stored_settings());
-    // A failed save leaves the table as it was; nothing is shown.
-    if (services_.store) (void)services_.store->save_settings(pairs);
-    if (!services_.waterfall_history_path.empty())
-        save_waterfall_history(services_.waterfall_history_path, scope);
-}
-
 // The worker is a detached thread that ends with the process. After the disconnect the exit
 // waits, at most `worker_exit_wait`, until the worker has taken the stop and let go of the
 // report queue, so its PTT release reaches the radio before the process is gone.
@@ -82,7 +74,15 @@ void ConsoleApp::on_exit() {
                clock.now() < give_up)
             clock.sleep_for(std::chrono::milliseconds(5));
     }
-    save_all_settings();
+    // The exit's save waits for an EiBi import's transaction (or another program) to end:
+    // quitting during one must not lose the session's settings.
+    if (services_.store) {
+        const std::vector<SettingPair> pairs = settings_pairs(stored_settings());
+        (void)services_.store->save_settings(pairs, SettingsSaveWait::UntilFree);
+    }
+    settings_save_due_.reset();
+    if (!services_.waterfall_history_path.empty())
+        save_waterfall_history(services_.waterfall_history_path, scope);
 }
 
 } // namespace kovarel

@@ -31,6 +31,8 @@ inline constexpr const char* root_window_name = "root";
 
 inline constexpr auto hold_off = std::chrono::milliseconds(500);
 inline constexpr auto frame_period = std::chrono::milliseconds(16);
+// Settings writes while an edit goes on, and retries of a save that found the store busy.
+inline constexpr auto settings_save_period = std::chrono::seconds(1);
 inline constexpr auto frequency_send_period = std::chrono::milliseconds(50);
 // How long the exit waits for the link worker to release the transmitter and end.
 inline constexpr auto worker_exit_wait = std::chrono::milliseconds(1000);
@@ -53,8 +55,17 @@ class ConsoleApp {
     void mark_operator_action();
     // True within 500 ms of the last operator action, and while the state push is still queued.
     bool inside_hold_off() const;
-    // Writes the 200 settings in one transaction, then waterfall_history.bin.
+    // Asks for the settings to be written (the 200 in one transaction) at the next frame. The
+    // history of the waterfall is not part of it: it is written at exit only.
     void save_all_settings();
+    // The same for an edit still going on (a slider being dragged): written at most once per
+    // `settings_save_period`; the edit's end asks with `save_all_settings`.
+    void save_settings_soon();
+    // The frame's step: writes the settings asked for, without waiting on another writer of
+    // the store (an EiBi import, another program) for more than a part of a frame. A save that
+    // finds the store busy, or fails, stays pending and is tried again a period later.
+    void save_settings_when_due(ViewportHost& host);
+    bool settings_save_pending() const { return settings_save_due_.has_value(); }
     // Every window back to its default place and size, the main set shown, then a save.
     void recentre_windows();
     // A snapshot of the remembered values.
@@ -186,6 +197,8 @@ class ConsoleApp {
     MessageQueue<std::string>::Receiver bridge_notices_;
     std::mutex frame_clock_;
     ConsoleInstant frame_start_{};
+    std::optional<ConsoleInstant> settings_save_due_;
+    std::optional<ConsoleInstant> last_settings_attempt_;
 };
 
 } // namespace kovarel

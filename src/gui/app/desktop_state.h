@@ -39,7 +39,8 @@ struct DesktopState {
     friend bool operator==(const DesktopState&, const DesktopState&) = default;
 };
 
-// The first-run desktop: default geometry everywhere; the catalogue's first-run set shown.
+// The first-run desktop: the first-run layout (first_run_layout.h); the catalogue's first-run
+// set shown.
 DesktopState default_desktop();
 
 } // namespace kovarel

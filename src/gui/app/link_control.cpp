@@ -58,7 +58,9 @@ void ConsoleApp::come_on_line() {
     send(cmd::SetScopeSpan{r.scope_span_hz});
     send_controls(ControlGroup::UsbCodec);
     send_controls(ControlGroup::Appended);
-    send(cmd::SetPtt{r.transmitting});
+    // Never a keying: a beacon running off line set the flag, and keys again at its next phase
+    // edge once the push has been written.
+    send(cmd::SetPtt{false});
     // The worker keeps polling between these commands, so a report may describe the radio
     // half-way through the push (VFO B selected, its old frequency not yet replaced): none is
     // applied until the push has been written.

@@ -45,11 +45,19 @@ bool ConsoleApp::apply_report(const LinkEvent& report) {
                 return false;
             } else if constexpr (std::is_same_v<E, ev::LinkError>) {
                 return false;
+            } else if constexpr (std::is_same_v<E, ev::TransmitTimeout>) {
+                // The worker has already written the release; no hold-off delays saying so.
+                r.transmitting = false;
+                message = transmit_timeout_text(e.limit_s);
+                return false;
             } else {
                 if (held) return false;
                 if constexpr (std::is_same_v<E, ev::Frequency>) {
                     r.active_vfo().frequency_hz = e.hz;
                     r.frequency_hz = e.hz;
+                    // The radio is already there: only the console's own tuning is sent, or the
+                    // frequency read would be set back while the radio's knob turns on.
+                    last_sent_frequency = e.hz;
                     return true;
                 } else if constexpr (std::is_same_v<E, ev::Mode>) {
                     VfoState& vfo = r.active_vfo();
@@ -62,6 +70,7 @@ bool ConsoleApp::apply_report(const LinkEvent& report) {
                 } else if constexpr (std::is_same_v<E, ev::Vfo>) {
                     r.vfo_b_active = e.vfo_b;
                     r.load_current_from_active_vfo();
+                    last_sent_frequency = r.frequency_hz; // what the radio shows, not a tuning
                 } else if constexpr (std::is_same_v<E, ev::Split>) {
                     r.split = e.on;
                 } else if constexpr (std::is_same_v<E, ev::Transmit>) {
@@ -70,6 +79,13 @@ bool ConsoleApp::apply_report(const LinkEvent& report) {
                     r.controls[e.control] = e.value;
                 } else if constexpr (std::is_same_v<E, ev::ScopeSpan>) {
                     r.scope_span_hz = e.span_hz;
+                } else if constexpr (std::is_same_v<E, ev::UnselectedFrequency>) {
+                    (r.vfo_b_active ? r.vfo_a : r.vfo_b).frequency_hz = e.hz;
+                } else if constexpr (std::is_same_v<E, ev::UnselectedMode>) {
+                    VfoState& other = r.vfo_b_active ? r.vfo_a : r.vfo_b;
+                    other.mode = e.mode;
+                    other.filter = e.filter;
+                    other.data_mode = e.data;
                 } else {
                     static_assert(always_false<E>, "every report has a rule");
                 }

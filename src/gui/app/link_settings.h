@@ -9,6 +9,18 @@ namespace kovarel {
 
 inline constexpr const char* fallback_port_name = "COM3";
 
+// The transmit time-out: seconds of continuous transmission before the worker cuts it, 0 off.
+inline constexpr std::uint32_t tx_timeout_default_s = 300;
+inline constexpr std::uint32_t tx_timeout_min_s = 10;
+inline constexpr std::uint32_t tx_timeout_max_s = 3600;
+// A stored value outside the range (0 aside) takes the default: a time-out of 2 s would cut
+// every over, one of a day would never help.
+constexpr std::uint32_t tx_timeout_from_setting(std::uint32_t stored) {
+    return stored == 0 || (stored >= tx_timeout_min_s && stored <= tx_timeout_max_s)
+               ? stored
+               : tx_timeout_default_s;
+}
+
 struct LinkSettings {
     std::string port_name = fallback_port_name;
     std::uint32_t baud_rate = 115200;
@@ -19,6 +31,7 @@ struct LinkSettings {
     std::uint16_t network_cat_port = 4532;
     // Connect as soon as the console has started (the demo's folder sets it; no window does).
     bool connect_at_start = false;
+    std::uint32_t tx_timeout_s = tx_timeout_default_s;
 
     const RadioModel& model() const { return radio_model_at(model_index); }
 

@@ -1,5 +1,6 @@
 // "Recentrer 🚨": every window back to its default place and size, the working set shown.
 #include "gui/app/console_app.h"
+#include "gui/app/first_run_layout.h"
 
 namespace kovarel {
 
@@ -7,8 +8,9 @@ void ConsoleApp::recentre_windows() {
     for (const WindowEntry& entry : window_catalogue()) {
         FloatingWindowState& window = desktop.window(entry.id);
         if (entry.remembers_geometry) {
-            window.position = entry.default_position;
-            window.size = entry.default_size;
+            const WindowGeometry geometry = first_run_geometry(entry.id);
+            window.position = geometry.position;
+            window.size = geometry.size;
             window.placed = false;
         }
         if (entry.shown_by_recentre) window.shown = true;

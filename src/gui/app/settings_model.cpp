@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "comm/scope_stream.h"
+#include "gui/app/first_run_layout.h"
 #include "gui/app/settings_text.h"
 
 namespace kovarel {
@@ -25,6 +27,8 @@ constexpr Range<std::uint64_t> depth_range{1, max_waterfall_depth};
 constexpr Range<float> transmit_range{min_call_seconds, max_transmit_seconds};
 constexpr Range<float> listen_range{min_call_seconds, max_listen_seconds};
 constexpr Range<float> window_size_range{0.0f, screen_coordinate_limit};
+constexpr Range<float> noise_threshold_range{min_noise_threshold, max_noise_threshold};
+constexpr Range<float> contrast_range{min_contrast, max_contrast};
 constexpr Range<float> window_position_range{-screen_coordinate_limit, screen_coordinate_limit};
 
 // Looks keys up in the table and reads them by form, falling back to the given default.
@@ -128,8 +132,9 @@ DesktopState default_desktop() {
     DesktopState desktop;
     for (const WindowEntry& entry : window_catalogue()) {
         FloatingWindowState& window = desktop.window(entry.id);
-        window.size = entry.default_size;
-        window.position = entry.default_position;
+        const WindowGeometry geometry = first_run_geometry(entry.id);
+        window.size = geometry.size;
+        window.position = geometry.position;
         window.shown = entry.shown_at_first_run;
     }
     return desktop;
@@ -163,7 +168,10 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
         radio.controls[row.control] = reader.control(row);
     radio.tx_lock = reader.boolean("tx_lock", false);
     radio.scope_enabled = reader.boolean("scope_enabled", false);
+    // A span the radio does not offer would be shown while the radio gets another.
     radio.scope_span_hz = reader.u32("scope_span", 50'000);
+    if (std::ranges::find(scope_spans, radio.scope_span_hz) == scope_spans.end())
+        radio.scope_span_hz = 50'000;
 
     radio.vfo_b_active = reader.u8("active_vfo", 0) != 0;
     radio.split = reader.boolean("split_active", false);
@@ -172,8 +180,9 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
     radio.load_current_from_active_vfo();
 
     WaterfallSettings& waterfall = s.waterfall;
-    waterfall.noise_threshold = reader.f32("scope_waterfall_offset", 25.0f);
-    waterfall.contrast = reader.f32("scope_waterfall_gain", 1.0f);
+    waterfall.noise_threshold =
+        reader.f32("scope_waterfall_offset", 25.0f, noise_threshold_range);
+    waterfall.contrast = reader.f32("scope_waterfall_gain", 1.0f, contrast_range);
     waterfall.palette = reader.u8("scope_waterfall_palette", 0);
     waterfall.line_width =
         reader.u64("scope_waterfall_width", default_line_width, line_width_range);
@@ -184,14 +193,15 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
         if (!entry.shown_key.empty())
             window.shown = reader.boolean(std::string(entry.shown_key), window.shown);
         if (!entry.remembers_geometry) continue;
-        window.size.x = reader.f32_clamped(geometry_key(entry.id, "width"), entry.default_size.x,
-                                           window_size_range);
-        window.size.y = reader.f32_clamped(geometry_key(entry.id, "height"), entry.default_size.y,
-                                           window_size_range);
-        window.position.x = reader.f32_clamped(geometry_key(entry.id, "x"),
-                                               entry.default_position.x, window_position_range);
-        window.position.y = reader.f32_clamped(geometry_key(entry.id, "y"),
-                                               entry.default_position.y, window_position_range);
+        // A key that is missing or out of range leaves the first-run geometry.
+        window.size.x =
+            reader.f32_clamped(geometry_key(entry.id, "width"), window.size.x, window_size_range);
+        window.size.y =
+            reader.f32_clamped(geometry_key(entry.id, "height"), window.size.y, window_size_range);
+        window.position.x = reader.f32_clamped(geometry_key(entry.id, "x"), window.position.x,
+                                               window_position_range);
+        window.position.y = reader.f32_clamped(geometry_key(entry.id, "y"), window.position.y,
+                                               window_position_range);
     }
 
     s.keyer = default_keyer_settings();
@@ -210,6 +220,8 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
     const std::uint32_t port = reader.u32("network_cat_port", 4532);
     s.link.network_cat_port = port >= 1 && port <= 65535 ? static_cast<std::uint16_t>(port) : 4532;
     s.link.connect_at_start = reader.boolean("connect_at_start", false);
+    s.link.tx_timeout_s =
+        tx_timeout_from_setting(reader.u32("tx_timeout_s", tx_timeout_default_s));
     return s;
 }
 
@@ -302,6 +314,7 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     put_u64("network_cat_port", s.link.network_cat_port);
     put_bool("connect_at_start", s.link.connect_at_start);
     put_controls(ControlGroup::Appended);
+    put_u64("tx_timeout_s", s.link.tx_timeout_s);
     return pairs;
 }
 

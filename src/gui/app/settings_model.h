@@ -29,8 +29,8 @@ struct StoredSettings {
     friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
 
-// The 200 keys of the first layout, then one per control added since.
-inline constexpr std::size_t settings_key_count = 200 + controls_in(ControlGroup::Appended);
+// The 200 keys of the first layout, the controls added since, then the transmit time-out.
+inline constexpr std::size_t settings_key_count = 200 + controls_in(ControlGroup::Appended) + 1;
 
 // Reads every key by its form; missing or invalid values take their defaults. The current
 // frequency, mode, filter and data flag come from the active VFO.

@@ -36,24 +36,32 @@ void set_data_flag(RadioStatus& radio, bool on) {
     radio.active_vfo().data_mode = on;
 }
 
-// Opens the chosen output (or the default one) and plays the slot's file on it; every failure
-// is left on the error line and the call goes on keyed in silence.
-void play_slot(ConsoleApp& app, const KeyerSlot& slot, float transmit_seconds) {
+// A call's stream, open, and its sound, decoded: ready to play the moment the key is down.
+struct PreparedCall {
+    std::unique_ptr<SoundPlayer> player;
+    DecodedSound sound;
+};
+
+// Opens the chosen output (or the default one) and decodes the slot's file, before the
+// transmitter is keyed: decoding takes a while, and the carrier must not go out meanwhile.
+// Every failure is left on the error line and the call goes on keyed in silence.
+std::optional<PreparedCall> prepare_call(ConsoleApp& app, const KeyerSlot& slot,
+                                         float transmit_seconds) {
     CallLauncher& launcher = app.call_launcher;
     CallAudio* audio = app.services().audio.get();
     if (!audio) {
         launcher.error_line = "Initialisation de la carte son échouée : aucune sortie audio";
-        return;
+        return std::nullopt;
     }
-    const std::optional<std::string> device =
+    const std::optional<OutputDevice> device =
         output_for_playback(app.keyer.chosen_device, audio->output_devices());
     PlayerOpening opening = audio->open_player(device);
     if (auto* error = std::get_if<std::string>(&opening)) {
         launcher.error_line = "Initialisation de la carte son échouée : " + *error;
-        return;
+        return std::nullopt;
     }
     launcher.error_line.reset();
-    std::unique_ptr<SoundPlayer> player = std::move(std::get<0>(opening));
+    PreparedCall call{std::move(std::get<0>(opening)), {}};
     // Nothing past the end of the phase is decoded: the stream closes there.
     auto decoded = audio->decode_mp3(slot.mp3_path, transmit_seconds);
     if (auto* error = std::get_if<Mp3Error>(&decoded)) {
@@ -61,10 +69,20 @@ void play_slot(ConsoleApp& app, const KeyerSlot& slot, float transmit_seconds) {
             (error->kind == Mp3Error::Kind::Unreadable ? "Fichier audio introuvable : "
                                                        : "Erreur décodage MP3 : ") +
             error->text;
+        return std::nullopt;
+    }
+    call.sound = std::move(std::get<DecodedSound>(decoded));
+    return call;
+}
+
+// Plays the prepared call on its stream; a stream that refuses the sound says why on the
+// error line and is closed, the call going on keyed in silence.
+void play_call(CallLauncher& launcher, PreparedCall call) {
+    if (std::optional<std::string> failure = call.player->play(call.sound)) {
+        launcher.error_line = "Erreur de lecture audio : " + *failure;
         return;
     }
-    player->play(std::get<DecodedSound>(decoded));
-    launcher.player = std::move(player);
+    launcher.player = std::move(call.player);
 }
 
 bool blank(const std::string& text) {
@@ -78,6 +96,8 @@ void begin_transmission(ConsoleApp& app) {
     launcher.phase_start = next_phase_start(app);
     launcher.phase = BeaconPhase::Transmitting;
     launcher.phase_length = seconds_duration(transmit_seconds);
+    std::optional<PreparedCall> call;
+    if (!blank(slot.mp3_path)) call = prepare_call(app, slot, transmit_seconds);
     if (slot.data_mode) {
         set_data_flag(app.radio, true);
         app.mark_operator_action();
@@ -86,7 +106,7 @@ void begin_transmission(ConsoleApp& app) {
     app.radio.transmitting = true;
     app.mark_operator_action();
     app.send(cmd::SetPtt{true});
-    if (!blank(slot.mp3_path)) play_slot(app, slot, transmit_seconds);
+    if (call) play_call(launcher, std::move(*call));
 }
 
 void begin_listening(ConsoleApp& app) {

@@ -19,6 +19,7 @@ enum class BeaconPhase { Starting, Transmitting, Listening };
 
 // The answer of a file dialog running on its own thread, taken by the frame.
 struct Mp3Choice {
+    std::size_t slot = 0; // the slot selected when the dialog opened: the answer goes there
     std::mutex lock;
     bool answered = false;
     std::optional<std::string> path; // none: cancelled

@@ -71,18 +71,22 @@ void slot_list(ConsoleApp& app, const KeyerColours& colours) {
     ImGui::EndGroup();
 }
 
-// The selected slot's five values; a frame that changed any of them stores and saves them.
+// The selected slot's five values; a frame that changed any of them stores them, and saves
+// them at most once a second while a field or slider is held, at once when it is let go.
 void slot_editor(ConsoleApp& app) {
     const CallLauncher& launcher = app.call_launcher;
     KeyerSlot edited = app.keyer.slots[launcher.selected];
+    bool edit_ended = false; // a field or slider let go after a change
     ImGui::BeginDisabled(launcher.running);
 
     field_label("Nom :");
     ImGui::InputText("##keyer_label", &edited.label);
+    edit_ended |= ImGui::IsItemDeactivatedAfterEdit();
 
     space(6.0f);
     field_label("Fichier MP3 :");
     ImGui::InputText("##keyer_mp3_path", &edited.mp3_path);
+    edit_ended |= ImGui::IsItemDeactivatedAfterEdit();
     tooltip("Chemin système relatif du fichier MP3");
     ImGui::Dummy(ImVec2(field_label_width - ImGui::GetStyle().ItemSpacing.x, 0.0f));
     ImGui::SameLine();
@@ -96,17 +100,20 @@ void slot_editor(ConsoleApp& app) {
     field_label("Durée d'émission (TX) :");
     ImGui::SliderFloat("##keyer_duration", &edited.duration_s, min_call_seconds,
                        max_transmit_seconds, "%.1f secondes", ImGuiSliderFlags_AlwaysClamp);
+    edit_ended |= ImGui::IsItemDeactivatedAfterEdit();
 
     space(6.0f);
     field_label("Intervalle d'écoute (RX) :");
     ImGui::SliderFloat("##keyer_interval", &edited.interval_s, min_call_seconds, max_listen_seconds,
                        "%.1f secondes", ImGuiSliderFlags_AlwaysClamp);
+    edit_ended |= ImGui::IsItemDeactivatedAfterEdit();
 
     space(8.0f);
     ImGui::Checkbox("Mode DATA obligatoire (PTT + DATA automatique)", &edited.data_mode);
+    edit_ended |= ImGui::IsItemDeactivatedAfterEdit();
     ImGui::EndDisabled();
 
-    edit_selected_slot(app, edited);
+    edit_selected_slot(app, edited, edit_ended);
     if (upload) begin_mp3_upload(app);
     if (compute) compute_slot_duration(app);
 }

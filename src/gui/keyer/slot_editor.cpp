@@ -36,6 +36,31 @@ std::optional<float> transmit_seconds_of(ConsoleApp& app, const std::string& pat
     return clamp_transmit_seconds(static_cast<float>(*duration.seconds));
 }
 
+// True when a slot other than `slot_index` plays the file at `file`.
+bool used_by_another_slot(const ConsoleApp& app, const fs::path& file, std::size_t slot_index) {
+    for (std::size_t i = 0; i < keyer_slot_count; ++i) {
+        if (i == slot_index || app.keyer.slots[i].mp3_path.empty()) continue;
+        std::error_code error;
+        if (fs::equivalent(utf8_path(app.keyer.slots[i].mp3_path), file, error) && !error)
+            return true;
+    }
+    return false;
+}
+
+// Where a file named like `wanted` is copied for slot `slot_index`: `wanted` itself unless
+// another slot's sound is there, else the first free "name (n).ext" beside it.
+fs::path copy_destination(const ConsoleApp& app, const fs::path& wanted, std::size_t slot_index) {
+    if (!used_by_another_slot(app, wanted, slot_index)) return wanted;
+    const std::string stem = utf8_text(wanted.stem());
+    const std::string extension = utf8_text(wanted.extension());
+    for (int n = 2;; ++n) {
+        const fs::path candidate =
+            wanted.parent_path() / utf8_path(stem + " (" + std::to_string(n) + ")" + extension);
+        std::error_code error;
+        if (!fs::exists(candidate, error) && !error) return candidate;
+    }
+}
+
 } // namespace
 
 void select_call_slot(ConsoleApp& app, std::size_t index) {
@@ -45,15 +70,17 @@ void select_call_slot(ConsoleApp& app, std::size_t index) {
     launcher.error_line.reset();
 }
 
-void edit_selected_slot(ConsoleApp& app, const KeyerSlot& edited) {
+void edit_selected_slot(ConsoleApp& app, const KeyerSlot& edited, bool edit_ended) {
     if (app.call_launcher.running) return;
     KeyerSlot slot = edited;
     slot.duration_s = clamp_transmit_seconds(slot.duration_s);
     slot.interval_s = clamp_listen_seconds(slot.interval_s);
     KeyerSlot& stored = selected_slot(app);
-    if (slot == stored) return;
-    stored = std::move(slot);
-    app.save_all_settings();
+    if (slot != stored) {
+        stored = std::move(slot);
+        app.save_settings_soon();
+    }
+    if (edit_ended && app.settings_save_pending()) app.save_all_settings();
 }
 
 void begin_mp3_upload(ConsoleApp& app) {
@@ -61,6 +88,7 @@ void begin_mp3_upload(ConsoleApp& app) {
     const auto& choose = app.services().choose_mp3_file;
     if (launcher.running || launcher.pending_choice || !choose) return;
     auto choice = std::make_shared<Mp3Choice>();
+    choice->slot = launcher.selected;
     launcher.pending_choice = choice;
     choose([choice, wake = launcher.wake](std::optional<std::string> path) {
         {
@@ -76,29 +104,37 @@ void take_mp3_upload(ConsoleApp& app) {
     CallLauncher& launcher = app.call_launcher;
     if (!launcher.pending_choice) return;
     std::optional<std::string> path;
+    const std::size_t slot = launcher.pending_choice->slot;
     {
         std::lock_guard hold(launcher.pending_choice->lock);
         if (!launcher.pending_choice->answered) return;
         path = std::move(launcher.pending_choice->path);
     }
     launcher.pending_choice.reset();
-    if (path && !launcher.running) upload_mp3(app, *path);
+    if (path && !launcher.running) upload_mp3(app, *path, slot);
 }
 
 void upload_mp3(ConsoleApp& app, const std::string& chosen_path) {
+    upload_mp3(app, chosen_path, app.call_launcher.selected);
+}
+
+void upload_mp3(ConsoleApp& app, const std::string& chosen_path, std::size_t slot_index) {
+    if (slot_index >= keyer_slot_count) return;
     const fs::path source = utf8_path(chosen_path);
     std::error_code ignored;
     fs::create_directories(samples_folder, ignored);
-    const fs::path destination = fs::path(samples_folder) / source.filename();
-    // A file already in "samples" is its own copy; copying it onto itself would fail.
+    const fs::path wanted = fs::path(samples_folder) / source.filename();
+    // A file already in "samples" is its own copy (slots may share it); copying it onto itself
+    // would fail.
     std::error_code same_error;
-    const bool same_file = fs::equivalent(source, destination, same_error) && !same_error;
+    const bool same_file = fs::equivalent(source, wanted, same_error) && !same_error;
+    const fs::path destination = same_file ? wanted : copy_destination(app, wanted, slot_index);
     if (!same_file) {
         std::error_code copy_error;
         fs::copy_file(source, destination, fs::copy_options::overwrite_existing, copy_error);
         if (copy_error) return;
     }
-    KeyerSlot& slot = selected_slot(app);
+    KeyerSlot& slot = app.keyer.slots[slot_index];
     slot.mp3_path = utf8_text(destination);
     app.call_launcher.error_line.reset();
     if (const std::optional<float> seconds = transmit_seconds_of(app, slot.mp3_path))

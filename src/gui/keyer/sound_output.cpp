@@ -51,13 +51,13 @@ std::optional<std::size_t> transceiver_codec(const OutputDevices& devices) {
     return std::nullopt;
 }
 
-std::optional<std::string> output_for_playback(const std::string& chosen,
-                                               const OutputDevices& devices) {
+std::optional<OutputDevice> output_for_playback(const std::string& chosen,
+                                                const OutputDevices& devices) {
     const std::optional<std::size_t> index = chosen == automatic_sound_output
                                                  ? transceiver_codec(devices)
                                                  : labelled_device(chosen, devices);
     if (!index) return std::nullopt;
-    return devices[*index];
+    return OutputDevice{*index, *devices[*index]};
 }
 
 std::string routing_status_text(const std::string& chosen, const OutputDevices& devices,

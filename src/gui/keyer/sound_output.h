@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/call_audio.h"
+
 namespace kovarel {
 
 class ConsoleApp;
@@ -22,8 +24,8 @@ std::optional<std::size_t> transceiver_codec(const OutputDevices& devices);
 
 // The device to open for `chosen`: the codec for the automatic choice, else the device whose
 // label is exactly `chosen`. None: play on the system's default output.
-std::optional<std::string> output_for_playback(const std::string& chosen,
-                                               const OutputDevices& devices);
+std::optional<OutputDevice> output_for_playback(const std::string& chosen,
+                                                const OutputDevices& devices);
 
 // The status shown after "Statut routage :".
 std::string routing_status_text(const std::string& chosen, const OutputDevices& devices,

@@ -129,11 +129,14 @@ void waterfall_settings(ConsoleApp& app) {
     }
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     ImGui::TextUnformatted("Seuil de Bruit :");
-    changed |=
-        ImGui::SliderFloat("##scope_threshold", &settings.noise_threshold, 0.0f, 150.0f, "%.1f dB");
+    // Clamped even when a value is typed after Ctrl+click.
+    changed |= ImGui::SliderFloat("##scope_threshold", &settings.noise_threshold,
+                                  min_noise_threshold, max_noise_threshold, "%.1f dB",
+                                  ImGuiSliderFlags_AlwaysClamp);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     ImGui::TextUnformatted("Contraste :");
-    changed |= ImGui::SliderFloat("##scope_contrast", &settings.contrast, 0.5f, 5.0f, "%.2f x");
+    changed |= ImGui::SliderFloat("##scope_contrast", &settings.contrast, min_contrast,
+                                  max_contrast, "%.2f x", ImGuiSliderFlags_AlwaysClamp);
     if (changed) waterfall_look_changed(app);
 }
 

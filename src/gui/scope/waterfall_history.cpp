@@ -1,26 +1,23 @@
 #include "gui/scope/waterfall_history.h"
 
-#include <fstream>
 #include <string>
 #include <system_error>
+
+#include "database/text_file.h"
 
 namespace kovarel {
 
 namespace {
 
-// At most `limit` bytes of the file; none when it cannot be opened or read (a directory
-// included). A history file far larger than the waterfall is never read whole.
+// At most `limit` bytes of the file; none when it is not a regular file (a directory, or a
+// FIFO, whose opening would block the start) or cannot be read. A history file far larger than
+// the waterfall is never read whole.
 std::optional<std::vector<std::uint8_t>> read_at_most(const std::filesystem::path& path,
                                                       std::size_t limit) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::vector<std::uint8_t> bytes(limit);
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
-    if (file.bad()) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    return bytes;
+    std::string error;
+    const std::optional<std::string> text = read_file_start(path, error, limit);
+    if (!text) return std::nullopt;
+    return std::vector<std::uint8_t>(text->begin(), text->end());
 }
 
 } // namespace
@@ -51,31 +48,12 @@ void load_waterfall_history(const std::filesystem::path& path, ScopeState& scope
 }
 
 void save_waterfall_history(const std::filesystem::path& path, const ScopeState& scope) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    std::error_code error;
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return;
-        for (const ScopeLineData& line : scope.history) {
-            file.write(reinterpret_cast<const char*>(line.data()),
-                       static_cast<std::streamsize>(line.size()));
-            if (!file) file.clear(); // a failed line is skipped
-        }
-        file.close();
-        if (!file) {
-            std::filesystem::remove(temporary, error);
-            return;
-        }
-    }
-    // The old history stays whole until the new one is: a crash mid-save leaves one or the other.
-    std::filesystem::rename(temporary, path, error);
-    if (error && std::filesystem::is_regular_file(path)) {
-        // A file system that will not rename over an existing file.
-        std::filesystem::remove(path, error);
-        std::filesystem::rename(temporary, path, error);
-    }
-    if (error) std::filesystem::remove(temporary, error);
+    std::string bytes;
+    for (const ScopeLineData& line : scope.history)
+        bytes.append(reinterpret_cast<const char*>(line.data()), line.size());
+    // The old history stays whole until the new one is on the disk: a crash or a power cut
+    // mid-save leaves one or the other. Anything but a regular file at the path is left alone.
+    (void)replace_file_durably(path, bytes);
 }
 
 } // namespace kovarel

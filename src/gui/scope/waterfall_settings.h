@@ -12,6 +12,13 @@ inline constexpr std::uint64_t default_waterfall_depth = 100;
 inline constexpr std::uint64_t max_line_width = 4096;
 inline constexpr std::uint64_t max_waterfall_depth = 1000;
 
+// The sliders' ranges; a restored value outside them takes the default (an all-black waterfall
+// otherwise persists from one start to the next).
+inline constexpr float min_noise_threshold = 0.0f;
+inline constexpr float max_noise_threshold = 150.0f;
+inline constexpr float min_contrast = 0.5f;
+inline constexpr float max_contrast = 5.0f;
+
 struct WaterfallSettings {
     float noise_threshold = 25.0f;                 // `scope_waterfall_offset`
     float contrast = 1.0f;                         // `scope_waterfall_gain`

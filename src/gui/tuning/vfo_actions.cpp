@@ -1,6 +1,7 @@
 #include "gui/tuning/vfo_actions.h"
 
 #include "gui/app/console_app.h"
+#include "gui/keyer/beacon_cycle.h"
 #include "gui/tuning/frequency_digits.h"
 #include "gui/tuning/vfo_tuning.h"
 
@@ -60,7 +61,12 @@ void toggle_data_mode(ConsoleApp& app) {
 }
 
 void toggle_transmit(ConsoleApp& app) {
-    if (!transceiver_on_line(app)) return;
+    // Off line a running call loop lights the button: pressing it stops the loop, as on line,
+    // and never keys.
+    if (!transceiver_on_line(app)) {
+        if (app.call_launcher.running) stop_call_loop(app);
+        return;
+    }
     app.radio.transmitting = !app.radio.transmitting;
     app.mark_operator_action();
     app.send(cmd::SetPtt{app.radio.transmitting});

@@ -8,6 +8,7 @@
 
 #include "gui/app/console_app.h"
 #include "gui/view/network_cat_rows.h"
+#include "gui/view/transmit_timeout_row.h"
 #include "gui/view/shell_windows.h"
 #include "gui/widgets/named_combo.h"
 #include "gui/widgets/text_style.h"
@@ -110,6 +111,10 @@ void show_config_content(ConsoleApp& app) {
     ImGui::Separator();
     space(4.0f);
     network_cat_rows(app);
+    space(10.0f);
+    ImGui::Separator();
+    space(4.0f);
+    transmit_timeout_row(app);
     ImGui::EndDisabled();
     if (locked) {
         space(10.0f);

@@ -34,6 +34,8 @@ void ConsoleApp::update(ViewportHost& host) {
 
     raise_on_bar_focus(host);
     remember_focus();
+    // Last, so the frame's own edits are written in the frame that made them.
+    save_settings_when_due(host);
 }
 
 } // namespace kovarel

@@ -40,13 +40,22 @@ struct Mp3Duration {
 class SoundPlayer {
   public:
     virtual ~SoundPlayer() = default;
-    virtual void play(const DecodedSound& sound) = 0;
+    // The library's error text when the sound could not be converted or queued.
+    virtual std::optional<std::string> play(const DecodedSound& sound) = 0;
     virtual void stop() = 0;
     // True while sound given to `play` is still waiting to be heard.
     virtual bool playing() const = 0;
 };
 
 using PlayerOpening = std::variant<std::unique_ptr<SoundPlayer>, std::string>;
+
+// One output of the device list: its place in the library's order with its name, kept together
+// so that two outputs of the same name stay apart.
+struct OutputDevice {
+    std::size_t index = 0;
+    std::string name;
+    friend bool operator==(const OutputDevice&, const OutputDevice&) = default;
+};
 
 class CallAudio {
   public:
@@ -58,9 +67,9 @@ class CallAudio {
     virtual void rescan() = 0;
     // The system's default output, when it has one and its name can be read.
     virtual std::optional<std::string> default_output_name() = 0;
-    // Opens a stream on the named device, or on the system's default one; the failure is the
-    // library's error text.
-    virtual PlayerOpening open_player(const std::optional<std::string>& device) = 0;
+    // Opens a stream on the given device (the one at its index when that still bears its name),
+    // or on the system's default one; the failure is the library's error text.
+    virtual PlayerOpening open_player(const std::optional<OutputDevice>& device) = 0;
     // Decodes at most `max_seconds` of the file.
     virtual std::variant<DecodedSound, Mp3Error> decode_mp3(const std::string& path,
                                                             double max_seconds) = 0;

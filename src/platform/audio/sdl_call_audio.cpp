@@ -1,7 +1,9 @@
 #include "platform/audio/sdl_call_audio.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string_view>
 
 #include <SDL.h>
 
@@ -23,23 +25,32 @@ class SdlSoundPlayer final : public SoundPlayer {
     SdlSoundPlayer(const SdlSoundPlayer&) = delete;
     SdlSoundPlayer& operator=(const SdlSoundPlayer&) = delete;
 
-    void play(const DecodedSound& sound) override {
-        if (sound.samples.empty() || sound.channels <= 0 || sound.rate <= 0) return;
+    std::optional<std::string> play(const DecodedSound& sound) override {
+        if (sound.samples.empty()) return std::nullopt; // a silent call: nothing to queue
+        if (sound.channels <= 0 || sound.channels > 255 || sound.rate <= 0)
+            return std::string("format audio invalide");
         SDL_AudioStream* stream =
             SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.channels), sound.rate,
                                AUDIO_S16SYS, stream_channels, stream_rate);
-        if (!stream) return;
+        if (!stream) return std::string(SDL_GetError());
+        std::optional<std::string> failure;
         const int bytes = static_cast<int>(sound.samples.size() * sizeof(std::int16_t));
-        if (SDL_AudioStreamPut(stream, sound.samples.data(), bytes) == 0 &&
-            SDL_AudioStreamFlush(stream) == 0) {
+        if (SDL_AudioStreamPut(stream, sound.samples.data(), bytes) != 0 ||
+            SDL_AudioStreamFlush(stream) != 0) {
+            failure = SDL_GetError();
+        } else {
             std::vector<std::uint8_t> converted(
-                static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));
+                static_cast<std::size_t>(std::max(SDL_AudioStreamAvailable(stream), 0)));
             const int got =
                 SDL_AudioStreamGet(stream, converted.data(), static_cast<int>(converted.size()));
-            if (got > 0) SDL_QueueAudio(device_, converted.data(), static_cast<Uint32>(got));
+            if (got < 0 ||
+                (got > 0 && SDL_QueueAudio(device_, converted.data(), static_cast<Uint32>(got)) != 0))
+                failure = SDL_GetError();
         }
         SDL_FreeAudioStream(stream);
+        if (failure) return failure;
         SDL_PauseAudioDevice(device_, 0);
+        return std::nullopt;
     }
 
     void stop() override {
@@ -93,7 +104,7 @@ class SdlCallAudio final : public CallAudio {
         return text;
     }
 
-    PlayerOpening open_player(const std::optional<std::string>& device) override {
+    PlayerOpening open_player(const std::optional<OutputDevice>& device) override {
         if (!ready_) return init_error_;
         SDL_AudioSpec wanted;
         std::memset(&wanted, 0, sizeof wanted);
@@ -102,8 +113,18 @@ class SdlCallAudio final : public CallAudio {
         wanted.channels = stream_channels;
         wanted.samples = stream_buffer_frames;
         SDL_AudioSpec obtained;
+        // SDL opens by name and tells same-named outputs apart by the " (2)" it adds to their
+        // names: the name it gives at the chosen index is the one that opens that output. When
+        // the list moved meanwhile (an unplug), the kept name is the best guess.
+        std::string name;
+        if (device) {
+            const char* at_index = SDL_GetAudioDeviceName(static_cast<int>(device->index), 0);
+            name = at_index && std::string_view(at_index).starts_with(device->name)
+                       ? std::string(at_index)
+                       : device->name;
+        }
         const SDL_AudioDeviceID id =
-            SDL_OpenAudioDevice(device ? device->c_str() : nullptr, 0, &wanted, &obtained, 0);
+            SDL_OpenAudioDevice(device ? name.c_str() : nullptr, 0, &wanted, &obtained, 0);
         if (id == 0) return std::string(SDL_GetError());
         return std::unique_ptr<SoundPlayer>(std::make_unique<SdlSoundPlayer>(id));
     }

@@ -56,6 +56,8 @@ std::uint64_t checksum(const char* data, std::size_t size) {
 
 class ByteWriter {
   public:
+    // Records go out whole, padding included: they must come from `blank_record` so the padding
+    // bytes are zeros and the file is a pure function of the atlas.
     template <typename T> void put(const T& value) {
         static_assert(std::is_trivially_copyable_v<T>);
         put_bytes(&value, sizeof(T));
@@ -147,6 +149,15 @@ struct AtlasRecord {
     std::uint32_t font_count;
 };
 
+// A record with every byte zero, padding included. Brace initialisation sets the members only:
+// the padding would keep whatever the stack held, and two saves of one atlas would differ.
+template <typename Record> Record blank_record() {
+    static_assert(std::is_trivially_copyable_v<Record>);
+    Record record;
+    std::memset(&record, 0, sizeof(record));
+    return record;
+}
+
 int font_index(const ImFontAtlas& atlas, const ImFont* font) {
     for (int i = 0; i < atlas.Fonts.Size; ++i) {
         if (atlas.Fonts[i] == font) return i;
@@ -161,7 +172,7 @@ std::vector<char> encode_payload(ImFontAtlas& atlas, const std::vector<int>& fon
     atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
 
     ByteWriter out;
-    AtlasRecord header{};
+    AtlasRecord header = blank_record<AtlasRecord>();
     header.flags = atlas.Flags;
     header.width = static_cast<std::uint32_t>(width);
     header.height = static_cast<std::uint32_t>(height);
@@ -185,37 +196,46 @@ std::vector<char> encode_payload(ImFontAtlas& atlas, const std::vector<int>& fon
     out.put(header);
 
     for (const ImFontAtlasCustomRect& rect : atlas.CustomRects) {
-        const RectRecord record{rect.Width,
-                                rect.Height,
-                                rect.X,
-                                rect.Y,
-                                rect.GlyphID,
-                                rect.GlyphAdvanceX,
-                                rect.GlyphOffset.x,
-                                rect.GlyphOffset.y,
-                                font_index(atlas, rect.Font)};
+        RectRecord record = blank_record<RectRecord>();
+        record.width = rect.Width;
+        record.height = rect.Height;
+        record.x = rect.X;
+        record.y = rect.Y;
+        record.glyph_id = rect.GlyphID;
+        record.advance_x = rect.GlyphAdvanceX;
+        record.offset_x = rect.GlyphOffset.x;
+        record.offset_y = rect.GlyphOffset.y;
+        record.font = font_index(atlas, rect.Font);
         out.put(record);
     }
     for (int i = 0; i < atlas.Fonts.Size; ++i) {
         const ImFont& font = *atlas.Fonts[i];
-        const FontRecord record{i < static_cast<int>(font_tags.size()) ? font_tags[i] : 0,
-                                font.FontSize,
-                                font.Scale,
-                                font.Ascent,
-                                font.Descent,
-                                static_cast<std::uint32_t>(font.FallbackChar),
-                                static_cast<std::uint32_t>(font.EllipsisChar),
-                                static_cast<std::uint32_t>(font.DotChar),
-                                font.MetricsTotalSurface,
-                                static_cast<std::uint32_t>(font.Glyphs.Size)};
+        FontRecord record = blank_record<FontRecord>();
+        record.tag = i < static_cast<int>(font_tags.size()) ? font_tags[i] : 0;
+        record.size = font.FontSize;
+        record.scale = font.Scale;
+        record.ascent = font.Ascent;
+        record.descent = font.Descent;
+        record.fallback_char = static_cast<std::uint32_t>(font.FallbackChar);
+        record.ellipsis_char = static_cast<std::uint32_t>(font.EllipsisChar);
+        record.dot_char = static_cast<std::uint32_t>(font.DotChar);
+        record.metrics_total_surface = font.MetricsTotalSurface;
+        record.glyph_count = static_cast<std::uint32_t>(font.Glyphs.Size);
         out.put(record);
         for (const ImFontGlyph& glyph : font.Glyphs) {
-            const GlyphRecord g{glyph.Codepoint,
-                                static_cast<std::uint8_t>(glyph.Colored),
-                                static_cast<std::uint8_t>(glyph.Visible),
-                                glyph.AdvanceX,
-                                {glyph.X0, glyph.Y0, glyph.X1, glyph.Y1},
-                                {glyph.U0, glyph.V0, glyph.U1, glyph.V1}};
+            GlyphRecord g = blank_record<GlyphRecord>();
+            g.codepoint = glyph.Codepoint;
+            g.colored = static_cast<std::uint8_t>(glyph.Colored);
+            g.visible = static_cast<std::uint8_t>(glyph.Visible);
+            g.advance_x = glyph.AdvanceX;
+            g.corners[0] = glyph.X0;
+            g.corners[1] = glyph.Y0;
+            g.corners[2] = glyph.X1;
+            g.corners[3] = glyph.Y1;
+            g.uvs[0] = glyph.U0;
+            g.uvs[1] = glyph.V0;
+            g.uvs[2] = glyph.U1;
+            g.uvs[3] = glyph.V1;
             out.put(g);
         }
     }
