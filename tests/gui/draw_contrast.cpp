@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -115,9 +115,8 @@ std::map<UvKey, GlyphFacts> glyph_corners(const ImFontAtlas& atlas) {
     for (const ImFont* font : atlas.Fonts) {
         for (const ImFontGlyph& g : font->Glyphs) {
             if (!g.Visible) continue;
-            corners.emplace(UvKey{g.U0, g.V0},
-                            GlyphFacts{static_cast<ImWchar>(g.Codepoint), g.X0, g.Y0, g.AdvanceX,
-                                       font->FontSize});
+            corners.emplace(UvKey{g.U0, g.V0}, GlyphFacts{static_cast<ImWchar>(g.Codepoint), g.X0,
+                                                          g.Y0, g.AdvanceX, font->FontSize});
         }
     }
     return corners;
@@ -145,7 +144,8 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& frame, const ImFontAtlas& a
             const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
             const ImDrawVert* vtx = list.VtxBuffer.Data + cmd.VtxOffset;
             if (cmd.TextureId != atlas.TexID) {
-                Fill picture{{}, true, cmd.ClipRect, ImRect(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX), {}};
+                Fill picture{
+                    {}, true, cmd.ClipRect, ImRect(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX), {}};
                 for (unsigned i = 0; i + 3 <= cmd.ElemCount; i += 3) {
                     const Triangle t{vtx[idx[i]].pos, vtx[idx[i + 1]].pos, vtx[idx[i + 2]].pos};
                     picture.triangles.push_back(t);
@@ -169,10 +169,10 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& frame, const ImFontAtlas& a
                                             (v0.pos.y + v2.pos.y) * 0.5f);
                         if (centre.x >= cmd.ClipRect.x && centre.y >= cmd.ClipRect.y &&
                             centre.x < cmd.ClipRect.z && centre.y < cmd.ClipRect.w)
-                            glyphs.push_back({glyph->second, unpack(v0.col), centre,
-                                              ImVec2(v0.pos.x - glyph->second.x0,
-                                                     v0.pos.y - glyph->second.y0),
-                                              fills.size(), l});
+                            glyphs.push_back(
+                                {glyph->second, unpack(v0.col), centre,
+                                 ImVec2(v0.pos.x - glyph->second.x0, v0.pos.y - glyph->second.y0),
+                                 fills.size(), l});
                         open_fill = none;
                         i += 6;
                         continue;
@@ -180,18 +180,20 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& frame, const ImFontAtlas& a
                 }
                 const ImDrawVert& v1 = vtx[idx[i + 1]];
                 const ImDrawVert& v2 = vtx[idx[i + 2]];
-                const bool solid = v0.uv.x == white.x && v0.uv.y == white.y &&
-                                   v1.uv.x == white.x && v1.uv.y == white.y &&
-                                   v2.uv.x == white.x && v2.uv.y == white.y && v0.col == v1.col &&
-                                   v0.col == v2.col && unpack(v0.col).alpha > 0;
+                const bool solid = v0.uv.x == white.x && v0.uv.y == white.y && v1.uv.x == white.x &&
+                                   v1.uv.y == white.y && v2.uv.x == white.x && v2.uv.y == white.y &&
+                                   v0.col == v1.col && v0.col == v2.col && unpack(v0.col).alpha > 0;
                 if (!solid) {
                     open_fill = none;
                     i += 3;
                     continue;
                 }
                 if (open_fill == none || !(fills[open_fill].colour == unpack(v0.col))) {
-                    fills.push_back({unpack(v0.col), false, cmd.ClipRect,
-                                     ImRect(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX), {}});
+                    fills.push_back({unpack(v0.col),
+                                     false,
+                                     cmd.ClipRect,
+                                     ImRect(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX),
+                                     {}});
                     open_fill = fills.size() - 1;
                 }
                 Fill& fill = fills[open_fill];
@@ -218,11 +220,10 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& frame, const ImFontAtlas& a
         const Rgb seen = laid_over(glyph.colour, under);
         const double ratio = contrast_ratio(seen, under);
 
-        const bool same_run = previous && previous->list == glyph.list &&
-                              previous->colour == glyph.colour &&
-                              std::fabs(previous->pen.y - glyph.pen.y) < 1.0f &&
-                              glyph.pen.x >= previous->pen.x &&
-                              glyph.pen.x <= previous->pen.x + previous->facts.advance * 3.0f;
+        const bool same_run =
+            previous && previous->list == glyph.list && previous->colour == glyph.colour &&
+            std::fabs(previous->pen.y - glyph.pen.y) < 1.0f && glyph.pen.x >= previous->pen.x &&
+            glyph.pen.x <= previous->pen.x + previous->facts.advance * 3.0f;
         if (!same_run) {
             texts.push_back({"", glyph.centre, seen, under, ratio, glyph.facts.font_size >= 18.0f,
                              glyph.colour.alpha, false});

@@ -16,12 +16,12 @@ namespace kovarel {
 double contrast_ratio(Rgb a, Rgb b);
 
 struct DrawnText {
-    std::string text;      // the glyphs' characters, a space where the pen jumped
-    ImVec2 first_glyph;    // centre of its first glyph
-    Rgb colour;            // as it reaches the eye: its vertex colour laid over what is under it
-    Rgb under;             // the colour beneath its worst glyph
-    double ratio = 0.0;    // its worst glyph's ratio
-    bool large = false;    // drawn in a font of 18 points or more
+    std::string text;         // the glyphs' characters, a space where the pen jumped
+    ImVec2 first_glyph;       // centre of its first glyph
+    Rgb colour;               // as it reaches the eye: its vertex colour laid over what is under it
+    Rgb under;                // the colour beneath its worst glyph
+    double ratio = 0.0;       // its worst glyph's ratio
+    bool large = false;       // drawn in a font of 18 points or more
     std::uint8_t alpha = 255; // its vertex alpha (a disabled widget's text is translucent)
     bool over_picture = false; // over a texture (spectrum, waterfall): the draw list cannot say
 };

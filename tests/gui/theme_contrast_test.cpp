@@ -120,9 +120,8 @@ constexpr Vec2f large_window{900.0f, 1000.0f};
 class ThemeContrast : public ConsoleFixture, public ::testing::WithParamInterface<Theme> {
   protected:
     ThemeContrast() {
-        folder = fs::temp_directory_path() /
-                 ("kovarel_contrast_" + std::to_string(::getpid()) + "_" +
-                  std::to_string(static_cast<int>(GetParam())));
+        folder = fs::temp_directory_path() / ("kovarel_contrast_" + std::to_string(::getpid()) +
+                                              "_" + std::to_string(static_cast<int>(GetParam())));
         fs::remove_all(folder);
         fs::create_directories(folder);
         previous_folder = fs::current_path();
@@ -187,11 +186,10 @@ class ThemeContrast : public ConsoleFixture, public ::testing::WithParamInterfac
             // cannot be read from the draw list.
             if (text.alpha == disabled || text.over_picture) continue;
             if (excepted(GetParam(), window, text)) continue;
-            failures << "  " << window << ": \"" << text.text << "\" (" << int(text.colour.r)
-                     << "," << int(text.colour.g) << "," << int(text.colour.b) << ") on ("
-                     << int(text.under.r) << "," << int(text.under.g) << ","
-                     << int(text.under.b) << ") ratio " << text.ratio << " < " << needed
-                     << "\n";
+            failures << "  " << window << ": \"" << text.text << "\" (" << int(text.colour.r) << ","
+                     << int(text.colour.g) << "," << int(text.colour.b) << ") on ("
+                     << int(text.under.r) << "," << int(text.under.g) << "," << int(text.under.b)
+                     << ") ratio " << text.ratio << " < " << needed << "\n";
         }
     }
 
@@ -225,8 +223,9 @@ TEST_P(ThemeContrast, EveryTextOfEveryWindowReads) {
     EXPECT_EQ(windows_checked, static_cast<int>(window_catalogue().size()) + 4);
     // The texts the light theme lost, among those checked (the default font draws "?" for
     // the symbols it lacks).
-    for (const char* text : {"Radioamateurs HF", "Cibi (11m) & Pirate", "STATIONS PROBABLES (UTC",
-                             "Aucune station à ±2 kHz.", "BANDES ?", "? Réglages Cascade & Couleurs"})
+    for (const char* text :
+         {"Radioamateurs HF", "Cibi (11m) & Pirate", "STATIONS PROBABLES (UTC",
+          "Aucune station à ±2 kHz.", "BANDES ?", "? Réglages Cascade & Couleurs"})
         EXPECT_NE(drawn.find(text), std::string::npos) << text;
     EXPECT_TRUE(failures.str().empty())
         << theme_menu_label(GetParam()) << ", texts under 4.5:1 (3:1 when large):\n"

@@ -23,19 +23,19 @@ struct Stroke {
 // historical colours, made for dark panels; the light theme has the same hues, dark enough to
 // read on its white and grey panels.
 struct TextRoles {
-    Rgb heading;        // a section's title, blue ("Radioamateurs HF", "STATIONS PROBABLES")
-    Rgb vuhf_heading;   // the V/UHF band group's title, green
-    Rgb warm_heading;   // the CB group's title and the memory categories, orange
-    Rgb list_heading;   // a list's title, in grey
-    Rgb strong_text;    // a row's main figure (a memory's frequency, an on-air station)
-    Rgb secondary_text; // a row's second text (a memory's name)
-    Rgb dim_text;       // hints, empty lists, stopped states
-    Rgb faint_text;     // a row's tag ("[USB]")
-    Rgb off_air_text;   // a station not on the air now
-    Rgb warning;        // something to look at (a problem in an imported file)
-    Rgb error;          // a failure
-    Rgb notice;         // a status line, a schedule
-    Rgb on_air;         // the on-air lamp of a station
+    Rgb heading;             // a section's title, blue ("Radioamateurs HF", "STATIONS PROBABLES")
+    Rgb vuhf_heading;        // the V/UHF band group's title, green
+    Rgb warm_heading;        // the CB group's title and the memory categories, orange
+    Rgb list_heading;        // a list's title, in grey
+    Rgb strong_text;         // a row's main figure (a memory's frequency, an on-air station)
+    Rgb secondary_text;      // a row's second text (a memory's name)
+    Rgb dim_text;            // hints, empty lists, stopped states
+    Rgb faint_text;          // a row's tag ("[USB]")
+    Rgb off_air_text;        // a station not on the air now
+    Rgb warning;             // something to look at (a problem in an imported file)
+    Rgb error;               // a failure
+    Rgb notice;              // a status line, a schedule
+    Rgb on_air;              // the on-air lamp of a station
     std::optional<Rgb> hint; // an empty field's hint; none: the base style's
 };
 

@@ -11,9 +11,9 @@
 #include "gui/metering/metering_windows.h"
 #include "gui/metering/reception_actions.h"
 #include "gui/metering/reception_window_parts.h"
+#include "gui/widgets/apply_theme.h"
 #include "gui/widgets/bevel_button.h"
 #include "gui/widgets/panel_widgets.h"
-#include "gui/widgets/apply_theme.h"
 
 namespace kovarel {
 

@@ -120,7 +120,8 @@ void memories_tab(ConsoleApp& app) {
         ImVec2 start;
         const std::string label = memory_row_label(memory);
         if (begin_row(label.c_str(), {width, row_height}, look, start)) clicked = memory;
-        row_text(app, ("[" + std::string(mode_name(memory.mode)) + "]").c_str(), 10.0f, roles().faint_text);
+        row_text(app, ("[" + std::string(mode_name(memory.mode)) + "]").c_str(), 10.0f,
+                 roles().faint_text);
         row_text(app, megahertz_text(memory.frequency, 6).c_str(), 13.0f, roles().strong_text);
         row_text(app, memory.name.c_str(), 11.0f, roles().secondary_text, false);
         end_row(start, {width, row_height});
@@ -285,8 +286,8 @@ void probable_stations(ConsoleApp& app) {
         if (begin_row(label.c_str(), {width, row_height}, look, start)) broadcast_clicked = entry;
         row_text(app, lamp.c_str(), 10.0f, on_air ? roles().on_air : roles().dim_text);
         row_text(app, time.c_str(), 10.0f, roles().notice);
-        row_text(app, entry.station.c_str(), 11.0f, on_air ? roles().strong_text : roles().off_air_text,
-                 false);
+        row_text(app, entry.station.c_str(), 11.0f,
+                 on_air ? roles().strong_text : roles().off_air_text, false);
         web_search_button(app, start, width, entry.station, entry.frequency);
         end_row(start, {width, row_height});
         space(4.0f);

@@ -143,8 +143,7 @@ void button_row(ConsoleApp& app, MemoryForm& form) {
 void form_group(ConsoleApp& app) {
     MemoryForm& form = app.station.form;
     begin_framed_group();
-    labelled_text(form.editing ? "Modifier la mémoire" : "➕ Ajouter une mémoire",
-                  roles().heading);
+    labelled_text(form.editing ? "Modifier la mémoire" : "➕ Ajouter une mémoire", roles().heading);
     space(5.0f);
     category_block(app, form);
     frequency_block(form);

@@ -8,11 +8,11 @@
 
 #include "gui/app/console_app.h"
 #include "gui/view/network_cat_rows.h"
-#include "gui/view/transmit_timeout_row.h"
 #include "gui/view/shell_windows.h"
+#include "gui/view/transmit_timeout_row.h"
+#include "gui/widgets/apply_theme.h"
 #include "gui/widgets/named_combo.h"
 #include "gui/widgets/text_style.h"
-#include "gui/widgets/apply_theme.h"
 
 namespace kovarel {
 

@@ -7,8 +7,8 @@
 #include "gui/app/theme.h"
 #include "gui/app/tutorial.h"
 #include "gui/view/shell_windows.h"
-#include "gui/widgets/text_style.h"
 #include "gui/widgets/apply_theme.h"
+#include "gui/widgets/text_style.h"
 
 namespace kovarel {
 

@@ -5,8 +5,8 @@
 #include <imgui.h>
 
 #include "gui/app/console_app.h"
-#include "gui/widgets/text_style.h"
 #include "gui/widgets/apply_theme.h"
+#include "gui/widgets/text_style.h"
 
 namespace kovarel {
 

@@ -6,8 +6,8 @@
 
 #include "gui/app/console_app.h"
 #include "gui/view/shell_windows.h"
-#include "gui/widgets/text_style.h"
 #include "gui/widgets/apply_theme.h"
+#include "gui/widgets/text_style.h"
 
 namespace kovarel {
 
