@@ -19,6 +19,26 @@ struct Stroke {
     Rgb colour;
 };
 
+// The colours the windows draw their own texts in, by role. The dark themes share the console's
+// historical colours, made for dark panels; the light theme has the same hues, dark enough to
+// read on its white and grey panels.
+struct TextRoles {
+    Rgb heading;             // a section's title, blue ("Radioamateurs HF", "STATIONS PROBABLES")
+    Rgb vuhf_heading;        // the V/UHF band group's title, green
+    Rgb warm_heading;        // the CB group's title and the memory categories, orange
+    Rgb list_heading;        // a list's title, in grey
+    Rgb strong_text;         // a row's main figure (a memory's frequency, an on-air station)
+    Rgb secondary_text;      // a row's second text (a memory's name)
+    Rgb dim_text;            // hints, empty lists, stopped states
+    Rgb faint_text;          // a row's tag ("[USB]")
+    Rgb off_air_text;        // a station not on the air now
+    Rgb warning;             // something to look at (a problem in an imported file)
+    Rgb error;               // a failure
+    Rgb notice;              // a status line, a schedule
+    Rgb on_air;              // the on-air lamp of a station
+    std::optional<Rgb> hint; // an empty field's hint; none: the base style's
+};
+
 struct ThemePalette {
     bool light_base; // the toolkit's light style underneath, else its dark one
     float window_rounding;
@@ -41,6 +61,7 @@ struct ThemePalette {
     Rgb clock_utc_time;   // the station clock's UTC digits
     Rgb clock_local_time; // its legal-time digits
     Rgb clock_labels;     // its labels and dates
+    TextRoles text;
 };
 
 const ThemePalette& theme_palette(Theme theme);

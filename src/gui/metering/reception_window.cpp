@@ -11,13 +11,13 @@
 #include "gui/metering/metering_windows.h"
 #include "gui/metering/reception_actions.h"
 #include "gui/metering/reception_window_parts.h"
+#include "gui/widgets/apply_theme.h"
 #include "gui/widgets/bevel_button.h"
 #include "gui/widgets/panel_widgets.h"
 
 namespace kovarel {
 
 namespace {
-constexpr Rgb heading_blue{100, 200, 255};
 constexpr float row_label_width = 54.0f;
 constexpr float control_height = 22.0f;
 
@@ -43,7 +43,7 @@ void group_separator(float width) {
 }
 
 void heading(const ConsoleApp& app, const char* text) {
-    look_text(app, {FontFace::Bold, default_font_size}, heading_blue, text);
+    look_text(app, {FontFace::Bold, default_font_size}, current_palette().text.heading, text);
 }
 
 template <class Choose>

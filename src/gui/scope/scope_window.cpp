@@ -19,6 +19,7 @@
 #include "gui/scope/spectrum_picture.h"
 #include "gui/scope/waterfall_upload.h"
 #include "gui/tuning/frequency_digits.h"
+#include "gui/widgets/apply_theme.h"
 #include "gui/widgets/bevel_button.h"
 #include "gui/widgets/named_combo.h"
 #include "gui/widgets/panel.h"
@@ -69,7 +70,7 @@ void dial_row(ConsoleApp& app) {
     {
         FontScope label(app, FontFace::Bold, 11.0f);
         ImGui::AlignTextToFramePadding();
-        ImGui::TextColored(colour4(scope_label_grey), "FRÉQ VFO:");
+        ImGui::TextColored(rgb_colour(current_palette().text.dim_text), "FRÉQ VFO:");
     }
     ImGui::SameLine();
     {
@@ -104,7 +105,10 @@ void span_row(ConsoleApp& app) {
 }
 
 void waterfall_settings(ConsoleApp& app) {
-    if (!ImGui::CollapsingHeader("⚙ Réglages Cascade & Couleurs")) return;
+    push_selection_look(); // the header's face is the selection background
+    const bool open = ImGui::CollapsingHeader("⚙ Réglages Cascade & Couleurs");
+    pop_selection_look();
+    if (!open) return;
     WaterfallSettings& settings = app.scope.settings;
     bool changed = false;
     ImGui::AlignTextToFramePadding();

@@ -15,17 +15,16 @@
 #include "gui/station/station_tuning.h"
 #include "gui/station/station_widgets.h"
 #include "gui/station/station_windows.h"
+#include "gui/widgets/apply_theme.h"
 #include "gui/widgets/bevel_button.h"
 
 namespace kovarel {
 
 namespace {
-constexpr Rgb light_blue{100, 200, 255};
-constexpr Rgb orange{255, 200, 100};
-constexpr Rgb light_grey{240, 240, 240};
-constexpr Rgb grey{180, 180, 180};
-constexpr Rgb dim_grey{96, 96, 96};
-constexpr Rgb empty_grey{160, 160, 160};
+const TextRoles& roles() {
+    return current_palette().text;
+}
+
 constexpr Rgb unlit_accent{50, 50, 55};
 constexpr float row_height = 24.0f;
 constexpr float band_height = 22.0f;
@@ -69,7 +68,7 @@ void bands_tab(ConsoleApp& app) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6.0f, ImGui::GetStyle().ItemSpacing.y));
     const float w = ImGui::GetContentRegionAvail().x;
     std::optional<BandButton> clicked;
-    labelled_text("Radioamateurs HF", light_blue);
+    labelled_text("Radioamateurs HF", roles().heading);
     space(4.0f);
     const float hf_width = std::max(10.0f, (w - 24.0f) / 5.0f - 1.0f);
     band_row(app, BandGroup::Hf, 1, hf_width, clicked);
@@ -78,12 +77,12 @@ void bands_tab(ConsoleApp& app) {
     const float third = std::max(10.0f, (w - 12.0f) / 3.0f - 1.5f);
     if (model_has_vuhf_bands(app.link.model())) {
         separator_block();
-        labelled_text("Radioamateurs VHF / UHF / SHF", {0, 230, 118});
+        labelled_text("Radioamateurs VHF / UHF / SHF", roles().vuhf_heading);
         space(4.0f);
         band_row(app, BandGroup::VUhf, 1, third, clicked);
     }
     separator_block();
-    labelled_text("Cibi (11m) & Pirate", orange);
+    labelled_text("Cibi (11m) & Pirate", roles().warm_heading);
     space(4.0f);
     band_row(app, BandGroup::CbPirate, 1, third, clicked);
     space(6.0f);
@@ -100,7 +99,7 @@ std::string memory_row_label(const MemoryRecord& memory) {
 
 void memories_tab(ConsoleApp& app) {
     if (app.memories.empty()) {
-        labelled_text("Aucune mémoire.", empty_grey);
+        labelled_text("Aucune mémoire.", roles().dim_text);
         return;
     }
     std::optional<MemoryRecord> clicked;
@@ -109,7 +108,7 @@ void memories_tab(ConsoleApp& app) {
     for (const MemoryRecord& memory : app.memories) {
         if (!category || *category != memory.category) {
             category = &memory.category;
-            labelled_text(category->c_str(), orange);
+            labelled_text(category->c_str(), roles().warm_heading);
         }
         RowLook look;
         if (frequency_distance(app.radio.frequency_hz, memory.frequency) <=
@@ -121,9 +120,10 @@ void memories_tab(ConsoleApp& app) {
         ImVec2 start;
         const std::string label = memory_row_label(memory);
         if (begin_row(label.c_str(), {width, row_height}, look, start)) clicked = memory;
-        row_text(app, ("[" + std::string(mode_name(memory.mode)) + "]").c_str(), 10.0f, dim_grey);
-        row_text(app, megahertz_text(memory.frequency, 6).c_str(), 13.0f, light_grey);
-        row_text(app, memory.name.c_str(), 11.0f, grey, false);
+        row_text(app, ("[" + std::string(mode_name(memory.mode)) + "]").c_str(), 10.0f,
+                 roles().faint_text);
+        row_text(app, megahertz_text(memory.frequency, 6).c_str(), 13.0f, roles().strong_text);
+        row_text(app, memory.name.c_str(), 11.0f, roles().secondary_text, false);
         end_row(start, {width, row_height});
         ImGui::PopID();
     }
@@ -140,7 +140,7 @@ void spinner() {
     const float start = static_cast<float>(ImGui::GetFrameCount() % 16) * 0.3926991f; // pi / 8
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PathArcTo(centre, side * 0.35f, start, start + 4.712389f, 24); // 3 pi / 2
-    draw->PathStroke(ImGui::GetColorU32(station_colour(light_blue)), 0, 2.0f);
+    draw->PathStroke(ImGui::GetColorU32(station_colour(roles().heading)), 0, 2.0f);
 }
 
 void download_row(ConsoleApp& app) {
@@ -152,7 +152,7 @@ void download_row(ConsoleApp& app) {
     }
     if (!station.download_status.empty()) {
         ImGui::SameLine();
-        labelled_text(station.download_status.c_str(), empty_grey);
+        labelled_text(station.download_status.c_str(), roles().dim_text);
     }
 }
 
@@ -178,8 +178,8 @@ void eibi_tab(ConsoleApp& app) {
         const std::string label = frequency + " " + entry.station;
         ImVec2 start;
         if (begin_row(label.c_str(), {width, row_height}, look, start)) clicked = entry;
-        row_text(app, frequency.c_str(), 13.0f, light_grey);
-        row_text(app, entry.station.c_str(), 11.0f, grey, false);
+        row_text(app, frequency.c_str(), 13.0f, roles().strong_text);
+        row_text(app, entry.station.c_str(), 11.0f, roles().secondary_text, false);
         end_row(start, {width, row_height});
         ImGui::PopID();
     }
@@ -201,7 +201,11 @@ void tab_group(ConsoleApp& app) {
         if (!first) ImGui::SameLine();
         first = false;
         const ImVec2 size = ImGui::CalcTextSize(tab.label);
-        if (ImGui::Selectable(tab.label, station.tab == tab.tab, 0, size)) station.tab = tab.tab;
+        const bool selected = station.tab == tab.tab;
+        if (selected) push_selection_look();
+        const bool clicked = ImGui::Selectable(tab.label, selected, 0, size);
+        if (selected) pop_selection_look();
+        if (clicked) station.tab = tab.tab;
     }
     space(6.0f);
     ImGui::Separator();
@@ -233,13 +237,13 @@ void web_search_button(ConsoleApp& app, ImVec2 row_start, float row_width, const
 void probable_stations(ConsoleApp& app) {
     const std::int64_t seconds = app.services().utc_seconds ? app.services().utc_seconds() : 0;
     const UtcClockTime utc = utc_clock_time(seconds);
-    labelled_text(probable_stations_title(utc.hour, utc.minute).c_str(), light_blue);
+    labelled_text(probable_stations_title(utc.hour, utc.minute).c_str(), roles().heading);
     space(6.0f);
     const std::vector<MemoryRecord> memories =
         nearby_memories(app.memories, app.radio.frequency_hz);
     const std::vector<EibiEntry>& broadcasts = app.station.nearby_eibi;
     if (memories.empty() && broadcasts.empty()) {
-        labelled_text("Aucune station à ±2 kHz.", empty_grey);
+        labelled_text("Aucune station à ±2 kHz.", roles().dim_text);
         return;
     }
     ImGui::BeginChild("##probable_stations", ImVec2(0.0f, 280.0f));
@@ -256,9 +260,9 @@ void probable_stations(ConsoleApp& app) {
         const std::string label = "★ MEM " + frequency + " " + memory.name;
         ImVec2 start;
         if (begin_row(label.c_str(), {width, row_height}, look, start)) memory_clicked = memory;
-        row_text(app, "★ MEM", 10.0f, light_blue);
-        row_text(app, frequency.c_str(), 13.0f, light_grey);
-        row_text(app, memory.name.c_str(), 11.0f, grey, false);
+        row_text(app, "★ MEM", 10.0f, roles().heading);
+        row_text(app, frequency.c_str(), 13.0f, roles().strong_text);
+        row_text(app, memory.name.c_str(), 11.0f, roles().secondary_text, false);
         web_search_button(app, start, width, memory.name, memory.frequency);
         end_row(start, {width, row_height});
         space(4.0f);
@@ -280,10 +284,10 @@ void probable_stations(ConsoleApp& app) {
         const std::string label = lamp + " " + time + " " + entry.station;
         ImVec2 start;
         if (begin_row(label.c_str(), {width, row_height}, look, start)) broadcast_clicked = entry;
-        row_text(app, lamp.c_str(), 10.0f, on_air ? Rgb{0, 255, 0} : empty_grey);
-        row_text(app, time.c_str(), 10.0f, {255, 255, 0});
-        row_text(app, entry.station.c_str(), 11.0f, on_air ? light_grey : Rgb{120, 120, 120},
-                 false);
+        row_text(app, lamp.c_str(), 10.0f, on_air ? roles().on_air : roles().dim_text);
+        row_text(app, time.c_str(), 10.0f, roles().notice);
+        row_text(app, entry.station.c_str(), 11.0f,
+                 on_air ? roles().strong_text : roles().off_air_text, false);
         web_search_button(app, start, width, entry.station, entry.frequency);
         end_row(start, {width, row_height});
         space(4.0f);

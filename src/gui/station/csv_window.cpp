@@ -9,6 +9,7 @@
 #include "gui/station/csv_actions.h"
 #include "gui/station/station_widgets.h"
 #include "gui/station/station_windows.h"
+#include "gui/widgets/apply_theme.h"
 
 namespace kovarel {
 
@@ -40,8 +41,8 @@ void table_group(ConsoleApp& app, const char* title, const char* id, std::string
 
 void show_csv_content(ConsoleApp& app) {
     CsvWindowState& csv = app.station.csv;
-    const bool light = app.desktop.theme == Theme::Light;
-    labelled_text("Gestion des Backups CSV", light ? Rgb{13, 71, 161} : Rgb{100, 200, 255});
+    const TextRoles& roles = current_palette().text;
+    labelled_text("Gestion des Backups CSV", roles.heading);
     space(5.0f);
     table_group(app, "Réglages (settings)", "settings", csv.settings_file, CsvTable::Settings);
     space(5.0f);
@@ -52,7 +53,7 @@ void show_csv_content(ConsoleApp& app) {
     ImGui::Separator();
     space(6.0f);
     const std::string status = "Statut : " + csv.status;
-    labelled_text(status.c_str(), {255, 255, 0});
+    labelled_text(status.c_str(), roles.notice);
 }
 
 } // namespace kovarel

@@ -15,6 +15,7 @@
 #include "gui/station/station_tuning.h"
 #include "gui/station/station_widgets.h"
 #include "gui/station/station_windows.h"
+#include "gui/widgets/apply_theme.h"
 #include "gui/widgets/named_combo.h"
 
 namespace kovarel {
@@ -26,9 +27,8 @@ void space(float points) {
     ImGui::Dummy(ImVec2(0.0f, points));
 }
 
-// The second colour of a pair is the light theme's.
-Rgb themed(const ConsoleApp& app, Rgb dark, Rgb light) {
-    return app.desktop.theme == Theme::Light ? light : dark;
+const TextRoles& roles() {
+    return current_palette().text;
 }
 
 void row_label(const char* text) {
@@ -95,7 +95,7 @@ void frequency_block(MemoryForm& form) {
         ImGui::EndCombo();
     }
     const FormFrequency read = read_form_frequency(form.frequency);
-    if (!read.problem.empty()) labelled_text(read.problem.c_str(), {255, 150, 0});
+    if (!read.problem.empty()) labelled_text(read.problem.c_str(), roles().warning);
     space(5.0f);
 }
 
@@ -137,14 +137,13 @@ void button_row(ConsoleApp& app, MemoryForm& form) {
         ImGui::SameLine();
         if (ImGui::Button("Annuler")) cancel_memory_edit(app);
     }
-    if (!form.save_error.empty()) labelled_text(form.save_error.c_str(), {255, 80, 80});
+    if (!form.save_error.empty()) labelled_text(form.save_error.c_str(), roles().error);
 }
 
 void form_group(ConsoleApp& app) {
     MemoryForm& form = app.station.form;
     begin_framed_group();
-    labelled_text(form.editing ? "Modifier la mémoire" : "➕ Ajouter une mémoire",
-                  themed(app, {100, 200, 255}, {13, 71, 161}));
+    labelled_text(form.editing ? "Modifier la mémoire" : "➕ Ajouter une mémoire", roles().heading);
     space(5.0f);
     category_block(app, form);
     frequency_block(form);
@@ -175,9 +174,9 @@ void memory_row(ConsoleApp& app, const MemoryRecord& memory, std::optional<RowAc
     ImVec2 start;
     if (begin_row(label.c_str(), {width, row_height}, look, start))
         action = RowAction{RowAction::Recall, memory};
-    row_text(app, frequency.c_str(), 13.0f, themed(app, {240, 240, 240}, {20, 20, 25}));
-    row_text(app, tag.c_str(), 11.0f, themed(app, {96, 96, 96}, {110, 110, 115}));
-    row_text(app, memory.name.c_str(), 12.0f, themed(app, {180, 180, 180}, {70, 70, 75}), false);
+    row_text(app, frequency.c_str(), 13.0f, roles().strong_text);
+    row_text(app, tag.c_str(), 11.0f, roles().faint_text);
+    row_text(app, memory.name.c_str(), 12.0f, roles().secondary_text, false);
     ImGui::SetCursorScreenPos(ImVec2(start.x + width - 52.0f, start.y + 3.0f));
     if (ImGui::SmallButton("🗑")) action = RowAction{RowAction::Delete, memory};
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Supprimer");
@@ -190,7 +189,7 @@ void memory_row(ConsoleApp& app, const MemoryRecord& memory, std::optional<RowAc
 
 void memory_list(ConsoleApp& app) {
     MemoryForm& form = app.station.form;
-    labelled_text("Liste des Mémoires Actuelles", themed(app, {220, 220, 220}, {70, 70, 75}));
+    labelled_text("Liste des Mémoires Actuelles", roles().list_heading);
     ImGui::SameLine();
     const float buttons = ImGui::CalcTextSize("➕ Tout Déplier➖ Tout Replier").x + 40.0f;
     ImGui::SetCursorPosX(
@@ -203,7 +202,7 @@ void memory_list(ConsoleApp& app) {
     ImGui::BeginChild("##memory_list", ImVec2(0.0f, height));
     std::optional<RowAction> action;
     if (app.memories.empty()) {
-        labelled_text("Aucune mémoire enregistrée.", {160, 160, 160});
+        labelled_text("Aucune mémoire enregistrée.", roles().dim_text);
     } else {
         std::set<std::string> categories;
         for (const MemoryRecord& memory : app.memories)
@@ -211,7 +210,10 @@ void memory_list(ConsoleApp& app) {
         for (const std::string& category : categories) {
             if (form.fold != FoldRequest::None)
                 ImGui::SetNextItemOpen(form.fold == FoldRequest::UnfoldAll);
-            if (!ImGui::CollapsingHeader(category.c_str())) continue;
+            push_selection_look(); // the header's face is the selection background
+            const bool open = ImGui::CollapsingHeader(category.c_str());
+            pop_selection_look();
+            if (!open) continue;
             for (const MemoryRecord& memory : app.memories) {
                 if (memory.category != category) continue;
                 memory_row(app, memory, action);

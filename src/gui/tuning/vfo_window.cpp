@@ -11,6 +11,7 @@
 #include "gui/tuning/vfo_actions.h"
 #include "gui/tuning/vfo_tuning.h"
 #include "gui/tuning/vfo_window_parts.h"
+#include "gui/widgets/apply_theme.h"
 #include "gui/widgets/bevel_button.h"
 #include "gui/widgets/keyboard.h"
 #include "gui/widgets/panel.h"
@@ -21,7 +22,6 @@ namespace kovarel {
 namespace {
 constexpr float widest_content = 400.0f;
 constexpr float button_gap = 6.0f;
-constexpr Rgb heading_blue{100, 200, 255};
 // While the pointer rests on the display the cursor digit blinks: frames keep coming.
 constexpr auto blink_redraw = std::chrono::milliseconds(150);
 
@@ -108,7 +108,7 @@ void show_vfo_content(ConsoleApp& app) {
     vfo_buttons(app, left, width);
     space(8.0f);
     ImGui::Separator();
-    centred_heading(app, "MODE & DATA", heading_blue, left, width);
+    centred_heading(app, "MODE & DATA", current_palette().text.heading, left, width);
     space(6.0f);
     mode_rows(app, left, width);
     space(10.0f);

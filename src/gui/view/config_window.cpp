@@ -8,8 +8,9 @@
 
 #include "gui/app/console_app.h"
 #include "gui/view/network_cat_rows.h"
-#include "gui/view/transmit_timeout_row.h"
 #include "gui/view/shell_windows.h"
+#include "gui/view/transmit_timeout_row.h"
+#include "gui/widgets/apply_theme.h"
 #include "gui/widgets/named_combo.h"
 #include "gui/widgets/text_style.h"
 
@@ -85,7 +86,7 @@ void bridge_rows(ConsoleApp& app) {
     row_label("Port Virtuel Manuel :");
     ImGui::InputText("##proxy_port_manual", &bridge);
     FontScope hint(app, FontFace::Regular, 10.0f);
-    ImGui::TextColored(rgb_colour({160, 160, 160}),
+    ImGui::TextColored(rgb_colour(current_palette().text.dim_text),
                        "Exemple : COM15 (reliez MMSSTV sur COM16 avec com0com)");
 }
 } // namespace
@@ -117,7 +118,7 @@ void show_config_content(ConsoleApp& app) {
     ImGui::EndDisabled();
     if (locked) {
         space(10.0f);
-        ImGui::TextColored(rgb_colour({255, 150, 0}),
+        ImGui::TextColored(rgb_colour(current_palette().text.warning),
                            "Veuillez vous déconnecter pour modifier ces paramètres.");
     }
 }

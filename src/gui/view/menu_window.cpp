@@ -7,12 +7,12 @@
 #include "gui/app/theme.h"
 #include "gui/app/tutorial.h"
 #include "gui/view/shell_windows.h"
+#include "gui/widgets/apply_theme.h"
 #include "gui/widgets/text_style.h"
 
 namespace kovarel {
 
 namespace {
-constexpr Rgb heading_colour{100, 200, 255};
 
 void space(float points) {
     ImGui::Dummy(ImVec2(0.0f, points));
@@ -22,7 +22,7 @@ void section(const ConsoleApp& app, const char* heading) {
     space(8.0f);
     ImGui::Separator();
     space(6.0f);
-    strong_heading(app, heading, heading_colour);
+    strong_heading(app, heading, current_palette().text.heading);
     space(4.0f);
 }
 
@@ -39,7 +39,7 @@ void show_menu_content(ConsoleApp& app) {
     ImGui::BeginChild("##menu_scroll", ImVec2(0, 0), false);
     DesktopState& d = app.desktop;
 
-    strong_heading(app, "⚙ Outils & Gestion", heading_colour);
+    strong_heading(app, "⚙ Outils & Gestion", current_palette().text.heading);
     space(4.0f);
     window_check_boxes(app, MenuGroup::Tools);
 

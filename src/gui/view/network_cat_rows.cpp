@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "gui/app/console_app.h"
+#include "gui/widgets/apply_theme.h"
 #include "gui/widgets/text_style.h"
 
 namespace kovarel {
@@ -22,7 +23,7 @@ void network_cat_rows(ConsoleApp& app) {
     if (ImGui::InputInt("##network_cat_port", &port, 1, 100))
         app.link.network_cat_port = static_cast<std::uint16_t>(std::clamp(port, 1, 65535));
     FontScope hint(app, FontFace::Regular, 10.0f);
-    ImGui::TextColored(rgb_colour({160, 160, 160}),
+    ImGui::TextColored(rgb_colour(current_palette().text.dim_text),
                        "WSJT-X : Radio « Hamlib NET rigctl », Network Server 127.0.0.1:%u",
                        static_cast<unsigned>(app.link.network_cat_port));
 }

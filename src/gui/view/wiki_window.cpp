@@ -6,6 +6,7 @@
 
 #include "gui/app/console_app.h"
 #include "gui/view/shell_windows.h"
+#include "gui/widgets/apply_theme.h"
 #include "gui/widgets/text_style.h"
 
 namespace kovarel {
@@ -23,7 +24,7 @@ void show_wiki_content(ConsoleApp& app) {
     ImGui::SameLine();
     FontScope note(app, FontFace::Regular, 11.0f);
     ImGui::AlignTextToFramePadding();
-    ImGui::TextColored(rgb_colour({160, 160, 160}),
+    ImGui::TextColored(rgb_colour(current_palette().text.dim_text),
                        "(Modifiez le fichier \"info.txt\" de l'application pour éditer ce texte)");
 }
 

@@ -38,10 +38,23 @@ void apply_theme(Theme theme) {
     c[ImGuiCol_Header] = colour(p.selection_background);
     c[ImGuiCol_TextSelectedBg] = colour(p.selection_background);
     c[ImGuiCol_NavHighlight] = colour(p.selection_outline.colour);
+    if (p.text.hint) c[ImGuiCol_TextDisabled] = colour(*p.text.hint);
 
     ImGui::GetStyle() = style;
     // The bevelled buttons read the pressed and idle text colours, which ImGui has no slot for.
     ImGui::GetIO().UserData = const_cast<ThemePalette*>(&p);
+}
+
+void push_selection_look() {
+    const ThemePalette& p = current_palette();
+    ImGui::PushStyleColor(ImGuiCol_Text, colour(p.selection_outline.colour));
+    ImGui::PushStyleColor(ImGuiCol_Header, colour(p.selection_background));
+    ImGui::PushStyleColor(ImGuiCol_HeaderHovered, colour(p.pressed_background));
+    ImGui::PushStyleColor(ImGuiCol_HeaderActive, colour(p.pressed_background));
+}
+
+void pop_selection_look() {
+    ImGui::PopStyleColor(4);
 }
 
 const ThemePalette& current_palette() {

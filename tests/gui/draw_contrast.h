@@ -1,0 +1,36 @@
+#pragma once
+// Reads a window's rendered frame back as the eye sees it: every run of text with its colour
+// and the colour of what lies under it, and the WCAG 2.1 contrast ratio between the two.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "gui/app/theme_palette.h"
+
+namespace kovarel {
+
+// WCAG 2.1: (L1 + 0.05) / (L2 + 0.05) over the relative luminances, lighter first (1 to 21).
+double contrast_ratio(Rgb a, Rgb b);
+
+struct DrawnText {
+    std::string text;         // the glyphs' characters, a space where the pen jumped
+    ImVec2 first_glyph;       // centre of its first glyph
+    Rgb colour;               // as it reaches the eye: its vertex colour laid over what is under it
+    Rgb under;                // the colour beneath its worst glyph
+    double ratio = 0.0;       // its worst glyph's ratio
+    bool large = false;       // drawn in a font of 18 points or more
+    std::uint8_t alpha = 255; // its vertex alpha (a disabled widget's text is translucent)
+    bool over_picture = false; // over a texture (spectrum, waterfall): the draw list cannot say
+};
+
+// The texts of a frame's draw data in drawing order. A glyph is a textured quad of the font
+// atlas whose corner is one of the atlas' glyphs; what lies under it is every solid fill drawn
+// before it (in any of the frame's draw lists, within their clip rectangles) laid in order,
+// alpha included, over `clear` (the colour the window is cleared with). A glyph laid over an
+// image of another texture than the atlas is marked as over a picture.
+std::vector<DrawnText> drawn_texts(const ImDrawData& frame, const ImFontAtlas& atlas, Rgb clear);
+
+} // namespace kovarel

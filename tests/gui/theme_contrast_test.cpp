@@ -1,0 +1,241 @@
+// Every text of every window readable in every theme: each window drawn with representative
+// content (on line, a memory, a broadcast on the air at the dial, the call launcher running),
+// its frame read back glyph by glyph against what lies under each glyph.
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+#include "console_fixture.h"
+#include "draw_contrast.h"
+#include "fake_call_audio.h"
+#include "gui/app/window_catalogue.h"
+#include "gui/widgets/apply_theme.h"
+
+namespace kovarel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- The reader itself, on a frame whose colours are known ----
+
+TEST(DrawContrast, RatioFollowsTheWcagFormula) {
+    EXPECT_NEAR(contrast_ratio({0, 0, 0}, {255, 255, 255}), 21.0, 1e-9);
+    EXPECT_NEAR(contrast_ratio({255, 255, 255}, {0, 0, 0}), 21.0, 1e-9);
+    EXPECT_NEAR(contrast_ratio({118, 118, 118}, {255, 255, 255}), 4.54, 0.01);
+    EXPECT_NEAR(contrast_ratio({100, 200, 255}, {244, 245, 247}), 1.71, 0.01);
+}
+
+TEST(DrawContrast, TextIsReadAgainstTheFillsBeneathItOrTheClearColour) {
+    HeadlessHost host({400.0f, 200.0f});
+    host.frame([] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 200));
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
+        ImGui::Begin("w", nullptr, ImGuiWindowFlags_NoDecoration);
+        ImGui::PopStyleColor();
+        ImGui::TextColored(ImVec4(1, 1, 1, 1), "On the clear");
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + 200, at.y + 40),
+                                                  IM_COL32(200, 0, 0, 255));
+        ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + 200, at.y + 20),
+                                                  IM_COL32(0, 0, 255, 128));
+        ImGui::TextColored(ImVec4(1, 1, 0, 1), "Over half blue");
+        ImGui::Dummy(ImVec2(0, 6));
+        ImGui::TextColored(ImVec4(1, 1, 0, 0.5f), "Over red");
+        const ImVec2 image = ImGui::GetCursorScreenPos();
+        ImGui::Image(reinterpret_cast<ImTextureID>(std::intptr_t{7}), ImVec2(100, 20));
+        ImGui::SetCursorScreenPos(image);
+        ImGui::TextUnformatted("On a picture");
+        ImGui::BeginDisabled();
+        ImGui::TextUnformatted("Disabled");
+        ImGui::EndDisabled();
+        ImGui::End();
+    });
+    ImGui::SetCurrentContext(host.window(HeadlessHost::root)->context);
+    const auto texts = drawn_texts(*ImGui::GetDrawData(), *ImGui::GetIO().Fonts, {10, 20, 30});
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[0].text, "On the clear");
+    EXPECT_EQ(texts[0].under, (Rgb{10, 20, 30}));
+    EXPECT_EQ(texts[0].colour, (Rgb{255, 255, 255}));
+    EXPECT_EQ(texts[1].text, "Over half blue");
+    EXPECT_EQ(texts[1].under, (Rgb{100, 0, 128}));
+    EXPECT_EQ(texts[2].text, "Over red");
+    EXPECT_EQ(texts[2].under, (Rgb{200, 0, 0}));
+    EXPECT_EQ(texts[2].colour, (Rgb{228, 128, 0})) << "half-transparent yellow over red";
+    EXPECT_NEAR(texts[2].ratio, contrast_ratio({228, 128, 0}, {200, 0, 0}), 1e-9);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(texts[i].over_picture) << i;
+        EXPECT_EQ(texts[i].alpha, i == 2 ? 128 : 255) << i;
+    }
+    EXPECT_EQ(texts[3].text, "On a picture");
+    EXPECT_TRUE(texts[3].over_picture);
+    EXPECT_EQ(texts[4].text, "Disabled");
+    EXPECT_FALSE(texts[4].over_picture);
+    EXPECT_EQ(texts[4].alpha, static_cast<int>(255 * ImGui::GetStyle().DisabledAlpha + 0.5f));
+}
+
+// ---- Every window, every theme ----
+
+// Texts whose colours the console's own look fixes and which fall short of 4.5:1, by window,
+// colour and a piece of their text ("" for any): the main bar's fixed dark panel and its
+// labels (the same in every theme), the station lists' greys and blue and the sliders' accents
+// in the dark themes, and in every theme the meters' readouts in their meters' hues (they
+// belong to the pictures).
+struct Exception {
+    bool every_theme; // else the dark themes only
+    const char* window;
+    Rgb colour;
+    const char* text;
+    const char* what;
+};
+
+const Exception exceptions[] = {
+    {true, "root", {38, 38, 43}, "Kovarel - Bureau Virtuel Flottant", "the main bar's watermark"},
+    {true, "root", {96, 96, 96}, "v", "the main bar's version label"},
+    {false, "right_window", {96, 96, 96}, "]", "a memory's mode tag, \"[USB]\""},
+    {false, "right_window", {180, 180, 180}, "", "a memory's name on its highlighted row"},
+    {false, "right_window", {100, 200, 255}, " MEM", "\"★ MEM\" on a nearby memory's row"},
+    {false, "right_window", {120, 120, 120}, "", "a broadcast off the air"},
+    {false, "right_window", {128, 128, 128}, "", "the search hint, the dark style's own"},
+    {false, "gains_window", {13, 71, 161}, " %", "a blue slider's percentage, in its accent"},
+    {false, "gains_window", {183, 28, 28}, " %", "a red slider's percentage, in its accent"},
+    {true, "mid_window", {245, 0, 87}, "", "the SWR meter's readout"},
+    {true, "mid_window", {255, 110, 64}, "", "the power meter's readout"},
+    {true, "mid_window", {41, 182, 246}, "", "the ALC meter's readout"},
+    {true, "mid_window", {255, 235, 59}, "", "the compression meter's readout"},
+};
+
+bool excepted(Theme theme, const std::string& window, const DrawnText& text) {
+    for (const Exception& e : exceptions) {
+        if (!e.every_theme && theme == Theme::Light) continue;
+        if (window == e.window && text.colour == e.colour &&
+            text.text.find(e.text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+constexpr Vec2f large_window{900.0f, 1000.0f};
+
+class ThemeContrast : public ConsoleFixture, public ::testing::WithParamInterface<Theme> {
+  protected:
+    ThemeContrast() {
+        folder = fs::temp_directory_path() / ("kovarel_contrast_" + std::to_string(::getpid()) +
+                                              "_" + std::to_string(static_cast<int>(GetParam())));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        previous_folder = fs::current_path();
+        fs::current_path(folder);
+    }
+    ~ThemeContrast() override {
+        fs::current_path(previous_folder);
+        fs::remove_all(folder);
+    }
+
+    // On line at 14.072 MHz at 13:58 UTC, a memory and a broadcast on the air there.
+    void start_scene() {
+        station.utc_seconds = 13 * 3600 + 58 * 60;
+        station.store->memories = {{1, "Relais", "Ham 20", 14'072'000, OperatingMode::Usb},
+                                   {2, "DX", "Balise", 14'100'000, OperatingMode::Cw}};
+        station.store->eibi = {{"On Air", "1300-1400", "F", "Eu", 14'072'000},
+                               {"Off Air", "0000-0100", "F", "Eu", 14'073'000}};
+        auto services = station.services(clock);
+        services.audio = audio;
+        app = std::make_unique<ConsoleApp>(std::move(services));
+        app->desktop.theme = GetParam();
+        auto commands = MessageQueue<LinkCommand>::create();
+        auto events = MessageQueue<LinkEvent>::create();
+        command_receiver = std::move(commands.receiver);
+        report_sender = std::move(events.sender);
+        app->attach_link(std::move(commands.sender), std::move(events.receiver));
+        ASSERT_TRUE(report_sender.send(ev::Meter{0x02, 1}));
+        frames(2);
+        ASSERT_TRUE(app->transceiver_on);
+        app->radio.frequency_hz = 14'072'000;
+        app->radio.vfo_a.frequency_hz = 14'072'000;
+        for (const WindowEntry& w : window_catalogue())
+            app->desktop.window(w.id).shown = true;
+        frames(2);
+        for (const WindowEntry& w : window_catalogue())
+            host.resize(std::string(w.name), large_window);
+        frames(3);
+        ASSERT_TRUE(host.click("keyer_window", "▶ DÉMARRER LA BOUCLE"));
+        frames(3);
+        ASSERT_TRUE(app->call_launcher.running);
+    }
+
+    // The texts of one window's last frame that fall short.
+    void check(const std::string& window, std::ostringstream& failures) {
+        HeadlessHost::Window* w = host.window(window);
+        ASSERT_TRUE(w && (w->visible || window == HeadlessHost::root)) << window;
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(w->context);
+        const OpaqueColour clear = w->background.value_or(OpaqueColour{0, 0, 0});
+        const auto texts =
+            drawn_texts(*ImGui::GetDrawData(), *ImGui::GetIO().Fonts, {clear.r, clear.g, clear.b});
+        const auto disabled =
+            static_cast<std::uint8_t>(255 * ImGui::GetStyle().DisabledAlpha + 0.5f);
+        ImGui::SetCurrentContext(previous);
+        EXPECT_GT(texts.size(), 0u) << window << " drew no text";
+        ++windows_checked;
+        for (const DrawnText& text : texts) {
+            drawn += text.text + "\n";
+            const double needed = text.large ? 3.0 : 4.5;
+            if (text.ratio >= needed) continue;
+            // WCAG asks nothing of an inactive control's text; what a picture lies under
+            // cannot be read from the draw list.
+            if (text.alpha == disabled || text.over_picture) continue;
+            if (excepted(GetParam(), window, text)) continue;
+            failures << "  " << window << ": \"" << text.text << "\" (" << int(text.colour.r) << ","
+                     << int(text.colour.g) << "," << int(text.colour.b) << ") on ("
+                     << int(text.under.r) << "," << int(text.under.g) << "," << int(text.under.b)
+                     << ") ratio " << text.ratio << " < " << needed << "\n";
+        }
+    }
+
+    fs::path folder;
+    fs::path previous_folder;
+    std::shared_ptr<FakeCallAudio> audio = std::make_shared<FakeCallAudio>();
+    MessageQueue<LinkCommand>::Receiver command_receiver;
+    MessageQueue<LinkEvent>::Sender report_sender;
+    int windows_checked = 0;
+    std::string drawn; // every text checked, one a line
+};
+
+TEST_P(ThemeContrast, EveryTextOfEveryWindowReads) {
+    audio->devices = {"Speakers", "USB Audio CODEC"};
+    start_scene();
+    std::ostringstream failures;
+    check(HeadlessHost::root, failures);
+    for (const WindowEntry& w : window_catalogue())
+        check(std::string(w.name), failures);
+    // The station panel's other tabs.
+    for (const char* tab : {"MEM.", "EIBI"}) {
+        ASSERT_TRUE(host.click("right_window", tab)) << tab;
+        frames(3);
+        check("right_window", failures);
+    }
+    // Away from every station: the probable stations' empty line.
+    app->radio.frequency_hz = 9'000'000;
+    app->station.nearby_eibi.clear();
+    frames(3);
+    check("right_window", failures);
+    EXPECT_EQ(windows_checked, static_cast<int>(window_catalogue().size()) + 4);
+    // The texts the light theme lost, among those checked (the default font draws "?" for
+    // the symbols it lacks).
+    for (const char* text :
+         {"Radioamateurs HF", "Cibi (11m) & Pirate", "STATIONS PROBABLES (UTC",
+          "Aucune station à ±2 kHz.", "BANDES ?", "? Réglages Cascade & Couleurs"})
+        EXPECT_NE(drawn.find(text), std::string::npos) << text;
+    EXPECT_TRUE(failures.str().empty())
+        << theme_menu_label(GetParam()) << ", texts under 4.5:1 (3:1 when large):\n"
+        << failures.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(AllThemes, ThemeContrast, ::testing::ValuesIn(all_themes),
+                         [](const ::testing::TestParamInfo<Theme>& info) {
+                             return std::string(theme_settings_name(info.param));
+                         });
+
+} // namespace
+} // namespace kovarel
