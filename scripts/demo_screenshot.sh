@@ -2,12 +2,16 @@
 # The README's picture: the demo command's first screen (scripts/demo.sh with the built
 # binaries) on a private 1600 x 1000 Xvfb display with openbox, once the console is connected
 # and the waterfall has a few seconds of sweeps.
-# Usage: demo_screenshot.sh [build folder] [picture] (build, docs/screenshots/demo_first_screen.png)
+# Usage: demo_screenshot.sh [build folder] [picture] [theme]
+#        (build, docs/screenshots/demo_first_screen.png, the default theme; a theme is its stored
+#        name: Dark, MediumDark, Colorful or Light)
 set -u
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=$(realpath "${1:-build}")
 picture=$(realpath -m "${2:-docs/screenshots/demo_first_screen.png}")
+theme=${3:-}
+case "$theme" in ""|Dark|MediumDark|Colorful|Light) ;; *) echo "unknown theme $theme" >&2; exit 2 ;; esac
 source tests/e2e/x_session.sh
 source tests/e2e/connection_helpers.sh
 
@@ -18,6 +22,9 @@ mkdir -p "$WORK/run-demo"
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 sqlite3 "$WORK/run-demo/memories.db" "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
     INSERT INTO settings VALUES ('network_cat_port', '$port');"
+if [ -n "$theme" ]; then
+    sqlite3 "$WORK/run-demo/memories.db" "INSERT INTO settings VALUES ('selected_theme', '$theme');"
+fi
 x_session_start
 (cd "$WORK" && exec bash "$root/scripts/demo.sh" "$build/src/main/kovarel" "$build/tools/kovarel-sim" \
     run-demo >demo.out 2>&1) &
