@@ -186,11 +186,14 @@ std::vector<std::string> worker_polls() {
 }
 
 // Until the server answers VFO B's frequency with `hz`, read with 25 01 in the slow rotation.
-bool server_knows_vfo_b(ServedLink& link, const std::string& hz) {
+// The worker reads the other VFO's frequency and then, a slow-poll slot later, its mode: both
+// must have reached the server before a test reads them.
+bool server_knows_vfo_b(ServedLink& link, const std::string& hz, const std::string& mode) {
     for (int i = 0; i < 100; ++i) {
         RawClient client(link.port);
-        client.send("V VFOB\nf\n");
-        if (client.read_lines(2) == "RPRT 0\n" + hz + "\n") return true;
+        client.send("V VFOB\nf\nm\n");
+        const std::string known = "RPRT 0\n" + hz + "\n" + mode + "\n";
+        if (client.read_lines(4).rfind(known, 0) == 0) return true;
         client.close();
         link.drain_for(100ms);
     }
@@ -204,7 +207,7 @@ bool server_knows_vfo_b(ServedLink& link, const std::string& hz) {
 TEST(NetworkCatWithRigctl, SplitIsCarriedOutOnTheVfoNotShown) {
     kovarel::testing::SimProcess sim({"--vfo-b", "14080000"});
     ServedLink link(sim.port());
-    ASSERT_TRUE(server_knows_vfo_b(link, "14080000"));
+    ASSERT_TRUE(server_knows_vfo_b(link, "14080000", "USB"));
     const std::size_t before = sim.frames("RX").size();
     const auto output =
         run_rigctl(link, "F 14074000 S 1 VFOB V VFOB f V VFOA X PKTUSB -1 I 14076000 i x s");
@@ -227,7 +230,7 @@ TEST(NetworkCatWithRigctl, SplitIsCarriedOutOnTheVfoNotShown) {
 TEST(NetworkCatWithRigctl, OpeningAClientSendsNothingToTheRadio) {
     kovarel::testing::SimProcess sim({"--vfo-b", "7074000,LSB"});
     ServedLink link(sim.port());
-    ASSERT_TRUE(server_knows_vfo_b(link, "7074000"));
+    ASSERT_TRUE(server_knows_vfo_b(link, "7074000", "LSB"));
     const std::size_t before = sim.frames("RX").size();
     const auto output = run_rigctl(link, "V VFOB f m V VFOA f m s v");
     EXPECT_EQ(output, "7074000\nLSB\n3000\n14074000\nUSB\n3000\n0\nVFOA\nVFOA\n") << output;

@@ -396,7 +396,7 @@ TEST(RigctlSession, HttpIsRefusedWholeAndHamlibLinesStillWork) {
          "RPRT 0\n7100000\n0\n1\n", "SetFrequency 7100000"},
         {"extended forms", "+\\get_freq\n;\\set_ptt 1\n", false,
          "get_freq:\nFrequency: 14074000\nRPRT 0\nset_ptt: 1;RPRT 0\n", "SetPtt on"},
-        {"an unknown word with a colon later on the line", "X a:b\n", false, "RPRT -4\n", ""},
+        {"an unknown word with a colon later on the line", "G a:b\n", false, "RPRT -4\n", ""},
     };
     for (const auto& c : cases) {
         ServerRig rig;
