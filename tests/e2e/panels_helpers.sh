@@ -52,7 +52,7 @@ replies_after() {
 
 # The console's own commands among payloads (polls left out), one per line.
 without_polls() {
-    grep -vxE '15 (01|02|11|12|13|14)|1C 0[01]|03|04|07|0F|14 (01|02|03|0A|0B|0E|15|12|06)|16 (02|12|22|40)|11|1A 05 00 6[05]|27 15'
+    grep -vxE '15 (01|02|11|12|13|14)|1C 0[01]|03|04|07|0F|14 (01|02|03|0A|0B|0E|15|12|06)|16 (02|12|22|40)|11|1A 05 00 6[05]|1A 06|25 01|26 0[01]|27 15'
 }
 
 # bcd_hz "05 00 40 07 14 00": the frequency of a 05 frame's five BCD bytes, least first.
