@@ -28,6 +28,18 @@ using running_link::run;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
 // The worker on the simulator's pty with a network CAT server. By default the server listens
 // on a port the system picks; `port` asks for a given one through the real starter.
 struct ServedLink {
@@ -491,7 +503,10 @@ TEST(NetworkCatWithRigctl, ReleaseFloodKeepsMemoryBoundedAndOtherClientsServed) 
     EXPECT_EQ(answer, "RPRT 0\n") << "the second client is not refused";
     EXPECT_TRUE(reached) << "the second client's frequency reached the radio during the flood";
     EXPECT_GE(sent.load(), flood_bytes);
-    EXPECT_LT(peak - before, 8u << 20) << "resident memory grows by less than 8 MiB";
+    // The address sanitizer keeps every freed block in a quarantine of up to 256 MiB, so the
+    // process's resident size there says nothing about what the server holds.
+    if (!address_sanitizer)
+        EXPECT_LT(peak - before, 8u << 20) << "resident memory grows by less than 8 MiB";
 }
 
 // A program the console starts (the browser, the file dialog) must not hold a client's socket:
