@@ -28,16 +28,17 @@ using running_link::run;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool address_sanitizer = true;
+// Under a sanitizer, the resident size holds the sanitizer's own memory as well.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool address_sanitizer = true;
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool sanitized = true;
 #else
-constexpr bool address_sanitizer = false;
+constexpr bool sanitized = false;
 #endif
 #else
-constexpr bool address_sanitizer = false;
+constexpr bool sanitized = false;
 #endif
 
 // The worker on the simulator's pty with a network CAT server. By default the server listens
@@ -503,9 +504,10 @@ TEST(NetworkCatWithRigctl, ReleaseFloodKeepsMemoryBoundedAndOtherClientsServed) 
     EXPECT_EQ(answer, "RPRT 0\n") << "the second client is not refused";
     EXPECT_TRUE(reached) << "the second client's frequency reached the radio during the flood";
     EXPECT_GE(sent.load(), flood_bytes);
-    // The address sanitizer keeps every freed block in a quarantine of up to 256 MiB, so the
-    // process's resident size there says nothing about what the server holds.
-    if (!address_sanitizer)
+    // The address sanitizer keeps every freed block in a quarantine of up to 256 MiB and the
+    // thread sanitizer keeps shadow memory, so the process's resident size there says nothing
+    // about what the server holds.
+    if (!sanitized)
         EXPECT_LT(peak - before, 8u << 20) << "resident memory grows by less than 8 MiB";
 }
 
