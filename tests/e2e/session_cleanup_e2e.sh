@@ -8,15 +8,7 @@ KOVAREL=$(realpath "$1")
 SIM=$(realpath "$2")
 FIXTURE=$(realpath "$(dirname "$0")/session_cleanup_fixture.sh")
 WORK=$(mktemp -d)
-failures=0
-check() { # check <description> <actual> <expected>
-    if [ "$2" = "$3" ]; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1: got '$2', want '$3'"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/checks.sh"
 # Running, and still the process the fixture named (a zombie or a reused pid is not).
 running() { # running <name> <pid>
     [ -r "/proc/$2/stat" ] || return 1

@@ -176,13 +176,4 @@ wait_exit() {
     EXIT_STATUS=$?
 }
 
-# Checks of an end-to-end script: each prints one line; the script ends with the count.
-failures=0
-check() { # check <description> <actual> <expected>
-    if [ "$2" = "$3" ]; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1: got '$2', want '$3'"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"

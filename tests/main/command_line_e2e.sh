@@ -7,15 +7,7 @@ set -u
 KOVAREL=$(realpath "$1")
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-failures=0
-check() { # check <description> <actual> <expected>
-    if [ "$2" = "$3" ]; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1: got '$2', want '$3'"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/../e2e/checks.sh"
 headless() { env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$@"; }
 
 out=$(headless "$KOVAREL" --version 2>"$WORK/err")
