@@ -1,8 +1,10 @@
 #pragma once
-// Loopback TCP for the network CAT server: a listener bound to 127.0.0.1 and the connections it
-// accepts, all non-blocking, plus one wait on all of them. Closed on release.
+// TCP for the network CAT server and the DX-cluster client: a listener bound to 127.0.0.1 and
+// the connections it accepts, outgoing connections to a named host, all non-blocking, plus waits
+// on them. Closed on release.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -24,6 +26,9 @@ class TcpStream {
     virtual ~TcpStream() = default;
     virtual StreamReceive receive(std::span<std::uint8_t> buffer) = 0;
     virtual StreamSend send(std::span<const std::uint8_t> bytes) = 0;
+    // Waits at most `timeout` until bytes wait, the connection has closed, or (when
+    // `wants_to_send`) the system can take more output.
+    virtual void wait(bool wants_to_send, std::chrono::milliseconds timeout) = 0;
 };
 
 // What one wait looks at: a stream, and whether it has output waiting to go.
@@ -52,5 +57,18 @@ struct ListenResult {
 
 // Listens on 127.0.0.1 only: no other machine can reach the port.
 ListenResult listen_on_loopback(std::uint16_t port);
+
+struct ConnectResult {
+    std::unique_ptr<TcpStream> stream; // null on failure
+    std::string error;                 // the system's message when stream is null
+};
+
+// Looks `host` up (a name or an address, IPv4 or IPv6) and connects to its first address that
+// answers within `timeout`. `cancelled` is asked about every 100 ms while a connection is under
+// way, so a caller told to stop is not held for the whole time-out; the address lookup itself
+// cannot be interrupted and takes as long as the system's resolver takes.
+ConnectResult connect_to_host(const std::string& host, std::uint16_t port,
+                              std::chrono::milliseconds timeout,
+                              const std::function<bool()>& cancelled);
 
 } // namespace kovarel

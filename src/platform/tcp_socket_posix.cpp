@@ -1,12 +1,15 @@
 // BSD sockets with poll(). Sends use MSG_NOSIGNAL so that a peer gone away gives an error, not
 // SIGPIPE.
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -41,6 +44,10 @@ class PosixTcpStream final : public TcpStream {
         if (sent >= 0) return static_cast<std::size_t>(sent);
         if (would_block(errno)) return std::size_t{0};
         return StreamClosed{};
+    }
+    void wait(bool wants_to_send, std::chrono::milliseconds timeout) override {
+        pollfd fd{fd_, static_cast<short>(POLLIN | (wants_to_send ? POLLOUT : 0)), 0};
+        ::poll(&fd, 1, static_cast<int>(timeout.count()));
     }
 
   private:
@@ -85,7 +92,72 @@ class PosixTcpListener final : public TcpListener {
     std::uint16_t port_;
 };
 
+constexpr std::chrono::milliseconds cancel_check{100};
+
+// One non-blocking connect to `address`, awaited in short steps so that a cancel is seen.
+// Gives the connected socket, or -1 with the reason in `error`.
+int connect_one(const addrinfo& address, std::chrono::milliseconds timeout,
+                const std::function<bool()>& cancelled, std::string& error) {
+    const int fd =
+        ::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    if (!set_non_blocking(fd)) {
+        error = std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (::connect(fd, address.ai_addr, address.ai_addrlen) == 0) return fd;
+    if (errno != EINPROGRESS) {
+        error = std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    for (auto left = timeout; left > std::chrono::milliseconds::zero(); left -= cancel_check) {
+        if (cancelled && cancelled()) {
+            error = "connexion annulée";
+            ::close(fd);
+            return -1;
+        }
+        pollfd waiting{fd, POLLOUT, 0};
+        const auto step = std::min(left, cancel_check);
+        if (::poll(&waiting, 1, static_cast<int>(step.count())) <= 0) continue;
+        int status = 0;
+        socklen_t length = sizeof status;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &status, &length) != 0) status = errno;
+        if (status == 0) return fd;
+        error = std::strerror(status);
+        ::close(fd);
+        return -1;
+    }
+    error = std::strerror(ETIMEDOUT);
+    ::close(fd);
+    return -1;
+}
+
 } // namespace
+
+ConnectResult connect_to_host(const std::string& host, std::uint16_t port,
+                              std::chrono::milliseconds timeout,
+                              const std::function<bool()>& cancelled) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int looked_up = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+    if (looked_up != 0) return {nullptr, ::gai_strerror(looked_up)};
+    std::string error = "aucune adresse";
+    int fd = -1;
+    for (const addrinfo* address = found; address && fd < 0; address = address->ai_next) {
+        if (cancelled && cancelled()) break;
+        fd = connect_one(*address, timeout, cancelled, error);
+    }
+    ::freeaddrinfo(found);
+    if (fd < 0) return {nullptr, error};
+    return {std::make_unique<PosixTcpStream>(fd), {}};
+}
 
 ListenResult listen_on_loopback(std::uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
