@@ -28,6 +28,8 @@ struct ClusterSettings {
     std::string host;
     std::uint16_t port = cluster_default_port;
     std::string callsign;
+
+    bool operator==(const ClusterSettings&) const = default;
 };
 
 enum class ClusterPhase : std::uint8_t { Connecting, Connected, Waiting, Stopped };

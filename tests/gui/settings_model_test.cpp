@@ -306,7 +306,33 @@ TEST(SettingsModel, WritesTheKeysInTheirOrder) {
     EXPECT_EQ(pairs[197].first, "network_cat_enabled");
     EXPECT_EQ(pairs[198].first, "network_cat_port");
     EXPECT_EQ(pairs[199].first, "connect_at_start");
-    EXPECT_EQ(pairs.back().first, "tx_timeout_s"); // after every other key
+    EXPECT_EQ(pairs[settings_key_count - 5].first, "tx_timeout_s");
+    // The DX cluster's keys come after every other key.
+    EXPECT_EQ(pairs[settings_key_count - 4].first, "cluster_enabled");
+    EXPECT_EQ(pairs[settings_key_count - 3].first, "cluster_host");
+    EXPECT_EQ(pairs[settings_key_count - 2].first, "cluster_port");
+    EXPECT_EQ(pairs.back().first, "cluster_callsign");
+}
+
+TEST(SettingsModel, ClusterIsOffOnPort7300UnlessSetAndPortZeroIsRefused) {
+    const struct {
+        SettingsMap table;
+        ClusterChoice read;
+    } cases[] = {
+        {{}, {false, {"", 7300, ""}}},
+        {{{"cluster_enabled", "1"},
+          {"cluster_host", "dxc.example.org"},
+          {"cluster_port", "8000"},
+          {"cluster_callsign", "F4ABC"}},
+         {true, {"dxc.example.org", 8000, "F4ABC"}}},
+        {{{"cluster_port", "0"}}, {false, {"", 7300, ""}}},
+        {{{"cluster_port", "65536"}}, {false, {"", 7300, ""}}},
+        {{{"cluster_port", "x"}}, {false, {"", 7300, ""}}},
+    };
+    for (const auto& c : cases) {
+        const StoredSettings s = read_settings(c.table, "COM3");
+        EXPECT_EQ(s.cluster, c.read);
+    }
 }
 
 TEST(SettingsModel, TransmitTimeOutIsOnAtThreeHundredSecondsAndKeepsToItsRange) {
@@ -372,7 +398,8 @@ TEST(SettingsModel, EveryKeyRoundTrips) {
             changed = std::to_string(n % 50 + 2) + ".25"; // 1 to 60 s and 1 to 120 s
         else if (key == "port_name" || key == "proxy_port_name" ||
                  key.starts_with("keyer_label_") || key.starts_with("keyer_mp3path_") ||
-                 key == "keyer_chosen_device")
+                 key == "keyer_chosen_device" || key == "cluster_host" ||
+                 key == "cluster_callsign")
             changed = key + " é " + std::to_string(n);
         else if (value == "0" || value == "1")
             changed = value == "0" ? "1" : "0";

@@ -7,6 +7,7 @@
 #include "comm/command_set.h"
 #include "console_fixture.h"
 #include "gui/station/station_text.h"
+#include "gui/station/spot_tuning.h"
 #include "gui/station/station_tuning.h"
 
 namespace kovarel {
@@ -159,6 +160,96 @@ TEST_F(StationWindows, BandClickHoldsOffReportsForHalfASecond) {
     ASSERT_TRUE(report_sender.send(ev::Frequency{7'100'100}));
     frame();
     EXPECT_EQ(app->radio.frequency_hz, 7'100'100u);
+}
+
+// ---- Spots tab ----
+
+DxSpot cluster_spot(int hhmm, std::uint64_t hz, std::string call, std::string comment = "") {
+    return {std::chrono::minutes(hhmm / 100 * 60 + hhmm % 100), hz, std::move(call), "F5XYZ",
+            std::move(comment)};
+}
+
+TEST_F(StationWindows, SpotsTabListsNewestFirstAndTunesWithTheSegmentsMode) {
+    start_on_line();
+    app->cluster.spots.add(cluster_spot(1200, 14'025'000, "UA9XYZ", "CW 599"), app->now());
+    clock->advance(1s);
+    app->cluster.spots.add(cluster_spot(1201, 14'074'000, "K1ABC", "FT8 -12"), app->now());
+    clock->advance(1s);
+    app->cluster.spots.add(cluster_spot(1202, 7'150'000, "EA8AB"), app->now());
+    show_panel();
+    ASSERT_TRUE(click(panel, "SPOTS"));
+    const char* rows[] = {"1202 7150.0 EA8AB F5XYZ", "1201 14074.0 K1ABC F5XYZ FT8 -12",
+                          "1200 14025.0 UA9XYZ F5XYZ CW 599"};
+    for (const char* row : rows) ASSERT_TRUE(shows(panel, row)) << row;
+    EXPECT_LT(host.find_item(panel, rows[0])->Min.y, host.find_item(panel, rows[1])->Min.y);
+    EXPECT_LT(host.find_item(panel, rows[1])->Min.y, host.find_item(panel, rows[2])->Min.y);
+
+    sent_commands();
+    const struct {
+        const char* row;
+        std::vector<std::string> frames;
+    } clicks[] = {
+        // A telegraphy segment: CW, no data mode.
+        {rows[2],
+         {"FE FE 94 E0 05 00 50 02 14 00 FD", "FE FE 94 E0 06 03 01 FD",
+          "FE FE 94 E0 1A 06 00 00 FD"}},
+        // Narrow-band digital: USB with the data mode.
+        {rows[1],
+         {"FE FE 94 E0 05 00 40 07 14 00 FD", "FE FE 94 E0 06 01 01 FD",
+          "FE FE 94 E0 1A 06 01 01 FD"}},
+        // Voice below 10 MHz: LSB, the data mode off again.
+        {rows[0],
+         {"FE FE 94 E0 05 00 00 15 07 00 FD", "FE FE 94 E0 06 00 01 FD",
+          "FE FE 94 E0 1A 06 00 00 FD"}},
+    };
+    for (const auto& c : clicks) {
+        ASSERT_TRUE(click(panel, c.row)) << c.row;
+        EXPECT_EQ(wire_frames(sent_commands()), c.frames) << c.row;
+    }
+    EXPECT_EQ(app->radio.frequency_hz, 7'150'000u);
+    EXPECT_EQ(app->radio.vfo_a, (VfoState{7'150'000, OperatingMode::Lsb, 1, false}));
+}
+
+TEST_F(StationWindows, SpotsLeaveTheTabThirtyMinutesAfterTheyCame) {
+    start();
+    app->cluster.spots.add(cluster_spot(1200, 14'025'000, "UA9XYZ"), app->now());
+    clock->advance(10min);
+    app->cluster.spots.add(cluster_spot(1210, 21'025'000, "JA1XYZ"), app->now());
+    show_panel();
+    ASSERT_TRUE(click(panel, "SPOTS"));
+    EXPECT_TRUE(shows(panel, "1200 14025.0 UA9XYZ F5XYZ"));
+    clock->advance(20min);
+    frames(2);
+    EXPECT_FALSE(shows(panel, "1200 14025.0 UA9XYZ F5XYZ"));
+    EXPECT_TRUE(shows(panel, "1210 21025.0 JA1XYZ F5XYZ"));
+    clock->advance(10min);
+    frames(2);
+    EXPECT_TRUE(shows(panel, "Aucun spot (Cluster DX désactivé dans la configuration)."));
+}
+
+TEST(SpotMode, FollowsTheSegmentOfTheBand) {
+    const struct {
+        std::uint64_t hz;
+        SpotMode mode;
+    } cases[] = {
+        {1'820'000, {OperatingMode::Cw, false}},  {1'840'000, {OperatingMode::Usb, true}},
+        {1'850'000, {OperatingMode::Lsb, false}}, {3'525'000, {OperatingMode::Cw, false}},
+        {3'573'000, {OperatingMode::Usb, true}},  {3'700'000, {OperatingMode::Lsb, false}},
+        {7'039'999, {OperatingMode::Cw, false}},  {7'040'000, {OperatingMode::Usb, true}},
+        {7'150'000, {OperatingMode::Lsb, false}}, {10'136'000, {OperatingMode::Usb, true}},
+        {14'069'999, {OperatingMode::Cw, false}}, {14'070'000, {OperatingMode::Usb, true}},
+        {14'099'000, {OperatingMode::Usb, false}}, {14'250'000, {OperatingMode::Usb, false}},
+        {28'500'000, {OperatingMode::Usb, false}}, {50'313'000, {OperatingMode::Usb, true}},
+        {27'555'000, {OperatingMode::Usb, false}}, {6'070'000, {OperatingMode::Lsb, false}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(spot_mode_at(c.hz), c.mode) << c.hz;
+}
+
+TEST(SpotText, KilohertzAsClustersWriteThem) {
+    EXPECT_EQ(kilohertz_text(14'025'000), "14025.0");
+    EXPECT_EQ(kilohertz_text(1'840'500), "1840.5");
+    EXPECT_EQ(kilohertz_text(144'300'250), "144300.25");
+    EXPECT_EQ(kilohertz_text(50'313'123), "50313.123");
 }
 
 // ---- Memories tab ----

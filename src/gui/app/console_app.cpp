@@ -30,6 +30,7 @@ ConsoleApp::ConsoleApp(ConsoleServices services) : services_(std::move(services)
     keyer = std::move(restored.keyer);
     resolve_sound_output(*this);
     scope.settings = restored.waterfall;
+    cluster.choice = std::move(restored.cluster);
     last_sent_frequency = radio.frequency_hz;
     refresh_station_lists(*this);
 
@@ -56,6 +57,7 @@ StoredSettings ConsoleApp::stored_settings() const {
     s.waterfall = scope.settings;
     s.desktop = desktop;
     s.keyer = keyer;
+    s.cluster = cluster.choice;
     return s;
 }
 
@@ -66,6 +68,7 @@ void ConsoleApp::on_exit() {
     std::optional<EventReceiver> worker_reports = std::move(event_receiver);
     event_receiver.reset();
     disconnect();
+    stop_cluster(cluster);
     if (worker_reports) {
         ConsoleClock& clock = *services_.clock;
         const ConsoleInstant give_up = clock.now() + worker_exit_wait;

@@ -21,6 +21,7 @@
 #include "gui/keyer/call_launcher.h"
 #include "gui/keyer/keyer_slot.h"
 #include "gui/scope/scope_state.h"
+#include "gui/station/dx_cluster_link.h"
 #include "gui/station/station_state.h"
 #include "platform/gui/host/viewport_host.h"
 
@@ -184,6 +185,7 @@ class ConsoleApp {
     ScopeState scope;
     std::vector<MemoryRecord> memories;
     StationState station; // the bands/memories/EiBi panel, the memory manager, the CSV window
+    DxClusterLink cluster; // the DX-cluster client and its spots
     KeyerSettings keyer;
     // The call launcher's open flag is its window's shown flag: the menu, the close button,
     // "Recentrer 🚨" and the restored settings all move both at once.

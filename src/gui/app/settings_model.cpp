@@ -222,6 +222,14 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
     s.link.connect_at_start = reader.boolean("connect_at_start", false);
     s.link.tx_timeout_s =
         tx_timeout_from_setting(reader.u32("tx_timeout_s", tx_timeout_default_s));
+    s.cluster.enabled = reader.boolean("cluster_enabled", false);
+    s.cluster.settings.host = reader.text("cluster_host", "");
+    // Port 0 reaches no cluster.
+    const std::uint32_t cluster_port = reader.u32("cluster_port", cluster_default_port);
+    s.cluster.settings.port = cluster_port >= 1 && cluster_port <= 65535
+                                  ? static_cast<std::uint16_t>(cluster_port)
+                                  : cluster_default_port;
+    s.cluster.settings.callsign = reader.text("cluster_callsign", "");
     return s;
 }
 
@@ -315,6 +323,10 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     put_bool("connect_at_start", s.link.connect_at_start);
     put_controls(ControlGroup::Appended);
     put_u64("tx_timeout_s", s.link.tx_timeout_s);
+    put_bool("cluster_enabled", s.cluster.enabled);
+    put("cluster_host", s.cluster.settings.host);
+    put_u64("cluster_port", s.cluster.settings.port);
+    put("cluster_callsign", s.cluster.settings.callsign);
     return pairs;
 }
 

@@ -12,6 +12,7 @@
 #include "gui/app/radio_status.h"
 #include "gui/keyer/keyer_slot.h"
 #include "gui/scope/waterfall_settings.h"
+#include "gui/station/dx_cluster_link.h"
 
 namespace kovarel {
 
@@ -25,12 +26,15 @@ struct StoredSettings {
     WaterfallSettings waterfall;
     DesktopState desktop;
     KeyerSettings keyer;
+    ClusterChoice cluster;
 
     friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
 
-// The 200 keys of the first layout, the controls added since, then the transmit time-out.
-inline constexpr std::size_t settings_key_count = 200 + controls_in(ControlGroup::Appended) + 1;
+// The 200 keys of the first layout, the controls added since, the transmit time-out, then the
+// DX cluster's four keys.
+inline constexpr std::size_t settings_key_count =
+    200 + controls_in(ControlGroup::Appended) + 1 + 4;
 
 // Reads every key by its form; missing or invalid values take their defaults. The current
 // frequency, mode, filter and data flag come from the active VFO.

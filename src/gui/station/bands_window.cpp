@@ -1,5 +1,5 @@
-// "📋 Bandes, Mémoires & Base EiBi": the three tabs (band buttons, memory tree, EiBi schedule)
-// and under them the probable stations near the dial. The rules are beside this file.
+// "📋 Bandes, Mémoires & Base EiBi": the four tabs (band buttons, memory tree, EiBi schedule,
+// DX-cluster spots) and under them the probable stations near the dial. The rules are beside this file.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -14,6 +14,7 @@
 #include "gui/station/station_text.h"
 #include "gui/station/station_tuning.h"
 #include "gui/station/station_widgets.h"
+#include "gui/station/spot_tuning.h"
 #include "gui/station/station_windows.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/bevel_button.h"
@@ -186,6 +187,48 @@ void eibi_tab(ConsoleApp& app) {
     if (clicked) tune_to(app, clicked->frequency, OperatingMode::Am);
 }
 
+// "1234 14025.0 UA9XYZ F5ABC CW 599": the row's text, also its name for the item hooks.
+std::string spot_row_label(const DxSpot& spot) {
+    std::string label = spot_time_text(spot.utc_time) + " " + kilohertz_text(spot.frequency_hz) +
+                        " " + spot.dx_call + " " + spot.spotter;
+    if (!spot.comment.empty()) label += " " + spot.comment;
+    return label;
+}
+
+// Newest first: UTC time, kilohertz, DX call, spotter, comment.
+void spots_tab(ConsoleApp& app) {
+    const DxSpotList& spots = app.cluster.spots;
+    if (spots.empty()) {
+        labelled_text(app.cluster.choice.enabled ? "Aucun spot reçu."
+                                                 : "Aucun spot (Cluster DX désactivé dans la "
+                                                   "configuration).",
+                      roles().dim_text);
+        return;
+    }
+    std::optional<std::uint64_t> clicked;
+    const float width = ImGui::GetContentRegionAvail().x;
+    int index = 0;
+    for (auto it = spots.spots().rbegin(); it != spots.spots().rend(); ++it) {
+        const DxSpot& spot = it->spot;
+        ImGui::PushID(index++);
+        RowLook look;
+        look.hovered_fill = tint_colour({61, 61, 61}, 12);
+        const std::string label = spot_row_label(spot);
+        ImVec2 start;
+        if (begin_row(label.c_str(), {width, row_height}, look, start)) clicked = spot.frequency_hz;
+        if (ImGui::IsItemHovered() && !spot.comment.empty())
+            ImGui::SetTooltip("%s", spot.comment.c_str());
+        row_text(app, spot_time_text(spot.utc_time).c_str(), 10.0f, roles().faint_text);
+        row_text(app, kilohertz_text(spot.frequency_hz).c_str(), 13.0f, roles().strong_text);
+        row_text(app, spot.dx_call.c_str(), 12.0f, roles().warm_heading);
+        row_text(app, spot.spotter.c_str(), 10.0f, roles().dim_text);
+        row_text(app, spot.comment.c_str(), 10.0f, roles().secondary_text, false);
+        end_row(start, {width, row_height});
+        ImGui::PopID();
+    }
+    if (clicked) tune_to_spot(app, *clicked);
+}
+
 void tab_group(ConsoleApp& app) {
     StationState& station = app.station;
     const std::string bands_label =
@@ -195,7 +238,8 @@ void tab_group(ConsoleApp& app) {
         StationTab tab;
     } tabs[] = {{bands_label.c_str(), StationTab::Bands},
                 {"MEM.", StationTab::Memories},
-                {"EIBI", StationTab::Eibi}};
+                {"EIBI", StationTab::Eibi},
+                {"SPOTS", StationTab::Spots}};
     bool first = true;
     for (const auto& tab : tabs) {
         if (!first) ImGui::SameLine();
@@ -220,6 +264,9 @@ void tab_group(ConsoleApp& app) {
         break;
     case StationTab::Eibi:
         eibi_tab(app);
+        break;
+    case StationTab::Spots:
+        spots_tab(app);
         break;
     }
     ImGui::EndChild();

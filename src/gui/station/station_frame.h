@@ -6,7 +6,7 @@ class ConsoleApp;
 class ViewportHost;
 
 // Keeps the toolkit's redraw request for download threads, follows a running download, brings
-// the station lists to the dial, and while the panel is shown comes back at the next UTC
+// the station lists to the dial, follows the DX-cluster client and takes its spots, and while the panel is shown comes back at the next UTC
 // minute for its clock and on-air lamps.
 void step_station_windows(ConsoleApp& app, ViewportHost& host);
 

@@ -14,7 +14,7 @@
 
 namespace kovarel {
 
-enum class StationTab : std::uint8_t { Bands = 0, Memories = 1, Eibi = 2 };
+enum class StationTab : std::uint8_t { Bands = 0, Memories = 1, Eibi = 2, Spots = 3 };
 
 // The two list buttons of the memory manager ask every category section to open or close in
 // the next drawing of the list.

@@ -18,6 +18,13 @@ std::string form_megahertz_text(std::uint64_t hz) {
     return text;
 }
 
+std::string kilohertz_text(std::uint64_t hz) {
+    std::string text = std::to_string(hz / 1000) + ".";
+    std::string fraction = std::to_string(1000 + hz % 1000).substr(1); // three digits
+    while (fraction.size() > 1 && fraction.back() == '0') fraction.pop_back();
+    return text + fraction;
+}
+
 std::string memory_tag_text(const MemoryRecord& memory) {
     std::string tag = "[";
     tag += mode_name(memory.mode);

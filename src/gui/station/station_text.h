@@ -17,6 +17,9 @@ inline constexpr std::string_view web_search_server = "https://www.google.com";
 std::string megahertz_text(std::uint64_t hz, int width);
 // Megahertz with six decimals, as the form shows a frequency: 7 074 000 Hz gives "7.074000".
 std::string form_megahertz_text(std::uint64_t hz);
+// Kilohertz as clusters write them, one decimal or as many (up to three) as the frequency
+// needs: 14 025 000 Hz gives "14025.0", 144 300 250 Hz "144300.25".
+std::string kilohertz_text(std::uint64_t hz);
 // The memory manager's row tag: "[USB / FIL1 / AMP0]", "[USB-D / FIL2 / AMP1]" with data.
 std::string memory_tag_text(const MemoryRecord& memory);
 // The heading of the first tab: "BANDES ★" while the dial is in a shown band, else "BANDES ".

@@ -1,5 +1,5 @@
 // The communication settings: model, port and speed of the transceiver, the bridge's port,
-// the network CAT server.
+// the network CAT server, the DX cluster.
 #include <string>
 
 #include <imgui.h>
@@ -7,6 +7,7 @@
 #include <imgui_stdlib.h>
 
 #include "gui/app/console_app.h"
+#include "gui/view/cluster_rows.h"
 #include "gui/view/network_cat_rows.h"
 #include "gui/view/shell_windows.h"
 #include "gui/view/transmit_timeout_row.h"
@@ -121,6 +122,11 @@ void show_config_content(ConsoleApp& app) {
         ImGui::TextColored(rgb_colour(current_palette().text.warning),
                            "Veuillez vous déconnecter pour modifier ces paramètres.");
     }
+    // The cluster has nothing to do with the radio's link: its rows stay open while connected.
+    space(10.0f);
+    ImGui::Separator();
+    space(4.0f);
+    cluster_rows(app);
 }
 
 } // namespace kovarel
