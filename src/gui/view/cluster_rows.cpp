@@ -37,7 +37,7 @@ void cluster_rows(ConsoleApp& app) {
         app.save_all_settings();
     row_label("Serveur :");
     ImGui::SetNextItemWidth(180.0f);
-    ImGui::InputTextWithHint("##cluster_host", "dxc.exemple.org", &settings.host);
+    ImGui::InputText("##cluster_host", &settings.host);
     take_when_left(app);
     ImGui::SameLine();
     ImGui::TextUnformatted("Port :");
@@ -49,8 +49,7 @@ void cluster_rows(ConsoleApp& app) {
     take_when_left(app);
     row_label("Indicatif :");
     ImGui::SetNextItemWidth(120.0f);
-    ImGui::InputTextWithHint("##cluster_callsign", "F4ABC", &settings.callsign,
-                             ImGuiInputTextFlags_CharsUppercase);
+    ImGui::InputText("##cluster_callsign", &settings.callsign, ImGuiInputTextFlags_CharsUppercase);
     take_when_left(app);
 
     const TextRoles& roles = current_palette().text;
