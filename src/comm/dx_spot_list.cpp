@@ -22,6 +22,13 @@ void DxSpotList::add(DxSpot spot, SpotInstant now) {
     ++revision_;
 }
 
+float spot_age_fraction(const ListedSpot& listed, SpotInstant now) {
+    if (now <= listed.received) return 0.0f;
+    const std::chrono::duration<float> age = now - listed.received;
+    const std::chrono::duration<float> lifetime = spot_lifetime;
+    return std::min(age / lifetime, 1.0f);
+}
+
 bool DxSpotList::expire(SpotInstant now) {
     const auto before = spots_.size();
     // Arrival order is age order: the aged spots are all at the front.

@@ -23,6 +23,10 @@ struct ListedSpot {
     std::string_view band; // the amateur band's name, empty outside every band
 };
 
+// How far a spot has gone through its 30 minutes at `now`: 0 when it came, 1 when it goes (the
+// spectrum's markers fade with it).
+float spot_age_fraction(const ListedSpot& listed, SpotInstant now);
+
 class DxSpotList {
   public:
     // Adds a spot arrived at `now`, replacing the spot of the same call on the same band (out of

@@ -133,6 +133,17 @@ TEST(SpotList, SpotsAgeOutAfterThirtyMinutes) {
     EXPECT_GT(list.revision(), revision);
 }
 
+TEST(SpotList, AgeRunsFromZeroToOneOverTheLifetime) {
+    DxSpotList list;
+    list.add(spot("UA9XYZ", 14'025'000), start + 1min);
+    const ListedSpot& listed = list.spots().front();
+    EXPECT_EQ(spot_age_fraction(listed, start), 0.0f) << "a clock read before the arrival";
+    EXPECT_EQ(spot_age_fraction(listed, start + 1min), 0.0f);
+    EXPECT_FLOAT_EQ(spot_age_fraction(listed, start + 16min), 0.5f);
+    EXPECT_EQ(spot_age_fraction(listed, start + 31min), 1.0f);
+    EXPECT_EQ(spot_age_fraction(listed, start + 2h), 1.0f);
+}
+
 TEST(SpotList, FullListDropsTheOldest) {
     DxSpotList list;
     for (int i = 0; i < 600; ++i)
