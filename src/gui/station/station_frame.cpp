@@ -16,7 +16,7 @@ constexpr auto spinner_period = std::chrono::milliseconds(120);
 // The client follows its settings; its spots and state are taken every frame (the thread asks
 // for a frame after each), and a frame comes back when the oldest spot ages out.
 void follow_dx_cluster(ConsoleApp& app, ViewportHost& host) {
-    bool changed = follow_cluster_settings(app.cluster, host.redraw_handle());
+    bool changed = follow_cluster_settings(app.cluster, app.station.redraw);
     changed = drain_cluster_messages(app.cluster, app.now()) || changed;
     if (changed) host.request_redraw();
     if (const auto expiry = next_spot_expiry(app.cluster.spots))
