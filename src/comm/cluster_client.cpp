@@ -130,20 +130,22 @@ class ClusterRun {
             wake_();
     }
 
+    // Room is made before the spot goes in, so the queue never holds more spots than the list
+    // keeps, even for a moment.
     void hand_over(DxSpot spot) {
-        if (!messages_.send(std::move(spot))) {
-            receiver_gone_ = true;
-            return;
-        }
-        if (messages_.pending() > spot_list_limit) {
+        if (messages_.pending() >= spot_list_limit) {
             messages_.edit_waiting([](std::deque<ClusterMessage>& waiting) {
                 const auto is_spot = [](const ClusterMessage& m) {
                     return std::holds_alternative<DxSpot>(m);
                 };
-                if (std::count_if(waiting.begin(), waiting.end(), is_spot) >
+                if (std::count_if(waiting.begin(), waiting.end(), is_spot) >=
                     static_cast<std::ptrdiff_t>(spot_list_limit))
                     waiting.erase(std::find_if(waiting.begin(), waiting.end(), is_spot));
             });
+        }
+        if (!messages_.send(std::move(spot))) {
+            receiver_gone_ = true;
+            return;
         }
         if (wake_) wake_();
     }
