@@ -40,6 +40,31 @@ TEST(RendererChoice, DriverStringsGiveThePath) {
     }
 }
 
+TEST(RendererChoice, WhatTheMachineTellsBeforeGlIsLoaded) {
+    struct Case {
+        const char* libgl_always_software;
+        std::optional<bool> gpu_device;
+        std::optional<RendererPath> expected; // none: GL's renderer string decides
+    };
+    const Case cases[] = {
+        {nullptr, true, std::nullopt},
+        {nullptr, std::nullopt, std::nullopt},
+        {nullptr, false, RendererPath::software},
+        {"1", true, RendererPath::software},
+        {"true", std::nullopt, RendererPath::software},
+        {"0", true, std::nullopt},
+        {"false", true, std::nullopt},
+        {"", true, std::nullopt},
+        {"0", false, RendererPath::software},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(renderer_before_gl(MachineHints{c.libgl_always_software, c.gpu_device}),
+                  c.expected)
+            << (c.libgl_always_software != nullptr ? c.libgl_always_software : "(unset)") << " "
+            << (c.gpu_device ? (*c.gpu_device ? "gpu" : "no gpu") : "unknown");
+    }
+}
+
 TEST(RendererChoice, TheVariableForcesEitherPathAndAnUnknownValueIsReported) {
     struct Case {
         const char* value;

@@ -225,7 +225,7 @@ TEST(RendererPathsCompared, TheSoftwarePictureIsTheGlPictureBarEdges) {
         const Difference difference = compare(a, b);
         const std::size_t area = static_cast<std::size_t>(a.width) * a.height;
         std::printf("%s: largest difference in flat areas %d; %zu of %zu pixels differ by more "
-                    "than %d, all on edges\n",
+                    "than %d\n",
                     name, difference.largest_flat, difference.differing, area, kFlatTolerance);
         EXPECT_LE(difference.largest_flat, kFlatTolerance) << name;
         EXPECT_LE(static_cast<double>(difference.differing), kMostEdgePixelsApart * area) << name;

@@ -48,6 +48,15 @@ bool cpu_rasterizer(std::string_view gl_renderer) {
                        [&](std::string_view word) { return name.find(word) != std::string::npos; });
 }
 
+std::optional<RendererPath> renderer_before_gl(const MachineHints& hints) {
+    if (hints.libgl_always_software != nullptr) {
+        const std::string value = lower(hints.libgl_always_software);
+        if (!value.empty() && value != "0" && value != "false") return RendererPath::software;
+    }
+    if (hints.gpu_device == false) return RendererPath::software;
+    return std::nullopt;
+}
+
 RendererPath choose_renderer(const std::optional<std::string>& gl_renderer) {
     if (!gl_renderer || gl_renderer->empty()) return RendererPath::software;
     return cpu_rasterizer(*gl_renderer) ? RendererPath::software : RendererPath::gl;

@@ -24,6 +24,17 @@ RendererRequest renderer_request(const char* value);
 // Whether GL's renderer string names a rasterizer that runs on the CPU.
 bool cpu_rasterizer(std::string_view gl_renderer);
 
+// What the machine tells before any GL driver is loaded. Loading Mesa's llvmpipe only to read
+// its name costs half a second of start-up and 30 MiB that stay mapped, so where the answer
+// is known without it the GL context is never made: GL's software rasterizer asked for
+// (LIBGL_ALWAYS_SOFTWARE), or no GPU device at all (no node in Linux's /dev/dri; unknown
+// elsewhere).
+struct MachineHints {
+    const char* libgl_always_software = nullptr; // the variable's value, null when unset
+    std::optional<bool> gpu_device;
+};
+std::optional<RendererPath> renderer_before_gl(const MachineHints& hints);
+
 // The path for a machine whose GL renderer string is `gl_renderer`, none when no GL context
 // could be made.
 RendererPath choose_renderer(const std::optional<std::string>& gl_renderer);

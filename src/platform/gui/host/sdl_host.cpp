@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include <SDL_opengl.h>
 #include <imgui_impl_opengl3.h>
@@ -92,11 +94,26 @@ std::optional<std::string> probe_gl_renderer() {
     return renderer;
 }
 
-// The forced path, or the one the driver calls for.
+// Whether the machine has a GPU device node; unknown off Linux, where GL is asked.
+std::optional<bool> gpu_device() {
+#ifdef __linux__
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().rfind("render", 0) == 0) return true;
+    }
+    return false;
+#else
+    return std::nullopt;
+#endif
+}
+
+// The forced path, or the one the machine calls for.
 RendererPath pick_renderer() {
     const RendererRequest request = renderer_request(std::getenv("KOVAREL_RENDERER"));
     if (!request.error.empty()) SDL_Log("%s", request.error.c_str());
     if (request.forced) return *request.forced;
+    const MachineHints hints{std::getenv("LIBGL_ALWAYS_SOFTWARE"), gpu_device()};
+    if (std::optional<RendererPath> known = renderer_before_gl(hints)) return *known;
     return choose_renderer(probe_gl_renderer());
 }
 
@@ -182,24 +199,19 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
         host->software_ = std::move(software.renderer);
         host->back_buffer_kept_ = std::getenv("KOVAREL_DRAW_WHOLE") == nullptr;
         startup_mark("software renderer created");
-        host->cursors_ = std::make_unique<MouseCursors>();
-        host->wake_event_ = SDL_RegisterEvents(1);
-        host->schedule_.request_now();
-        result.host = std::move(host);
-        return result;
+    } else {
+        host->gl_ = SDL_GL_CreateContext(host->root_->window);
+        if (host->gl_ == nullptr) {
+            result.error = SDL_GetError();
+            return result;
+        }
+        SDL_GL_MakeCurrent(host->root_->window, host->gl_);
+        SDL_GL_SetSwapInterval(0);
+        host->gl_textures_ = std::make_unique<GlTextures>();
+        host->back_buffer_kept_ = std::getenv("KOVAREL_DRAW_WHOLE") == nullptr &&
+                                  back_buffer_kept(host->root_->window, kClear);
+        startup_mark("GL context created");
     }
-
-    host->gl_ = SDL_GL_CreateContext(host->root_->window);
-    if (host->gl_ == nullptr) {
-        result.error = SDL_GetError();
-        return result;
-    }
-    SDL_GL_MakeCurrent(host->root_->window, host->gl_);
-    SDL_GL_SetSwapInterval(0);
-    host->gl_textures_ = std::make_unique<GlTextures>();
-    host->back_buffer_kept_ =
-        std::getenv("KOVAREL_DRAW_WHOLE") == nullptr && back_buffer_kept(host->root_->window, kClear);
-    startup_mark("GL context created");
 
     host->cursors_ = std::make_unique<MouseCursors>();
     host->wake_event_ = SDL_RegisterEvents(1);
@@ -495,6 +507,26 @@ ViewportState SdlHost::show_viewport(const ViewportRequest& request,
     return state;
 }
 
+// A floating window's own GL context, sharing the main one's textures, where the driver keeps
+// back buffers; its ImGui renderer.
+void SdlHost::attach_gl(NativeWindow& window) {
+    if (back_buffer_kept_) {
+        make_gl_current();
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+        window.own_gl = SDL_GL_CreateContext(window.window);
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+        if (window.own_gl == nullptr) {
+            // Sharing the main window's context, neither window keeps its back buffer.
+            SDL_Log("drawing whole windows: no GL context for %s: %s", window.id.c_str(),
+                    SDL_GetError());
+            back_buffer_kept_ = false;
+        }
+    }
+    SDL_GL_MakeCurrent(window.window, window.own_gl != nullptr ? window.own_gl : gl_);
+    SDL_GL_SetSwapInterval(0);
+    attach_imgui(window, *atlas_, font_texture(), scratch_atlas_);
+}
+
 NativeWindow* SdlHost::open_floating(const ViewportRequest& request) {
     const WindowPlacement placement{request.title, request.outer_position,
                                     request.inner_size.value_or(kDefaultInnerSize),
@@ -507,27 +539,9 @@ NativeWindow* SdlHost::open_floating(const ViewportRequest& request) {
     if (path_ == RendererPath::software) {
         attach_imgui_software(*created.window, *atlas_,
                               [this] { return software_->attach_current_context(); });
-        created.window->requested_inner_size = request.inner_size;
-        created.window->background = request.background;
-        floating_.push_back(std::move(created.window));
-        return floating_.back().get();
+    } else {
+        attach_gl(*created.window);
     }
-    if (back_buffer_kept_) {
-        make_gl_current();
-        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
-        created.window->own_gl = SDL_GL_CreateContext(created.window->window);
-        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
-        if (created.window->own_gl == nullptr) {
-            // Sharing the main window's context, neither window keeps its back buffer.
-            SDL_Log("drawing whole windows: no GL context for %s: %s", request.id.c_str(),
-                    SDL_GetError());
-            back_buffer_kept_ = false;
-        }
-    }
-    SDL_GL_MakeCurrent(created.window->window,
-                       created.window->own_gl != nullptr ? created.window->own_gl : gl_);
-    SDL_GL_SetSwapInterval(0);
-    attach_imgui(*created.window, *atlas_, font_texture(), scratch_atlas_);
     created.window->requested_inner_size = request.inner_size;
     created.window->background = request.background;
     floating_.push_back(std::move(created.window));

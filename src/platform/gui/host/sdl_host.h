@@ -94,6 +94,7 @@ class SdlHost final : public ViewportHost {
     NativeWindow* window_by_sdl_id(std::uint32_t sdl_id);
     NativeWindow* floating_by_id(const std::string& id);
     NativeWindow* open_floating(const ViewportRequest& request);
+    void attach_gl(NativeWindow& window);
     void update_floating(NativeWindow& window, const ViewportRequest& request);
     void begin_window_frame(NativeWindow& window);
     void end_window_frame(NativeWindow& window);
