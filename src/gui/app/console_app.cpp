@@ -1,6 +1,5 @@
 #include "gui/app/console_app.h"
 
-#include "gui/keyer/sound_output.h"
 #include "gui/scope/waterfall_history.h"
 #include "gui/station/station_lists.h"
 
@@ -28,7 +27,6 @@ ConsoleApp::ConsoleApp(ConsoleServices services) : services_(std::move(services)
     radio = restored.radio;
     desktop = std::move(restored.desktop);
     keyer = std::move(restored.keyer);
-    resolve_sound_output(*this);
     scope.settings = restored.waterfall;
     last_sent_frequency = radio.frequency_hz;
     refresh_station_lists(*this);
