@@ -27,7 +27,8 @@ bool bevel_button(const char* label, Vec2f size, bool lit, ButtonActs acts) {
     bool held = false;
     const bool clicked = ImGui::ButtonBehavior(
         bb, id, &hovered, &held,
-        acts == ButtonActs::OnPress ? ImGuiButtonFlags_PressedOnClick : ImGuiButtonFlags_None);
+        acts == ButtonActs::OnPress ? static_cast<ImGuiButtonFlags>(ImGuiButtonFlags_PressedOnClick)
+                                    : static_cast<ImGuiButtonFlags>(ImGuiButtonFlags_None));
     if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
     const ThemePalette& palette = current_palette();
