@@ -53,8 +53,8 @@ class BeaconCycle : public ConsoleFixture {
         if (clock->now() < at) clock->advance(at - clock->now());
         frame();
     }
-    KeyerSlot& slot() { return app->keyer.slots[app->call_launcher.selected]; }
-    BeaconPhase phase() const { return app->call_launcher.phase; }
+    KeyerSlot& slot() { return app->keyer.settings.slots[app->keyer.launcher.selected]; }
+    BeaconPhase phase() const { return app->keyer.launcher.phase; }
 
     std::shared_ptr<FakeCallAudio> audio = std::make_shared<FakeCallAudio>();
     std::optional<MessageQueue<LinkCommand>::Receiver> commands;
@@ -89,7 +89,7 @@ TEST_F(BeaconCycle, DefaultSlotTransmitsFiveSecondsAndListensTen) {
 
     stop_call_loop(*app);
     EXPECT_EQ(taken(), (std::vector<std::string>{"PTT off", "DATA off"}));
-    EXPECT_FALSE(app->call_launcher.running);
+    EXPECT_FALSE(app->keyer.launcher.running);
     EXPECT_FALSE(app->radio.transmitting);
     EXPECT_FALSE(app->radio.data_mode);
     frame_at(t0 + 30s);
@@ -130,7 +130,7 @@ TEST_F(BeaconCycle, LateFramesDoNotPushTheNextEdges) {
     // After a stall (a machine that slept) the next phase is timed from when it really began.
     frame_at(t0 + 40s);
     ASSERT_EQ(phase(), BeaconPhase::Listening);
-    EXPECT_EQ(app->call_launcher.phase_start, t0 + 40s);
+    EXPECT_EQ(app->keyer.launcher.phase_start, t0 + 40s);
 }
 
 // While it runs the console asks for a frame at least every 50 ms, and at the phase's edge.
@@ -159,13 +159,13 @@ TEST_F(BeaconCycle, ManualUnkeyWhileTransmittingStopsTheLoop) {
     app->radio.transmitting = false; // the VFO panel's transmit button, or a Transmit report
     app->send(cmd::SetPtt{false});
     frame();
-    EXPECT_FALSE(app->call_launcher.running);
+    EXPECT_FALSE(app->keyer.launcher.running);
     EXPECT_EQ(taken(), (std::vector<std::string>{"PTT off", "PTT off", "DATA off"}));
 }
 
 TEST_F(BeaconCycle, SpaceBarKeyingWhileListeningStopsTheLoopAndUnkeys) {
     start_linked();
-    app->transceiver_on = true;
+    app->connection.transceiver_on = true;
     start_call_loop(*app);
     frame();
     const ConsoleInstant t0 = clock->now();
@@ -174,7 +174,7 @@ TEST_F(BeaconCycle, SpaceBarKeyingWhileListeningStopsTheLoopAndUnkeys) {
     taken();
     app->apply_space_bar(SpaceBarKeys{.pressed = true}, SpaceBarWindow::Main, true, host);
     frame();
-    EXPECT_FALSE(app->call_launcher.running);
+    EXPECT_FALSE(app->keyer.launcher.running);
     EXPECT_EQ(taken(), (std::vector<std::string>{"PTT on", "PTT off", "DATA off"}));
     EXPECT_FALSE(app->radio.transmitting);
 }
@@ -206,13 +206,13 @@ TEST_F(BeaconCycle, PhaseLengthsAreClamped) {
         slot().interval_s = c.listen;
         start_call_loop(*app);
         frame();
-        EXPECT_EQ(duration_cast<milliseconds>(app->call_launcher.phase_length), c.transmit_phase);
-        frame_at(app->call_launcher.phase_start + c.transmit_phase);
+        EXPECT_EQ(duration_cast<milliseconds>(app->keyer.launcher.phase_length), c.transmit_phase);
+        frame_at(app->keyer.launcher.phase_start + c.transmit_phase);
         ASSERT_EQ(phase(), BeaconPhase::Listening);
-        EXPECT_EQ(duration_cast<milliseconds>(app->call_launcher.phase_length), c.listen_phase);
+        EXPECT_EQ(duration_cast<milliseconds>(app->keyer.launcher.phase_length), c.listen_phase);
         // Within the phase nothing toggles.
         taken();
-        frame_at(app->call_launcher.phase_start + c.listen_phase - 1ms);
+        frame_at(app->keyer.launcher.phase_start + c.listen_phase - 1ms);
         EXPECT_TRUE(taken().empty());
         stop_call_loop(*app);
     }
@@ -236,7 +236,7 @@ TEST_F(BeaconCycle, TransmitButtonOffLineStopsTheLoopAndNeverKeys) {
         ASSERT_EQ(phase(), BeaconPhase::Transmitting);
         ASSERT_EQ(transmit_button_text(*app), "TX ACTIF");
         toggle_transmit(*app);
-        EXPECT_FALSE(app->call_launcher.running);
+        EXPECT_FALSE(app->keyer.launcher.running);
         EXPECT_FALSE(app->radio.transmitting);
         EXPECT_NE(transmit_button_text(*app), "TX ACTIF");
         frames(2);
@@ -260,7 +260,7 @@ TEST_F(BeaconCycle, ClosingTheWindowWhileTransmittingUnkeys) {
     host.press_close("keyer_window");
     frames(3);
     EXPECT_FALSE(app->keyer_open);
-    EXPECT_FALSE(app->call_launcher.running);
+    EXPECT_FALSE(app->keyer.launcher.running);
     EXPECT_EQ(taken(), (std::vector<std::string>{"PTT off", "DATA off"}));
     EXPECT_FALSE(app->radio.transmitting);
 }
@@ -269,11 +269,11 @@ TEST_F(BeaconCycle, DisconnectingWhileListeningStopsTheLoop) {
     start_linked();
     start_call_loop(*app);
     frame();
-    frame_at(app->call_launcher.phase_start + 5s);
+    frame_at(app->keyer.launcher.phase_start + 5s);
     ASSERT_EQ(phase(), BeaconPhase::Listening);
     taken();
     app->disconnect();
-    EXPECT_FALSE(app->call_launcher.running);
+    EXPECT_FALSE(app->keyer.launcher.running);
     EXPECT_EQ(taken(), (std::vector<std::string>{"PTT off", "DATA off", "Stop"}));
     // The next connection pushes the console's state: the transmitter stays unkeyed.
     frame_at(clock->now() + 20s);
@@ -297,7 +297,7 @@ TEST_F(BeaconCycle, LinkLossWhileTransmittingStopsTheLoop) {
     taken();
     reports->send(ev::LinkError{"Liaison série perdue"});
     frame();
-    EXPECT_FALSE(app->call_launcher.running);
+    EXPECT_FALSE(app->keyer.launcher.running);
     EXPECT_FALSE(app->radio.transmitting);
     const std::vector<std::string> sent = taken();
     ASSERT_FALSE(sent.empty());
@@ -317,17 +317,17 @@ TEST_F(BeaconCycle, EachCallOpensItsStreamAndClosesItAtThePhaseEnd) {
     for (int call = 1; call <= 3; ++call) {
         SCOPED_TRACE(call);
         frame();
-        if (phase() == BeaconPhase::Listening) frame_at(app->call_launcher.phase_start + 1s);
+        if (phase() == BeaconPhase::Listening) frame_at(app->keyer.launcher.phase_start + 1s);
         ASSERT_EQ(phase(), BeaconPhase::Transmitting);
         EXPECT_EQ(audio->record->opened, call);
         EXPECT_EQ(audio->record->closed, call - 1) << "one stream open while keyed";
-        frame_at(app->call_launcher.phase_start + 2s);
+        frame_at(app->keyer.launcher.phase_start + 2s);
         ASSERT_EQ(phase(), BeaconPhase::Listening);
         EXPECT_EQ(audio->record->closed, call);
     }
     EXPECT_EQ(audio->record->opened_on.front(), std::optional<std::string>("USB Audio CODEC"));
     EXPECT_EQ(audio->record->decode_limits.front(), 2.0);
-    EXPECT_FALSE(app->call_launcher.error_line.has_value());
+    EXPECT_FALSE(app->keyer.launcher.error_line.has_value());
 }
 
 // Two outputs bear the same name: the call plays on the one chosen by hand, not the first.
@@ -335,7 +335,7 @@ TEST_F(BeaconCycle, TheSecondOfTwoSameNamedOutputsIsOpenedWhenChosen) {
     audio->devices = {"USB Audio CODEC", "USB Audio CODEC"};
     audio->files["cq.mp3"] = silent_sound(1.0);
     start_linked();
-    app->keyer.chosen_device = "2. USB Audio CODEC";
+    app->keyer.settings.chosen_device = "2. USB Audio CODEC";
     slot().mp3_path = "cq.mp3";
     start_call_loop(*app);
     frame();
@@ -346,7 +346,7 @@ TEST_F(BeaconCycle, TheSecondOfTwoSameNamedOutputsIsOpenedWhenChosen) {
 TEST_F(BeaconCycle, ManualChoiceThatIsGonePlaysOnTheDefaultOutput) {
     audio->devices = {"Speakers"};
     start_linked();
-    app->keyer.chosen_device = "3. USB Audio CODEC";
+    app->keyer.settings.chosen_device = "3. USB Audio CODEC";
     audio->files["cq.mp3"] = silent_sound(1.0);
     slot().mp3_path = "cq.mp3";
     start_call_loop(*app);
@@ -373,7 +373,8 @@ TEST_F(BeaconCycle, PlaybackFailuresAreShownAndTheCallGoesOn) {
         {"undecodable", std::nullopt, Mp3Error{Mp3Error::Kind::Undecodable, "bad frame"},
          "Erreur décodage MP3 : bad frame"},
         {"stream refuses the sound", std::nullopt, std::nullopt,
-         "Erreur de lecture audio : Audio device has been removed", "Audio device has been removed"},
+         "Erreur de lecture audio : Audio device has been removed",
+         "Audio device has been removed"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,9 +387,9 @@ TEST_F(BeaconCycle, PlaybackFailuresAreShownAndTheCallGoesOn) {
         slot().mp3_path = "cq.mp3";
         start_call_loop(*app);
         frame();
-        EXPECT_EQ(app->call_launcher.error_line, std::optional<std::string>(c.line));
+        EXPECT_EQ(app->keyer.launcher.error_line, std::optional<std::string>(c.line));
         EXPECT_EQ(audio->record->opened, audio->record->closed) << "no stream kept";
-        frame_at(app->call_launcher.phase_start + 4s);
+        frame_at(app->keyer.launcher.phase_start + 4s);
         EXPECT_EQ(phase(), BeaconPhase::Transmitting) << "keyed in silence to the end";
         EXPECT_TRUE(app->radio.transmitting);
     }
@@ -419,7 +420,7 @@ TEST_F(BeaconCycle, BlankPathTransmitsInSilenceWithoutMessage) {
     start_call_loop(*app);
     frame();
     EXPECT_EQ(audio->record->opened, 0);
-    EXPECT_FALSE(app->call_launcher.error_line.has_value());
+    EXPECT_FALSE(app->keyer.launcher.error_line.has_value());
     EXPECT_TRUE(app->radio.transmitting);
 }
 

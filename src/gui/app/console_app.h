@@ -13,15 +13,16 @@
 #include "comm/link_context.h"
 #include "comm/link_messages.h"
 #include "comm/message_queue.h"
+#include "gui/app/console_link.h"
 #include "gui/app/console_services.h"
 #include "gui/app/desktop_state.h"
 #include "gui/app/link_settings.h"
 #include "gui/app/radio_status.h"
 #include "gui/app/space_bar.h"
-#include "gui/keyer/call_launcher.h"
-#include "gui/keyer/keyer_slot.h"
+#include "gui/keyer/keyer_state.h"
 #include "gui/scope/scope_state.h"
 #include "gui/station/station_state.h"
+#include "gui/tuning/tuning_state.h"
 #include "platform/gui/host/viewport_host.h"
 
 namespace kovarel {
@@ -148,30 +149,14 @@ class ConsoleApp {
     ConsoleInstant now() const { return services_.clock->now(); }
 
     // ---- Link and connection ----
-    std::optional<CommandSender> command_sender;
-    std::optional<EventReceiver> event_receiver;
-    StopFlag stop_flag = std::make_shared<std::atomic<bool>>(false); // this connection's
-    bool link_up = false;
-    bool transceiver_on = false;
-    // The command queue's sent count just after the state push; set until the worker took it all.
-    std::optional<std::uint64_t> state_push_end;
-    std::uint64_t reconnection_budget = 0;
-    std::optional<ConsoleInstant> reconnection_deadline;
+    ConsoleLink connection;
     LinkSettings link;
-    std::vector<std::string> serial_ports;
     std::string message = "Prêt (memories.db actif)";
 
     // ---- Transceiver state and operator interaction ----
     RadioStatus radio;
     ConsoleInstant last_operator_action;
-    std::uint64_t last_sent_frequency = 0;
-    ConsoleInstant last_frequency_send;
-    // The command queue's sent count just after the last frequency set, until the worker took it.
-    std::optional<std::uint64_t> frequency_set_mark;
-    bool pointer_over_frequency_display = false;
-    bool nearby_lists_stale = false; // a report moved the dial: the nearby lists need a refresh
-    float knob_angle = 0.0f;
-    float knob_remainder = 0.0f;
+    TuningState tuning; // the VFO's frequency throttle and knob
     SpaceBarHold space_bar_hold;
 
     // ---- Desktop ----
@@ -182,13 +167,12 @@ class ConsoleApp {
 
     // ---- Other subsystems ----
     ScopeState scope;
-    std::vector<MemoryRecord> memories;
-    StationState station; // the bands/memories/EiBi panel, the memory manager, the CSV window
-    KeyerSettings keyer;
+    StationState
+        station;      // the memories, the bands/memories/EiBi panel, the manager, the CSV window
+    KeyerState keyer; // the call launcher's slots and loop
     // The call launcher's open flag is its window's shown flag: the menu, the close button,
     // "Recentrer 🚨" and the restored settings all move both at once.
     bool& keyer_open = desktop.window(WindowId::Keyer).shown;
-    CallLauncher call_launcher;
     std::string wiki_text;
 
   private:

@@ -25,23 +25,27 @@ void ConsoleApp::follow_root_window(const ViewportState& root) {
 // the queue for the worker's next pass), so sets reach the radio at least 50 ms apart; while
 // the set waits in the queue, frames keep coming to see it taken.
 void ConsoleApp::send_frequency_when_due(ViewportHost& host) {
-    if (frequency_set_mark && command_sender &&
-        command_sender->taken_count() >= *frequency_set_mark) {
-        last_frequency_send = now();
-        frequency_set_mark.reset();
+    if (tuning.frequency_set_mark && connection.command_sender &&
+        connection.command_sender->taken_count() >= *tuning.frequency_set_mark) {
+        tuning.last_frequency_send = now();
+        tuning.frequency_set_mark.reset();
     }
     if (!transceiver_on_line(*this)) return;
-    const bool waiting = radio.frequency_hz != last_sent_frequency && !send_frequency_if_due();
-    if (waiting || frequency_set_mark) host.request_redraw_after(std::chrono::milliseconds(10));
+    const bool waiting =
+        radio.frequency_hz != tuning.last_sent_frequency && !send_frequency_if_due();
+    if (waiting || tuning.frequency_set_mark)
+        host.request_redraw_after(std::chrono::milliseconds(10));
 }
 
 bool ConsoleApp::send_frequency_if_due() {
-    if (!transceiver_on_line(*this) || radio.frequency_hz == last_sent_frequency) return false;
-    if (now() - last_frequency_send < frequency_send_period) return false;
+    if (!transceiver_on_line(*this) || radio.frequency_hz == tuning.last_sent_frequency)
+        return false;
+    if (now() - tuning.last_frequency_send < frequency_send_period) return false;
     send(cmd::SetFrequency{radio.frequency_hz});
-    last_sent_frequency = radio.frequency_hz;
-    last_frequency_send = now();
-    if (command_sender) frequency_set_mark = command_sender->sent_count();
+    tuning.last_sent_frequency = radio.frequency_hz;
+    tuning.last_frequency_send = now();
+    if (connection.command_sender)
+        tuning.frequency_set_mark = connection.command_sender->sent_count();
     return true;
 }
 

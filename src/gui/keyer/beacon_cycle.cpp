@@ -21,7 +21,7 @@ constexpr auto edge_lateness_kept = std::chrono::seconds(1);
 // When the phase that begins now starts: the previous phase's planned end, unless that is long
 // gone (or there was no previous phase).
 ConsoleInstant next_phase_start(const ConsoleApp& app) {
-    const CallLauncher& launcher = app.call_launcher;
+    const CallLauncher& launcher = app.keyer.launcher;
     if (launcher.phase == BeaconPhase::Starting) return app.now();
     const ConsoleInstant edge = launcher.phase_start + launcher.phase_length;
     return app.now() - edge < edge_lateness_kept ? edge : app.now();
@@ -47,14 +47,14 @@ struct PreparedCall {
 // Every failure is left on the error line and the call goes on keyed in silence.
 std::optional<PreparedCall> prepare_call(ConsoleApp& app, const KeyerSlot& slot,
                                          float transmit_seconds) {
-    CallLauncher& launcher = app.call_launcher;
+    CallLauncher& launcher = app.keyer.launcher;
     CallAudio* audio = app.services().audio.get();
     if (!audio) {
         launcher.error_line = "Initialisation de la carte son échouée : aucune sortie audio";
         return std::nullopt;
     }
     const std::optional<OutputDevice> device =
-        output_for_playback(app.keyer.chosen_device, audio->output_devices());
+        output_for_playback(app.keyer.settings.chosen_device, audio->output_devices());
     PlayerOpening opening = audio->open_player(device);
     if (auto* error = std::get_if<std::string>(&opening)) {
         launcher.error_line = "Initialisation de la carte son échouée : " + *error;
@@ -90,8 +90,8 @@ bool blank(const std::string& text) {
 }
 
 void begin_transmission(ConsoleApp& app) {
-    CallLauncher& launcher = app.call_launcher;
-    const KeyerSlot& slot = app.keyer.slots[launcher.selected];
+    CallLauncher& launcher = app.keyer.launcher;
+    const KeyerSlot& slot = app.keyer.settings.slots[launcher.selected];
     const float transmit_seconds = clamp_transmit_seconds(slot.duration_s);
     launcher.phase_start = next_phase_start(app);
     launcher.phase = BeaconPhase::Transmitting;
@@ -110,12 +110,12 @@ void begin_transmission(ConsoleApp& app) {
 }
 
 void begin_listening(ConsoleApp& app) {
-    CallLauncher& launcher = app.call_launcher;
+    CallLauncher& launcher = app.keyer.launcher;
     if (launcher.player) launcher.player->stop();
     launcher.phase_start = next_phase_start(app);
     launcher.phase = BeaconPhase::Listening;
-    launcher.phase_length =
-        seconds_duration(clamp_listen_seconds(app.keyer.slots[launcher.selected].interval_s));
+    launcher.phase_length = seconds_duration(
+        clamp_listen_seconds(app.keyer.settings.slots[launcher.selected].interval_s));
     app.radio.transmitting = false;
     app.mark_operator_action();
     app.send(cmd::SetPtt{false});
@@ -124,19 +124,19 @@ void begin_listening(ConsoleApp& app) {
 }
 
 bool phase_over(const ConsoleApp& app) {
-    const CallLauncher& launcher = app.call_launcher;
+    const CallLauncher& launcher = app.keyer.launcher;
     return app.now() - launcher.phase_start >= launcher.phase_length;
 }
 
 } // namespace
 
 void start_call_loop(ConsoleApp& app) {
-    app.call_launcher.running = true;
-    app.call_launcher.phase = BeaconPhase::Starting;
+    app.keyer.launcher.running = true;
+    app.keyer.launcher.phase = BeaconPhase::Starting;
 }
 
 void stop_call_loop(ConsoleApp& app) {
-    CallLauncher& launcher = app.call_launcher;
+    CallLauncher& launcher = app.keyer.launcher;
     launcher.running = false;
     launcher.phase = BeaconPhase::Starting;
     if (launcher.player) launcher.player->stop();
@@ -149,7 +149,7 @@ void stop_call_loop(ConsoleApp& app) {
 }
 
 void step_call_loop(ConsoleApp& app, ViewportHost& host) {
-    CallLauncher& launcher = app.call_launcher;
+    CallLauncher& launcher = app.keyer.launcher;
     if (!launcher.running) return;
     // A loop whose window is closed would key the transmitter out of the operator's sight.
     if (!app.keyer_open) {
@@ -182,13 +182,13 @@ void step_call_loop(ConsoleApp& app, ViewportHost& host) {
 }
 
 double phase_seconds_left(const ConsoleApp& app) {
-    const CallLauncher& launcher = app.call_launcher;
+    const CallLauncher& launcher = app.keyer.launcher;
     const ConsoleDuration left = launcher.phase_start + launcher.phase_length - app.now();
     return std::max(std::chrono::duration<double>(left).count(), 0.0);
 }
 
 float phase_progress(const ConsoleApp& app) {
-    const CallLauncher& launcher = app.call_launcher;
+    const CallLauncher& launcher = app.keyer.launcher;
     const double length = std::chrono::duration<double>(launcher.phase_length).count();
     if (length <= 0.0) return 1.0f;
     const double gone = std::chrono::duration<double>(app.now() - launcher.phase_start).count();

@@ -7,7 +7,7 @@
 namespace kovarel {
 
 void step_call_launcher(ConsoleApp& app, ViewportHost& host) {
-    if (!app.call_launcher.wake) app.call_launcher.wake = host.redraw_handle();
+    if (!app.keyer.launcher.wake) app.keyer.launcher.wake = host.redraw_handle();
     take_mp3_upload(app);
     step_call_loop(app, host);
 }

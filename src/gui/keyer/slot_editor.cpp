@@ -23,7 +23,7 @@ std::string utf8_text(const fs::path& path) {
 }
 
 KeyerSlot& selected_slot(ConsoleApp& app) {
-    return app.keyer.slots[app.call_launcher.selected];
+    return app.keyer.settings.slots[app.keyer.launcher.selected];
 }
 
 // The file's length, in range for a transmit time; none when it cannot be told.
@@ -39,9 +39,9 @@ std::optional<float> transmit_seconds_of(ConsoleApp& app, const std::string& pat
 // True when a slot other than `slot_index` plays the file at `file`.
 bool used_by_another_slot(const ConsoleApp& app, const fs::path& file, std::size_t slot_index) {
     for (std::size_t i = 0; i < keyer_slot_count; ++i) {
-        if (i == slot_index || app.keyer.slots[i].mp3_path.empty()) continue;
+        if (i == slot_index || app.keyer.settings.slots[i].mp3_path.empty()) continue;
         std::error_code error;
-        if (fs::equivalent(utf8_path(app.keyer.slots[i].mp3_path), file, error) && !error)
+        if (fs::equivalent(utf8_path(app.keyer.settings.slots[i].mp3_path), file, error) && !error)
             return true;
     }
     return false;
@@ -64,14 +64,14 @@ fs::path copy_destination(const ConsoleApp& app, const fs::path& wanted, std::si
 } // namespace
 
 void select_call_slot(ConsoleApp& app, std::size_t index) {
-    CallLauncher& launcher = app.call_launcher;
+    CallLauncher& launcher = app.keyer.launcher;
     if (launcher.running || index >= keyer_slot_count) return;
     launcher.selected = index;
     launcher.error_line.reset();
 }
 
 void edit_selected_slot(ConsoleApp& app, const KeyerSlot& edited, bool edit_ended) {
-    if (app.call_launcher.running) return;
+    if (app.keyer.launcher.running) return;
     KeyerSlot slot = edited;
     slot.duration_s = clamp_transmit_seconds(slot.duration_s);
     slot.interval_s = clamp_listen_seconds(slot.interval_s);
@@ -84,7 +84,7 @@ void edit_selected_slot(ConsoleApp& app, const KeyerSlot& edited, bool edit_ende
 }
 
 void begin_mp3_upload(ConsoleApp& app) {
-    CallLauncher& launcher = app.call_launcher;
+    CallLauncher& launcher = app.keyer.launcher;
     const auto& choose = app.services().choose_mp3_file;
     if (launcher.running || launcher.pending_choice || !choose) return;
     auto choice = std::make_shared<Mp3Choice>();
@@ -101,7 +101,7 @@ void begin_mp3_upload(ConsoleApp& app) {
 }
 
 void take_mp3_upload(ConsoleApp& app) {
-    CallLauncher& launcher = app.call_launcher;
+    CallLauncher& launcher = app.keyer.launcher;
     if (!launcher.pending_choice) return;
     std::optional<std::string> path;
     const std::size_t slot = launcher.pending_choice->slot;
@@ -115,7 +115,7 @@ void take_mp3_upload(ConsoleApp& app) {
 }
 
 void upload_mp3(ConsoleApp& app, const std::string& chosen_path) {
-    upload_mp3(app, chosen_path, app.call_launcher.selected);
+    upload_mp3(app, chosen_path, app.keyer.launcher.selected);
 }
 
 void upload_mp3(ConsoleApp& app, const std::string& chosen_path, std::size_t slot_index) {
@@ -134,16 +134,16 @@ void upload_mp3(ConsoleApp& app, const std::string& chosen_path, std::size_t slo
         fs::copy_file(source, destination, fs::copy_options::overwrite_existing, copy_error);
         if (copy_error) return;
     }
-    KeyerSlot& slot = app.keyer.slots[slot_index];
+    KeyerSlot& slot = app.keyer.settings.slots[slot_index];
     slot.mp3_path = utf8_text(destination);
-    app.call_launcher.error_line.reset();
+    app.keyer.launcher.error_line.reset();
     if (const std::optional<float> seconds = transmit_seconds_of(app, slot.mp3_path))
         slot.duration_s = *seconds;
     app.save_all_settings();
 }
 
 void compute_slot_duration(ConsoleApp& app) {
-    CallLauncher& launcher = app.call_launcher;
+    CallLauncher& launcher = app.keyer.launcher;
     if (launcher.running) return;
     launcher.error_line.reset();
     bool opened = false;

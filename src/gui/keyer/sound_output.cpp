@@ -78,14 +78,14 @@ bool routing_status_is_transceiver(const std::string& status) {
 
 void resolve_sound_output(ConsoleApp& app) {
     CallAudio* audio = app.services().audio.get();
-    app.call_launcher.routing_status =
-        routing_status_text(app.keyer.chosen_device, present_devices(app),
+    app.keyer.launcher.routing_status =
+        routing_status_text(app.keyer.settings.chosen_device, present_devices(app),
                             audio ? audio->default_output_name() : std::nullopt);
 }
 
 void choose_sound_output(ConsoleApp& app, const std::string& label) {
-    if (label == app.keyer.chosen_device) return;
-    app.keyer.chosen_device = label;
+    if (label == app.keyer.settings.chosen_device) return;
+    app.keyer.settings.chosen_device = label;
     resolve_sound_output(app);
     app.save_all_settings();
 }

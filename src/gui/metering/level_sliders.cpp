@@ -27,7 +27,7 @@ bool change_level(ConsoleApp& app, Control control, std::uint8_t value) {
     if (app.radio.controls[control] == value) return false;
     app.radio.controls[control] = value;
     app.mark_operator_action();
-    if (app.link_up) app.send(cmd::SetControl{control, value});
+    if (app.connection.link_up) app.send(cmd::SetControl{control, value});
     return true;
 }
 

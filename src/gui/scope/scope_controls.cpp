@@ -20,14 +20,14 @@ std::int64_t signed_hz(std::uint64_t hz) {
 void toggle_scope_stream(ConsoleApp& app) {
     app.radio.scope_enabled = !app.radio.scope_enabled;
     app.mark_operator_action();
-    if (app.link_up) app.send(cmd::SetScope{app.radio.scope_enabled});
+    if (app.connection.link_up) app.send(cmd::SetScope{app.radio.scope_enabled});
 }
 
 void choose_scope_span(ConsoleApp& app, std::uint32_t span_hz) {
     if (span_hz == app.radio.scope_span_hz) return;
     app.radio.scope_span_hz = span_hz;
     app.mark_operator_action();
-    if (app.link_up) app.send(cmd::SetScopeSpan{span_hz});
+    if (app.connection.link_up) app.send(cmd::SetScopeSpan{span_hz});
 }
 
 void waterfall_look_changed(ConsoleApp& app) {

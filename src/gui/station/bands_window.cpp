@@ -98,14 +98,14 @@ std::string memory_row_label(const MemoryRecord& memory) {
 }
 
 void memories_tab(ConsoleApp& app) {
-    if (app.memories.empty()) {
+    if (app.station.memories.empty()) {
         labelled_text("Aucune mémoire.", roles().dim_text);
         return;
     }
     std::optional<MemoryRecord> clicked;
     const float width = ImGui::GetContentRegionAvail().x;
     const std::string* category = nullptr;
-    for (const MemoryRecord& memory : app.memories) {
+    for (const MemoryRecord& memory : app.station.memories) {
         if (!category || *category != memory.category) {
             category = &memory.category;
             labelled_text(category->c_str(), roles().warm_heading);
@@ -240,7 +240,7 @@ void probable_stations(ConsoleApp& app) {
     labelled_text(probable_stations_title(utc.hour, utc.minute).c_str(), roles().heading);
     space(6.0f);
     const std::vector<MemoryRecord> memories =
-        nearby_memories(app.memories, app.radio.frequency_hz);
+        nearby_memories(app.station.memories, app.radio.frequency_hz);
     const std::vector<EibiEntry>& broadcasts = app.station.nearby_eibi;
     if (memories.empty() && broadcasts.empty()) {
         labelled_text("Aucune station à ±2 kHz.", roles().dim_text);

@@ -59,11 +59,11 @@ bool form_can_save(const MemoryForm& form) {
 
 void reload_memories(ConsoleApp& app) {
     const auto& store = app.services().store;
-    app.memories = store ? store->init_and_load_memories() : std::vector<MemoryRecord>{};
+    app.station.memories = store ? store->init_and_load_memories() : std::vector<MemoryRecord>{};
     MemoryForm& form = app.station.form;
     if (!form.editing) return;
     const bool still_there =
-        std::any_of(app.memories.begin(), app.memories.end(),
+        std::any_of(app.station.memories.begin(), app.station.memories.end(),
                     [&](const MemoryRecord& memory) { return memory.id == *form.editing; });
     if (!still_there) form.editing.reset();
 }

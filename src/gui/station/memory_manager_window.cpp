@@ -40,10 +40,10 @@ void category_block(ConsoleApp& app, MemoryForm& form) {
     row_label("Catégorie / Bande :");
     ImGui::SetNextItemWidth(220.0f);
     ImGui::InputText("##form_category", &form.category);
-    if (!app.memories.empty()) {
+    if (!app.station.memories.empty()) {
         ImGui::SameLine();
         std::set<std::string> categories;
-        for (const MemoryRecord& memory : app.memories)
+        for (const MemoryRecord& memory : app.station.memories)
             categories.insert(memory.category);
         ImGui::SetNextItemWidth(110.0f);
         if (begin_named_combo("##existing_categories", "Existantes ▾",
@@ -201,11 +201,11 @@ void memory_list(ConsoleApp& app) {
     const float height = std::min(210.0f, std::max(60.0f, ImGui::GetContentRegionAvail().y));
     ImGui::BeginChild("##memory_list", ImVec2(0.0f, height));
     std::optional<RowAction> action;
-    if (app.memories.empty()) {
+    if (app.station.memories.empty()) {
         labelled_text("Aucune mémoire enregistrée.", roles().dim_text);
     } else {
         std::set<std::string> categories;
-        for (const MemoryRecord& memory : app.memories)
+        for (const MemoryRecord& memory : app.station.memories)
             categories.insert(memory.category);
         for (const std::string& category : categories) {
             if (form.fold != FoldRequest::None)
@@ -214,7 +214,7 @@ void memory_list(ConsoleApp& app) {
             const bool open = ImGui::CollapsingHeader(category.c_str());
             pop_selection_look();
             if (!open) continue;
-            for (const MemoryRecord& memory : app.memories) {
+            for (const MemoryRecord& memory : app.station.memories) {
                 if (memory.category != category) continue;
                 memory_row(app, memory, action);
                 space(4.0f);

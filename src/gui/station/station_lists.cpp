@@ -54,7 +54,7 @@ void refresh_station_lists(ConsoleApp& app) {
     StationState& station = app.station;
     const std::uint64_t dial = app.radio.frequency_hz;
     station.lists_frequency = dial;
-    app.nearby_lists_stale = false;
+    app.station.nearby_lists_stale = false;
     const auto& store = app.services().store;
     if (!store) {
         station.eibi_results.clear();
@@ -66,7 +66,7 @@ void refresh_station_lists(ConsoleApp& app) {
 }
 
 void keep_station_lists_current(ConsoleApp& app) {
-    if (app.nearby_lists_stale || app.station.lists_frequency != app.radio.frequency_hz)
+    if (app.station.nearby_lists_stale || app.station.lists_frequency != app.radio.frequency_hz)
         refresh_station_lists(app);
 }
 

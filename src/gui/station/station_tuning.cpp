@@ -15,7 +15,7 @@ void set_dial_frequency(ConsoleApp& app, std::uint64_t requested_hz) {
 void tune_to(ConsoleApp& app, std::uint64_t hz, OperatingMode mode) {
     set_dial_frequency(app, hz);
     // When clamping changed the value, the frame's throttle sends the clamped one later.
-    app.last_sent_frequency = hz;
+    app.tuning.last_sent_frequency = hz;
     app.radio.mode = mode;
     app.radio.active_vfo().mode = mode;
     app.mark_operator_action();
@@ -28,7 +28,7 @@ void tune_to(ConsoleApp& app, std::uint64_t hz, OperatingMode mode) {
 void recall_memory(ConsoleApp& app, const MemoryRecord& memory) {
     RadioStatus& radio = app.radio;
     radio.frequency_hz = memory.frequency;
-    app.last_sent_frequency = memory.frequency;
+    app.tuning.last_sent_frequency = memory.frequency;
     VfoState& vfo = radio.active_vfo();
     vfo = {memory.frequency, memory.mode, memory.filter, memory.is_data};
     radio.mode = memory.mode;

@@ -16,7 +16,7 @@ void activate(ConsoleApp& app, bool vfo_b) {
     app.radio.vfo_b_active = vfo_b;
     app.radio.load_current_from_active_vfo();
     app.mark_operator_action();
-    app.nearby_lists_stale = true;
+    app.station.nearby_lists_stale = true;
 }
 } // namespace
 
@@ -64,7 +64,7 @@ void toggle_transmit(ConsoleApp& app) {
     // Off line a running call loop lights the button: pressing it stops the loop, as on line,
     // and never keys.
     if (!transceiver_on_line(app)) {
-        if (app.call_launcher.running) stop_call_loop(app);
+        if (app.keyer.launcher.running) stop_call_loop(app);
         return;
     }
     app.radio.transmitting = !app.radio.transmitting;
@@ -82,7 +82,7 @@ void choose_step_digit(ConsoleApp& app, std::size_t index, std::size_t count) {
 
 std::string transmit_button_text(const ConsoleApp& app) {
     if (app.radio.transmitting) return "TX ACTIF";
-    return app.transceiver_on ? "RX ACTIF" : "RX VEILLE";
+    return app.connection.transceiver_on ? "RX ACTIF" : "RX VEILLE";
 }
 
 } // namespace kovarel

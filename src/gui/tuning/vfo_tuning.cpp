@@ -48,7 +48,7 @@ bool set_frequency(ConsoleApp& app, std::uint64_t requested_hz) {
     app.radio.frequency_hz = hz;
     app.radio.active_vfo().frequency_hz = hz;
     app.mark_operator_action();
-    app.nearby_lists_stale = true;
+    app.station.nearby_lists_stale = true;
     return true;
 }
 
@@ -70,9 +70,9 @@ KnobTurn turn_knob(float angle, float remainder, float dx, float dy) {
 }
 
 bool drag_knob(ConsoleApp& app, float dx, float dy) {
-    const KnobTurn turn = turn_knob(app.knob_angle, app.knob_remainder, dx, dy);
-    app.knob_angle = turn.angle;
-    app.knob_remainder = turn.remainder;
+    const KnobTurn turn = turn_knob(app.tuning.knob_angle, app.tuning.knob_remainder, dx, dy);
+    app.tuning.knob_angle = turn.angle;
+    app.tuning.knob_remainder = turn.remainder;
     return turn.steps != 0 && tune_by_steps(app, turn.steps);
 }
 

@@ -30,8 +30,8 @@ void show_tuning_knob(ConsoleApp& app, float left, float width) {
     draw->AddCircle(c, 44.0f, packed({30, 30, 35}), 48, 1.5f);
     draw->AddCircle(c, 40.0f, packed({55, 55, 58}), 48, 1.0f);
     draw->AddCircleFilled(c, 38.0f, packed({25, 25, 28}), 48);
-    const ImVec2 dimple(c.x + dimple_distance * std::cos(app.knob_angle),
-                        c.y + dimple_distance * std::sin(app.knob_angle));
+    const ImVec2 dimple(c.x + dimple_distance * std::cos(app.tuning.knob_angle),
+                        c.y + dimple_distance * std::sin(app.tuning.knob_angle));
     draw->AddCircleFilled(dimple, 7.0f, packed({10, 10, 12}), 24);
     draw->AddCircle(dimple, 7.0f, packed({85, 85, 90}), 24, 1.5f);
 }
