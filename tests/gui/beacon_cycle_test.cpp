@@ -64,7 +64,7 @@ class BeaconCycle : public ConsoleFixture {
 // Slot 01 as it comes: data mode and PTT at once, 5 s keyed, 10 s listening, keyed again.
 TEST_F(BeaconCycle, DefaultSlotTransmitsFiveSecondsAndListensTen) {
     start_linked();
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     const ConsoleInstant t0 = clock->now();
     EXPECT_EQ(taken(), (std::vector<std::string>{"DATA on", "PTT on"}));
@@ -87,7 +87,7 @@ TEST_F(BeaconCycle, DefaultSlotTransmitsFiveSecondsAndListensTen) {
     EXPECT_EQ(phase(), BeaconPhase::Transmitting);
     EXPECT_EQ(taken(), (std::vector<std::string>{"DATA on", "PTT on"}));
 
-    stop_call_loop(*app);
+    stop_call_loop(app->keyer, *app);
     EXPECT_EQ(taken(), (std::vector<std::string>{"PTT off", "DATA off"}));
     EXPECT_FALSE(app->keyer.launcher.running);
     EXPECT_FALSE(app->radio.transmitting);
@@ -101,7 +101,7 @@ TEST_F(BeaconCycle, SlotWithoutDataModeOnlyKeys) {
     slot().data_mode = false;
     slot().duration_s = 2.5f;
     slot().interval_s = 1.0f;
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     const ConsoleInstant t0 = clock->now();
     EXPECT_EQ(taken(), (std::vector<std::string>{"PTT on"}));
@@ -115,7 +115,7 @@ TEST_F(BeaconCycle, SlotWithoutDataModeOnlyKeys) {
 // plan put it, so late frames do not add up over a long run.
 TEST_F(BeaconCycle, LateFramesDoNotPushTheNextEdges) {
     start_linked();
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     const ConsoleInstant t0 = clock->now();
     frame_at(t0 + 5s + 40ms);
@@ -124,7 +124,7 @@ TEST_F(BeaconCycle, LateFramesDoNotPushTheNextEdges) {
     EXPECT_EQ(phase(), BeaconPhase::Transmitting);
     frame_at(t0 + 20s + 30ms);
     ASSERT_EQ(phase(), BeaconPhase::Listening);
-    EXPECT_EQ(countdown_text(phase_seconds_left(*app)), "10.0s restantes");
+    EXPECT_EQ(countdown_text(phase_seconds_left(app->keyer, *app)), "10.0s restantes");
     frame_at(t0 + 30s);
     EXPECT_EQ(phase(), BeaconPhase::Transmitting);
     // After a stall (a machine that slept) the next phase is timed from when it really began.
@@ -137,7 +137,7 @@ TEST_F(BeaconCycle, LateFramesDoNotPushTheNextEdges) {
 TEST_F(BeaconCycle, RunningLoopAsksForItsNextFrame) {
     start_linked();
     slot().duration_s = 1.02f;
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     const ConsoleInstant t0 = clock->now();
     host.redraws_after.clear();
@@ -153,7 +153,7 @@ TEST_F(BeaconCycle, RunningLoopAsksForItsNextFrame) {
 // The operator's own hand on the transmitter ends the loop, which then unkeys and leaves data.
 TEST_F(BeaconCycle, ManualUnkeyWhileTransmittingStopsTheLoop) {
     start_linked();
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     taken();
     app->radio.transmitting = false; // the VFO panel's transmit button, or a Transmit report
@@ -166,7 +166,7 @@ TEST_F(BeaconCycle, ManualUnkeyWhileTransmittingStopsTheLoop) {
 TEST_F(BeaconCycle, SpaceBarKeyingWhileListeningStopsTheLoopAndUnkeys) {
     start_linked();
     app->connection.transceiver_on = true;
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     const ConsoleInstant t0 = clock->now();
     frame_at(t0 + 6s);
@@ -204,7 +204,7 @@ TEST_F(BeaconCycle, PhaseLengthsAreClamped) {
         start_linked();
         slot().duration_s = c.transmit;
         slot().interval_s = c.listen;
-        start_call_loop(*app);
+        start_call_loop(app->keyer);
         frame();
         EXPECT_EQ(duration_cast<milliseconds>(app->keyer.launcher.phase_length), c.transmit_phase);
         frame_at(app->keyer.launcher.phase_start + c.transmit_phase);
@@ -214,7 +214,7 @@ TEST_F(BeaconCycle, PhaseLengthsAreClamped) {
         taken();
         frame_at(app->keyer.launcher.phase_start + c.listen_phase - 1ms);
         EXPECT_TRUE(taken().empty());
-        stop_call_loop(*app);
+        stop_call_loop(app->keyer, *app);
     }
 }
 
@@ -231,7 +231,7 @@ TEST_F(BeaconCycle, TransmitButtonOffLineStopsTheLoopAndNeverKeys) {
             app = std::make_unique<ConsoleApp>(std::move(services));
             app->keyer_open = true;
         }
-        start_call_loop(*app);
+        start_call_loop(app->keyer);
         frame();
         ASSERT_EQ(phase(), BeaconPhase::Transmitting);
         ASSERT_EQ(transmit_button_text(*app), "TX ACTIF");
@@ -254,7 +254,7 @@ TEST_F(BeaconCycle, TransmitButtonOffLineStopsTheLoopAndNeverKeys) {
 // Whatever ends the loop during a transmit phase, the last PTT command is "off".
 TEST_F(BeaconCycle, ClosingTheWindowWhileTransmittingUnkeys) {
     start_linked();
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     taken();
     host.press_close("keyer_window");
@@ -267,7 +267,7 @@ TEST_F(BeaconCycle, ClosingTheWindowWhileTransmittingUnkeys) {
 
 TEST_F(BeaconCycle, DisconnectingWhileListeningStopsTheLoop) {
     start_linked();
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     frame_at(app->keyer.launcher.phase_start + 5s);
     ASSERT_EQ(phase(), BeaconPhase::Listening);
@@ -282,7 +282,7 @@ TEST_F(BeaconCycle, DisconnectingWhileListeningStopsTheLoop) {
 
 TEST_F(BeaconCycle, ExitWhileTransmittingEndsWithPttOff) {
     start_linked();
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     taken();
     reports.reset(); // the worker has gone: the exit does not wait for it
@@ -292,7 +292,7 @@ TEST_F(BeaconCycle, ExitWhileTransmittingEndsWithPttOff) {
 
 TEST_F(BeaconCycle, LinkLossWhileTransmittingStopsTheLoop) {
     start_linked();
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     taken();
     reports->send(ev::LinkError{"Liaison série perdue"});
@@ -313,7 +313,7 @@ TEST_F(BeaconCycle, EachCallOpensItsStreamAndClosesItAtThePhaseEnd) {
     slot().mp3_path = "samples/cq.mp3";
     slot().duration_s = 2.0f;
     slot().interval_s = 1.0f;
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     for (int call = 1; call <= 3; ++call) {
         SCOPED_TRACE(call);
         frame();
@@ -337,7 +337,7 @@ TEST_F(BeaconCycle, TheSecondOfTwoSameNamedOutputsIsOpenedWhenChosen) {
     start_linked();
     app->keyer.settings.chosen_device = "2. USB Audio CODEC";
     slot().mp3_path = "cq.mp3";
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     ASSERT_EQ(audio->record->opened_index.size(), 1u);
     EXPECT_EQ(audio->record->opened_index[0], std::optional<std::size_t>(1));
@@ -349,7 +349,7 @@ TEST_F(BeaconCycle, ManualChoiceThatIsGonePlaysOnTheDefaultOutput) {
     app->keyer.settings.chosen_device = "3. USB Audio CODEC";
     audio->files["cq.mp3"] = silent_sound(1.0);
     slot().mp3_path = "cq.mp3";
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     ASSERT_EQ(audio->record->opened_on.size(), 1u);
     EXPECT_EQ(audio->record->opened_on[0], std::nullopt);
@@ -385,7 +385,7 @@ TEST_F(BeaconCycle, PlaybackFailuresAreShownAndTheCallGoesOn) {
         if (c.file_error) audio->files["cq.mp3"] = *c.file_error;
         start_linked();
         slot().mp3_path = "cq.mp3";
-        start_call_loop(*app);
+        start_call_loop(app->keyer);
         frame();
         EXPECT_EQ(app->keyer.launcher.error_line, std::optional<std::string>(c.line));
         EXPECT_EQ(audio->record->opened, audio->record->closed) << "no stream kept";
@@ -406,7 +406,7 @@ TEST_F(BeaconCycle, TheFileIsDecodedBeforeTheTransmitterIsKeyed) {
     start_linked();
     slot().mp3_path = "cq.mp3";
     slot().data_mode = false;
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     ASSERT_EQ(audio->record->decode_limits.size(), 1u);
     EXPECT_EQ(sent_before_decode, std::vector<std::string>{});
@@ -417,7 +417,7 @@ TEST_F(BeaconCycle, TheFileIsDecodedBeforeTheTransmitterIsKeyed) {
 TEST_F(BeaconCycle, BlankPathTransmitsInSilenceWithoutMessage) {
     start_linked();
     slot().mp3_path = "  \t";
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     EXPECT_EQ(audio->record->opened, 0);
     EXPECT_FALSE(app->keyer.launcher.error_line.has_value());
@@ -426,17 +426,17 @@ TEST_F(BeaconCycle, BlankPathTransmitsInSilenceWithoutMessage) {
 
 TEST_F(BeaconCycle, CountdownAndProgress) {
     start_linked();
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     const ConsoleInstant t0 = clock->now();
     clock->advance(700ms);
-    EXPECT_EQ(countdown_text(phase_seconds_left(*app)), "4.3s restantes");
-    EXPECT_FLOAT_EQ(phase_progress(*app), 0.14f);
+    EXPECT_EQ(countdown_text(phase_seconds_left(app->keyer, *app)), "4.3s restantes");
+    EXPECT_FLOAT_EQ(phase_progress(app->keyer, *app), 0.14f);
     clock->advance(t0 + 5s - clock->now());
-    EXPECT_EQ(countdown_text(phase_seconds_left(*app)), "0.0s restantes");
+    EXPECT_EQ(countdown_text(phase_seconds_left(app->keyer, *app)), "0.0s restantes");
     clock->advance(30ms); // a late frame
-    EXPECT_EQ(phase_seconds_left(*app), 0.0);
-    EXPECT_EQ(phase_progress(*app), 1.0f);
+    EXPECT_EQ(phase_seconds_left(app->keyer, *app), 0.0);
+    EXPECT_EQ(phase_progress(app->keyer, *app), 1.0f);
 }
 
 } // namespace

@@ -273,7 +273,7 @@ TEST_F(CallLauncherWindow, EditorOutOfRangeTimesAreClamped) {
     KeyerSlot edited = app->keyer.settings.slots[0];
     edited.duration_s = 0.0f;
     edited.interval_s = 500.0f;
-    edit_selected_slot(*app, edited);
+    edit_selected_slot(app->keyer, *app, edited);
     frame();
     EXPECT_EQ(app->keyer.settings.slots[0].duration_s, 1.0f);
     EXPECT_EQ(app->keyer.settings.slots[0].interval_s, 120.0f);
@@ -294,7 +294,7 @@ TEST_F(CallLauncherWindow, RunningLoopLocksTheListAndTheEditor) {
     EXPECT_TRUE(app->keyer.settings.slots[0].data_mode);
     KeyerSlot edited = app->keyer.settings.slots[0];
     edited.label = "changed";
-    edit_selected_slot(*app, edited);
+    edit_selected_slot(app->keyer, *app, edited);
     EXPECT_EQ(app->keyer.settings.slots[0].label, "Slot Mémoire #1");
 
     ASSERT_TRUE(host.click(keyer, "■ ARRÊTER LA BOUCLE"));
@@ -325,7 +325,7 @@ TEST_F(CallLauncherWindow, UploadCopiesIntoSamplesAndTakesTheLength) {
 
     // The same name again replaces the copy.
     write_file(outside, "second");
-    upload_mp3(*app, outside.string());
+    upload_mp3(app->keyer, *app, outside.string());
     std::ifstream again(copied, std::ios::binary);
     again >> bytes;
     EXPECT_EQ(bytes, "second");
@@ -337,7 +337,7 @@ TEST_F(CallLauncherWindow, UploadOfAFileAlreadyInSamplesKeepsIt) {
     write_file(in_samples, "kept");
     audio->durations[in_samples.string()] = Mp3Duration{true, 200.0};
     open();
-    upload_mp3(*app, (folder / in_samples).string());
+    upload_mp3(app->keyer, *app, (folder / in_samples).string());
     EXPECT_EQ(app->keyer.settings.slots[0].mp3_path, in_samples.string());
     EXPECT_EQ(app->keyer.settings.slots[0].duration_s, 60.0f) << "a long file is clamped to 60 s";
     std::ifstream in(in_samples, std::ios::binary);
@@ -375,7 +375,7 @@ TEST_F(CallLauncherWindow, AnUploadNamedLikeAnotherSlotsSoundTakesAFreeName) {
     const fs::path outside = folder / "elsewhere" / "cq.mp3";
     write_file(outside, "slot1");
     open();
-    upload_mp3(*app, outside.string()); // to the selected slot, the first
+    upload_mp3(app->keyer, *app, outside.string()); // to the selected slot, the first
     const std::string free_name = (fs::path("samples") / "cq (3).mp3").string();
     EXPECT_EQ(app->keyer.settings.slots[0].mp3_path, free_name);
     EXPECT_EQ(app->keyer.settings.slots[1].mp3_path, (fs::path("samples") / "cq.mp3").string());
@@ -389,8 +389,8 @@ TEST_F(CallLauncherWindow, AnUploadNamedLikeAnotherSlotsSoundTakesAFreeName) {
 
     write_file(outside, "slot1 again");
     app->keyer.settings.slots[0].mp3_path = (fs::path("samples") / "other.mp3").string();
-    select_call_slot(*app, 1);
-    upload_mp3(*app, outside.string());
+    select_call_slot(app->keyer, 1);
+    upload_mp3(app->keyer, *app, outside.string());
     EXPECT_EQ(app->keyer.settings.slots[1].mp3_path, (fs::path("samples") / "cq.mp3").string());
     EXPECT_EQ(bytes_of(fs::path("samples") / "cq.mp3"), "slot1 again");
 }
@@ -400,7 +400,7 @@ TEST_F(CallLauncherWindow, CancelledOrFailedUploadChangesNothing) {
     ASSERT_TRUE(host.click(keyer, "Uploader 📁"));
     frames(3);
     EXPECT_EQ(dialogs, 1);
-    upload_mp3(*app, (folder / "missing.mp3").string());
+    upload_mp3(app->keyer, *app, (folder / "missing.mp3").string());
     EXPECT_EQ(app->keyer.settings.slots[0], default_keyer_settings().slots[0]);
     EXPECT_EQ(station.saves, 0);
 }
@@ -416,11 +416,11 @@ TEST_F(CallLauncherWindow, ComputeTakesTheFilesLengthOrSaysItIsMissing) {
     audio->durations["samples/short.mp3"] = Mp3Duration{true, 0.25};
     audio->durations["samples/unknown.mp3"] = Mp3Duration{true, std::nullopt};
     app->keyer.settings.slots[0].mp3_path = "samples/unknown.mp3";
-    compute_slot_duration(*app);
+    compute_slot_duration(app->keyer, *app);
     EXPECT_FALSE(app->keyer.launcher.error_line.has_value());
     EXPECT_EQ(app->keyer.settings.slots[0].duration_s, 5.0f);
     app->keyer.settings.slots[0].mp3_path = "samples/short.mp3";
-    compute_slot_duration(*app);
+    compute_slot_duration(app->keyer, *app);
     EXPECT_EQ(app->keyer.settings.slots[0].duration_s, 1.0f) << "a short file is clamped to 1 s";
 }
 

@@ -9,6 +9,7 @@
 #include "comm/command_set.h"
 #include "console_fixture.h"
 #include "gui/metering/level_sliders.h"
+#include "gui/tuning/frequency_throttle.h"
 
 namespace kovarel {
 namespace {

@@ -140,7 +140,8 @@ TEST_F(StationWindows, BandAtTheCurrentFrequencyStillSendsFrequencyModeAndDataMo
 
 TEST_F(StationWindows, TuningBeyondTheModelIsClampedButRecordedAsRequested) {
     start();
-    tune_to(*app, 1'296'000'000, OperatingMode::Fm); // the 23 cm button with an IC-7300
+    tune_to(app->station, *app, 1'296'000'000,
+            OperatingMode::Fm); // the 23 cm button with an IC-7300
     EXPECT_EQ(app->radio.frequency_hz, 74'800'000u);
     EXPECT_EQ(app->tuning.last_sent_frequency, 1'296'000'000u)
         << "the frame's throttle sends the clamped value later";
@@ -203,7 +204,8 @@ TEST_F(StationWindows, RecallGoesToTheActiveVfo) {
     start();
     app->radio.vfo_b_active = true;
     const VfoState vfo_a = app->radio.vfo_a;
-    recall_memory(*app, memory(9, "A", "B side", 5'000'000, OperatingMode::Cw, false, 3, 2));
+    recall_memory(app->station, *app,
+                  memory(9, "A", "B side", 5'000'000, OperatingMode::Cw, false, 3, 2));
     EXPECT_EQ(app->radio.vfo_b, (VfoState{5'000'000, OperatingMode::Cw, 3, false}));
     EXPECT_EQ(app->radio.vfo_a, vfo_a);
     EXPECT_EQ(app->radio.frequency_hz, 5'000'000u);

@@ -1,8 +1,10 @@
 #include "gui/app/console_app.h"
 
+#include "gui/keyer/beacon_cycle.h"
 #include "gui/keyer/sound_output.h"
 #include "gui/scope/waterfall_history.h"
 #include "gui/station/station_lists.h"
+#include "gui/station/station_tuning.h"
 
 namespace kovarel {
 
@@ -29,10 +31,10 @@ ConsoleApp::ConsoleApp(ConsoleServices services) : services_(std::move(services)
     radio = restored.radio;
     desktop = std::move(restored.desktop);
     keyer.settings = std::move(restored.keyer);
-    resolve_sound_output(*this);
+    resolve_sound_output(keyer, *this);
     scope.settings = restored.waterfall;
     tuning.last_sent_frequency = radio.frequency_hz;
-    refresh_station_lists(*this);
+    refresh_station_lists(station, *this);
 
     load_waterfall_history(services_.waterfall_history_path, scope);
     load_wiki_at_start();
@@ -48,6 +50,14 @@ void ConsoleApp::mark_operator_action() {
 
 bool ConsoleApp::inside_hold_off() const {
     return connection.state_push_end.has_value() || now() - last_operator_action < hold_off;
+}
+
+void ConsoleApp::tune_dial(std::uint64_t hz) {
+    set_dial_frequency(station, *this, hz);
+}
+
+void ConsoleApp::end_call_loop() {
+    if (keyer.launcher.running) stop_call_loop(keyer, *this);
 }
 
 StoredSettings ConsoleApp::stored_settings() const {

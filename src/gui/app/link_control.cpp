@@ -1,7 +1,6 @@
 // The parts of connection control the frame loop runs: queue ends in and out, coming on line
 // and the end of a connection after an error.
 #include "gui/app/console_app.h"
-#include "gui/keyer/beacon_cycle.h"
 
 namespace kovarel {
 
@@ -20,7 +19,7 @@ void ConsoleApp::attach_link(CommandSender commands, EventReceiver events, StopF
 
 void ConsoleApp::disconnect() {
     // A beacon left running would key the transmitter again on the next connection.
-    if (keyer.launcher.running) stop_call_loop(*this);
+    end_call_loop();
     if (radio.transmitting) send(cmd::SetPtt{false});
     // The next connection pushes this flag: it must not key the transmitter again.
     radio.transmitting = false;

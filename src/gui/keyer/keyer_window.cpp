@@ -63,7 +63,7 @@ void slot_list(ConsoleApp& app, const KeyerColours& colours) {
         ImGui::PushStyleColor(ImGuiCol_Text, rgb_colour(text));
         const std::string line = slot_list_line(i, app.keyer.settings.slots[i]);
         if (ImGui::Selectable(line.c_str(), selected && !launcher.running))
-            select_call_slot(app, i);
+            select_call_slot(app.keyer, i);
         ImGui::PopStyleColor();
         ImGui::PopID();
     }
@@ -113,9 +113,9 @@ void slot_editor(ConsoleApp& app) {
     edit_ended |= ImGui::IsItemDeactivatedAfterEdit();
     ImGui::EndDisabled();
 
-    edit_selected_slot(app, edited, edit_ended);
-    if (upload) begin_mp3_upload(app);
-    if (compute) compute_slot_duration(app);
+    edit_selected_slot(app.keyer, app, edited, edit_ended);
+    if (upload) begin_mp3_upload(app.keyer, app);
+    if (compute) compute_slot_duration(app.keyer, app);
 }
 
 // "Carte son cible :" with its list and rescan button, then "Statut routage :".
@@ -136,11 +136,11 @@ void sound_output_rows(ConsoleApp& app, const KeyerColours& colours) {
         const OutputDevices devices = audio ? audio->output_devices() : OutputDevices{};
         for (const std::string& label : sound_output_labels(devices))
             if (ImGui::Selectable(label.c_str(), label == app.keyer.settings.chosen_device))
-                choose_sound_output(app, label);
+                choose_sound_output(app.keyer, app, label);
         ImGui::EndCombo();
     }
     ImGui::SameLine();
-    if (ImGui::SmallButton("🔄")) rescan_sound_outputs(app);
+    if (ImGui::SmallButton("🔄")) rescan_sound_outputs(app.keyer, app);
     tooltip("Re-scanner les cartes son du PC (ex: si câble USB branché tardivement)");
 
     space(4.0f);
@@ -155,16 +155,18 @@ void sound_output_rows(ConsoleApp& app, const KeyerColours& colours) {
 void countdown(const ConsoleApp& app, const char* title, Rgb colour) {
     strong_heading(app, title, colour);
     ImGui::SameLine();
-    ImGui::TextUnformatted(countdown_text(phase_seconds_left(app)).c_str());
-    ImGui::ProgressBar(phase_progress(app), ImVec2(-1.0f, 0.0f), "");
+    ImGui::TextUnformatted(countdown_text(phase_seconds_left(app.keyer, app)).c_str());
+    ImGui::ProgressBar(phase_progress(app.keyer, app), ImVec2(-1.0f, 0.0f), "");
 }
 
 void loop_controls(ConsoleApp& app, const KeyerColours& colours) {
     const CallLauncher& launcher = app.keyer.launcher;
     if (launcher.running) {
-        if (bevel_button("■ ARRÊTER LA BOUCLE", {160.0f, 32.0f}, true)) stop_call_loop(app);
+        if (bevel_button("■ ARRÊTER LA BOUCLE", {160.0f, 32.0f}, true))
+            stop_call_loop(app.keyer, app);
     } else {
-        if (bevel_button("▶ DÉMARRER LA BOUCLE", {160.0f, 32.0f}, false)) start_call_loop(app);
+        if (bevel_button("▶ DÉMARRER LA BOUCLE", {160.0f, 32.0f}, false))
+            start_call_loop(app.keyer);
     }
 
     space(10.0f);

@@ -128,14 +128,14 @@ void button_row(ConsoleApp& app, MemoryForm& form) {
     const bool editing = form.editing.has_value();
     ImGui::BeginDisabled(!form_can_save(form));
     if (ImGui::Button(editing ? "Enregistrer les Modifications" : "➕ Ajouter à la Base"))
-        save_memory_form(app);
+        save_memory_form(app.station, app);
     ImGui::EndDisabled();
     ImGui::SameLine();
-    if (ImGui::Button("Capturer l'état actuel")) capture_live_state(app);
+    if (ImGui::Button("Capturer l'état actuel")) capture_live_state(app.station, app);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Remplit le formulaire avec l'état en direct.");
     if (form.editing) {
         ImGui::SameLine();
-        if (ImGui::Button("Annuler")) cancel_memory_edit(app);
+        if (ImGui::Button("Annuler")) cancel_memory_edit(app.station);
     }
     if (!form.save_error.empty()) labelled_text(form.save_error.c_str(), roles().error);
 }
@@ -226,13 +226,13 @@ void memory_list(ConsoleApp& app) {
     if (!action) return;
     switch (action->kind) {
     case RowAction::Recall:
-        recall_memory(app, action->memory);
+        recall_memory(app.station, app, action->memory);
         break;
     case RowAction::Delete:
-        delete_memory_row(app, action->memory.id);
+        delete_memory_row(app.station, app, action->memory.id);
         break;
     case RowAction::Edit:
-        edit_memory(app, action->memory);
+        edit_memory(app.station, action->memory);
         break;
     }
 }

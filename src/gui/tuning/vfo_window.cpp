@@ -102,7 +102,7 @@ void show_vfo_content(ConsoleApp& app) {
     space(8.0f);
     show_frequency_display(app, left, width);
     space(12.0f);
-    show_tuning_knob(app, left, width);
+    show_tuning_knob(app.tuning, app, left, width);
     space(10.0f);
     ImGui::Separator();
     vfo_buttons(app, left, width);
