@@ -265,6 +265,32 @@ TEST_F(BeaconCycle, ClosingTheWindowWhileTransmittingUnkeys) {
     EXPECT_FALSE(app->radio.transmitting);
 }
 
+// The sound library runs only while the window is open or a call plays: closed with the window
+// (after the call's stream), and the devices read again when the window comes back.
+TEST_F(BeaconCycle, SoundLibraryIsClosedWithTheWindowAndReadAgainWhenItOpens) {
+    audio->devices = {"USB Audio CODEC"};
+    audio->files["samples/cq.mp3"] = silent_sound(3.0);
+    start_linked();
+    EXPECT_EQ(app->keyer.launcher.routing_status, "Auto (Icom) : USB Audio CODEC");
+    slot().mp3_path = "samples/cq.mp3";
+    start_call_loop(app->keyer);
+    frame();
+    ASSERT_EQ(audio->record->opened, 1);
+    EXPECT_EQ(audio->record->library_closes, 0) << "open while the window is";
+    host.press_close("keyer_window");
+    frames(3);
+    EXPECT_EQ(audio->record->library_closes, 1);
+    EXPECT_EQ(audio->record->closes_with_player_open, 0);
+    frames(3);
+    EXPECT_EQ(audio->record->library_closes, 1) << "closed once, not every frame";
+
+    audio->devices = {"IC-7300"};
+    app->keyer_open = true;
+    frames(2);
+    EXPECT_EQ(app->keyer.launcher.routing_status, "Auto (Icom) : IC-7300");
+    EXPECT_EQ(audio->record->library_closes, 1);
+}
+
 TEST_F(BeaconCycle, DisconnectingWhileListeningStopsTheLoop) {
     start_linked();
     start_call_loop(app->keyer);

@@ -234,6 +234,25 @@ TEST_F(OperatingPanels, LsbWritesModeThenDataModeFrames) {
               (std::vector<std::string>{"FE FE 94 E0 06 00 01 FD", "FE FE 94 E0 1A 06 00 00 FD"}));
 }
 
+// Mode and data buttons act at the press: their frames leave a frame before the release.
+TEST_F(OperatingPanels, ModeButtonsActOnThePress) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> wire;
+    };
+    for (const Case& c : {Case{"LSB", {"FE FE 94 E0 06 00 01 FD", "FE FE 94 E0 1A 06 00 00 FD"}},
+                          Case{"DATA (D)", {"FE FE 94 E0 1A 06 01 01 FD"}}}) {
+        SCOPED_TRACE(c.label);
+        start_on_line();
+        ASSERT_TRUE(host.press(vfo, c.label));
+        frame();
+        EXPECT_EQ(sent_wire(), c.wire);
+        host.release(vfo);
+        frames(2);
+        EXPECT_TRUE(sent_wire().empty()) << "the release sends nothing more";
+    }
+}
+
 TEST_F(OperatingPanels, ModeChosenOffLineIsPushedWhenTheTransceiverComesOnLine) {
     start_connected();
     frames(2);

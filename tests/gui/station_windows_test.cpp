@@ -122,6 +122,18 @@ TEST_F(StationWindows, BandButtonTunesWithItsModeAndLightsItsRange) {
     EXPECT_TRUE(shows(panel, "23cm SHF"));
 }
 
+TEST_F(StationWindows, BandButtonActsOnThePress) {
+    start();
+    show_panel();
+    ASSERT_TRUE(host.press(panel, "40m"));
+    frame();
+    EXPECT_EQ(app->radio.frequency_hz, 7'100'000u);
+    EXPECT_EQ(app->radio.mode, OperatingMode::Lsb);
+    host.release(panel);
+    frames(2);
+    EXPECT_EQ(app->radio.frequency_hz, 7'100'000u);
+}
+
 TEST_F(StationWindows, BandAtTheCurrentFrequencyStillSendsFrequencyModeAndDataMode) {
     start_on_line();
     app->radio.frequency_hz = 10'100'000;

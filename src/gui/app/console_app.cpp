@@ -1,7 +1,6 @@
 #include "gui/app/console_app.h"
 
 #include "gui/keyer/beacon_cycle.h"
-#include "gui/keyer/sound_output.h"
 #include "gui/scope/waterfall_history.h"
 #include "gui/station/station_lists.h"
 #include "gui/station/station_tuning.h"
@@ -31,7 +30,6 @@ ConsoleApp::ConsoleApp(ConsoleServices services) : services_(std::move(services)
     radio = restored.radio;
     desktop = std::move(restored.desktop);
     keyer.settings = std::move(restored.keyer);
-    resolve_sound_output(keyer, *this);
     scope.settings = restored.waterfall;
     tuning.last_sent_frequency = radio.frequency_hz;
     refresh_station_lists(station, *this);

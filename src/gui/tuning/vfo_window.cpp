@@ -72,10 +72,12 @@ void mode_rows(ConsoleApp& app, float left, float width) {
             ImGui::SameLine(0.0f, button_gap);
         }
         const ModeButton& b = mode_buttons[i];
-        if (bevel_button(b.label, size, app.radio.mode == b.mode)) choose_mode(app, b.mode);
+        if (bevel_button(b.label, size, app.radio.mode == b.mode, ButtonActs::OnPress))
+            choose_mode(app, b.mode);
     }
     ImGui::SameLine(0.0f, button_gap);
-    if (bevel_button("DATA (D)", size, app.radio.data_mode)) toggle_data_mode(app);
+    if (bevel_button("DATA (D)", size, app.radio.data_mode, ButtonActs::OnPress))
+        toggle_data_mode(app);
 }
 
 void transmit_row(ConsoleApp& app, float left, float width) {
