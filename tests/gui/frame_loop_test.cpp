@@ -27,7 +27,7 @@ class FrameLoop : public ConsoleFixture {
         start_connected();
         report(ev::Meter{0x02, 1});
         frame();
-        ASSERT_TRUE(app->transceiver_on);
+        ASSERT_TRUE(app->connection.transceiver_on);
         sent_commands();
         frame(); // the console sees the push taken: its hold-off runs from here
     }
@@ -72,34 +72,28 @@ TEST_P(HoldOff, ReportsAfterAnActionWaitOutTheHoldOff) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HoldOff,
-    testing::Values(HoldOffCase{"FrequencyAt300", 300ms, ev::Frequency{7'100'000},
-                                [](const RadioStatus& r) { return r.frequency_hz == 7'100'000; }},
-                    HoldOffCase{"FrequencyAt600", 600ms, ev::Frequency{7'100'000},
-                                [](const RadioStatus& r) {
-                                    return r.frequency_hz == 7'100'000 &&
-                                           r.vfo_a.frequency_hz == 7'100'000;
-                                }},
-                    HoldOffCase{"ModeAt300", 300ms, ev::Mode{2, OperatingMode::Cw, true},
-                                [](const RadioStatus& r) { return r.mode == OperatingMode::Cw; }},
-                    HoldOffCase{"ModeAt600", 600ms, ev::Mode{2, OperatingMode::Cw, true},
-                                [](const RadioStatus& r) {
-                                    return r.mode == OperatingMode::Cw && r.filter == 2 &&
-                                           r.data_mode && r.vfo_a.mode == OperatingMode::Cw;
-                                }},
-                    HoldOffCase{"AfGainAt300", 300ms, ev::Control{Control::AfGain, 7},
-                                [](const RadioStatus& r) {
-                                    return r.controls[Control::AfGain] == 7;
-                                }},
-                    HoldOffCase{"SplitAt600", 600ms, ev::Split{true},
-                                [](const RadioStatus& r) { return r.split; }},
-                    HoldOffCase{"MeterAt300", 300ms, ev::Meter{0x11, 99},
-                                [](const RadioStatus& r) {
-                                    return r.meters[Meter::PowerOutput] == 99;
-                                }},
-                    HoldOffCase{"MeterAt0", 0ms, ev::Meter{0x14, 42},
-                                [](const RadioStatus& r) {
-                                    return r.meters[Meter::Compression] == 42;
-                                }}),
+    testing::Values(
+        HoldOffCase{"FrequencyAt300", 300ms, ev::Frequency{7'100'000},
+                    [](const RadioStatus& r) { return r.frequency_hz == 7'100'000; }},
+        HoldOffCase{"FrequencyAt600", 600ms, ev::Frequency{7'100'000},
+                    [](const RadioStatus& r) {
+                        return r.frequency_hz == 7'100'000 && r.vfo_a.frequency_hz == 7'100'000;
+                    }},
+        HoldOffCase{"ModeAt300", 300ms, ev::Mode{2, OperatingMode::Cw, true},
+                    [](const RadioStatus& r) { return r.mode == OperatingMode::Cw; }},
+        HoldOffCase{"ModeAt600", 600ms, ev::Mode{2, OperatingMode::Cw, true},
+                    [](const RadioStatus& r) {
+                        return r.mode == OperatingMode::Cw && r.filter == 2 && r.data_mode &&
+                               r.vfo_a.mode == OperatingMode::Cw;
+                    }},
+        HoldOffCase{"AfGainAt300", 300ms, ev::Control{Control::AfGain, 7},
+                    [](const RadioStatus& r) { return r.controls[Control::AfGain] == 7; }},
+        HoldOffCase{"SplitAt600", 600ms, ev::Split{true},
+                    [](const RadioStatus& r) { return r.split; }},
+        HoldOffCase{"MeterAt300", 300ms, ev::Meter{0x11, 99},
+                    [](const RadioStatus& r) { return r.meters[Meter::PowerOutput] == 99; }},
+        HoldOffCase{"MeterAt0", 0ms, ev::Meter{0x14, 42},
+                    [](const RadioStatus& r) { return r.meters[Meter::Compression] == 42; }}),
     [](const testing::TestParamInfo<HoldOffCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FrameLoop, ScopeLinesAreTakenInsideTheHoldOff) {
@@ -123,16 +117,16 @@ TEST_F(FrameLoop, VfoReportLoadsTheOtherVfo) {
 
 TEST_F(FrameLoop, SeveralErrorsInOneDrainAreHandledOnce) {
     start_on_line();
-    app->reconnection_budget = 2;
+    app->connection.reconnection_budget = 2;
     report(ev::LinkError{"premier"});
     report(ev::Control{Control::AfGain, 12});
     report(ev::LinkError{"second"});
     clock->advance(600ms);
     frame();
-    EXPECT_EQ(app->reconnection_budget, 1u) << "one error handling";
-    EXPECT_FALSE(app->link_up);
+    EXPECT_EQ(app->connection.reconnection_budget, 1u) << "one error handling";
+    EXPECT_FALSE(app->connection.link_up);
     EXPECT_EQ(app->message, "Réaffectation USB... Reconnexion dans 1.5s");
-    EXPECT_TRUE(app->reconnection_deadline.has_value());
+    EXPECT_TRUE(app->connection.reconnection_deadline.has_value());
     EXPECT_EQ(app->radio.controls[Control::AfGain], 12)
         << "the other reports of the drain still apply";
 }
@@ -143,8 +137,8 @@ TEST_F(FrameLoop, WithoutBudgetTheLastErrorTextIsKept) {
     report(ev::LinkError{"second"});
     frame();
     EXPECT_EQ(app->message, "second");
-    EXPECT_FALSE(app->command_sender.has_value());
-    EXPECT_TRUE(app->stop_flag->load());
+    EXPECT_FALSE(app->connection.command_sender.has_value());
+    EXPECT_TRUE(app->connection.stop_flag->load());
 }
 
 TEST_F(FrameLoop, FirstReportPushesTheSavedState) {
@@ -181,7 +175,7 @@ TEST_F(FrameLoop, TransmitTimeOutIsShownWithTheLinkMessagesAndClearsTheFlag) {
     frame();
     EXPECT_EQ(app->message, "Émission coupée : limite de 300 s atteinte");
     EXPECT_FALSE(app->radio.transmitting);
-    EXPECT_TRUE(app->link_up) << "the link goes on";
+    EXPECT_TRUE(app->connection.link_up) << "the link goes on";
 }
 
 // A report read while the state push is still being written may describe the radio half-way
