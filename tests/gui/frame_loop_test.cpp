@@ -153,6 +153,23 @@ TEST_F(FrameLoop, FirstReportPushesTheSavedState) {
     EXPECT_GE(host.redraws_now, 1);
 }
 
+// Reports are drawn in the frame their wake-up brings: once on line, a report asks for no second
+// frame (which would double the frames built while connected); losing the link still does.
+TEST_F(FrameLoop, OnLineReportsAskForNoFurtherFrame) {
+    start_on_line();
+    clock->advance(1s); // past the push's hold-off
+    const int before = host.redraws_now;
+    report(ev::Meter{0x02, 120});
+    report(ev::Frequency{7'074'000});
+    frame();
+    EXPECT_EQ(app->radio.meters[Meter::S], 120);
+    EXPECT_EQ(app->radio.frequency_hz, 7'074'000u);
+    EXPECT_EQ(host.redraws_now, before);
+    report(ev::LinkError{"Port fermé"});
+    frame();
+    EXPECT_GT(host.redraws_now, before);
+}
+
 // A beacon running off line sets the transmit flag in its transmit phases; connecting then must
 // not key the radio: the push releases, and the loop keys at its next phase edge.
 TEST_F(FrameLoop, StatePushNeverKeysTheRadio) {
@@ -164,8 +181,11 @@ TEST_F(FrameLoop, StatePushNeverKeysTheRadio) {
     ASSERT_FALSE(sent.empty());
     ASSERT_TRUE(std::holds_alternative<cmd::SetPtt>(sent.back()));
     EXPECT_FALSE(std::get<cmd::SetPtt>(sent.back()).transmit);
-    for (const LinkCommand& c : sent)
-        if (const auto* ptt = std::get_if<cmd::SetPtt>(&c)) EXPECT_FALSE(ptt->transmit);
+    for (const LinkCommand& c : sent) {
+        if (const auto* ptt = std::get_if<cmd::SetPtt>(&c)) {
+            EXPECT_FALSE(ptt->transmit);
+        }
+    }
 }
 
 TEST_F(FrameLoop, TransmitTimeOutIsShownWithTheLinkMessagesAndClearsTheFlag) {

@@ -14,21 +14,26 @@ void ConsoleApp::drain_link_reports(ViewportHost& host) {
     follow_state_push();
     std::optional<std::string> error_text;
     bool dial_changed = false;
-    bool handled = false;
+    bool came_on_line = false;
     LinkEvent report;
     while (connection.event_receiver &&
            connection.event_receiver->try_receive(report) == ReceiveStatus::Item) {
         if (const auto* error = std::get_if<ev::LinkError>(&report)) {
             error_text = error->message;
         } else {
-            if (!connection.transceiver_on) come_on_line();
+            if (!connection.transceiver_on) {
+                come_on_line();
+                came_on_line = true;
+            }
             dial_changed = apply_report(report) || dial_changed;
         }
-        handled = true;
     }
     if (error_text) handle_link_error(*error_text);
     if (dial_changed) station.nearby_lists_stale = true;
-    if (handled) host.request_redraw();
+    // This frame draws what the reports changed: the worker's wake-up brought it. Only the
+    // link coming up or going down asks for one more, for the steps that follow the change;
+    // a second frame after every report would double the frames built while connected.
+    if (came_on_line || error_text) host.request_redraw();
 }
 
 bool ConsoleApp::apply_report(const LinkEvent& report) {
