@@ -48,6 +48,15 @@ bool drain_cluster_messages(DxClusterLink& link, SpotInstant now) {
     return changed;
 }
 
+void step_dx_cluster(DxClusterLink& link, SpotInstant now, ViewportHost& host) {
+    if (!link.redraw) link.redraw = host.redraw_handle();
+    bool changed = follow_cluster_settings(link, link.redraw);
+    changed = drain_cluster_messages(link, now) || changed;
+    if (changed) host.request_redraw();
+    if (const auto expiry = next_spot_expiry(link.spots))
+        host.request_redraw_after(std::chrono::ceil<std::chrono::milliseconds>(*expiry - now));
+}
+
 std::optional<SpotInstant> next_spot_expiry(const DxSpotList& spots) {
     if (spots.empty()) return std::nullopt;
     return spots.spots().front().received + spot_lifetime;

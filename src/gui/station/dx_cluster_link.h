@@ -2,12 +2,14 @@
 // The console's side of the DX-cluster client: the settings the configuration window edits,
 // the running client and its queue, the state text it last sent, and the spots it brought.
 // The spectrum's markers and the "SPOTS" tab read `spots`.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "comm/cluster_client.h"
 #include "comm/dx_spot_list.h"
+#include "platform/gui/host/viewport_host.h"
 
 namespace kovarel {
 
@@ -34,6 +36,8 @@ struct DxClusterLink {
     ClusterState state{ClusterPhase::Stopped, cluster_stopped_text, {}};
 
     DxSpotList spots;
+    // The toolkit's redraw request, for the client's thread.
+    std::function<void()> redraw;
 };
 
 // Once per frame: starts the client when it becomes enabled, stops it when disabled, starts it
@@ -45,6 +49,10 @@ bool follow_cluster_settings(DxClusterLink& link, const std::function<void()>& w
 // Once per frame: takes every waiting message (spots into the list, the newest state) and
 // drops the spots that aged out at `now`. True when the list or the state changed.
 bool drain_cluster_messages(DxClusterLink& link, SpotInstant now);
+
+// The frame's step: the client follows its settings, its spots and state are taken (the thread
+// asks for a frame after each), and a frame comes back when the oldest spot ages out.
+void step_dx_cluster(DxClusterLink& link, SpotInstant now, ViewportHost& host);
 
 // At exit, or when disabled: asks the thread to stop, drops the queue; the spots stay.
 void stop_cluster(DxClusterLink& link);

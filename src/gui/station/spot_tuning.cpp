@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 #include "gui/station/station_tuning.h"
 
 namespace kovarel {
@@ -45,11 +45,12 @@ SpotMode spot_mode_at(std::uint64_t hz) {
     return {hz < 10'000'000 ? OperatingMode::Lsb : OperatingMode::Usb, false};
 }
 
-void tune_to_spot(ConsoleApp& app, std::uint64_t hz) {
+void tune_to_spot(StationState& station, ConsoleActions& console, std::uint64_t hz) {
     const SpotMode spot = spot_mode_at(hz);
-    app.radio.data_mode = spot.data;
-    app.radio.active_vfo().data_mode = spot.data;
-    tune_to(app, hz, spot.mode);
+    RadioStatus& radio = console.radio_status();
+    radio.data_mode = spot.data;
+    radio.active_vfo().data_mode = spot.data;
+    tune_to(station, console, hz, spot.mode);
 }
 
 } // namespace kovarel

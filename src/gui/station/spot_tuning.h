@@ -6,7 +6,8 @@
 
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
+struct StationState;
 
 struct SpotMode {
     OperatingMode mode = OperatingMode::Usb;
@@ -19,6 +20,6 @@ struct SpotMode {
 SpotMode spot_mode_at(std::uint64_t hz);
 
 // The data flag first, then `tune_to`, so that `SetDataMode` carries it.
-void tune_to_spot(ConsoleApp& app, std::uint64_t hz);
+void tune_to_spot(StationState& station, ConsoleActions& console, std::uint64_t hz);
 
 } // namespace kovarel
