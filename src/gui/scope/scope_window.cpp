@@ -130,14 +130,14 @@ void waterfall_settings(ConsoleApp& app) {
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     ImGui::TextUnformatted("Seuil de Bruit :");
     // Clamped even when a value is typed after Ctrl+click.
-    changed |= ImGui::SliderFloat("##scope_threshold", &settings.noise_threshold,
-                                  min_noise_threshold, max_noise_threshold, "%.1f dB",
-                                  ImGuiSliderFlags_AlwaysClamp);
+    changed |=
+        ImGui::SliderFloat("##scope_threshold", &settings.noise_threshold, min_noise_threshold,
+                           max_noise_threshold, "%.1f dB", ImGuiSliderFlags_AlwaysClamp);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     ImGui::TextUnformatted("Contraste :");
     changed |= ImGui::SliderFloat("##scope_contrast", &settings.contrast, min_contrast,
                                   max_contrast, "%.2f x", ImGuiSliderFlags_AlwaysClamp);
-    if (changed) waterfall_look_changed(app);
+    if (changed) waterfall_look_changed(app.scope);
 }
 
 void small_text(const ConsoleApp& app, float size, ImVec2 at, ImU32 colour, const std::string& text,
