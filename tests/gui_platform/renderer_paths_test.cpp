@@ -27,20 +27,36 @@ namespace {
 
 constexpr const char* kPanelTitle = "renderer paths";
 
-// A 40 x 24 picture: a gradient with a distinct last row, so a one-row write shows.
-std::vector<std::uint8_t> gradient(std::uint8_t tag) {
+// A 40 x 24 picture: a gradient with a distinct last row, so a one-row write shows. Opaque
+// like the waterfall, or with its alpha falling off to the left like the spectrum's rounded
+// corners.
+std::vector<std::uint8_t> gradient(std::uint8_t tag, bool translucent = false) {
     std::vector<std::uint8_t> pixels;
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 40; ++x)
-            pixels.insert(pixels.end(), {static_cast<std::uint8_t>(x * 6),
-                                         static_cast<std::uint8_t>(y * 10), tag, 255});
+            pixels.insert(pixels.end(),
+                          {static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(y * 10), tag,
+                           static_cast<std::uint8_t>(translucent ? 60 + x * 4 : 255)});
     return pixels;
 }
 
+struct Pictures {
+    TextureHandle opaque;
+    TextureHandle translucent;
+};
+
+// What changes between the first picture and the second.
+enum class Change {
+    text_and_picture, // text, widgets and one row of the opaque picture
+    patch,            // only a small patch over parts of the stretched pictures
+};
+
 // What the console's windows are made of: text in its faces (a colour pictograph and French
-// accents included), widgets with rounded corners, anti-aliased shapes and an image drawn 1:1
-// and stretched (the waterfall is stretched).
-void panel_content(TextureHandle image, bool second) {
+// accents included), widgets with rounded corners, anti-aliased shapes and pictures drawn 1:1
+// and stretched (the waterfall is stretched, in two parts split between pixels), opaque or not
+// (the spectrum's corners are transparent).
+void panel_content(const Pictures& pictures, Change change, bool second_frame) {
+    const bool second = second_frame && change == Change::text_and_picture;
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
     ImGui::Begin("##whole", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
@@ -61,9 +77,25 @@ void panel_content(TextureHandle image, bool second) {
     draw.AddLine(ImVec2(170.0f, 70.0f), ImVec2(230.0f, 95.0f), IM_COL32(240, 240, 90, 255), 1.5f);
     draw.AddRectFilled(ImVec2(180.0f, 100.0f), ImVec2(235.0f, 118.0f), IM_COL32(60, 120, 200, 200),
                        5.0f);
-    if (image) {
-        draw.AddImage(imgui_texture(image), ImVec2(10.0f, 130.0f), ImVec2(50.0f, 154.0f));
-        draw.AddImage(imgui_texture(image), ImVec2(60.0f, 130.0f), ImVec2(140.0f, 178.0f));
+    if (pictures.opaque && pictures.translucent) {
+        const ImTextureID opaque = imgui_texture(pictures.opaque);
+        const ImTextureID translucent = imgui_texture(pictures.translucent);
+        draw.AddImage(opaque, ImVec2(10.0f, 130.0f), ImVec2(50.0f, 154.0f));
+        draw.AddImage(opaque, ImVec2(60.0f, 130.0f), ImVec2(140.0f, 178.0f));
+        draw.AddImage(translucent, ImVec2(10.0f, 160.0f), ImVec2(50.0f, 184.0f));
+        draw.AddImage(translucent, ImVec2(150.0f, 122.0f), ImVec2(213.0f, 157.0f));
+        // As the waterfall's ring: the rows from the 7th down, then the first 7 below them.
+        const float head = 7.0f / 24.0f;
+        const float split = 158.0f + 30.0f * (1.0f - head);
+        draw.AddImage(opaque, ImVec2(145.0f, 158.0f), ImVec2(235.0f, split), ImVec2(0.0f, head),
+                      ImVec2(1.0f, 1.0f));
+        draw.AddImage(opaque, ImVec2(145.0f, split), ImVec2(235.0f, 188.0f), ImVec2(0.0f, 0.0f),
+                      ImVec2(1.0f, head));
+    }
+    if (change == Change::patch) {
+        const ImU32 colour = second_frame ? IM_COL32(250, 250, 250, 255) : IM_COL32(20, 200, 20, 255);
+        draw.AddRectFilled(ImVec2(120.0f, 170.0f), ImVec2(128.0f, 176.0f), colour);
+        draw.AddRectFilled(ImVec2(200.0f, 152.0f), ImVec2(206.0f, 184.0f), colour);
     }
     ImGui::End();
 }
@@ -74,6 +106,7 @@ struct Captured {
     std::optional<SdlHost::Pixels> whole;   // the second again, drawn whole after an expose
     bool changes_only = false;
     std::optional<std::string> error;
+    PicturesBlitted blitted;
 };
 
 void set_renderer(RendererPath path) {
@@ -81,8 +114,8 @@ void set_renderer(RendererPath path) {
 }
 
 // Runs eight frames of the panel on a host forced to `path`: the first picture for six, the
-// second (with one row of the image rewritten) in the seventh, and the eighth after an expose.
-Captured run_panel(RendererPath path) {
+// second (`change` made) in the seventh, and the eighth after an expose.
+Captured run_panel(RendererPath path, Change change = Change::text_and_picture) {
     Captured captured;
     set_renderer(path);
     SdlHostCreation created = SdlHost::create(MainWindowOptions{
@@ -95,24 +128,30 @@ Captured run_panel(RendererPath path) {
     SdlHost& host = *created.host;
     EXPECT_EQ(host.renderer_path(), path);
     captured.changes_only = host.draws_changes_only();
-    TextureHandle image;
+    Pictures pictures;
     int frame = 0;
     const std::vector<std::uint8_t> first = gradient(40);
+    const std::vector<std::uint8_t> see_through = gradient(90, true);
     const std::vector<std::uint8_t> replaced = gradient(200);
     captured.error = host.run(
         [&] {
-            if (!image) {
-                image = host.create_texture(40, 24).texture;
-                EXPECT_EQ(host.update_texture(image, whole_texture(40, 24, first)), std::nullopt);
+            if (!pictures.opaque) {
+                pictures.opaque = host.create_texture(40, 24).texture;
+                pictures.translucent = host.create_texture(40, 24).texture;
+                EXPECT_EQ(host.update_texture(pictures.opaque, whole_texture(40, 24, first)),
+                          std::nullopt);
+                EXPECT_EQ(host.update_texture(pictures.translucent,
+                                              whole_texture(40, 24, see_through)),
+                          std::nullopt);
             }
-            if (frame == 6) {
+            if (frame == 6 && change == Change::text_and_picture) {
                 const std::span<const std::uint8_t> row(replaced.data() + 23 * 40 * 4, 40 * 4);
-                EXPECT_EQ(host.update_texture(image, PixelArea{0, 23, 40, 1, row, 0}),
+                EXPECT_EQ(host.update_texture(pictures.opaque, PixelArea{0, 23, 40, 1, row, 0}),
                           std::nullopt);
             }
             host.show_viewport(ViewportRequest{"panel", kPanelTitle, {}, Vec2f{40, 200},
                                                Vec2f{240, 190}, OpaqueColour{30, 30, 40}},
-                               [&] { panel_content(image, frame >= 6); });
+                               [&] { panel_content(pictures, change, frame >= 6); });
             host.request_redraw_after(std::chrono::milliseconds(5));
         },
         [&] {
@@ -137,7 +176,9 @@ Captured run_panel(RendererPath path) {
             }
             ++frame;
         });
-    if (image) host.destroy_texture(image);
+    if (pictures.opaque) host.destroy_texture(pictures.opaque);
+    if (pictures.translucent) host.destroy_texture(pictures.translucent);
+    captured.blitted = host.pictures_blitted();
     return captured;
 }
 
@@ -148,10 +189,11 @@ std::size_t differing_bytes(const SdlHost::Pixels& a, const SdlHost::Pixels& b) 
     return differing;
 }
 
-class RendererPaths : public testing::TestWithParam<RendererPath> {};
+class RendererPaths : public testing::TestWithParam<std::tuple<RendererPath, Change>> {};
 
 TEST_P(RendererPaths, AFrameDrawnWhereItChangedEqualsItDrawnWhole) {
-    const Captured captured = run_panel(GetParam());
+    const auto [path, change] = GetParam();
+    const Captured captured = run_panel(path, change);
     ASSERT_EQ(captured.error, std::nullopt);
     if (!captured.changes_only) GTEST_SKIP() << "this driver does not keep back buffers";
     ASSERT_TRUE(captured.before && captured.changed && captured.whole);
@@ -167,25 +209,37 @@ TEST_P(RendererPaths, AFrameDrawnWhereItChangedEqualsItDrawnWhole) {
         << "bytes differing between the damaged and the whole drawing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, RendererPaths,
-                         testing::Values(RendererPath::gl, RendererPath::software),
-                         [](const testing::TestParamInfo<RendererPath>& info) {
-                             return std::string(renderer_path_name(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RendererPaths,
+    testing::Combine(testing::Values(RendererPath::gl, RendererPath::software),
+                     testing::Values(Change::text_and_picture, Change::patch)),
+    [](const testing::TestParamInfo<std::tuple<RendererPath, Change>>& info) {
+        return std::string(renderer_path_name(std::get<0>(info.param))) +
+               (std::get<1>(info.param) == Change::patch ? "_patch" : "_text_and_picture");
+    });
 
 // SDL's software rasterizer is not GL's: measured on this frame, the two pictures are not
 // pixel-identical. Where the GL picture is flat (a pixel and its eight neighbours alike) they
 // differ by at most 2 levels a channel, from blending translucent fills with other rounding.
 // On edges (anti-aliased fringes of shapes, glyphs placed between pixels, which GL samples
 // linearly and SDL snaps to the nearest pixel) they differ by up to a whole step, on about
-// 1.5 % of the pixels.
+// 1.5 % of the pixels. The stretched pictures add about 1.7 %: the translucent one blended in
+// whole levels (at most 4 apart), the waterfall-like one by the sub-pixel its split is moved to
+// the nearest pixel edge (steep texel steps only). 2.7 % and 3.3 % of the pixels in all, where
+// the triangle mapper of SDL gave 4.3 % and 4.8 %. A picture drawn at its own size is GL's.
 constexpr int kFlatTolerance = 2;
-constexpr double kMostEdgePixelsApart = 0.03;
+constexpr double kMostEdgePixelsApart = 0.04;
 
 struct Difference {
     int largest_flat = 0;      // largest channel difference where the GL picture is flat
     std::size_t differing = 0; // pixels with a channel differing by more than kFlatTolerance
+    int largest_in_picture = 0; // largest channel difference in the opaque picture drawn 1:1
 };
+
+// Where panel_content draws the opaque picture at its own size.
+bool in_picture_at_size(int x, int y) {
+    return x >= 10 && x < 50 && y >= 130 && y < 154;
+}
 
 Difference compare(const SdlHost::Pixels& gl, const SdlHost::Pixels& software) {
     Difference difference;
@@ -206,6 +260,8 @@ Difference compare(const SdlHost::Pixels& gl, const SdlHost::Pixels& software) {
                 for (int dx = -1; dx <= 1; ++dx)
                     flat = flat && std::equal(a, a + 3, pixel(x + dx, y + dy));
             if (flat) difference.largest_flat = std::max(difference.largest_flat, largest);
+            if (in_picture_at_size(x, y))
+                difference.largest_in_picture = std::max(difference.largest_in_picture, largest);
             difference.differing += largest > kFlatTolerance ? 1 : 0;
         }
     }
@@ -219,6 +275,10 @@ TEST(RendererPathsCompared, TheSoftwarePictureIsTheGlPictureBarEdges) {
     const Captured software = run_panel(RendererPath::software);
     ASSERT_EQ(software.error, std::nullopt);
     ASSERT_TRUE(software.before && software.whole);
+    // Each frame's pictures go through SDL's blitter: 2 at their size, 4 stretched, in each of
+    // the three frames drawn (at least: a window may be exposed more than once).
+    EXPECT_GE(software.blitted.at_size, 2 * 3);
+    EXPECT_GE(software.blitted.stretched, 4 * 3);
     for (const auto& [name, a, b] : {std::tuple{"first picture", *gl.before, *software.before},
                                      std::tuple{"second picture", *gl.whole, *software.whole}}) {
         ASSERT_EQ(a.width, b.width) << name;
@@ -229,6 +289,7 @@ TEST(RendererPathsCompared, TheSoftwarePictureIsTheGlPictureBarEdges) {
                     "than %d\n",
                     name, difference.largest_flat, difference.differing, area, kFlatTolerance);
         EXPECT_LE(difference.largest_flat, kFlatTolerance) << name;
+        EXPECT_EQ(difference.largest_in_picture, 0) << name;
         EXPECT_LE(static_cast<double>(difference.differing), kMostEdgePixelsApart * area) << name;
     }
 }

@@ -65,6 +65,10 @@ class SdlHost final : public ViewportHost {
     // Whether frames are drawn only where the picture changed, over the kept back buffer.
     bool draws_changes_only() const { return back_buffer_kept_; }
     RendererPath renderer_path() const { return path_; }
+    // Pictures the software path blitted instead of mapping them onto triangles, since start.
+    PicturesBlitted pictures_blitted() const {
+        return software_ ? software_->pictures_blitted() : PicturesBlitted{};
+    }
     // What a window (`root` for the main window) shows: RGB, top row first; none when it was
     // never drawn or its pixels cannot be read back (a GL driver that flips its buffers).
     struct Pixels {

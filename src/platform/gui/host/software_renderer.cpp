@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 
 #include <imgui.h>
 #include <imgui_impl_sdlrenderer.h>
@@ -17,6 +20,75 @@ SDL_Rect pixel_rect(const ImDrawData& data, const DamageArea& area) {
     const int x1 = pixel((area.max.x - data.DisplayPos.x) * scale.x);
     const int y1 = pixel((area.max.y - data.DisplayPos.y) * scale.y);
     return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// The pixel edge GL's rasterizer puts at `edge`: a pixel is covered when its centre is.
+int covered_edge(float edge) {
+    return static_cast<int>(std::ceil(edge - 0.5f));
+}
+
+} // namespace
+
+// A quad drawing a picture as it is: axis-aligned, upright, in plain white (no tint), its
+// texture coordinates landing on whole texels. `pixels` is where it goes in the canvas,
+// `texels` what of the texture it shows.
+struct PlainImage {
+    SDL_Rect pixels;
+    SDL_Rect texels;
+};
+
+namespace {
+
+// The quad of the six indices at `indices`, if it is a plain picture.
+std::optional<PlainImage> plain_image(const ImDrawList& list, const ImDrawCmd& command,
+                                      const ImDrawIdx* indices, const ImVec2& offset,
+                                      const ImVec2& scale, int width, int height) {
+    const ImDrawVert* vertices = list.VtxBuffer.Data + command.VtxOffset;
+    const int available = list.VtxBuffer.Size - static_cast<int>(command.VtxOffset);
+    ImVec2 low(INFINITY, INFINITY);
+    ImVec2 high(-INFINITY, -INFINITY);
+    for (int i = 0; i < 6; ++i) {
+        if (indices[i] >= available) return std::nullopt;
+        const ImDrawVert& vertex = vertices[indices[i]];
+        if (vertex.col != IM_COL32_WHITE) return std::nullopt;
+        low = ImVec2(std::min(low.x, vertex.pos.x), std::min(low.y, vertex.pos.y));
+        high = ImVec2(std::max(high.x, vertex.pos.x), std::max(high.y, vertex.pos.y));
+    }
+    if (!(low.x < high.x && low.y < high.y)) return std::nullopt;
+    // Every corner on the rectangle's corners, its texture coordinate set by its side alone: the
+    // two triangles then cover the rectangle once and map the texture without turning it.
+    std::optional<float> u_low, u_high, v_low, v_high;
+    const auto same = [](std::optional<float>& kept, float value) {
+        if (!kept) kept = value;
+        return *kept == value;
+    };
+    for (int i = 0; i < 6; ++i) {
+        const ImDrawVert& vertex = vertices[indices[i]];
+        const bool left = vertex.pos.x == low.x;
+        const bool top = vertex.pos.y == low.y;
+        if (!left && vertex.pos.x != high.x) return std::nullopt;
+        if (!top && vertex.pos.y != high.y) return std::nullopt;
+        if (!same(left ? u_low : u_high, vertex.uv.x) || !same(top ? v_low : v_high, vertex.uv.y))
+            return std::nullopt;
+    }
+    if (!u_low || !u_high || !v_low || !v_high || !(*u_low < *u_high) || !(*v_low < *v_high))
+        return std::nullopt;
+    const auto texel = [](float coordinate, int size) -> std::optional<int> {
+        const float at = coordinate * static_cast<float>(size);
+        const long whole = std::lround(at);
+        if (std::fabs(at - static_cast<float>(whole)) > 1e-3f || whole < 0 || whole > size)
+            return std::nullopt;
+        return static_cast<int>(whole);
+    };
+    const auto s0 = texel(*u_low, width), s1 = texel(*u_high, width);
+    const auto t0 = texel(*v_low, height), t1 = texel(*v_high, height);
+    if (!s0 || !s1 || !t0 || !t1) return std::nullopt;
+    const int x0 = covered_edge((low.x - offset.x) * scale.x);
+    const int y0 = covered_edge((low.y - offset.y) * scale.y);
+    const int x1 = covered_edge((high.x - offset.x) * scale.x);
+    const int y1 = covered_edge((high.y - offset.y) * scale.y);
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return PlainImage{SDL_Rect{x0, y0, x1 - x0, y1 - y0}, SDL_Rect{*s0, *t0, *s1 - *s0, *t1 - *t0}};
 }
 
 } // namespace
@@ -38,6 +110,7 @@ SoftwareRendererCreation SoftwareRenderer::create() {
 SoftwareRenderer::~SoftwareRenderer() {
     textures_.reset();
     if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
+    if (scratch_ != nullptr) SDL_DestroyTexture(scratch_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (anchor_ != nullptr) SDL_FreeSurface(anchor_);
 }
@@ -46,22 +119,149 @@ bool SoftwareRenderer::attach_current_context() {
     return ImGui_ImplSDLRenderer_Init(renderer_);
 }
 
-// One canvas serves every window: each present redraws its whole damaged rectangle, so what
-// the canvas held from another window never shows. It grows to the largest window.
-bool SoftwareRenderer::fit_canvas(int width, int height, Uint32 format) {
-    if (canvas_ != nullptr && format == canvas_format_ && width <= canvas_width_ &&
-        height <= canvas_height_) {
+// A picture at its own size is blitted straight, clipped. A stretched one is stretched whole
+// into a scratch texture first, then blitted clipped: SDL's stretcher, given a clipped part,
+// steps through the texture from that part's own rounded corner, so a window drawn only where
+// it changed would not match it drawn whole.
+bool SoftwareRenderer::copy(SDL_Texture* texture, const PlainImage& image, const SDL_Rect& clip) {
+    if (image.texels.w == image.pixels.w && image.texels.h == image.pixels.h) {
+        if (SDL_RenderCopy(renderer_, texture, &image.texels, &image.pixels) != 0) return false;
+        ++blitted_.at_size;
         return true;
     }
-    const int new_width = std::max(width, format == canvas_format_ ? canvas_width_ : 0);
-    const int new_height = std::max(height, format == canvas_format_ ? canvas_height_ : 0);
+    if (!fit_scratch(image.pixels.w, image.pixels.h)) return false;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &blend);
+    const SDL_Rect stretched{0, 0, image.pixels.w, image.pixels.h};
+    bool done = SDL_SetRenderTarget(renderer_, scratch_) == 0;
+    if (done) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        done = SDL_RenderCopy(renderer_, texture, &image.texels, &stretched) == 0;
+        SDL_SetTextureBlendMode(texture, blend);
+    }
+    // Back on the canvas whatever happened, where the rest of the frame is drawn.
+    if (SDL_SetRenderTarget(renderer_, canvas_) != 0) return false;
+    SDL_RenderSetClipRect(renderer_, &clip);
+    if (!done) return false;
+    SDL_SetTextureBlendMode(scratch_, blend);
+    if (SDL_RenderCopy(renderer_, scratch_, &stretched, &image.pixels) != 0) return false;
+    ++blitted_.stretched;
+    return true;
+}
+
+bool SoftwareRenderer::fit_scratch(int width, int height) {
+    if (scratch_ != nullptr && width <= scratch_width_ && height <= scratch_height_) return true;
+    const int new_width = std::max(width, scratch_width_);
+    const int new_height = std::max(height, scratch_height_);
+    if (scratch_ != nullptr) SDL_DestroyTexture(scratch_);
+    scratch_ = SDL_CreateTexture(renderer_, SoftwareTextures::format, SDL_TEXTUREACCESS_TARGET,
+                                 new_width, new_height);
+    if (scratch_ == nullptr) return false;
+    scratch_width_ = new_width;
+    scratch_height_ = new_height;
+    return true;
+}
+
+// ImGui merges the pictures drawn one after another from one texture (the waterfall's two
+// parts) into one command: it is blitted when each of its quads is a plain picture.
+bool SoftwareRenderer::copy_pictures(const ImDrawList& list, const ImDrawCmd& command,
+                                     SDL_Texture* texture, const SDL_Rect& clip,
+                                     const ImVec2& offset, const ImVec2& scale) {
+    if (command.ElemCount == 0 || command.ElemCount % 6 != 0 || command.ElemCount > 6 * 8)
+        return false;
+    int width = 0;
+    int height = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return false;
+    std::optional<PlainImage> images[8];
+    const std::size_t count = command.ElemCount / 6;
+    for (std::size_t i = 0; i < count; ++i) {
+        images[i] = plain_image(list, command, list.IdxBuffer.Data + command.IdxOffset + i * 6,
+                                offset, scale, width, height);
+        if (!images[i]) return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!copy(texture, *images[i], clip)) return false;
+    }
+    return true;
+}
+
+// ImGui's SDL_Renderer backend draws every command as triangles, which SDL's software renderer
+// fills pixel by pixel through its generic texture mapper. The console's pictures (waterfall,
+// spectrum) are upright quads: those go through SDL's blitter instead (a plain row copy for an
+// opaque picture at its own size) and SDL's stretcher when scaled. Everything else is drawn as
+// the backend draws it, command for command.
+void SoftwareRenderer::draw(const ImDrawData& data) {
+    const ImVec2 offset = data.DisplayPos;
+    const ImVec2 scale = data.FramebufferScale;
+    const int fb_width = static_cast<int>(data.DisplaySize.x * scale.x);
+    const int fb_height = static_cast<int>(data.DisplaySize.y * scale.y);
+    if (fb_width <= 0 || fb_height <= 0) return;
+    const auto reset = [this] {
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    };
+    reset();
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList& list = *data.CmdLists[n];
+        for (const ImDrawCmd& command : list.CmdBuffer) {
+            if (command.UserCallback != nullptr) {
+                if (command.UserCallback == ImDrawCallback_ResetRenderState)
+                    reset();
+                else
+                    command.UserCallback(&list, &command);
+                continue;
+            }
+            const float clip_x0 = std::max((command.ClipRect.x - offset.x) * scale.x, 0.0f);
+            const float clip_y0 = std::max((command.ClipRect.y - offset.y) * scale.y, 0.0f);
+            const float clip_x1 =
+                std::min((command.ClipRect.z - offset.x) * scale.x, static_cast<float>(fb_width));
+            const float clip_y1 =
+                std::min((command.ClipRect.w - offset.y) * scale.y, static_cast<float>(fb_height));
+            if (clip_x1 <= clip_x0 || clip_y1 <= clip_y0) continue;
+            const SDL_Rect clip{static_cast<int>(clip_x0), static_cast<int>(clip_y0),
+                                static_cast<int>(clip_x1 - clip_x0),
+                                static_cast<int>(clip_y1 - clip_y0)};
+            SDL_RenderSetClipRect(renderer_, &clip);
+            auto* texture = static_cast<SDL_Texture*>(command.GetTexID());
+            const auto id = reinterpret_cast<std::uintptr_t>(texture);
+            if (texture != nullptr && textures_->version(id) != 0 &&
+                copy_pictures(list, command, texture, clip, offset, scale))
+                continue;
+            const ImDrawVert* vertices = list.VtxBuffer.Data + command.VtxOffset;
+            SDL_RenderGeometryRaw(
+                renderer_, texture,
+                reinterpret_cast<const float*>(reinterpret_cast<const char*>(vertices) +
+                                               offsetof(ImDrawVert, pos)),
+                static_cast<int>(sizeof(ImDrawVert)),
+                reinterpret_cast<const SDL_Color*>(reinterpret_cast<const char*>(vertices) +
+                                                   offsetof(ImDrawVert, col)),
+                static_cast<int>(sizeof(ImDrawVert)),
+                reinterpret_cast<const float*>(reinterpret_cast<const char*>(vertices) +
+                                               offsetof(ImDrawVert, uv)),
+                static_cast<int>(sizeof(ImDrawVert)),
+                list.VtxBuffer.Size - static_cast<int>(command.VtxOffset),
+                list.IdxBuffer.Data + command.IdxOffset, static_cast<int>(command.ElemCount),
+                static_cast<int>(sizeof(ImDrawIdx)));
+        }
+    }
+    reset();
+}
+
+// One canvas serves every window: each present redraws its whole damaged rectangle, so what
+// the canvas held from another window never shows. It grows to the largest window.
+// The canvas is in the textures' format, so a picture copied onto it is not converted; the
+// rectangle read back is converted once into the window's format.
+bool SoftwareRenderer::fit_canvas(int width, int height) {
+    if (canvas_ != nullptr && width <= canvas_width_ && height <= canvas_height_) return true;
+    const int new_width = std::max(width, canvas_width_);
+    const int new_height = std::max(height, canvas_height_);
     SDL_SetRenderTarget(renderer_, nullptr);
     if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
-    canvas_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, new_width, new_height);
+    canvas_ = SDL_CreateTexture(renderer_, SoftwareTextures::format, SDL_TEXTUREACCESS_TARGET,
+                                new_width, new_height);
     if (canvas_ == nullptr) return false;
     canvas_width_ = new_width;
     canvas_height_ = new_height;
-    canvas_format_ = format;
     return true;
 }
 
@@ -82,7 +282,7 @@ SoftwareRenderer::Presented SoftwareRenderer::present(SDL_Window* window, ImDraw
     SDL_Rect rect = pixel_rect(data, damage);
     const SDL_Rect bounds{0, 0, surface->w, surface->h};
     if (!SDL_IntersectRect(&rect, &bounds, &rect)) return result;
-    if (!fit_canvas(surface->w, surface->h, surface->format->format) ||
+    if (!fit_canvas(surface->w, surface->h) ||
         SDL_SetRenderTarget(renderer_, canvas_) != 0) {
         result.error = SDL_GetError();
         return result;
@@ -92,7 +292,7 @@ SoftwareRenderer::Presented SoftwareRenderer::present(SDL_Window* window, ImDraw
     SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
     SDL_RenderFillRect(renderer_, &rect);
     clip_draw_data_to(data, damage);
-    ImGui_ImplSDLRenderer_RenderDrawData(&data);
+    draw(data);
     // Reading flushes the renderer's queued commands, then copies the rectangle into the
     // window's pixels, row by row in the surface's own format.
     auto* at = static_cast<Uint8*>(surface->pixels) + rect.y * surface->pitch +

@@ -13,11 +13,20 @@
 #include "platform/gui/textures/picture_damage.h"
 #include "platform/gui/textures/software_textures.h"
 
+struct ImDrawCmd;
 struct ImDrawData;
+struct ImDrawList;
+struct ImVec2;
 
 namespace kovarel {
 
 class SoftwareRenderer;
+struct PlainImage;
+
+struct PicturesBlitted {
+    long at_size = 0;   // copied as they are
+    long stretched = 0; // stretched, then copied
+};
 
 struct SoftwareRendererCreation {
     std::unique_ptr<SoftwareRenderer> renderer; // null on failure
@@ -32,6 +41,7 @@ class SoftwareRenderer {
     SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
 
     HostTextures& textures() { return *textures_; }
+    PicturesBlitted pictures_blitted() const { return blitted_; }
 
     // Sets up ImGui's SDL_Renderer backend in the current ImGui context (every window's context
     // draws with this one renderer).
@@ -49,7 +59,12 @@ class SoftwareRenderer {
 
   private:
     SoftwareRenderer() = default;
-    bool fit_canvas(int width, int height, Uint32 format);
+    bool fit_canvas(int width, int height);
+    void draw(const ImDrawData& data);
+    bool copy_pictures(const ImDrawList& list, const ImDrawCmd& command, SDL_Texture* texture,
+                       const SDL_Rect& clip, const ImVec2& offset, const ImVec2& scale);
+    bool copy(SDL_Texture* texture, const PlainImage& image, const SDL_Rect& clip);
+    bool fit_scratch(int width, int height);
 
     SDL_Surface* anchor_ = nullptr; // the renderer's own target when no canvas is bound
     SDL_Renderer* renderer_ = nullptr;
@@ -57,9 +72,12 @@ class SoftwareRenderer {
     SDL_Texture* canvas_ = nullptr;
     int canvas_width_ = 0;
     int canvas_height_ = 0;
-    Uint32 canvas_format_ = 0;
+    SDL_Texture* scratch_ = nullptr; // a stretched picture, whole, before it is clipped
+    int scratch_width_ = 0;
+    int scratch_height_ = 0;
     // The surface each window showed last: a new one (after a resize) holds no picture yet.
     std::map<SDL_Window*, SDL_Surface*> surfaces_;
+    PicturesBlitted blitted_;
 };
 
 } // namespace kovarel

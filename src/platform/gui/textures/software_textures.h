@@ -1,9 +1,14 @@
 #pragma once
 // The textures of SDL's software renderer: plain pixel buffers the renderer blits and maps onto
-// triangles. The ImGui texture id is the SDL_Texture.
+// triangles. The ImGui texture id is the SDL_Texture. They hold ARGB8888, the canvas's own
+// format, so a copy onto the canvas needs no conversion; and a texture whose every pixel is
+// opaque (the waterfall once written) is copied without blending, which SDL does as a plain
+// row copy.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -25,11 +30,19 @@ class SoftwareTextures final : public HostTextures {
     std::uint64_t version(std::uintptr_t id) const override { return versions_.version(id); }
     bool upload_font_atlas(ImFontAtlas& atlas) override;
 
+    // Whether every pixel of a texture made by create is opaque (false for any other id).
+    bool opaque(std::uintptr_t id) const;
+
+    // The pixel format of every texture made here, which the canvas takes too.
+    static constexpr Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+
   private:
     SDL_Renderer* renderer_;
     int max_size_ = 0;
     TextureVersions versions_;
     SDL_Texture* font_ = nullptr;
+    // Per texture, one flag a row: the row holds a pixel that is not fully opaque.
+    std::map<std::uintptr_t, std::vector<bool>> translucent_rows_;
 };
 
 } // namespace kovarel
