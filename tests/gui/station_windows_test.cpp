@@ -8,6 +8,7 @@
 #include "console_fixture.h"
 #include "gui/station/station_text.h"
 #include "gui/station/station_tuning.h"
+#include "wire_frames.h"
 
 namespace kovarel {
 namespace {
@@ -26,26 +27,6 @@ MemoryRecord memory(std::int32_t id, std::string category, std::string name, std
 
 EibiEntry broadcast(std::string station, std::uint64_t hz, std::string time = "0000-2400") {
     return {std::move(station), std::move(time), "F", "Eu", hz};
-}
-
-// The CI-V frames the worker writes for these commands to an IC-7300, one text per frame.
-std::vector<std::string> wire_frames(const std::vector<LinkCommand>& commands) {
-    LinkState state;
-    std::vector<std::string> frames;
-    for (const LinkCommand& command : commands) {
-        for (const WireStep& step : encode_command(command, 0x94, state)) {
-            const auto* write = std::get_if<WireWrite>(&step);
-            if (!write) continue;
-            std::string text;
-            for (std::uint8_t byte : write->bytes) {
-                char hex[4];
-                std::snprintf(hex, sizeof hex, "%02X", byte);
-                text += (text.empty() ? "" : " ") + std::string(hex);
-            }
-            frames.push_back(text);
-        }
-    }
-    return frames;
 }
 
 class StationWindows : public ConsoleFixture {

@@ -29,8 +29,10 @@ struct StoredSettings {
     friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
 
-// The 200 keys of the first layout, the controls added since, then the transmit time-out.
-inline constexpr std::size_t settings_key_count = 200 + controls_in(ControlGroup::Appended) + 1;
+// The 200 keys of the first layout, the controls added since, the transmit time-out, then the
+// spectrum's three overlay keys.
+inline constexpr std::size_t settings_key_count =
+    200 + controls_in(ControlGroup::Appended) + 1 + 3;
 
 // Reads every key by its form; missing or invalid values take their defaults. The current
 // frequency, mode, filter and data flag come from the active VFO.

@@ -16,6 +16,7 @@
 #include "gui/scope/scope_controls.h"
 #include "gui/scope/scope_tuning.h"
 #include "gui/scope/scope_windows.h"
+#include "gui/scope/spectrum_overlays.h"
 #include "gui/scope/spectrum_picture.h"
 #include "gui/scope/waterfall_upload.h"
 #include "gui/tuning/frequency_digits.h"
@@ -130,9 +131,9 @@ void waterfall_settings(ConsoleApp& app) {
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     ImGui::TextUnformatted("Seuil de Bruit :");
     // Clamped even when a value is typed after Ctrl+click.
-    changed |= ImGui::SliderFloat("##scope_threshold", &settings.noise_threshold,
-                                  min_noise_threshold, max_noise_threshold, "%.1f dB",
-                                  ImGuiSliderFlags_AlwaysClamp);
+    changed |=
+        ImGui::SliderFloat("##scope_threshold", &settings.noise_threshold, min_noise_threshold,
+                           max_noise_threshold, "%.1f dB", ImGuiSliderFlags_AlwaysClamp);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     ImGui::TextUnformatted("Contraste :");
     changed |= ImGui::SliderFloat("##scope_contrast", &settings.contrast, min_contrast,
@@ -276,6 +277,7 @@ void window_keys_and_wheel(ConsoleApp& app, bool over_plot) {
 } // namespace
 
 void prepare_scope_window(ConsoleApp& app, ViewportHost& host) {
+    follow_span_schedule(app, host);
     const bool new_line = refresh_scope_picture(app.scope, host, app.now());
     refresh_spectrum_texture(app.scope, host, new_line);
 }
