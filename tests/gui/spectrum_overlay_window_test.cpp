@@ -56,12 +56,7 @@ class SpectrumOverlays : public ConsoleFixture {
         wait_for_schedule();
     }
     void wait_for_schedule() {
-        ASSERT_TRUE(app->scope.overlays.query);
-        const FrequencyWindow span =
-            displayed_span(app->radio.frequency_hz, app->radio.scope_span_hz);
-        app->scope.overlays.query->ask(span);
-        app->scope.overlays.schedule = app->scope.overlays.query->wait_for(span);
-        app->scope.overlays.asked = span;
+        take_span_schedule(*app);
         frames(1);
     }
     void go_on_line() {
@@ -176,6 +171,66 @@ TEST_F(SpectrumOverlays, ClickOnAMarkerSendsTheExactCommands) {
         frames(2); // the frame's frequency throttle has nothing more to send
         EXPECT_TRUE(sent_commands().empty()) << c.name;
     }
+}
+
+TEST_F(SpectrumOverlays, PressOnAMarkersLabelRecallsItAndTheDragAfterDoesNotSweep) {
+    start_on_shortwave();
+    go_on_line();
+    clock->advance(1s);
+    frames(3);
+    const std::optional<ImRect> plot = host.find_item("scope_window", "##spectrum_plot");
+    ASSERT_TRUE(plot);
+    // "Mem A" at 5 990 kHz: a tenth of the way across 5 985-6 035 kHz; its label on the top row.
+    const ImVec2 on_label(plot->Min.x + plot->GetWidth() * 0.1f, plot->Min.y + 5.0f);
+    auto& input = host.window("scope_window")->input;
+    input.push_back([on_label](ImGuiIO& io) { io.MousePos = on_label; });
+    input.push_back([](ImGuiIO& io) { io.MouseDown[0] = true; });
+    input.push_back([plot](ImGuiIO& io) { io.MousePos.x = plot->GetCenter().x; });
+    input.push_back([](ImGuiIO& io) { io.MouseDown[0] = false; });
+    frames(6);
+    EXPECT_EQ(app->radio.frequency_hz, 5'990'000u) << "the memory, not the pointer's frequency";
+    EXPECT_EQ(app->radio.active_vfo(), (VfoState{5'990'000, OperatingMode::Usb, 2, true}));
+    EXPECT_EQ(
+        wire_frames(sent_commands()),
+        (std::vector<std::string>{"FE FE 94 E0 05 00 00 99 05 00 FD", "FE FE 94 E0 06 01 02 FD",
+                                  "FE FE 94 E0 1A 06 01 02 FD", "FE FE 94 E0 16 02 01 FD"}));
+
+    // Below the label row the plot tunes to the pointer as before.
+    clock->advance(1s);
+    frames(2);
+    const ImVec2 below(plot->Min.x + plot->GetWidth() * 0.1f, plot->GetCenter().y);
+    input.push_back([below](ImGuiIO& io) {
+        io.MousePos = below;
+        io.MouseDown[0] = true;
+    });
+    input.push_back([](ImGuiIO& io) { io.MouseDown[0] = false; });
+    frames(3);
+    EXPECT_NE(app->radio.frequency_hz, 5'990'000u);
+    EXPECT_EQ(app->radio.mode, OperatingMode::Usb) << "the plot keeps the mode";
+}
+
+TEST_F(SpectrumOverlays, SettingsChooseTheRegionAndTheKindsShownAndAreSavedAtOnce) {
+    start_on_shortwave();
+    ASSERT_TRUE(host.click("scope_window", "⚙ Réglages Cascade & Couleurs"));
+    frames(3);
+    ASSERT_TRUE(host.click("scope_window", "##band_plan_region_cb"));
+    frames(3);
+    ASSERT_TRUE(host.click("scope_window", "Région 2 IARU"));
+    frames(3);
+    EXPECT_EQ(app->scope.settings.band_plan_region, 2);
+    EXPECT_EQ(station.table["scope_band_plan_region"], "2");
+
+    ASSERT_TRUE(host.click("scope_window", "Marqueurs des mémoires"));
+    frames(3);
+    EXPECT_FALSE(app->scope.settings.show_memories);
+    EXPECT_EQ(station.table["scope_show_memories"], "0");
+    for (const SpectrumMarker& m : spectrum_markers(*app, {}))
+        EXPECT_NE(m.kind, MarkerKind::Memory) << m.label;
+
+    ASSERT_TRUE(host.click("scope_window", "Marqueurs EiBi (stations en ondes)"));
+    frames(3);
+    EXPECT_FALSE(app->scope.settings.show_eibi);
+    EXPECT_TRUE(spectrum_markers(*app, {}).empty());
 }
 
 TEST_F(SpectrumOverlays, RegionSettingChoosesTheSpotsMode) {

@@ -30,6 +30,11 @@ IaruRegion band_plan_region(const ConsoleApp& app) {
     return iaru_region_from_number(app.scope.settings.band_plan_region);
 }
 
+void overlay_settings_changed(ConsoleApp& app) {
+    app.scope.overlays.asked.reset();
+    app.save_all_settings();
+}
+
 bool follow_span_schedule(ConsoleApp& app, ViewportHost& host) {
     SpectrumOverlayState& overlays = app.scope.overlays;
     if (!app.scope.settings.show_eibi || !app.services().store) return false;

@@ -25,6 +25,7 @@ struct SpectrumOverlayState {
     std::optional<FrequencyWindow> asked;     // the window of the last request
     SpanSchedule schedule;                    // the last answer
     std::int64_t minute_asked = -1;           // the UTC minute whose end a redraw was asked for
+    bool marker_pressed = false; // the plot's press began on a marker: it does not tune the plot
 };
 
 // A DX-cluster spot as the plot shows it; `age` runs from 0 (new) to 1 (about to be dropped).
@@ -55,6 +56,10 @@ void tune_to_marker(ConsoleApp& app, const SpectrumMarker& marker);
 // A spot's frequency with `mode_for_spot` of the chosen region: the data flag first, then
 // `tune_to`, so `SetDataMode` carries it.
 void tune_to_spot(ConsoleApp& app, std::uint64_t hz);
+
+// The region or a kind's toggle changed in the scope's settings: remembered at once, and the
+// span's schedule asked again (it was not followed while broadcasts were hidden).
+void overlay_settings_changed(ConsoleApp& app);
 
 // The region the setting names.
 IaruRegion band_plan_region(const ConsoleApp& app);
