@@ -215,10 +215,10 @@ TEST_P(ThemeContrast, EveryTextOfEveryWindowReads) {
         const std::size_t before = drawn.size();
         check(std::string(w.name), failures);
         if (w.id != WindowId::Scope) continue;
-        // The spectrum's marker labels, a memory's and a broadcast's, are among its texts; the
-        // two at the dial give way to the cursor text and are counted.
+        // The spectrum's marker labels are among its texts: a memory's and a broadcast's, the
+        // memory at the dial left of the cursor text, the broadcast there too counted.
         const std::string scope_texts = drawn.substr(before);
-        for (const char* label : {"Mem span", "Air span", "+2"})
+        for (const char* label : {"Mem span", "Air span", "Ham 20", "+1"})
             EXPECT_NE(scope_texts.find(label), std::string::npos) << label;
     }
     // The station panel's other tabs.

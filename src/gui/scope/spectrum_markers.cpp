@@ -13,11 +13,20 @@ float x_of(const MarkerArea& area, std::uint64_t hz) {
     return area.left + area.width * static_cast<float>(at);
 }
 
-// A label centred on its tick, slid back inside the plot at the span's edges.
-MarkerBox label_box(const MarkerArea& area, float x, float text_width) {
+// Where a label may stand against its tick, in the order tried: centred on it, then ending at
+// it, then starting at it (a label beside the cursor text, or beside a neighbour, still shows).
+enum class LabelAnchor { Centred, EndingAtTick, StartingAtTick };
+constexpr LabelAnchor anchors_tried[] = {LabelAnchor::Centred, LabelAnchor::EndingAtTick,
+                                         LabelAnchor::StartingAtTick};
+
+// The label against its tick, slid back inside the plot at the span's edges.
+MarkerBox label_box(const MarkerArea& area, float x, float text_width, LabelAnchor anchor) {
     const float width = std::min(text_width + 2.0f * area.padding, area.width);
     const float right_edge = area.left + area.width;
-    const float left = std::clamp(x - width / 2.0f, area.left, right_edge - width);
+    const float wanted = anchor == LabelAnchor::Centred        ? x - width / 2.0f
+                         : anchor == LabelAnchor::EndingAtTick ? x - width
+                                                               : x;
+    const float left = std::clamp(wanted, area.left, right_edge - width);
     return {left, area.top, left + width, area.top + area.label_height};
 }
 
@@ -43,11 +52,15 @@ MarkerLayout lay_out_markers(std::span<const SpectrumMarker> markers, const Mark
         const SpectrumMarker& marker = markers[i];
         if (marker.hz < area.lowest_hz || marker.hz > area.highest_hz) continue;
         PlacedMarker placed{i, x_of(area, marker.hz), std::nullopt};
-        const MarkerBox box = label_box(area, placed.x, text_width(marker.label));
-        if (clear_of(box, layout.placed, cursor_text, area.gap))
-            placed.label = box;
-        else
-            ++layout.hidden;
+        const float label_width = text_width(marker.label);
+        for (const LabelAnchor anchor : anchors_tried) {
+            const MarkerBox box = label_box(area, placed.x, label_width, anchor);
+            if (clear_of(box, layout.placed, cursor_text, area.gap)) {
+                placed.label = box;
+                break;
+            }
+        }
+        if (!placed.label) ++layout.hidden;
         layout.placed.push_back(placed);
     }
     // The count takes room at one end of the row; labels it would cover join the hidden ones,

@@ -1,9 +1,9 @@
 #pragma once
 // Where the names of the stations inside the span go on the spectrum plot's top edge. Every
 // marker in the span gets its tick; labels go in the order given (the caller's priority) on one
-// row, and a label that would overlap one already placed, or the cursor's frequency text, is
-// left out and counted in a "+N" at the row's right end (its left end when the cursor text
-// stands there).
+// row, centred on their tick or else just left or right of it, and a label that would still
+// overlap one already placed, or the cursor's frequency text, is left out and counted in a "+N"
+// at the row's right end (its left end when the cursor text stands there).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
