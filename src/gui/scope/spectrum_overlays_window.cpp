@@ -109,10 +109,10 @@ bool spectrum_marker_overlay(ConsoleApp& app, ImVec2 top_left, float width,
     const float text_height = ImGui::GetTextLineHeight();
     const MarkerArea area{.left = top_left.x,
                           .width = width,
-                          .top = top_left.y + 1.0f,
+                          .top = top_left.y, // the row starts at the edge: a tick is on it
                           .lowest_hz = span.lowest,
                           .highest_hz = span.highest,
-                          .label_height = text_height + 2.0f,
+                          .label_height = tick_height + text_height + 1.0f, // text under the tick
                           .padding = 3.0f,
                           .gap = 3.0f};
     const MarkerLayout layout =
@@ -124,21 +124,24 @@ bool spectrum_marker_overlay(ConsoleApp& app, ImVec2 top_left, float width,
     for (const PlacedMarker& placed : layout.placed) {
         const SpectrumMarker& marker = markers[placed.marker];
         const ImU32 colour = colour32(marker_colour(marker.kind), marker.opacity);
+        if (placed.label) {
+            const MarkerBox& box = *placed.label;
+            draw.AddRectFilled(ImVec2(box.left, box.top), ImVec2(box.right, box.bottom),
+                               colour32(marker_label_band, marker.opacity), 2.0f);
+            draw.AddText(ImVec2(box.left + area.padding, box.top + tick_height), colour,
+                         marker.label.c_str());
+        }
+        // The tick last: a centred label's band does not hide it.
         const float y = top_left.y;
         draw.AddTriangleFilled(ImVec2(placed.x - 3.0f, y), ImVec2(placed.x + 3.0f, y),
                                ImVec2(placed.x, y + tick_height), colour);
-        if (!placed.label) continue;
-        const MarkerBox& box = *placed.label;
-        draw.AddRectFilled(ImVec2(box.left, box.top), ImVec2(box.right, box.bottom),
-                           colour32(marker_label_band, marker.opacity), 2.0f);
-        draw.AddText(ImVec2(box.left + area.padding, box.top + 1.0f), colour, marker.label.c_str());
     }
     if (layout.more) {
         const MarkerBox& box = *layout.more;
         draw.AddRectFilled(ImVec2(box.left, box.top), ImVec2(box.right, box.bottom),
                            colour32(marker_label_band), 2.0f);
-        draw.AddText(ImVec2(box.left + area.padding, box.top + 1.0f), colour32(scope_label_grey),
-                     layout.more_text.c_str());
+        draw.AddText(ImVec2(box.left + area.padding, box.top + tick_height),
+                     colour32(scope_label_grey), layout.more_text.c_str());
     }
 
     const ImGuiIO& io = ImGui::GetIO();
