@@ -2,6 +2,7 @@
 // shows, and what a click on each sends to the transceiver, read as CI-V bytes.
 #include "console_fixture.h"
 #include "gui/scope/spectrum_overlays.h"
+#include "gui/station/station_lists.h"
 #include "wire_frames.h"
 
 namespace kovarel {
@@ -123,6 +124,19 @@ TEST_F(SpectrumOverlays, ScheduleOfAnotherSpanIsNotShownUntilItsOwnAnswerCame) {
     wait_for_schedule();
     EXPECT_EQ(shown(spectrum_markers(*app, {})),
               (std::vector<Shown>{{MarkerKind::Broadcast, 6'100'000, "Far Away"}}));
+}
+
+TEST_F(SpectrumOverlays, ScheduleIsReadAgainAfterAnImportRefreshedTheStationLists) {
+    start_on_shortwave();
+    FrequencyWindow asked_before = *app->scope.overlays.asked;
+    const std::uint64_t seen = app->scope.overlays.refreshes_seen;
+    frames(2);
+    EXPECT_EQ(app->scope.overlays.refreshes_seen, seen) << "nothing changed: nothing asked";
+    refresh_station_lists(*app); // what the end of a download or a CSV import does
+    frames(1);
+    EXPECT_EQ(app->scope.overlays.refreshes_seen, app->station.lists_refreshes);
+    EXPECT_NE(app->scope.overlays.refreshes_seen, seen) << "asked again for the same span";
+    EXPECT_EQ(*app->scope.overlays.asked, asked_before);
 }
 
 TEST_F(SpectrumOverlays, ClickOnAMarkerSendsTheExactCommands) {

@@ -42,8 +42,11 @@ bool follow_span_schedule(ConsoleApp& app, ViewportHost& host) {
         overlays.query = std::make_unique<SpanScheduleQuery>(
             app.services().store->eibi_window_reader(), host.redraw_handle());
     const FrequencyWindow span = displayed_span(app.radio.frequency_hz, app.radio.scope_span_hz);
-    if (overlays.asked != span) {
+    // The schedule may have changed under an unchanged span (a download or a CSV import ends
+    // with a refresh of the station lists).
+    if (overlays.asked != span || overlays.refreshes_seen != app.station.lists_refreshes) {
         overlays.asked = span;
+        overlays.refreshes_seen = app.station.lists_refreshes;
         overlays.query->ask(span);
     }
     bool changed = false;

@@ -23,6 +23,7 @@ class ConsoleApp;
 struct SpectrumOverlayState {
     std::unique_ptr<SpanScheduleQuery> query; // made at the first frame that shows the spectrum
     std::optional<FrequencyWindow> asked;     // the window of the last request
+    std::uint64_t refreshes_seen = 0;         // the station lists' refresh count at that request
     SpanSchedule schedule;                    // the last answer
     std::int64_t minute_asked = -1;           // the UTC minute whose end a redraw was asked for
     bool marker_pressed = false; // the plot's press began on a marker: it does not tune the plot

@@ -54,6 +54,7 @@ void refresh_station_lists(ConsoleApp& app) {
     StationState& station = app.station;
     const std::uint64_t dial = app.radio.frequency_hz;
     station.lists_frequency = dial;
+    ++station.lists_refreshes;
     app.nearby_lists_stale = false;
     const auto& store = app.services().store;
     if (!store) {

@@ -50,6 +50,8 @@ struct StationState {
     std::vector<EibiEntry> nearby_eibi;  // the broadcasts within 2 kHz of the dial
     // The dial frequency the two lists were computed for.
     std::uint64_t lists_frequency = 0;
+    // Counts the refreshes: an import's refresh tells the spectrum to read its span again.
+    std::uint64_t lists_refreshes = 0;
 
     // Held from the click on "📥 Télécharger" until the download thread has ended.
     std::optional<EibiStatusReceiver> download;
