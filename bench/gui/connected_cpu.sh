@@ -7,20 +7,28 @@
 # per second (rows written into the waterfall's texture, 475 pixels wide), presents per window per second and the
 # pixels drawn again per present (from the console's KOVAREL_DRAW_TRACE record). Several runs;
 # medians and ranges are printed.
+# With --peer, each run also measures Debian's wfview (package wfview) the same way right after
+# the console, on the same X server, against its own simulated IC-7300 at 15 sweeps a second,
+# with the configuration it was first measured with (shared/peers/wfview.conf beside the
+# repository, or $KOVAREL_PEER_CONF), and prints the ratio of the two CPU figures (program + X
+# server) per run: the figure to compare, as absolute ones move with the machine.
 # With --markers, twenty markers stand on the spectrum: ten memories and ten broadcasts on the
 # air inside the span around 14 074 kHz.
-# Usage: connected_cpu.sh [--scope-hidden] [--markers] [build folder] [runs] [warm-up s] [sample s]
+# Usage: connected_cpu.sh [--scope-hidden] [--peer] [--markers] [build folder] [runs] [warm-up s]
+#        [sample s]
 set -u
 SCOPE_SHOWN=1
+PEER=0
 MARKERS=0
-if [ "${1:-}" = "--scope-hidden" ]; then
-    SCOPE_SHOWN=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --scope-hidden) SCOPE_SHOWN=0 ;;
+    --peer) PEER=1 ;;
+    --markers) MARKERS=1 ;;
+    *) break ;;
+    esac
     shift
-fi
-if [ "${1:-}" = "--markers" ]; then
-    MARKERS=1
-    shift
-fi
+done
 BUILD=$(realpath "${1:-build}")
 RUNS=${2:-3}
 WARMUP=${3:-30}
@@ -31,6 +39,22 @@ E2E=$(dirname "$(realpath "$0")")/../../tests/e2e
 source "$E2E/x_session.sh"
 source "$E2E/connection_helpers.sh"
 source "$E2E/process_cpu.sh"
+PEER_CONF=${KOVAREL_PEER_CONF:-$(dirname "$(realpath "$0")")/../../../shared/peers/wfview.conf}
+if [ $PEER = 1 ]; then
+    if ! command -v wfview >/dev/null; then
+        echo "--peer: wfview is not installed (apt-get install wfview)" >&2
+        exit 2
+    fi
+    if [ ! -r "$PEER_CONF" ]; then
+        echo "--peer: no peer configuration at $PEER_CONF (set KOVAREL_PEER_CONF)" >&2
+        exit 2
+    fi
+    if [ $SCOPE_SHOWN = 0 ]; then
+        echo "--peer: the peer is measured with its spectrum shown only" >&2
+        exit 2
+    fi
+    PEER_CONF=$(realpath "$PEER_CONF")
+fi
 
 WORK=$(mktemp -d)
 trap 'stop_sim; x_session_stop; rm -rf "$WORK"' EXIT
@@ -112,6 +136,40 @@ one_run() {
     stop_sim
 }
 
+# The peer under the same conditions: its own home with the measured configuration pointing at
+# this run's simulator, which it connects to and streams from at start.
+peer_run() {
+    local run=$1 home=$WORK/peer-home$1
+    start_sim "peer$run" --scope-rate 15
+    mkdir -p "$home/.config/wfview" "$home/run"
+    chmod 700 "$home/run"
+    sed "s#@PORT@#$WORK/radio#" "$PEER_CONF" >"$home/.config/wfview/wfview.conf"
+    HOME=$home XDG_RUNTIME_DIR=$home/run wfview >"peer$run.out" 2>&1 &
+    local peer_pid=$!
+    sleep "$WARMUP"
+    local c0 x0 c1 x1 rss=() i
+    c0=$(cpu_ticks $peer_pid)
+    x0=$(cpu_ticks "$XVFB_PID")
+    for i in $(seq "$SAMPLE"); do
+        rss+=("$(rss_kb $peer_pid)")
+        sleep 1
+    done
+    c1=$(cpu_ticks $peer_pid)
+    x1=$(cpu_ticks "$XVFB_PID")
+    awk -v t=$((c1 - c0)) -v hz="$TICKS" -v s="$SAMPLE" 'BEGIN {printf "peer %.2f\n", 100 * t / hz / s}' >>"run$run.figures"
+    awk -v t=$((x1 - x0)) -v hz="$TICKS" -v s="$SAMPLE" 'BEGIN {printf "peer_xserver %.2f\n", 100 * t / hz / s}' >>"run$run.figures"
+    echo "peer_rss_steady $(printf '%s\n' "${rss[@]}" | sort -n | awk '{v[NR]=$1} END {printf "%.1f", v[int((NR+1)/2)] / 1024}')" >>"run$run.figures"
+    if [ "$(grep -c 'TX FE FE E0 94 27 00' "sim-peer$run.log")" -lt 10 ]; then
+        echo "run $run: the peer drew no spectrum (no scope stream in sim-peer$run.log)" >&2
+    fi
+    # console + X over peer + X in this run
+    awk '{v[$1] = $2} END { printf "ratio_to_peer %.3f\n", (v["console"] + v["xserver"]) / (v["peer"] + v["peer_xserver"]) }' "run$run.figures" >>"run$run.figures"
+    echo "peer, run $run: $(grep '^peer\|^ratio' "run$run.figures" | paste -sd' ')"
+    kill $peer_pid 2>/dev/null
+    wait $peer_pid 2>/dev/null
+    stop_sim
+}
+
 # One start before the runs fills the font atlas and shader caches, as on an operator's machine.
 seed_settings "$WORK/radio"
 start_console prime
@@ -119,6 +177,7 @@ close_and_wait $CONSOLE_PID "$BAR_WINDOW" 15
 
 for run in $(seq "$RUNS"); do
     one_run "$run"
+    [ $PEER = 1 ] && peer_run "$run"
 done
 
 echo "medians [ranges] over $RUNS runs of ${SAMPLE} s after ${WARMUP} s of warm-up:"

@@ -91,14 +91,14 @@ int run() {
     app.radio.frequency_hz = 9'500'000;
     const Timings search = time_steps(600, [&](int i) {
         app.station.eibi_search = typed[i % typed.size()];
-        refresh_station_lists(app);
+        refresh_station_lists(app.station, app);
     });
     print("search, per keystroke", search, app.station.eibi_results.size());
 
     app.station.eibi_search.clear();
     const Timings dial = time_steps(600, [&](int i) {
         app.radio.frequency_hz = 9'400'000 + static_cast<std::uint64_t>(i % 200) * 1'000;
-        keep_station_lists_current(app);
+        keep_station_lists_current(app.station, app);
     });
     print("dial change, per step of 1 kHz", dial, app.station.nearby_eibi.size());
 

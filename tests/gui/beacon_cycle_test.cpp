@@ -53,8 +53,8 @@ class BeaconCycle : public ConsoleFixture {
         if (clock->now() < at) clock->advance(at - clock->now());
         frame();
     }
-    KeyerSlot& slot() { return app->keyer.slots[app->call_launcher.selected]; }
-    BeaconPhase phase() const { return app->call_launcher.phase; }
+    KeyerSlot& slot() { return app->keyer.settings.slots[app->keyer.launcher.selected]; }
+    BeaconPhase phase() const { return app->keyer.launcher.phase; }
 
     std::shared_ptr<FakeCallAudio> audio = std::make_shared<FakeCallAudio>();
     std::optional<MessageQueue<LinkCommand>::Receiver> commands;
@@ -64,7 +64,7 @@ class BeaconCycle : public ConsoleFixture {
 // Slot 01 as it comes: data mode and PTT at once, 5 s keyed, 10 s listening, keyed again.
 TEST_F(BeaconCycle, DefaultSlotTransmitsFiveSecondsAndListensTen) {
     start_linked();
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     const ConsoleInstant t0 = clock->now();
     EXPECT_EQ(taken(), (std::vector<std::string>{"DATA on", "PTT on"}));
@@ -87,9 +87,9 @@ TEST_F(BeaconCycle, DefaultSlotTransmitsFiveSecondsAndListensTen) {
     EXPECT_EQ(phase(), BeaconPhase::Transmitting);
     EXPECT_EQ(taken(), (std::vector<std::string>{"DATA on", "PTT on"}));
 
-    stop_call_loop(*app);
+    stop_call_loop(app->keyer, *app);
     EXPECT_EQ(taken(), (std::vector<std::string>{"PTT off", "DATA off"}));
-    EXPECT_FALSE(app->call_launcher.running);
+    EXPECT_FALSE(app->keyer.launcher.running);
     EXPECT_FALSE(app->radio.transmitting);
     EXPECT_FALSE(app->radio.data_mode);
     frame_at(t0 + 30s);
@@ -101,7 +101,7 @@ TEST_F(BeaconCycle, SlotWithoutDataModeOnlyKeys) {
     slot().data_mode = false;
     slot().duration_s = 2.5f;
     slot().interval_s = 1.0f;
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     const ConsoleInstant t0 = clock->now();
     EXPECT_EQ(taken(), (std::vector<std::string>{"PTT on"}));
@@ -115,7 +115,7 @@ TEST_F(BeaconCycle, SlotWithoutDataModeOnlyKeys) {
 // plan put it, so late frames do not add up over a long run.
 TEST_F(BeaconCycle, LateFramesDoNotPushTheNextEdges) {
     start_linked();
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     const ConsoleInstant t0 = clock->now();
     frame_at(t0 + 5s + 40ms);
@@ -124,20 +124,20 @@ TEST_F(BeaconCycle, LateFramesDoNotPushTheNextEdges) {
     EXPECT_EQ(phase(), BeaconPhase::Transmitting);
     frame_at(t0 + 20s + 30ms);
     ASSERT_EQ(phase(), BeaconPhase::Listening);
-    EXPECT_EQ(countdown_text(phase_seconds_left(*app)), "10.0s restantes");
+    EXPECT_EQ(countdown_text(phase_seconds_left(app->keyer, *app)), "10.0s restantes");
     frame_at(t0 + 30s);
     EXPECT_EQ(phase(), BeaconPhase::Transmitting);
     // After a stall (a machine that slept) the next phase is timed from when it really began.
     frame_at(t0 + 40s);
     ASSERT_EQ(phase(), BeaconPhase::Listening);
-    EXPECT_EQ(app->call_launcher.phase_start, t0 + 40s);
+    EXPECT_EQ(app->keyer.launcher.phase_start, t0 + 40s);
 }
 
 // While it runs the console asks for a frame at least every 50 ms, and at the phase's edge.
 TEST_F(BeaconCycle, RunningLoopAsksForItsNextFrame) {
     start_linked();
     slot().duration_s = 1.02f;
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     const ConsoleInstant t0 = clock->now();
     host.redraws_after.clear();
@@ -153,20 +153,20 @@ TEST_F(BeaconCycle, RunningLoopAsksForItsNextFrame) {
 // The operator's own hand on the transmitter ends the loop, which then unkeys and leaves data.
 TEST_F(BeaconCycle, ManualUnkeyWhileTransmittingStopsTheLoop) {
     start_linked();
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     taken();
     app->radio.transmitting = false; // the VFO panel's transmit button, or a Transmit report
     app->send(cmd::SetPtt{false});
     frame();
-    EXPECT_FALSE(app->call_launcher.running);
+    EXPECT_FALSE(app->keyer.launcher.running);
     EXPECT_EQ(taken(), (std::vector<std::string>{"PTT off", "PTT off", "DATA off"}));
 }
 
 TEST_F(BeaconCycle, SpaceBarKeyingWhileListeningStopsTheLoopAndUnkeys) {
     start_linked();
-    app->transceiver_on = true;
-    start_call_loop(*app);
+    app->connection.transceiver_on = true;
+    start_call_loop(app->keyer);
     frame();
     const ConsoleInstant t0 = clock->now();
     frame_at(t0 + 6s);
@@ -174,7 +174,7 @@ TEST_F(BeaconCycle, SpaceBarKeyingWhileListeningStopsTheLoopAndUnkeys) {
     taken();
     app->apply_space_bar(SpaceBarKeys{.pressed = true}, SpaceBarWindow::Main, true, host);
     frame();
-    EXPECT_FALSE(app->call_launcher.running);
+    EXPECT_FALSE(app->keyer.launcher.running);
     EXPECT_EQ(taken(), (std::vector<std::string>{"PTT on", "PTT off", "DATA off"}));
     EXPECT_FALSE(app->radio.transmitting);
 }
@@ -204,17 +204,17 @@ TEST_F(BeaconCycle, PhaseLengthsAreClamped) {
         start_linked();
         slot().duration_s = c.transmit;
         slot().interval_s = c.listen;
-        start_call_loop(*app);
+        start_call_loop(app->keyer);
         frame();
-        EXPECT_EQ(duration_cast<milliseconds>(app->call_launcher.phase_length), c.transmit_phase);
-        frame_at(app->call_launcher.phase_start + c.transmit_phase);
+        EXPECT_EQ(duration_cast<milliseconds>(app->keyer.launcher.phase_length), c.transmit_phase);
+        frame_at(app->keyer.launcher.phase_start + c.transmit_phase);
         ASSERT_EQ(phase(), BeaconPhase::Listening);
-        EXPECT_EQ(duration_cast<milliseconds>(app->call_launcher.phase_length), c.listen_phase);
+        EXPECT_EQ(duration_cast<milliseconds>(app->keyer.launcher.phase_length), c.listen_phase);
         // Within the phase nothing toggles.
         taken();
-        frame_at(app->call_launcher.phase_start + c.listen_phase - 1ms);
+        frame_at(app->keyer.launcher.phase_start + c.listen_phase - 1ms);
         EXPECT_TRUE(taken().empty());
-        stop_call_loop(*app);
+        stop_call_loop(app->keyer, *app);
     }
 }
 
@@ -231,12 +231,12 @@ TEST_F(BeaconCycle, TransmitButtonOffLineStopsTheLoopAndNeverKeys) {
             app = std::make_unique<ConsoleApp>(std::move(services));
             app->keyer_open = true;
         }
-        start_call_loop(*app);
+        start_call_loop(app->keyer);
         frame();
         ASSERT_EQ(phase(), BeaconPhase::Transmitting);
         ASSERT_EQ(transmit_button_text(*app), "TX ACTIF");
         toggle_transmit(*app);
-        EXPECT_FALSE(app->call_launcher.running);
+        EXPECT_FALSE(app->keyer.launcher.running);
         EXPECT_FALSE(app->radio.transmitting);
         EXPECT_NE(transmit_button_text(*app), "TX ACTIF");
         frames(2);
@@ -254,26 +254,52 @@ TEST_F(BeaconCycle, TransmitButtonOffLineStopsTheLoopAndNeverKeys) {
 // Whatever ends the loop during a transmit phase, the last PTT command is "off".
 TEST_F(BeaconCycle, ClosingTheWindowWhileTransmittingUnkeys) {
     start_linked();
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     taken();
     host.press_close("keyer_window");
     frames(3);
     EXPECT_FALSE(app->keyer_open);
-    EXPECT_FALSE(app->call_launcher.running);
+    EXPECT_FALSE(app->keyer.launcher.running);
     EXPECT_EQ(taken(), (std::vector<std::string>{"PTT off", "DATA off"}));
     EXPECT_FALSE(app->radio.transmitting);
 }
 
+// The sound library runs only while the window is open or a call plays: closed with the window
+// (after the call's stream), and the devices read again when the window comes back.
+TEST_F(BeaconCycle, SoundLibraryIsClosedWithTheWindowAndReadAgainWhenItOpens) {
+    audio->devices = {"USB Audio CODEC"};
+    audio->files["samples/cq.mp3"] = silent_sound(3.0);
+    start_linked();
+    EXPECT_EQ(app->keyer.launcher.routing_status, "Auto (Icom) : USB Audio CODEC");
+    slot().mp3_path = "samples/cq.mp3";
+    start_call_loop(app->keyer);
+    frame();
+    ASSERT_EQ(audio->record->opened, 1);
+    EXPECT_EQ(audio->record->library_closes, 0) << "open while the window is";
+    host.press_close("keyer_window");
+    frames(3);
+    EXPECT_EQ(audio->record->library_closes, 1);
+    EXPECT_EQ(audio->record->closes_with_player_open, 0);
+    frames(3);
+    EXPECT_EQ(audio->record->library_closes, 1) << "closed once, not every frame";
+
+    audio->devices = {"IC-7300"};
+    app->keyer_open = true;
+    frames(2);
+    EXPECT_EQ(app->keyer.launcher.routing_status, "Auto (Icom) : IC-7300");
+    EXPECT_EQ(audio->record->library_closes, 1);
+}
+
 TEST_F(BeaconCycle, DisconnectingWhileListeningStopsTheLoop) {
     start_linked();
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
-    frame_at(app->call_launcher.phase_start + 5s);
+    frame_at(app->keyer.launcher.phase_start + 5s);
     ASSERT_EQ(phase(), BeaconPhase::Listening);
     taken();
     app->disconnect();
-    EXPECT_FALSE(app->call_launcher.running);
+    EXPECT_FALSE(app->keyer.launcher.running);
     EXPECT_EQ(taken(), (std::vector<std::string>{"PTT off", "DATA off", "Stop"}));
     // The next connection pushes the console's state: the transmitter stays unkeyed.
     frame_at(clock->now() + 20s);
@@ -282,7 +308,7 @@ TEST_F(BeaconCycle, DisconnectingWhileListeningStopsTheLoop) {
 
 TEST_F(BeaconCycle, ExitWhileTransmittingEndsWithPttOff) {
     start_linked();
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     taken();
     reports.reset(); // the worker has gone: the exit does not wait for it
@@ -292,12 +318,12 @@ TEST_F(BeaconCycle, ExitWhileTransmittingEndsWithPttOff) {
 
 TEST_F(BeaconCycle, LinkLossWhileTransmittingStopsTheLoop) {
     start_linked();
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     taken();
     reports->send(ev::LinkError{"Liaison série perdue"});
     frame();
-    EXPECT_FALSE(app->call_launcher.running);
+    EXPECT_FALSE(app->keyer.launcher.running);
     EXPECT_FALSE(app->radio.transmitting);
     const std::vector<std::string> sent = taken();
     ASSERT_FALSE(sent.empty());
@@ -313,21 +339,21 @@ TEST_F(BeaconCycle, EachCallOpensItsStreamAndClosesItAtThePhaseEnd) {
     slot().mp3_path = "samples/cq.mp3";
     slot().duration_s = 2.0f;
     slot().interval_s = 1.0f;
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     for (int call = 1; call <= 3; ++call) {
         SCOPED_TRACE(call);
         frame();
-        if (phase() == BeaconPhase::Listening) frame_at(app->call_launcher.phase_start + 1s);
+        if (phase() == BeaconPhase::Listening) frame_at(app->keyer.launcher.phase_start + 1s);
         ASSERT_EQ(phase(), BeaconPhase::Transmitting);
         EXPECT_EQ(audio->record->opened, call);
         EXPECT_EQ(audio->record->closed, call - 1) << "one stream open while keyed";
-        frame_at(app->call_launcher.phase_start + 2s);
+        frame_at(app->keyer.launcher.phase_start + 2s);
         ASSERT_EQ(phase(), BeaconPhase::Listening);
         EXPECT_EQ(audio->record->closed, call);
     }
     EXPECT_EQ(audio->record->opened_on.front(), std::optional<std::string>("USB Audio CODEC"));
     EXPECT_EQ(audio->record->decode_limits.front(), 2.0);
-    EXPECT_FALSE(app->call_launcher.error_line.has_value());
+    EXPECT_FALSE(app->keyer.launcher.error_line.has_value());
 }
 
 // Two outputs bear the same name: the call plays on the one chosen by hand, not the first.
@@ -335,9 +361,9 @@ TEST_F(BeaconCycle, TheSecondOfTwoSameNamedOutputsIsOpenedWhenChosen) {
     audio->devices = {"USB Audio CODEC", "USB Audio CODEC"};
     audio->files["cq.mp3"] = silent_sound(1.0);
     start_linked();
-    app->keyer.chosen_device = "2. USB Audio CODEC";
+    app->keyer.settings.chosen_device = "2. USB Audio CODEC";
     slot().mp3_path = "cq.mp3";
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     ASSERT_EQ(audio->record->opened_index.size(), 1u);
     EXPECT_EQ(audio->record->opened_index[0], std::optional<std::size_t>(1));
@@ -346,10 +372,10 @@ TEST_F(BeaconCycle, TheSecondOfTwoSameNamedOutputsIsOpenedWhenChosen) {
 TEST_F(BeaconCycle, ManualChoiceThatIsGonePlaysOnTheDefaultOutput) {
     audio->devices = {"Speakers"};
     start_linked();
-    app->keyer.chosen_device = "3. USB Audio CODEC";
+    app->keyer.settings.chosen_device = "3. USB Audio CODEC";
     audio->files["cq.mp3"] = silent_sound(1.0);
     slot().mp3_path = "cq.mp3";
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     ASSERT_EQ(audio->record->opened_on.size(), 1u);
     EXPECT_EQ(audio->record->opened_on[0], std::nullopt);
@@ -373,7 +399,8 @@ TEST_F(BeaconCycle, PlaybackFailuresAreShownAndTheCallGoesOn) {
         {"undecodable", std::nullopt, Mp3Error{Mp3Error::Kind::Undecodable, "bad frame"},
          "Erreur décodage MP3 : bad frame"},
         {"stream refuses the sound", std::nullopt, std::nullopt,
-         "Erreur de lecture audio : Audio device has been removed", "Audio device has been removed"},
+         "Erreur de lecture audio : Audio device has been removed",
+         "Audio device has been removed"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -384,11 +411,11 @@ TEST_F(BeaconCycle, PlaybackFailuresAreShownAndTheCallGoesOn) {
         if (c.file_error) audio->files["cq.mp3"] = *c.file_error;
         start_linked();
         slot().mp3_path = "cq.mp3";
-        start_call_loop(*app);
+        start_call_loop(app->keyer);
         frame();
-        EXPECT_EQ(app->call_launcher.error_line, std::optional<std::string>(c.line));
+        EXPECT_EQ(app->keyer.launcher.error_line, std::optional<std::string>(c.line));
         EXPECT_EQ(audio->record->opened, audio->record->closed) << "no stream kept";
-        frame_at(app->call_launcher.phase_start + 4s);
+        frame_at(app->keyer.launcher.phase_start + 4s);
         EXPECT_EQ(phase(), BeaconPhase::Transmitting) << "keyed in silence to the end";
         EXPECT_TRUE(app->radio.transmitting);
     }
@@ -405,7 +432,7 @@ TEST_F(BeaconCycle, TheFileIsDecodedBeforeTheTransmitterIsKeyed) {
     start_linked();
     slot().mp3_path = "cq.mp3";
     slot().data_mode = false;
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     ASSERT_EQ(audio->record->decode_limits.size(), 1u);
     EXPECT_EQ(sent_before_decode, std::vector<std::string>{});
@@ -416,26 +443,26 @@ TEST_F(BeaconCycle, TheFileIsDecodedBeforeTheTransmitterIsKeyed) {
 TEST_F(BeaconCycle, BlankPathTransmitsInSilenceWithoutMessage) {
     start_linked();
     slot().mp3_path = "  \t";
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     EXPECT_EQ(audio->record->opened, 0);
-    EXPECT_FALSE(app->call_launcher.error_line.has_value());
+    EXPECT_FALSE(app->keyer.launcher.error_line.has_value());
     EXPECT_TRUE(app->radio.transmitting);
 }
 
 TEST_F(BeaconCycle, CountdownAndProgress) {
     start_linked();
-    start_call_loop(*app);
+    start_call_loop(app->keyer);
     frame();
     const ConsoleInstant t0 = clock->now();
     clock->advance(700ms);
-    EXPECT_EQ(countdown_text(phase_seconds_left(*app)), "4.3s restantes");
-    EXPECT_FLOAT_EQ(phase_progress(*app), 0.14f);
+    EXPECT_EQ(countdown_text(phase_seconds_left(app->keyer, *app)), "4.3s restantes");
+    EXPECT_FLOAT_EQ(phase_progress(app->keyer, *app), 0.14f);
     clock->advance(t0 + 5s - clock->now());
-    EXPECT_EQ(countdown_text(phase_seconds_left(*app)), "0.0s restantes");
+    EXPECT_EQ(countdown_text(phase_seconds_left(app->keyer, *app)), "0.0s restantes");
     clock->advance(30ms); // a late frame
-    EXPECT_EQ(phase_seconds_left(*app), 0.0);
-    EXPECT_EQ(phase_progress(*app), 1.0f);
+    EXPECT_EQ(phase_seconds_left(app->keyer, *app), 0.0);
+    EXPECT_EQ(phase_progress(app->keyer, *app), 1.0f);
 }
 
 } // namespace

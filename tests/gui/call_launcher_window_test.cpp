@@ -106,8 +106,7 @@ TEST(SoundOutput, RoutingTable) {
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(routing_status_is_transceiver(status), c.green);
         const std::optional<OutputDevice> playback = output_for_playback(c.chosen, c.devices);
-        EXPECT_EQ(playback ? std::optional<std::string>(playback->name) : std::nullopt,
-                  c.playback);
+        EXPECT_EQ(playback ? std::optional<std::string>(playback->name) : std::nullopt, c.playback);
     }
 }
 
@@ -181,38 +180,38 @@ TEST_F(CallLauncherWindow, StartsOnTheSavedChoiceResolved) {
     audio->devices = {"Speakers", "USB Audio CODEC"};
     station.table["keyer_chosen_device"] = "1. Speakers";
     open();
-    EXPECT_EQ(app->call_launcher.routing_status, "Manuel : Speakers");
+    EXPECT_EQ(app->keyer.launcher.routing_status, "Manuel : Speakers");
 }
 
 TEST_F(CallLauncherWindow, ChoosingAnOutputResolvesAndSaves) {
     audio->devices = {"Speakers", "USB Audio CODEC"};
     open();
-    EXPECT_EQ(app->call_launcher.routing_status, "Auto (Icom) : USB Audio CODEC");
+    EXPECT_EQ(app->keyer.launcher.routing_status, "Auto (Icom) : USB Audio CODEC");
     ASSERT_TRUE(host.click(keyer, "##keyer_audio_device_cb"));
     frames(3);
     ASSERT_TRUE(host.click(keyer, "1. Speakers"));
     frames(3);
-    EXPECT_EQ(app->keyer.chosen_device, "1. Speakers");
-    EXPECT_EQ(app->call_launcher.routing_status, "Manuel : Speakers");
+    EXPECT_EQ(app->keyer.settings.chosen_device, "1. Speakers");
+    EXPECT_EQ(app->keyer.launcher.routing_status, "Manuel : Speakers");
     EXPECT_EQ(setting("keyer_chosen_device"), "1. Speakers");
 
     // A device plugged in later: the status follows at the rescan.
-    app->keyer.chosen_device = automatic_sound_output;
+    app->keyer.settings.chosen_device = automatic_sound_output;
     audio->devices = {"Speakers", "IC-7300"};
     ASSERT_TRUE(host.click(keyer, "🔄"));
     frames(3);
     EXPECT_EQ(audio->rescans, 1);
-    EXPECT_EQ(app->call_launcher.routing_status, "Auto (Icom) : IC-7300");
+    EXPECT_EQ(app->keyer.launcher.routing_status, "Auto (Icom) : IC-7300");
 }
 
 TEST_F(CallLauncherWindow, EditsAreSavedAsTheyAreMade) {
     open();
     ASSERT_TRUE(host.click(keyer, "03. Slot Mémoire #3"));
     frames(3);
-    EXPECT_EQ(app->call_launcher.selected, 2u);
+    EXPECT_EQ(app->keyer.launcher.selected, 2u);
     ASSERT_TRUE(host.click(keyer, "Mode DATA obligatoire (PTT + DATA automatique)"));
     frames(3);
-    EXPECT_FALSE(app->keyer.slots[2].data_mode);
+    EXPECT_FALSE(app->keyer.settings.slots[2].data_mode);
     EXPECT_EQ(setting("keyer_datamode_2"), "0");
     ASSERT_TRUE(host.click(keyer, "##keyer_label"));
     frames(2);
@@ -222,7 +221,7 @@ TEST_F(CallLauncherWindow, EditsAreSavedAsTheyAreMade) {
     frames(1);
     host.type_text(keyer, "X");
     frames(3);
-    EXPECT_EQ(app->keyer.slots[2].label, "Slot Mémoire #3X");
+    EXPECT_EQ(app->keyer.settings.slots[2].label, "Slot Mémoire #3X");
     // The field is still being edited, within a second of the last save: written on Return.
     host.key_down(keyer, ImGuiKey_Enter);
     frames(1);
@@ -259,11 +258,11 @@ TEST_F(CallLauncherWindow, ADraggedSliderSavesAtMostOnceASecondAndWhenLetGo) {
     const int saves_while_dragging = station.saves - saves_before;
     EXPECT_GE(saves_while_dragging, 1);
     EXPECT_LE(saves_while_dragging, static_cast<int>(seconds) + 1);
-    const float moved_to = app->keyer.slots[0].interval_s;
+    const float moved_to = app->keyer.settings.slots[0].interval_s;
     EXPECT_GT(moved_to, 100.0f) << "the slider was dragged to its right end";
 
     frames(2); // the release
-    EXPECT_EQ(app->keyer.slots[0].interval_s, moved_to);
+    EXPECT_EQ(app->keyer.settings.slots[0].interval_s, moved_to);
     EXPECT_EQ(setting("keyer_interval_0"), write_setting_f32(moved_to));
     EXPECT_LE(station.saves - saves_before, saves_while_dragging + 1);
     EXPECT_FALSE(fs::exists(station.history_path));
@@ -271,13 +270,13 @@ TEST_F(CallLauncherWindow, ADraggedSliderSavesAtMostOnceASecondAndWhenLetGo) {
 
 TEST_F(CallLauncherWindow, EditorOutOfRangeTimesAreClamped) {
     open();
-    KeyerSlot edited = app->keyer.slots[0];
+    KeyerSlot edited = app->keyer.settings.slots[0];
     edited.duration_s = 0.0f;
     edited.interval_s = 500.0f;
-    edit_selected_slot(*app, edited);
+    edit_selected_slot(app->keyer, *app, edited);
     frame();
-    EXPECT_EQ(app->keyer.slots[0].duration_s, 1.0f);
-    EXPECT_EQ(app->keyer.slots[0].interval_s, 120.0f);
+    EXPECT_EQ(app->keyer.settings.slots[0].duration_s, 1.0f);
+    EXPECT_EQ(app->keyer.settings.slots[0].interval_s, 120.0f);
     EXPECT_EQ(setting("keyer_duration_0"), "1");
     EXPECT_EQ(setting("keyer_interval_0"), "120");
 }
@@ -286,21 +285,21 @@ TEST_F(CallLauncherWindow, RunningLoopLocksTheListAndTheEditor) {
     open();
     ASSERT_TRUE(host.click(keyer, "▶ DÉMARRER LA BOUCLE"));
     frames(3);
-    ASSERT_TRUE(app->call_launcher.running);
-    EXPECT_EQ(app->call_launcher.phase, BeaconPhase::Transmitting);
+    ASSERT_TRUE(app->keyer.launcher.running);
+    EXPECT_EQ(app->keyer.launcher.phase, BeaconPhase::Transmitting);
     host.click(keyer, "02. Slot Mémoire #2");
     host.click(keyer, "Mode DATA obligatoire (PTT + DATA automatique)");
     frames(3);
-    EXPECT_EQ(app->call_launcher.selected, 0u);
-    EXPECT_TRUE(app->keyer.slots[0].data_mode);
-    KeyerSlot edited = app->keyer.slots[0];
+    EXPECT_EQ(app->keyer.launcher.selected, 0u);
+    EXPECT_TRUE(app->keyer.settings.slots[0].data_mode);
+    KeyerSlot edited = app->keyer.settings.slots[0];
     edited.label = "changed";
-    edit_selected_slot(*app, edited);
-    EXPECT_EQ(app->keyer.slots[0].label, "Slot Mémoire #1");
+    edit_selected_slot(app->keyer, *app, edited);
+    EXPECT_EQ(app->keyer.settings.slots[0].label, "Slot Mémoire #1");
 
     ASSERT_TRUE(host.click(keyer, "■ ARRÊTER LA BOUCLE"));
     frames(3);
-    EXPECT_FALSE(app->call_launcher.running);
+    EXPECT_FALSE(app->keyer.launcher.running);
 }
 
 TEST_F(CallLauncherWindow, UploadCopiesIntoSamplesAndTakesTheLength) {
@@ -310,13 +309,13 @@ TEST_F(CallLauncherWindow, UploadCopiesIntoSamplesAndTakesTheLength) {
     audio->durations[copied] = Mp3Duration{true, 7.5};
     dialog_answer = outside.string();
     open();
-    app->call_launcher.error_line = "old";
+    app->keyer.launcher.error_line = "old";
     ASSERT_TRUE(host.click(keyer, "Uploader 📁"));
     frames(3);
     EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(app->keyer.slots[0].mp3_path, copied);
-    EXPECT_EQ(app->keyer.slots[0].duration_s, 7.5f);
-    EXPECT_FALSE(app->call_launcher.error_line.has_value());
+    EXPECT_EQ(app->keyer.settings.slots[0].mp3_path, copied);
+    EXPECT_EQ(app->keyer.settings.slots[0].duration_s, 7.5f);
+    EXPECT_FALSE(app->keyer.launcher.error_line.has_value());
     EXPECT_EQ(setting("keyer_mp3path_0"), copied);
     EXPECT_EQ(setting("keyer_duration_0"), "7.5");
     std::ifstream in(copied, std::ios::binary);
@@ -326,7 +325,7 @@ TEST_F(CallLauncherWindow, UploadCopiesIntoSamplesAndTakesTheLength) {
 
     // The same name again replaces the copy.
     write_file(outside, "second");
-    upload_mp3(*app, outside.string());
+    upload_mp3(app->keyer, *app, outside.string());
     std::ifstream again(copied, std::ios::binary);
     again >> bytes;
     EXPECT_EQ(bytes, "second");
@@ -338,9 +337,9 @@ TEST_F(CallLauncherWindow, UploadOfAFileAlreadyInSamplesKeepsIt) {
     write_file(in_samples, "kept");
     audio->durations[in_samples.string()] = Mp3Duration{true, 200.0};
     open();
-    upload_mp3(*app, (folder / in_samples).string());
-    EXPECT_EQ(app->keyer.slots[0].mp3_path, in_samples.string());
-    EXPECT_EQ(app->keyer.slots[0].duration_s, 60.0f) << "a long file is clamped to 60 s";
+    upload_mp3(app->keyer, *app, (folder / in_samples).string());
+    EXPECT_EQ(app->keyer.settings.slots[0].mp3_path, in_samples.string());
+    EXPECT_EQ(app->keyer.settings.slots[0].duration_s, 60.0f) << "a long file is clamped to 60 s";
     std::ifstream in(in_samples, std::ios::binary);
     std::string bytes;
     in >> bytes;
@@ -359,11 +358,11 @@ TEST_F(CallLauncherWindow, TheDialogsAnswerGoesToTheSlotThatOpenedIt) {
     ASSERT_TRUE(held_answer);
     ASSERT_TRUE(host.click(keyer, "03. Slot Mémoire #3"));
     frames(3);
-    ASSERT_EQ(app->call_launcher.selected, 2u);
+    ASSERT_EQ(app->keyer.launcher.selected, 2u);
     held_answer(outside.string());
     frames(3);
-    EXPECT_EQ(app->keyer.slots[0].mp3_path, (fs::path("samples") / "cq.mp3").string());
-    EXPECT_EQ(app->keyer.slots[2], default_keyer_settings().slots[2]);
+    EXPECT_EQ(app->keyer.settings.slots[0].mp3_path, (fs::path("samples") / "cq.mp3").string());
+    EXPECT_EQ(app->keyer.settings.slots[2], default_keyer_settings().slots[2]);
     EXPECT_EQ(setting("keyer_mp3path_0"), (fs::path("samples") / "cq.mp3").string());
 }
 
@@ -376,10 +375,10 @@ TEST_F(CallLauncherWindow, AnUploadNamedLikeAnotherSlotsSoundTakesAFreeName) {
     const fs::path outside = folder / "elsewhere" / "cq.mp3";
     write_file(outside, "slot1");
     open();
-    upload_mp3(*app, outside.string()); // to the selected slot, the first
+    upload_mp3(app->keyer, *app, outside.string()); // to the selected slot, the first
     const std::string free_name = (fs::path("samples") / "cq (3).mp3").string();
-    EXPECT_EQ(app->keyer.slots[0].mp3_path, free_name);
-    EXPECT_EQ(app->keyer.slots[1].mp3_path, (fs::path("samples") / "cq.mp3").string());
+    EXPECT_EQ(app->keyer.settings.slots[0].mp3_path, free_name);
+    EXPECT_EQ(app->keyer.settings.slots[1].mp3_path, (fs::path("samples") / "cq.mp3").string());
     const auto bytes_of = [](const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -389,10 +388,10 @@ TEST_F(CallLauncherWindow, AnUploadNamedLikeAnotherSlotsSoundTakesAFreeName) {
     EXPECT_EQ(bytes_of(free_name), "slot1");
 
     write_file(outside, "slot1 again");
-    app->keyer.slots[0].mp3_path = (fs::path("samples") / "other.mp3").string();
-    select_call_slot(*app, 1);
-    upload_mp3(*app, outside.string());
-    EXPECT_EQ(app->keyer.slots[1].mp3_path, (fs::path("samples") / "cq.mp3").string());
+    app->keyer.settings.slots[0].mp3_path = (fs::path("samples") / "other.mp3").string();
+    select_call_slot(app->keyer, 1);
+    upload_mp3(app->keyer, *app, outside.string());
+    EXPECT_EQ(app->keyer.settings.slots[1].mp3_path, (fs::path("samples") / "cq.mp3").string());
     EXPECT_EQ(bytes_of(fs::path("samples") / "cq.mp3"), "slot1 again");
 }
 
@@ -401,28 +400,28 @@ TEST_F(CallLauncherWindow, CancelledOrFailedUploadChangesNothing) {
     ASSERT_TRUE(host.click(keyer, "Uploader 📁"));
     frames(3);
     EXPECT_EQ(dialogs, 1);
-    upload_mp3(*app, (folder / "missing.mp3").string());
-    EXPECT_EQ(app->keyer.slots[0], default_keyer_settings().slots[0]);
+    upload_mp3(app->keyer, *app, (folder / "missing.mp3").string());
+    EXPECT_EQ(app->keyer.settings.slots[0], default_keyer_settings().slots[0]);
     EXPECT_EQ(station.saves, 0);
 }
 
 TEST_F(CallLauncherWindow, ComputeTakesTheFilesLengthOrSaysItIsMissing) {
     open();
-    app->keyer.slots[0].mp3_path = "samples/absent.mp3";
+    app->keyer.settings.slots[0].mp3_path = "samples/absent.mp3";
     ASSERT_TRUE(host.click(keyer, "Calculer ⏱"));
     frames(3);
-    EXPECT_EQ(app->call_launcher.error_line,
+    EXPECT_EQ(app->keyer.launcher.error_line,
               std::optional<std::string>("Fichier introuvable pour le calcul"));
 
     audio->durations["samples/short.mp3"] = Mp3Duration{true, 0.25};
     audio->durations["samples/unknown.mp3"] = Mp3Duration{true, std::nullopt};
-    app->keyer.slots[0].mp3_path = "samples/unknown.mp3";
-    compute_slot_duration(*app);
-    EXPECT_FALSE(app->call_launcher.error_line.has_value());
-    EXPECT_EQ(app->keyer.slots[0].duration_s, 5.0f);
-    app->keyer.slots[0].mp3_path = "samples/short.mp3";
-    compute_slot_duration(*app);
-    EXPECT_EQ(app->keyer.slots[0].duration_s, 1.0f) << "a short file is clamped to 1 s";
+    app->keyer.settings.slots[0].mp3_path = "samples/unknown.mp3";
+    compute_slot_duration(app->keyer, *app);
+    EXPECT_FALSE(app->keyer.launcher.error_line.has_value());
+    EXPECT_EQ(app->keyer.settings.slots[0].duration_s, 5.0f);
+    app->keyer.settings.slots[0].mp3_path = "samples/short.mp3";
+    compute_slot_duration(app->keyer, *app);
+    EXPECT_EQ(app->keyer.settings.slots[0].duration_s, 1.0f) << "a short file is clamped to 1 s";
 }
 
 } // namespace

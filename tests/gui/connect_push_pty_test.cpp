@@ -54,8 +54,8 @@ constexpr const char* push_end_frame = "FE FE 94 E0 1C 00 00 FD"; // the push's 
 
 class ConnectPushOverPty : public ::testing::Test {
   protected:
-    explicit ConnectPushOverPty(
-        std::vector<std::string> sim_args = {"--vfo-a", "7074000,CW", "--vfo-b", "7100000,AM"})
+    explicit ConnectPushOverPty(std::vector<std::string> sim_args = {"--vfo-a", "7074000,CW",
+                                                                     "--vfo-b", "7100000,AM"})
         : sim(std::move(sim_args)) {
         station.history_path.clear();
         station.open_port = [](const std::string& name, std::uint32_t baud) {
@@ -107,13 +107,13 @@ TEST_F(ConnectPushOverPty, EveryConnectEndsOnTheSavedFrequenciesModesAndVfo) {
         r.vfo_b_active = saved.vfo_b_active;
         r.split = false;
         r.load_current_from_active_vfo();
-        app->last_sent_frequency = r.frequency_hz; // as restored at start: nothing to send
+        app->tuning.last_sent_frequency = r.frequency_hz; // as restored at start: nothing to send
 
         const std::size_t pushes_before = push_ends_seen();
         ASSERT_FALSE(app->connect(host).has_value());
         ASSERT_TRUE(run_frames_until(
             [&] {
-                return app->transceiver_on && !app->state_push_end &&
+                return app->connection.transceiver_on && !app->connection.state_push_end &&
                        push_ends_seen() > pushes_before;
             },
             5s))
@@ -150,7 +150,11 @@ TEST_F(KnobOverPty, TheRadioOnlyEverMovesForward) {
     app->link.port_name = sim.port();
     ASSERT_FALSE(app->connect(host).has_value());
     ASSERT_TRUE(run_frames_until(
-        [&] { return app->transceiver_on && !app->state_push_end && push_ends_seen() > 0; }, 5s));
+        [&] {
+            return app->connection.transceiver_on && !app->connection.state_push_end &&
+                   push_ends_seen() > 0;
+        },
+        5s));
     run_frames_until([] { return false; }, 600ms); // past the hold-off that follows the push
     const std::size_t received_before = sim.frames("RX").size();
 

@@ -143,7 +143,7 @@ TEST_P(ConnectPush, RadioAndConsoleEndOnTheSavedState) {
         r.vfo_b = saved_b;
         r.vfo_b_active = GetParam().saved_vfo_b_active;
         r.load_current_from_active_vfo();
-        app->last_sent_frequency = r.frequency_hz;
+        app->tuning.last_sent_frequency = r.frequency_hz;
 
         connect_and_run(std::chrono::milliseconds(offset), 2500ms);
         if (HasFatalFailure()) return;

@@ -65,7 +65,7 @@ class Connection : public ConsoleFixture {
     void bring_on_line() {
         report(ev::Meter{0x02, 10});
         frame();
-        ASSERT_TRUE(app->transceiver_on);
+        ASSERT_TRUE(app->connection.transceiver_on);
         commands_taken();
     }
 
@@ -80,8 +80,8 @@ TEST_F(Connection, ConnectOpensThePortAndClosesTheConfigurationWindow) {
     app->desktop.window(WindowId::Config).shown = true;
     ASSERT_FALSE(app->connect(host).has_value());
     EXPECT_EQ(opened, (std::vector<std::string>{"/dev/ttyUSB0@115200"}));
-    EXPECT_TRUE(app->link_up);
-    EXPECT_FALSE(app->transceiver_on);
+    EXPECT_TRUE(app->connection.link_up);
+    EXPECT_FALSE(app->connection.transceiver_on);
     EXPECT_FALSE(app->desktop.window(WindowId::Config).shown);
     EXPECT_FALSE(worker().stop->load());
     EXPECT_EQ(worker().model.civ_address, 0x94);
@@ -92,7 +92,7 @@ TEST_F(Connection, FailedConnectFromTheBarIsOneErrorLine) {
     start();
     port_missing = true;
     app->connect_from_bar(host);
-    EXPECT_FALSE(app->link_up);
+    EXPECT_FALSE(app->connection.link_up);
     EXPECT_EQ(station.error_lines.str(),
               "Erreur : Erreur d'ouverture: No such file or directory\n");
     EXPECT_EQ(link_status_text(*app).text, "OFFLINE (Prêt sur /dev/ttyUSB0)");
@@ -113,8 +113,8 @@ TEST_P(Status, TextColourAndLamp) {
     const StatusCase& c = GetParam();
     start();
     app->link.port_name = "COM7";
-    app->link_up = c.link_up;
-    app->transceiver_on = c.on;
+    app->connection.link_up = c.link_up;
+    app->connection.transceiver_on = c.on;
     const LinkStatusText status = link_status_text(*app);
     EXPECT_EQ(status.text, c.text);
     EXPECT_EQ(status.colour, c.colour);
@@ -160,8 +160,8 @@ TEST_F(Connection, LampHaloIsTheLampHueAtLowOpacity) {
     start();
     frame();
     EXPECT_EQ(halo_colours(host), (std::set<std::array<int, 3>>{{229, 57, 53}}));
-    app->link_up = true;
-    app->transceiver_on = true;
+    app->connection.link_up = true;
+    app->connection.transceiver_on = true;
     frame();
     EXPECT_EQ(halo_colours(host), (std::set<std::array<int, 3>>{{0, 230, 118}}));
 }
@@ -220,20 +220,20 @@ TEST_F(Connection, FirstReportPushesTheWholeStateInOrder) {
     for (const LinkCommand& c : expected)
         expected_wire.push_back(wire(c));
     EXPECT_EQ(commands_taken(), expected_wire);
-    EXPECT_TRUE(app->transceiver_on);
+    EXPECT_TRUE(app->connection.transceiver_on);
     EXPECT_EQ(link_status_text(*app).colour, (Rgb{0, 255, 0}));
 }
 
 TEST_F(Connection, PowerOnThenLossReconnectsOnceTheDeadlinePasses) {
     start();
     app->power_on(host);
-    EXPECT_EQ(app->reconnection_budget, 2u);
+    EXPECT_EQ(app->connection.reconnection_budget, 2u);
     EXPECT_EQ(commands_taken(), (std::vector<std::string>{wire(cmd::SetPower{true})}));
 
     report(ev::LinkError{"Liaison série perdue : Input/output error"});
     frame();
-    EXPECT_FALSE(app->link_up);
-    EXPECT_EQ(app->reconnection_budget, 1u);
+    EXPECT_FALSE(app->connection.link_up);
+    EXPECT_EQ(app->connection.reconnection_budget, 1u);
     EXPECT_EQ(app->message, "Réaffectation USB... Reconnexion dans 1.5s");
     EXPECT_EQ(link_status_text(*app).text, "OFFLINE (Prêt sur /dev/ttyUSB0)");
 
@@ -247,14 +247,14 @@ TEST_F(Connection, PowerOnThenLossReconnectsOnceTheDeadlinePasses) {
     clock->advance(100ms);
     frame();
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_TRUE(app->link_up);
-    EXPECT_FALSE(app->reconnection_deadline.has_value());
+    EXPECT_TRUE(app->connection.link_up);
+    EXPECT_FALSE(app->connection.reconnection_deadline.has_value());
     EXPECT_FALSE(took(cmd::SetPower{true})) << "the reconnection sends no new power-on";
 
     report(ev::Frequency{14'074'000});
     frame();
-    EXPECT_TRUE(app->transceiver_on);
-    EXPECT_EQ(app->reconnection_budget, 0u) << "cleared as soon as the radio answers";
+    EXPECT_TRUE(app->connection.transceiver_on);
+    EXPECT_EQ(app->connection.reconnection_budget, 0u) << "cleared as soon as the radio answers";
     EXPECT_TRUE(station.error_lines.str().empty());
 }
 
@@ -270,15 +270,15 @@ TEST_F(Connection, PortStillAbsentGivesOneFailureAndNoSecondRetry) {
         "Échec reconnexion automatique : Erreur d'ouverture: No such file or directory";
     EXPECT_EQ(station.error_lines.str(), failure + "\n");
     EXPECT_EQ(app->message, failure);
-    EXPECT_EQ(app->reconnection_budget, 0u);
+    EXPECT_EQ(app->connection.reconnection_budget, 0u);
 
     port_missing = false;
     app->connect_from_bar(host);
     report(ev::LinkError{"Liaison CAT perdue"});
     clock->advance(5s);
     frames(3);
-    EXPECT_FALSE(app->link_up);
-    EXPECT_FALSE(app->reconnection_deadline.has_value());
+    EXPECT_FALSE(app->connection.link_up);
+    EXPECT_FALSE(app->connection.reconnection_deadline.has_value());
     EXPECT_EQ(opened.size(), 3u) << "power-on, the failed retry, the operator's connect";
 }
 
@@ -286,7 +286,7 @@ TEST_F(Connection, FailedPowerOnLeavesNoBudget) {
     start();
     port_missing = true;
     app->power_on(host);
-    EXPECT_EQ(app->reconnection_budget, 0u);
+    EXPECT_EQ(app->connection.reconnection_budget, 0u);
     EXPECT_EQ(station.error_lines.str(),
               "Erreur : Erreur d'ouverture: No such file or directory\n");
 }
@@ -296,7 +296,7 @@ TEST_F(Connection, PowerOnWhileConnectedSendsOnlyThePowerOn) {
     app->connect_from_bar(host);
     app->power_on(host);
     EXPECT_EQ(opened.size(), 1u);
-    EXPECT_EQ(app->reconnection_budget, 2u);
+    EXPECT_EQ(app->connection.reconnection_budget, 2u);
     EXPECT_EQ(commands_taken(), (std::vector<std::string>{wire(cmd::SetPower{true})}));
 }
 
@@ -305,7 +305,7 @@ TEST_F(Connection, ConnectingByHandDropsAPendingReconnection) {
     app->power_on(host);
     report(ev::LinkError{"Liaison série perdue : x"});
     frame();
-    ASSERT_TRUE(app->reconnection_deadline.has_value());
+    ASSERT_TRUE(app->connection.reconnection_deadline.has_value());
     app->connect_from_bar(host);
     clock->advance(2s);
     frames(2);
@@ -322,8 +322,8 @@ TEST_F(Connection, DisconnectWhileTransmittingReleasesThePttBeforeStop) {
               (std::vector<std::string>{wire(cmd::SetPtt{false}), wire(cmd::Stop{})}));
     EXPECT_TRUE(worker().stop->load());
     EXPECT_FALSE(app->radio.transmitting) << "the next connection must not key the transmitter";
-    EXPECT_FALSE(app->command_sender.has_value());
-    EXPECT_FALSE(app->event_receiver.has_value());
+    EXPECT_FALSE(app->connection.command_sender.has_value());
+    EXPECT_FALSE(app->connection.event_receiver.has_value());
 }
 
 // The worker is a detached thread: the exit gives it time to write the PTT release before the
@@ -359,7 +359,7 @@ TEST_F(Connection, PowerOffWaitsThenDisconnects) {
     EXPECT_GE(clock->now() - before, 300ms);
     EXPECT_EQ(commands_taken(),
               (std::vector<std::string>{wire(cmd::SetPower{false}), wire(cmd::Stop{})}));
-    EXPECT_FALSE(app->link_up);
+    EXPECT_FALSE(app->connection.link_up);
 }
 
 TEST_F(Connection, EachConnectionHasItsOwnStopFlag) {
@@ -391,8 +391,9 @@ TEST_P(BridgePort, NameIsTrimmedAndBlankMeansNone) {
     start();
     app->link.bridge_port_name = GetParam().configured;
     app->connect_from_bar(host);
-    const std::vector<std::string> expected =
-        GetParam().handed ? std::vector<std::string>{*GetParam().handed} : std::vector<std::string>{};
+    const std::vector<std::string> expected = GetParam().handed
+                                                  ? std::vector<std::string>{*GetParam().handed}
+                                                  : std::vector<std::string>{};
     EXPECT_EQ(handed, expected);
     EXPECT_EQ(worker().peers.size(), expected.size());
 }
@@ -422,7 +423,7 @@ TEST_F(Connection, BridgeFailureBecomesTheMessage) {
     frame();
     EXPECT_EQ(app->message, "Erreur d'ouverture du port proxy virtuel: COM15 absent");
     EXPECT_EQ(station.error_lines.str(), app->message + "\n");
-    EXPECT_TRUE(app->link_up) << "a missing bridge does not prevent the connection";
+    EXPECT_TRUE(app->connection.link_up) << "a missing bridge does not prevent the connection";
 }
 
 TEST_F(Connection, NetworkCatServerIsHandedToTheWorkerOnlyWhenEnabled) {
@@ -458,7 +459,8 @@ TEST_F(Connection, NetworkCatFailureBecomesTheMessage) {
     EXPECT_EQ(app->message,
               "Erreur d'ouverture du serveur CAT réseau 127.0.0.1:4532 : Address already in use");
     EXPECT_EQ(station.error_lines.str(), app->message + "\n");
-    EXPECT_TRUE(app->link_up) << "a server that cannot listen does not prevent the connection";
+    EXPECT_TRUE(app->connection.link_up)
+        << "a server that cannot listen does not prevent the connection";
 }
 
 // The bar's buttons, clicked: which are shown in each state and what they do.
@@ -471,7 +473,7 @@ TEST_F(Connection, BarButtonsFollowTheLinkState) {
 
     ASSERT_TRUE(host.click(HeadlessHost::root, connect_label));
     frames(3);
-    EXPECT_TRUE(app->link_up);
+    EXPECT_TRUE(app->connection.link_up);
     EXPECT_TRUE(host.find_item(HeadlessHost::root, disconnect_label));
     EXPECT_TRUE(host.find_item(HeadlessHost::root, power_on_label)) << "radio not yet on";
 
@@ -482,7 +484,7 @@ TEST_F(Connection, BarButtonsFollowTheLinkState) {
 
     ASSERT_TRUE(host.click(HeadlessHost::root, disconnect_label));
     frames(3);
-    EXPECT_FALSE(app->link_up);
+    EXPECT_FALSE(app->connection.link_up);
     EXPECT_TRUE(host.find_item(HeadlessHost::root, connect_label));
 }
 

@@ -21,6 +21,8 @@ class FakeCallAudio final : public CallAudio {
         std::vector<std::optional<std::size_t>> opened_index; // and its index in the list
         std::vector<std::size_t> frames_played;            // one entry per play
         std::vector<double> decode_limits;                 // max_seconds of each decode
+        int library_closes = 0;                            // calls of close_until_needed
+        int closes_with_player_open = 0;                   // of which while a stream was open
     };
 
     std::vector<std::optional<std::string>> devices;
@@ -60,6 +62,11 @@ class FakeCallAudio final : public CallAudio {
     Mp3Duration mp3_duration(const std::string& path) override {
         auto it = durations.find(path);
         return it == durations.end() ? Mp3Duration{} : it->second;
+    }
+
+    void close_until_needed() override {
+        ++record->library_closes;
+        if (record->opened > record->closed) ++record->closes_with_player_open;
     }
 
   private:

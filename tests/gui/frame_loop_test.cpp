@@ -27,7 +27,7 @@ class FrameLoop : public ConsoleFixture {
         start_connected();
         report(ev::Meter{0x02, 1});
         frame();
-        ASSERT_TRUE(app->transceiver_on);
+        ASSERT_TRUE(app->connection.transceiver_on);
         sent_commands();
         frame(); // the console sees the push taken: its hold-off runs from here
     }
@@ -72,34 +72,28 @@ TEST_P(HoldOff, ReportsAfterAnActionWaitOutTheHoldOff) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HoldOff,
-    testing::Values(HoldOffCase{"FrequencyAt300", 300ms, ev::Frequency{7'100'000},
-                                [](const RadioStatus& r) { return r.frequency_hz == 7'100'000; }},
-                    HoldOffCase{"FrequencyAt600", 600ms, ev::Frequency{7'100'000},
-                                [](const RadioStatus& r) {
-                                    return r.frequency_hz == 7'100'000 &&
-                                           r.vfo_a.frequency_hz == 7'100'000;
-                                }},
-                    HoldOffCase{"ModeAt300", 300ms, ev::Mode{2, OperatingMode::Cw, true},
-                                [](const RadioStatus& r) { return r.mode == OperatingMode::Cw; }},
-                    HoldOffCase{"ModeAt600", 600ms, ev::Mode{2, OperatingMode::Cw, true},
-                                [](const RadioStatus& r) {
-                                    return r.mode == OperatingMode::Cw && r.filter == 2 &&
-                                           r.data_mode && r.vfo_a.mode == OperatingMode::Cw;
-                                }},
-                    HoldOffCase{"AfGainAt300", 300ms, ev::Control{Control::AfGain, 7},
-                                [](const RadioStatus& r) {
-                                    return r.controls[Control::AfGain] == 7;
-                                }},
-                    HoldOffCase{"SplitAt600", 600ms, ev::Split{true},
-                                [](const RadioStatus& r) { return r.split; }},
-                    HoldOffCase{"MeterAt300", 300ms, ev::Meter{0x11, 99},
-                                [](const RadioStatus& r) {
-                                    return r.meters[Meter::PowerOutput] == 99;
-                                }},
-                    HoldOffCase{"MeterAt0", 0ms, ev::Meter{0x14, 42},
-                                [](const RadioStatus& r) {
-                                    return r.meters[Meter::Compression] == 42;
-                                }}),
+    testing::Values(
+        HoldOffCase{"FrequencyAt300", 300ms, ev::Frequency{7'100'000},
+                    [](const RadioStatus& r) { return r.frequency_hz == 7'100'000; }},
+        HoldOffCase{"FrequencyAt600", 600ms, ev::Frequency{7'100'000},
+                    [](const RadioStatus& r) {
+                        return r.frequency_hz == 7'100'000 && r.vfo_a.frequency_hz == 7'100'000;
+                    }},
+        HoldOffCase{"ModeAt300", 300ms, ev::Mode{2, OperatingMode::Cw, true},
+                    [](const RadioStatus& r) { return r.mode == OperatingMode::Cw; }},
+        HoldOffCase{"ModeAt600", 600ms, ev::Mode{2, OperatingMode::Cw, true},
+                    [](const RadioStatus& r) {
+                        return r.mode == OperatingMode::Cw && r.filter == 2 && r.data_mode &&
+                               r.vfo_a.mode == OperatingMode::Cw;
+                    }},
+        HoldOffCase{"AfGainAt300", 300ms, ev::Control{Control::AfGain, 7},
+                    [](const RadioStatus& r) { return r.controls[Control::AfGain] == 7; }},
+        HoldOffCase{"SplitAt600", 600ms, ev::Split{true},
+                    [](const RadioStatus& r) { return r.split; }},
+        HoldOffCase{"MeterAt300", 300ms, ev::Meter{0x11, 99},
+                    [](const RadioStatus& r) { return r.meters[Meter::PowerOutput] == 99; }},
+        HoldOffCase{"MeterAt0", 0ms, ev::Meter{0x14, 42},
+                    [](const RadioStatus& r) { return r.meters[Meter::Compression] == 42; }}),
     [](const testing::TestParamInfo<HoldOffCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FrameLoop, ScopeLinesAreTakenInsideTheHoldOff) {
@@ -123,16 +117,16 @@ TEST_F(FrameLoop, VfoReportLoadsTheOtherVfo) {
 
 TEST_F(FrameLoop, SeveralErrorsInOneDrainAreHandledOnce) {
     start_on_line();
-    app->reconnection_budget = 2;
+    app->connection.reconnection_budget = 2;
     report(ev::LinkError{"premier"});
     report(ev::Control{Control::AfGain, 12});
     report(ev::LinkError{"second"});
     clock->advance(600ms);
     frame();
-    EXPECT_EQ(app->reconnection_budget, 1u) << "one error handling";
-    EXPECT_FALSE(app->link_up);
+    EXPECT_EQ(app->connection.reconnection_budget, 1u) << "one error handling";
+    EXPECT_FALSE(app->connection.link_up);
     EXPECT_EQ(app->message, "Réaffectation USB... Reconnexion dans 1.5s");
-    EXPECT_TRUE(app->reconnection_deadline.has_value());
+    EXPECT_TRUE(app->connection.reconnection_deadline.has_value());
     EXPECT_EQ(app->radio.controls[Control::AfGain], 12)
         << "the other reports of the drain still apply";
 }
@@ -143,8 +137,8 @@ TEST_F(FrameLoop, WithoutBudgetTheLastErrorTextIsKept) {
     report(ev::LinkError{"second"});
     frame();
     EXPECT_EQ(app->message, "second");
-    EXPECT_FALSE(app->command_sender.has_value());
-    EXPECT_TRUE(app->stop_flag->load());
+    EXPECT_FALSE(app->connection.command_sender.has_value());
+    EXPECT_TRUE(app->connection.stop_flag->load());
 }
 
 TEST_F(FrameLoop, FirstReportPushesTheSavedState) {
@@ -159,6 +153,23 @@ TEST_F(FrameLoop, FirstReportPushesTheSavedState) {
     EXPECT_GE(host.redraws_now, 1);
 }
 
+// Reports are drawn in the frame their wake-up brings: once on line, a report asks for no second
+// frame (which would double the frames built while connected); losing the link still does.
+TEST_F(FrameLoop, OnLineReportsAskForNoFurtherFrame) {
+    start_on_line();
+    clock->advance(1s); // past the push's hold-off
+    const int before = host.redraws_now;
+    report(ev::Meter{0x02, 120});
+    report(ev::Frequency{7'074'000});
+    frame();
+    EXPECT_EQ(app->radio.meters[Meter::S], 120);
+    EXPECT_EQ(app->radio.frequency_hz, 7'074'000u);
+    EXPECT_EQ(host.redraws_now, before);
+    report(ev::LinkError{"Port fermé"});
+    frame();
+    EXPECT_GT(host.redraws_now, before);
+}
+
 // A beacon running off line sets the transmit flag in its transmit phases; connecting then must
 // not key the radio: the push releases, and the loop keys at its next phase edge.
 TEST_F(FrameLoop, StatePushNeverKeysTheRadio) {
@@ -170,8 +181,11 @@ TEST_F(FrameLoop, StatePushNeverKeysTheRadio) {
     ASSERT_FALSE(sent.empty());
     ASSERT_TRUE(std::holds_alternative<cmd::SetPtt>(sent.back()));
     EXPECT_FALSE(std::get<cmd::SetPtt>(sent.back()).transmit);
-    for (const LinkCommand& c : sent)
-        if (const auto* ptt = std::get_if<cmd::SetPtt>(&c)) EXPECT_FALSE(ptt->transmit);
+    for (const LinkCommand& c : sent) {
+        if (const auto* ptt = std::get_if<cmd::SetPtt>(&c)) {
+            EXPECT_FALSE(ptt->transmit);
+        }
+    }
 }
 
 TEST_F(FrameLoop, TransmitTimeOutIsShownWithTheLinkMessagesAndClearsTheFlag) {
@@ -181,7 +195,7 @@ TEST_F(FrameLoop, TransmitTimeOutIsShownWithTheLinkMessagesAndClearsTheFlag) {
     frame();
     EXPECT_EQ(app->message, "Émission coupée : limite de 300 s atteinte");
     EXPECT_FALSE(app->radio.transmitting);
-    EXPECT_TRUE(app->link_up) << "the link goes on";
+    EXPECT_TRUE(app->connection.link_up) << "the link goes on";
 }
 
 // A report read while the state push is still being written may describe the radio half-way

@@ -316,6 +316,21 @@ bool HeadlessHost::click(const std::string& id, const std::string& label) {
     return true;
 }
 
+bool HeadlessHost::press(const std::string& id, const std::string& label) {
+    const std::optional<ImRect> rect = find_item(id, label);
+    if (!rect) return false;
+    const ImVec2 centre = rect->GetCenter();
+    windows_.at(id).input.push_back([centre](ImGuiIO& io) {
+        io.MousePos = centre;
+        io.MouseDown[0] = true;
+    });
+    return true;
+}
+
+void HeadlessHost::release(const std::string& id) {
+    windows_.at(id).input.push_back([](ImGuiIO& io) { io.MouseDown[0] = false; });
+}
+
 void HeadlessHost::hover(const std::string& id, Vec2f position) {
     windows_.at(id).input.push_back(
         [position](ImGuiIO& io) { io.MousePos = ImVec2(position.x, position.y); });

@@ -108,6 +108,9 @@ class HeadlessHost final : public ViewportHost {
     std::optional<ImRect> find_item(const std::string& id, const std::string& label);
     // Presses and releases the primary button over the labelled widget (two frames).
     bool click(const std::string& id, const std::string& label);
+    // Only presses it (one frame); `release` lifts the button where the pointer is.
+    bool press(const std::string& id, const std::string& label);
+    void release(const std::string& id);
     void hover(const std::string& id, Vec2f position);
     void key_down(const std::string& id, ImGuiKey key);
     void key_up(const std::string& id, ImGuiKey key);

@@ -131,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"b"}},
         ChangeCase{"BackgroundOfA",
-                   [](Presenting& p) { p.scene.a_background = OpaqueColour{240, 240, 240}; },
+                   [](Presenting& p) {
+                       p.scene.a_background = OpaqueColour{240, 240, 240};
+                   },
                    {"a"}},
         ChangeCase{"WriteTheTextureADraws", [](Presenting& p) { p.write(p.image); }, {"a"}},
         ChangeCase{"WriteATextureNobodyDraws", [](Presenting& p) { p.write(p.unused); }, {}},
@@ -162,7 +164,7 @@ TEST_F(ConsolePresenting, ReportBringingTheTransceiverOnDrawsOnlyTheWindowsItCha
 
     ASSERT_TRUE(events.sender.send(ev::Meter{0x02, 0}));
     frame();
-    ASSERT_TRUE(app->transceiver_on);
+    ASSERT_TRUE(app->connection.transceiver_on);
     EXPECT_EQ(host.presented(), (Ids{HeadlessHost::root, "vfo_window"}));
     ASSERT_TRUE(host.visible("mid_window")) << "shown, and left alone";
     frame();

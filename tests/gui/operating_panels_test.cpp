@@ -9,6 +9,7 @@
 #include "comm/command_set.h"
 #include "console_fixture.h"
 #include "gui/metering/level_sliders.h"
+#include "gui/tuning/frequency_throttle.h"
 
 namespace kovarel {
 namespace {
@@ -44,7 +45,7 @@ class OperatingPanels : public ConsoleFixture {
     void come_on_line() {
         report(ev::Meter{0x02, 1});
         frame();
-        ASSERT_TRUE(app->transceiver_on);
+        ASSERT_TRUE(app->connection.transceiver_on);
         sent_commands();
         frame(); // the push is seen taken: the hold-off runs from here
         clock->advance(1s);
@@ -233,6 +234,25 @@ TEST_F(OperatingPanels, LsbWritesModeThenDataModeFrames) {
               (std::vector<std::string>{"FE FE 94 E0 06 00 01 FD", "FE FE 94 E0 1A 06 00 00 FD"}));
 }
 
+// Mode and data buttons act at the press: their frames leave a frame before the release.
+TEST_F(OperatingPanels, ModeButtonsActOnThePress) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> wire;
+    };
+    for (const Case& c : {Case{"LSB", {"FE FE 94 E0 06 00 01 FD", "FE FE 94 E0 1A 06 00 00 FD"}},
+                          Case{"DATA (D)", {"FE FE 94 E0 1A 06 01 01 FD"}}}) {
+        SCOPED_TRACE(c.label);
+        start_on_line();
+        ASSERT_TRUE(host.press(vfo, c.label));
+        frame();
+        EXPECT_EQ(sent_wire(), c.wire);
+        host.release(vfo);
+        frames(2);
+        EXPECT_TRUE(sent_wire().empty()) << "the release sends nothing more";
+    }
+}
+
 TEST_F(OperatingPanels, ModeChosenOffLineIsPushedWhenTheTransceiverComesOnLine) {
     start_connected();
     frames(2);
@@ -335,7 +355,7 @@ TEST_F(OperatingPanels, NextFrequencySetWaitsFiftyMillisecondsFromTheWorkerTakin
     start_on_line();
     app->radio.frequency_hz = 14'075'000;
     frame();
-    ASSERT_EQ(app->frequency_set_mark.has_value(), true);
+    ASSERT_EQ(app->tuning.frequency_set_mark.has_value(), true);
     frame(); // the worker has not taken it yet
     ASSERT_EQ(sent_frequencies(), (std::vector<std::uint64_t>{14'075'000}));
     const ConsoleInstant taken_by = clock->now();
@@ -352,7 +372,8 @@ TEST_F(OperatingPanels, NextFrequencySetWaitsFiftyMillisecondsFromTheWorkerTakin
 
 TEST_F(OperatingPanels, WheelDownAtTheBottomStaysAndSendsNothing) {
     start_on_line();
-    app->radio.frequency_hz = app->radio.vfo_a.frequency_hz = app->last_sent_frequency = 30'000;
+    app->radio.frequency_hz = app->radio.vfo_a.frequency_hz = app->tuning.last_sent_frequency =
+        30'000;
     app->radio.step_hz = 1'000'000;
     scroll(vfo, display(), -1.0f);
     frames(4);
@@ -362,7 +383,8 @@ TEST_F(OperatingPanels, WheelDownAtTheBottomStaysAndSendsNothing) {
 
 TEST_F(OperatingPanels, TopOfTheIc7300StopsAtItsHighestFrequency) {
     start_on_line();
-    app->radio.frequency_hz = app->radio.vfo_a.frequency_hz = app->last_sent_frequency = 74'799'000;
+    app->radio.frequency_hz = app->radio.vfo_a.frequency_hz = app->tuning.last_sent_frequency =
+        74'799'000;
     app->radio.step_hz = 10'000;
     scroll(vfo, display(), 1.0f);
     EXPECT_EQ(app->radio.frequency_hz, 74'800'000u);
@@ -471,14 +493,14 @@ TEST_F(OperatingPanels, PointerOnTheDisplayKeepsTheCursorBlinking) {
     host.redraws_after.clear();
     host.hover(vfo, Vec2f{at.x, at.y});
     frame();
-    EXPECT_TRUE(app->pointer_over_frequency_display);
+    EXPECT_TRUE(app->tuning.pointer_over_frequency_display);
     EXPECT_NE(std::find(host.redraws_after.begin(), host.redraws_after.end(), 150ms),
               host.redraws_after.end());
     host.hover(vfo, Vec2f{at.x, at.y + 400.0f});
     frame();
     host.redraws_after.clear();
     frame();
-    EXPECT_FALSE(app->pointer_over_frequency_display);
+    EXPECT_FALSE(app->tuning.pointer_over_frequency_display);
     EXPECT_EQ(std::find(host.redraws_after.begin(), host.redraws_after.end(), 150ms),
               host.redraws_after.end());
 }
@@ -493,11 +515,11 @@ TEST_F(OperatingPanels, KnobTurnsOneStepPerFivePointsOfDrag) {
     EXPECT_EQ(app->radio.frequency_hz, 14'074'000u) << "four points change nothing";
     pointer(vfo, ImVec2(knob.x + 5, knob.y), true);
     EXPECT_EQ(app->radio.frequency_hz, 14'074'010u);
-    EXPECT_FLOAT_EQ(app->knob_remainder, 0.0f);
+    EXPECT_FLOAT_EQ(app->tuning.knob_remainder, 0.0f);
     pointer(vfo, ImVec2(knob.x + 5, knob.y - 20), true); // up turns clockwise
     EXPECT_EQ(app->radio.frequency_hz, 14'074'050u);
     pointer(vfo, ImVec2(knob.x + 5, knob.y - 20), false);
-    EXPECT_NE(app->knob_angle, 0.0f);
+    EXPECT_NE(app->tuning.knob_angle, 0.0f);
 }
 
 TEST_F(OperatingPanels, KnobTunesOffLineWithoutSending) {

@@ -83,7 +83,7 @@ TEST_F(ShellWindows, PortListRefreshAndBridgeChoice) {
     station.ports = {"COM4", "COM9"};
     ASSERT_TRUE(host.click(config, "Rafraîchir"));
     frames(3);
-    EXPECT_EQ(app->serial_ports, station.ports);
+    EXPECT_EQ(app->connection.serial_ports, station.ports);
     ASSERT_TRUE(pick("##port_cb", "COM9"));
     EXPECT_EQ(app->link.port_name, "COM9");
     ASSERT_TRUE(pick("##proxy_port_cb", "Désactivé"));
@@ -99,14 +99,14 @@ TEST_F(ShellWindows, PortRefreshKeepsTheListOnlyWhenTheEnumerationFails) {
     station.port_list_error = "Access is denied.";
     ASSERT_TRUE(host.click(config, "Rafraîchir"));
     frames(3);
-    EXPECT_EQ(app->serial_ports, (std::vector<std::string>{"COM4", "COM9"}));
+    EXPECT_EQ(app->connection.serial_ports, (std::vector<std::string>{"COM4", "COM9"}));
     EXPECT_TRUE(station.error_lines.str().empty()) << "a refresh fails silently";
 
     station.port_list_error.reset();
     station.ports.clear();
     ASSERT_TRUE(host.click(config, "Rafraîchir"));
     frames(3);
-    EXPECT_TRUE(app->serial_ports.empty());
+    EXPECT_TRUE(app->connection.serial_ports.empty());
 }
 
 // Seconds since 1970 of a UTC date and time, by the standard library's calendar.

@@ -68,7 +68,7 @@ class SpectrumOverlays : public ConsoleFixture {
         app->attach_link(std::move(commands.sender), std::move(events.receiver));
         ASSERT_TRUE(report_sender.send(ev::Meter{0x02, 1}));
         frame();
-        ASSERT_TRUE(app->transceiver_on);
+        ASSERT_TRUE(app->connection.transceiver_on);
         frame();
         sent_commands();
     }
@@ -87,7 +87,8 @@ TEST_F(SpectrumOverlays, SpanShowsItsMemoriesThenSpotsThenTheBroadcastsOnTheAirN
     start_on_shortwave();
     const SpotOnPlot spots[] = {
         {6'015'000, "NEW1", 0.0f}, {6'200'000, "FAR", 0.0f}, {5'995'000, "OLD1", 0.5f}};
-    const std::vector<SpectrumMarker> markers = spectrum_markers(*app, spots);
+    const std::vector<SpectrumMarker> markers =
+        spectrum_markers(app->scope, app->station, *app, spots);
     EXPECT_EQ(shown(markers), (std::vector<Shown>{
                                   {MarkerKind::Memory, 5'990'000, "Mem A"},
                                   {MarkerKind::Memory, 6'030'000, "Mem B"},
@@ -100,29 +101,29 @@ TEST_F(SpectrumOverlays, SpanShowsItsMemoriesThenSpotsThenTheBroadcastsOnTheAirN
     EXPECT_LT(markers[3].opacity, markers[2].opacity) << "an older spot fades";
 
     station.utc_seconds = 12 * 3600 + 2 * 60; // 12:02: "2300-1201" has ended
-    EXPECT_EQ(shown(spectrum_markers(*app, {})),
+    EXPECT_EQ(shown(spectrum_markers(app->scope, app->station, *app, {})),
               (std::vector<Shown>{{MarkerKind::Memory, 5'990'000, "Mem A"},
                                   {MarkerKind::Memory, 6'030'000, "Mem B"},
                                   {MarkerKind::Broadcast, 6'020'000, "Radio Now"}}));
 
     app->scope.settings.show_memories = false;
-    EXPECT_EQ(shown(spectrum_markers(*app, {})),
+    EXPECT_EQ(shown(spectrum_markers(app->scope, app->station, *app, {})),
               (std::vector<Shown>{{MarkerKind::Broadcast, 6'020'000, "Radio Now"}}));
     app->scope.settings.show_memories = true;
     app->scope.settings.show_eibi = false;
-    EXPECT_EQ(spectrum_markers(*app, {}).size(), 2u);
+    EXPECT_EQ(spectrum_markers(app->scope, app->station, *app, {}).size(), 2u);
 }
 
 TEST_F(SpectrumOverlays, ScheduleOfAnotherSpanIsNotShownUntilItsOwnAnswerCame) {
     start_on_shortwave();
     app->radio.frequency_hz = 6'090'000; // 6 065-6 115 kHz: "Far Away" is there
     app->radio.active_vfo().frequency_hz = 6'090'000;
-    const auto stale = spectrum_markers(*app, {});
+    const auto stale = spectrum_markers(app->scope, app->station, *app, {});
     for (const SpectrumMarker& m : stale)
         EXPECT_NE(m.kind, MarkerKind::Broadcast) << m.label << ": the old span's schedule";
     frames(1); // the frame asks for the new span
     wait_for_schedule();
-    EXPECT_EQ(shown(spectrum_markers(*app, {})),
+    EXPECT_EQ(shown(spectrum_markers(app->scope, app->station, *app, {})),
               (std::vector<Shown>{{MarkerKind::Broadcast, 6'100'000, "Far Away"}}));
 }
 
@@ -132,7 +133,7 @@ TEST_F(SpectrumOverlays, ScheduleIsReadAgainAfterAnImportRefreshedTheStationList
     const std::uint64_t seen = app->scope.overlays.refreshes_seen;
     frames(2);
     EXPECT_EQ(app->scope.overlays.refreshes_seen, seen) << "nothing changed: nothing asked";
-    refresh_station_lists(*app); // what the end of a download or a CSV import does
+    refresh_station_lists(app->station, *app); // what the end of a download or a CSV import does
     frames(1);
     EXPECT_EQ(app->scope.overlays.refreshes_seen, app->station.lists_refreshes);
     EXPECT_NE(app->scope.overlays.refreshes_seen, seen) << "asked again for the same span";
@@ -142,7 +143,8 @@ TEST_F(SpectrumOverlays, ScheduleIsReadAgainAfterAnImportRefreshedTheStationList
 TEST_F(SpectrumOverlays, ClickOnAMarkerSendsTheExactCommands) {
     start_on_shortwave();
     go_on_line();
-    const std::vector<SpectrumMarker> in_span = spectrum_markers(*app, {});
+    const std::vector<SpectrumMarker> in_span =
+        spectrum_markers(app->scope, app->station, *app, {});
     const auto marker_named = [&](const std::string& label) {
         for (const SpectrumMarker& m : in_span)
             if (m.label == label) return m;
@@ -179,7 +181,7 @@ TEST_F(SpectrumOverlays, ClickOnAMarkerSendsTheExactCommands) {
     };
     for (const auto& c : cases) {
         clock->advance(1s);
-        tune_to_marker(*app, c.marker);
+        tune_to_marker(app->station, *app, band_plan_region(app->scope.settings), c.marker);
         EXPECT_EQ(app->radio.frequency_hz, c.marker.hz) << c.name;
         EXPECT_EQ(wire_frames(sent_commands()), c.frames) << c.name;
         frames(2); // the frame's frequency throttle has nothing more to send
@@ -238,24 +240,26 @@ TEST_F(SpectrumOverlays, SettingsChooseTheRegionAndTheKindsShownAndAreSavedAtOnc
     frames(3);
     EXPECT_FALSE(app->scope.settings.show_memories);
     EXPECT_EQ(station.table["scope_show_memories"], "0");
-    for (const SpectrumMarker& m : spectrum_markers(*app, {}))
+    for (const SpectrumMarker& m : spectrum_markers(app->scope, app->station, *app, {}))
         EXPECT_NE(m.kind, MarkerKind::Memory) << m.label;
 
     ASSERT_TRUE(host.click("scope_window", "Marqueurs EiBi (stations en ondes)"));
     frames(3);
     EXPECT_FALSE(app->scope.settings.show_eibi);
-    EXPECT_TRUE(spectrum_markers(*app, {}).empty());
+    EXPECT_TRUE(spectrum_markers(app->scope, app->station, *app, {}).empty());
 }
 
 TEST_F(SpectrumOverlays, RegionSettingChoosesTheSpotsMode) {
     start_on_shortwave();
     app->scope.settings.band_plan_region = 1;
-    tune_to_spot(*app, 7'041'000); // Region 1: narrow-band digital
+    tune_to_spot(app->station, *app, band_plan_region(app->scope.settings),
+                 7'041'000); // Region 1: narrow-band digital
     EXPECT_EQ(app->radio.mode, OperatingMode::Usb);
     EXPECT_TRUE(app->radio.data_mode);
     EXPECT_TRUE(app->radio.active_vfo().data_mode);
     app->scope.settings.band_plan_region = 2;
-    tune_to_spot(*app, 7'041'000); // Region 2: all modes, voice below 10 MHz
+    tune_to_spot(app->station, *app, band_plan_region(app->scope.settings),
+                 7'041'000); // Region 2: all modes, voice below 10 MHz
     EXPECT_EQ(app->radio.mode, OperatingMode::Lsb);
     EXPECT_FALSE(app->radio.data_mode);
 }

@@ -201,8 +201,8 @@ TEST_F(StationSeam, ConsoleLoadsAndSavesThroughTheStore) {
     station.store->memories = {{7, "Cat", "Only one", 7100000, OperatingMode::Usb, false, 1, 0}};
     station.table = {{"port_name", "COM9"}};
     start();
-    ASSERT_EQ(app->memories.size(), 1u);
-    EXPECT_EQ(app->memories[0].name, "Only one");
+    ASSERT_EQ(app->station.memories.size(), 1u);
+    EXPECT_EQ(app->station.memories[0].name, "Only one");
     EXPECT_EQ(app->link.port_name, "COM9");
 
     app->on_exit();
@@ -234,7 +234,7 @@ class ConsoleOnMemoriesDb : public ::testing::Test {
 // save gives up at once, stays pending, and is written once the writer has let go.
 TEST_F(ConsoleOnMemoriesDb, ASaveMeetingABusyStoreIsWrittenAfterTheWriterEnds) {
     start();
-    app->keyer.slots[1].label = "CQ contest";
+    app->keyer.settings.slots[1].label = "CQ contest";
     {
         testing::RawSqlite other;
         ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), "");
@@ -258,7 +258,7 @@ TEST_F(ConsoleOnMemoriesDb, ASaveMeetingABusyStoreIsWrittenAfterTheWriterEnds) {
 TEST_F(ConsoleOnMemoriesDb, TheExitSaveWaitsForAWriterHoldingTheStore) {
     start();
     app->radio.frequency_hz = 7123000;
-    app->keyer.slots[0].label = "Balise";
+    app->keyer.settings.slots[0].label = "Balise";
     std::promise<void> locked;
     std::thread writer([&locked] {
         testing::RawSqlite other;

@@ -65,7 +65,7 @@ class StationWindows : public ConsoleFixture {
         app->attach_link(std::move(commands.sender), std::move(events.receiver));
         ASSERT_TRUE(report_sender.send(ev::Meter{0x02, 1}));
         frame();
-        ASSERT_TRUE(app->transceiver_on);
+        ASSERT_TRUE(app->connection.transceiver_on);
         frame();
         sent_commands();
     }
@@ -92,7 +92,7 @@ TEST_F(StationWindows, BandButtonTunesWithItsModeAndLightsItsRange) {
     EXPECT_EQ(app->radio.vfo_a.frequency_hz, 7'100'000u);
     EXPECT_EQ(app->radio.mode, OperatingMode::Lsb);
     EXPECT_EQ(app->radio.vfo_a.mode, OperatingMode::Lsb);
-    EXPECT_EQ(app->last_sent_frequency, 7'100'000u);
+    EXPECT_EQ(app->tuning.last_sent_frequency, 7'100'000u);
 
     app->radio.frequency_hz = 5'000'000;
     frames(2);
@@ -103,11 +103,23 @@ TEST_F(StationWindows, BandButtonTunesWithItsModeAndLightsItsRange) {
     EXPECT_TRUE(shows(panel, "23cm SHF"));
 }
 
+TEST_F(StationWindows, BandButtonActsOnThePress) {
+    start();
+    show_panel();
+    ASSERT_TRUE(host.press(panel, "40m"));
+    frame();
+    EXPECT_EQ(app->radio.frequency_hz, 7'100'000u);
+    EXPECT_EQ(app->radio.mode, OperatingMode::Lsb);
+    host.release(panel);
+    frames(2);
+    EXPECT_EQ(app->radio.frequency_hz, 7'100'000u);
+}
+
 TEST_F(StationWindows, BandAtTheCurrentFrequencyStillSendsFrequencyModeAndDataMode) {
     start_on_line();
     app->radio.frequency_hz = 10'100'000;
     app->radio.vfo_a.frequency_hz = 10'100'000;
-    app->last_sent_frequency = 10'100'000;
+    app->tuning.last_sent_frequency = 10'100'000;
     show_panel();
     sent_commands();
     const int searches = station.store->eibi_searches;
@@ -121,9 +133,10 @@ TEST_F(StationWindows, BandAtTheCurrentFrequencyStillSendsFrequencyModeAndDataMo
 
 TEST_F(StationWindows, TuningBeyondTheModelIsClampedButRecordedAsRequested) {
     start();
-    tune_to(*app, 1'296'000'000, OperatingMode::Fm); // the 23 cm button with an IC-7300
+    tune_to(app->station, *app, 1'296'000'000,
+            OperatingMode::Fm); // the 23 cm button with an IC-7300
     EXPECT_EQ(app->radio.frequency_hz, 74'800'000u);
-    EXPECT_EQ(app->last_sent_frequency, 1'296'000'000u)
+    EXPECT_EQ(app->tuning.last_sent_frequency, 1'296'000'000u)
         << "the frame's throttle sends the clamped value later";
     EXPECT_EQ(app->radio.mode, OperatingMode::Fm);
 }
@@ -184,11 +197,12 @@ TEST_F(StationWindows, RecallGoesToTheActiveVfo) {
     start();
     app->radio.vfo_b_active = true;
     const VfoState vfo_a = app->radio.vfo_a;
-    recall_memory(*app, memory(9, "A", "B side", 5'000'000, OperatingMode::Cw, false, 3, 2));
+    recall_memory(app->station, *app,
+                  memory(9, "A", "B side", 5'000'000, OperatingMode::Cw, false, 3, 2));
     EXPECT_EQ(app->radio.vfo_b, (VfoState{5'000'000, OperatingMode::Cw, 3, false}));
     EXPECT_EQ(app->radio.vfo_a, vfo_a);
     EXPECT_EQ(app->radio.frequency_hz, 5'000'000u);
-    EXPECT_EQ(app->last_sent_frequency, 5'000'000u);
+    EXPECT_EQ(app->tuning.last_sent_frequency, 5'000'000u);
     EXPECT_EQ(app->radio.controls[Control::Preamp], 2);
 }
 
@@ -197,7 +211,7 @@ TEST_F(StationWindows, EmptyMemoryListSaysSo) {
     show_panel();
     ASSERT_TRUE(click(panel, "MEM."));
     EXPECT_FALSE(shows(panel, "Aucune mémoire."));
-    app->memories.clear();
+    app->station.memories.clear();
     frames(2);
     EXPECT_TRUE(shows(panel, "Aucune mémoire."));
 }

@@ -152,7 +152,7 @@ class ThemeContrast : public ConsoleFixture, public ::testing::WithParamInterfac
         app->attach_link(std::move(commands.sender), std::move(events.receiver));
         ASSERT_TRUE(report_sender.send(ev::Meter{0x02, 1}));
         frames(2);
-        ASSERT_TRUE(app->transceiver_on);
+        ASSERT_TRUE(app->connection.transceiver_on);
         app->radio.frequency_hz = 14'072'000;
         app->radio.vfo_a.frequency_hz = 14'072'000;
         for (const WindowEntry& w : window_catalogue())
@@ -165,7 +165,7 @@ class ThemeContrast : public ConsoleFixture, public ::testing::WithParamInterfac
         frames(2);
         ASSERT_TRUE(host.click("keyer_window", "▶ DÉMARRER LA BOUCLE"));
         frames(3);
-        ASSERT_TRUE(app->call_launcher.running);
+        ASSERT_TRUE(app->keyer.launcher.running);
     }
 
     // The texts of one window's last frame that fall short.

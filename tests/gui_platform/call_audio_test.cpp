@@ -151,5 +151,26 @@ TEST_F(CallAudioFiles, DroppedPlayersCloseTheirStreams) {
     }
 }
 
+// The subsystem runs only while something needs it: its device watch wakes the process about
+// once a second. A player still open keeps it; it starts again at the next need.
+TEST_F(CallAudioFiles, AudioSubsystemRunsOnlyWhileNeeded) {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", (folder / "needed.raw").c_str(), 1);
+    std::shared_ptr<CallAudio> audio = sdl_call_audio();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "not started by its creation";
+    ASSERT_EQ(audio->output_devices().size(), 1u);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    {
+        PlayerOpening opening = audio->open_player(std::nullopt);
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<SoundPlayer>>(opening));
+        audio->close_until_needed();
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "a player is open";
+    }
+    audio->close_until_needed();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(audio->output_devices().size(), 1u) << "started again and the devices read";
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
 } // namespace
 } // namespace kovarel

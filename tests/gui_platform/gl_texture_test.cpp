@@ -1,16 +1,14 @@
-// The SDL host's textures in a real GL context (run under Xvfb with Mesa): what goes up with a
-// full upload and a one-row update is what the driver holds. And its drawing: a frame drawn
-// only where it changed gives the pixels of the frame drawn whole.
+// The SDL host's textures in a real GL context (run under Xvfb with Mesa, the GL path forced):
+// what goes up with a full upload and a one-row update is what the driver holds. Its drawing is
+// in renderer_paths_test.cpp.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <SDL_opengl.h>
-#include <imgui.h>
 
 #include "platform/gui/host/sdl_host.h"
 
@@ -20,6 +18,7 @@ namespace {
 class GlTexture : public testing::Test {
   protected:
     static void SetUpTestSuite() {
+        setenv("KOVAREL_RENDERER", "gl", 1); // Mesa's llvmpipe would choose the software path
         SdlHostCreation created = SdlHost::create(
             MainWindowOptions{"gl texture test", Vec2f{10.0f, 10.0f}, Vec2f{200.0f, 80.0f}, {}});
         ASSERT_NE(created.host, nullptr) << created.error;
@@ -106,95 +105,6 @@ TEST_F(GlTexture, SizesAboveTheRendererLimitAreRefused) {
     const TextureCreation too_wide = host_->create_texture(limit + 1, 1);
     EXPECT_FALSE(too_wide.texture);
     EXPECT_FALSE(too_wide.error.empty());
-}
-
-} // namespace
-} // namespace kovarel
-
-namespace kovarel {
-namespace {
-
-// The pixels of a window's back buffer, which the host keeps between frames; read only when the
-// window was the last one drawn, so its own GL context is the current one.
-std::vector<std::uint8_t> window_pixels(const char* title) {
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    if (window != nullptr && std::string(SDL_GetWindowTitle(window)) == title) {
-        int width = 0;
-        int height = 0;
-        SDL_GL_GetDrawableSize(window, &width, &height);
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4), 0);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
-    return {};
-}
-
-// A frame drawn only where it changed, over the last picture, gives exactly the pixels of the
-// same frame drawn whole: the damaged area holds everything that moved, grew or shrank.
-TEST_F(GlTexture, AFrameDrawnWhereItChangedEqualsItDrawnWhole) {
-    if (!host_->draws_changes_only()) GTEST_SKIP() << "this driver does not keep back buffers";
-    int frame = 0;
-    std::vector<std::uint8_t> before, changed, whole;
-    const auto content = [&] {
-        const bool second = frame >= 6;
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
-        ImGui::Begin("##whole", nullptr, ImGuiWindowFlags_NoDecoration);
-        ImGui::TextUnformatted(second ? "S9+20dB" : "S5");
-        ImGui::SetCursorPosY(60.0f);
-        ImGui::TextUnformatted(second ? "Probable" : "Probable stations");
-        ImGui::SetCursorPosY(100.0f);
-        ImGui::ProgressBar(second ? 0.7f : 0.2f, ImVec2(150.0f, 12.0f));
-        ImGui::Button("Connect");
-        ImGui::End();
-    };
-    const std::optional<std::string> error = host_->run(
-        [&] {
-            host_->show_viewport(
-                ViewportRequest{"panel", "partial redraw", {}, Vec2f{40, 200}, Vec2f{240, 160},
-                                OpaqueColour{30, 30, 40}},
-                content);
-            host_->request_redraw_after(std::chrono::milliseconds(5));
-        },
-        [&] {
-            if (frame < 6) {
-                std::vector<std::uint8_t> drawn = window_pixels("partial redraw");
-                if (!drawn.empty()) before = drawn;
-            }
-            if (frame == 6) {
-                changed = window_pixels("partial redraw");
-                // The next frame draws the same picture whole, as after an expose.
-                SDL_Event expose{};
-                expose.type = SDL_WINDOWEVENT;
-                expose.window.event = SDL_WINDOWEVENT_EXPOSED;
-                for (Uint32 id = 1; id < 64; ++id) {
-                    SDL_Window* window = SDL_GetWindowFromID(id);
-                    if (window != nullptr &&
-                        std::string(SDL_GetWindowTitle(window)) == "partial redraw")
-                        expose.window.windowID = id;
-                }
-                SDL_PushEvent(&expose);
-            }
-            if (frame == 7) {
-                whole = window_pixels("partial redraw");
-                SDL_Event quit{};
-                quit.type = SDL_QUIT;
-                SDL_PushEvent(&quit);
-            }
-            ++frame;
-        });
-    ASSERT_EQ(error, std::nullopt);
-    ASSERT_FALSE(before.empty());
-    ASSERT_FALSE(changed.empty()) << "the change was drawn";
-    ASSERT_FALSE(whole.empty()) << "the expose was drawn";
-    EXPECT_NE(changed, before) << "the second picture differs from the first";
-    ASSERT_EQ(changed.size(), whole.size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < changed.size(); ++i)
-        differing += changed[i] != whole[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0u) << "bytes differing between the damaged and the whole drawing";
 }
 
 } // namespace

@@ -9,7 +9,7 @@ void ConsoleApp::refresh_serial_ports() {
     // A failed enumeration says nothing about the ports: the list shown stays. Like every port
     // refresh failure it is not shown.
     if (found.error) return;
-    serial_ports = std::move(found.ports);
+    connection.serial_ports = std::move(found.ports);
 }
 
 void ConsoleApp::choose_model(std::uint8_t index) {

@@ -20,7 +20,7 @@ void write_line(std::ostream* log, const std::string& line) {
 
 std::optional<std::string> ConsoleApp::connect(ViewportHost& host) {
     // A connection made by hand replaces any reconnection still waiting for its turn.
-    reconnection_deadline.reset();
+    connection.reconnection_deadline.reset();
     if (!services_.open_serial_port) return std::string(open_error_prefix) + "aucun port";
     OpenResult opened = services_.open_serial_port(link.port_name, link.baud_rate);
     if (!opened.port) {
@@ -55,11 +55,11 @@ void ConsoleApp::connect_from_bar(ViewportHost& host) {
 }
 
 void ConsoleApp::power_on(ViewportHost& host) {
-    reconnection_budget = 2;
-    if (!link_up) {
+    connection.reconnection_budget = 2;
+    if (!connection.link_up) {
         if (std::optional<std::string> error = connect(host)) {
             // Nothing was switched on: a later, unrelated loss must not be retried.
-            reconnection_budget = 0;
+            connection.reconnection_budget = 0;
             write_line(services_.error_log, button_error_prefix + *error);
             return;
         }
@@ -75,21 +75,21 @@ void ConsoleApp::power_off() {
 
 void ConsoleApp::disconnect_from_bar() {
     disconnect();
-    reconnection_budget = 0;
-    reconnection_deadline.reset();
+    connection.reconnection_budget = 0;
+    connection.reconnection_deadline.reset();
 }
 
 void ConsoleApp::run_reconnection_timer(ViewportHost& host) {
-    if (!reconnection_deadline) return;
-    if (now() < *reconnection_deadline) {
+    if (!connection.reconnection_deadline) return;
+    if (now() < *connection.reconnection_deadline) {
         host.request_redraw_after(reconnection_look_again);
         return;
     }
-    reconnection_deadline.reset();
+    connection.reconnection_deadline.reset();
     if (std::optional<std::string> error = connect(host)) {
         message = reconnection_failure_prefix + *error;
         write_line(services_.error_log, message);
-        reconnection_budget = 0;
+        connection.reconnection_budget = 0;
     }
 }
 

@@ -1,8 +1,9 @@
 #include "gui/app/console_app.h"
 
-#include "gui/keyer/sound_output.h"
+#include "gui/keyer/beacon_cycle.h"
 #include "gui/scope/waterfall_history.h"
 #include "gui/station/station_lists.h"
+#include "gui/station/station_tuning.h"
 
 namespace kovarel {
 
@@ -13,32 +14,32 @@ ConsoleApp::ConsoleApp(ConsoleServices services) : services_(std::move(services)
     bridge_notices_ = std::move(notices.receiver);
     const ConsoleInstant start = services_.clock->now();
     last_operator_action = start;
-    last_frequency_send = start;
+    tuning.last_frequency_send = start;
 
-    if (services_.list_serial_ports) serial_ports = services_.list_serial_ports().ports;
-    const std::string default_port = serial_ports.empty() ? fallback_port_name : serial_ports[0];
+    if (services_.list_serial_ports) connection.serial_ports = services_.list_serial_ports().ports;
+    const std::string default_port =
+        connection.serial_ports.empty() ? fallback_port_name : connection.serial_ports[0];
 
     SettingsMap table;
     if (services_.store) {
-        memories = services_.store->init_and_load_memories();
+        station.memories = services_.store->init_and_load_memories();
         table = services_.store->load_settings();
     }
     StoredSettings restored = read_settings(table, default_port);
     link = std::move(restored.link);
     radio = restored.radio;
     desktop = std::move(restored.desktop);
-    keyer = std::move(restored.keyer);
-    resolve_sound_output(*this);
+    keyer.settings = std::move(restored.keyer);
     scope.settings = restored.waterfall;
-    last_sent_frequency = radio.frequency_hz;
-    refresh_station_lists(*this);
+    tuning.last_sent_frequency = radio.frequency_hz;
+    refresh_station_lists(station, *this);
 
     load_waterfall_history(services_.waterfall_history_path, scope);
     load_wiki_at_start();
 }
 
 void ConsoleApp::send(LinkCommand command) {
-    if (command_sender) command_sender->send(std::move(command));
+    if (connection.command_sender) connection.command_sender->send(std::move(command));
 }
 
 void ConsoleApp::mark_operator_action() {
@@ -46,7 +47,15 @@ void ConsoleApp::mark_operator_action() {
 }
 
 bool ConsoleApp::inside_hold_off() const {
-    return state_push_end.has_value() || now() - last_operator_action < hold_off;
+    return connection.state_push_end.has_value() || now() - last_operator_action < hold_off;
+}
+
+void ConsoleApp::tune_dial(std::uint64_t hz) {
+    set_dial_frequency(station, *this, hz);
+}
+
+void ConsoleApp::end_call_loop() {
+    if (keyer.launcher.running) stop_call_loop(keyer, *this);
 }
 
 StoredSettings ConsoleApp::stored_settings() const {
@@ -55,7 +64,7 @@ StoredSettings ConsoleApp::stored_settings() const {
     s.radio = radio;
     s.waterfall = scope.settings;
     s.desktop = desktop;
-    s.keyer = keyer;
+    s.keyer = keyer.settings;
     return s;
 }
 
@@ -63,8 +72,8 @@ StoredSettings ConsoleApp::stored_settings() const {
 // waits, at most `worker_exit_wait`, until the worker has taken the stop and let go of the
 // report queue, so its PTT release reaches the radio before the process is gone.
 void ConsoleApp::on_exit() {
-    std::optional<EventReceiver> worker_reports = std::move(event_receiver);
-    event_receiver.reset();
+    std::optional<EventReceiver> worker_reports = std::move(connection.event_receiver);
+    connection.event_receiver.reset();
     disconnect();
     if (worker_reports) {
         ConsoleClock& clock = *services_.clock;

@@ -13,15 +13,17 @@
 #include "comm/link_context.h"
 #include "comm/link_messages.h"
 #include "comm/message_queue.h"
+#include "gui/app/console_actions.h"
+#include "gui/app/console_link.h"
 #include "gui/app/console_services.h"
 #include "gui/app/desktop_state.h"
 #include "gui/app/link_settings.h"
 #include "gui/app/radio_status.h"
 #include "gui/app/space_bar.h"
-#include "gui/keyer/call_launcher.h"
-#include "gui/keyer/keyer_slot.h"
+#include "gui/keyer/keyer_state.h"
 #include "gui/scope/scope_state.h"
 #include "gui/station/station_state.h"
+#include "gui/tuning/tuning_state.h"
 #include "platform/gui/host/viewport_host.h"
 
 namespace kovarel {
@@ -33,11 +35,10 @@ inline constexpr auto hold_off = std::chrono::milliseconds(500);
 inline constexpr auto frame_period = std::chrono::milliseconds(16);
 // Settings writes while an edit goes on, and retries of a save that found the store busy.
 inline constexpr auto settings_save_period = std::chrono::seconds(1);
-inline constexpr auto frequency_send_period = std::chrono::milliseconds(50);
 // How long the exit waits for the link worker to release the transmitter and end.
 inline constexpr auto worker_exit_wait = std::chrono::milliseconds(1000);
 
-class ConsoleApp {
+class ConsoleApp final : public ConsoleActions {
   public:
     explicit ConsoleApp(ConsoleServices services);
     ConsoleApp(const ConsoleApp&) = delete;
@@ -48,24 +49,34 @@ class ConsoleApp {
     // The main window closed: disconnect, then save everything.
     void on_exit();
 
-    // ---- Operations the windows call ----
+    // ---- What the features ask of the console ----
+    RadioStatus& radio_status() override { return radio; }
+    const RadioStatus& radio_status() const override { return radio; }
+    const LinkSettings& link_settings() const override { return link; }
+    const ConsoleLink& link_state() const override { return connection; }
+    const ConsoleServices& services() const override { return services_; }
+    ConsoleInstant now() const override { return services_.clock->now(); }
     // The one send path: queued only while a command sender is present; never blocks.
-    void send(LinkCommand command);
+    void send(LinkCommand command) override;
     // Starts the 500 ms during which reports of operator-settable values are dropped.
-    void mark_operator_action();
+    void mark_operator_action() override;
     // True within 500 ms of the last operator action, and while the state push is still queued.
-    bool inside_hold_off() const;
+    bool inside_hold_off() const override;
     // Asks for the settings to be written (the 200 in one transaction) at the next frame. The
     // history of the waterfall is not part of it: it is written at exit only.
-    void save_all_settings();
+    void save_all_settings() override;
     // The same for an edit still going on (a slider being dragged): written at most once per
     // `settings_save_period`; the edit's end asks with `save_all_settings`.
-    void save_settings_soon();
+    void save_settings_soon() override;
+    bool settings_save_pending() const override { return settings_save_due_.has_value(); }
+    void dial_moved() override { station.nearby_lists_stale = true; }
+    void frequency_sent(std::uint64_t hz) override { tuning.last_sent_frequency = hz; }
+    void tune_dial(std::uint64_t hz) override;
+    void end_call_loop() override;
     // The frame's step: writes the settings asked for, without waiting on another writer of
     // the store (an EiBi import, another program) for more than a part of a frame. A save that
     // finds the store busy, or fails, stays pending and is tried again a period later.
     void save_settings_when_due(ViewportHost& host);
-    bool settings_save_pending() const { return settings_save_due_.has_value(); }
     // Every window back to its default place and size, the main set shown, then a save.
     void recentre_windows();
     // A snapshot of the remembered values.
@@ -113,12 +124,6 @@ class ConsoleApp {
     void pace_frame();
     // The main window's close request and focus, as the host reports them this frame.
     void follow_root_window(const ViewportState& root);
-    // The tuned frequency follows the dial at most every 50 ms; a frame comes back for it.
-    void send_frequency_when_due(ViewportHost& host);
-    // Sends the tuned frequency when it changed and the 50 ms have passed; true when it did.
-    // Also run after the windows, so a frequency tuned in this frame leaves without waiting a
-    // frame.
-    bool send_frequency_if_due();
     // A click on the main bar brings every shown window to the front, then the bar itself.
     void raise_on_bar_focus(ViewportHost& host);
     // This frame's focus name becomes the previous one.
@@ -144,34 +149,15 @@ class ConsoleApp {
     // "Recharger info.txt": the file's text when it can be read, else the text stays.
     void reload_wiki_text();
 
-    const ConsoleServices& services() const { return services_; }
-    ConsoleInstant now() const { return services_.clock->now(); }
-
     // ---- Link and connection ----
-    std::optional<CommandSender> command_sender;
-    std::optional<EventReceiver> event_receiver;
-    StopFlag stop_flag = std::make_shared<std::atomic<bool>>(false); // this connection's
-    bool link_up = false;
-    bool transceiver_on = false;
-    // The command queue's sent count just after the state push; set until the worker took it all.
-    std::optional<std::uint64_t> state_push_end;
-    std::uint64_t reconnection_budget = 0;
-    std::optional<ConsoleInstant> reconnection_deadline;
+    ConsoleLink connection;
     LinkSettings link;
-    std::vector<std::string> serial_ports;
     std::string message = "Prêt (memories.db actif)";
 
     // ---- Transceiver state and operator interaction ----
     RadioStatus radio;
     ConsoleInstant last_operator_action;
-    std::uint64_t last_sent_frequency = 0;
-    ConsoleInstant last_frequency_send;
-    // The command queue's sent count just after the last frequency set, until the worker took it.
-    std::optional<std::uint64_t> frequency_set_mark;
-    bool pointer_over_frequency_display = false;
-    bool nearby_lists_stale = false; // a report moved the dial: the nearby lists need a refresh
-    float knob_angle = 0.0f;
-    float knob_remainder = 0.0f;
+    TuningState tuning; // the VFO's frequency throttle and knob
     SpaceBarHold space_bar_hold;
 
     // ---- Desktop ----
@@ -182,13 +168,12 @@ class ConsoleApp {
 
     // ---- Other subsystems ----
     ScopeState scope;
-    std::vector<MemoryRecord> memories;
-    StationState station; // the bands/memories/EiBi panel, the memory manager, the CSV window
-    KeyerSettings keyer;
+    StationState
+        station;      // the memories, the bands/memories/EiBi panel, the manager, the CSV window
+    KeyerState keyer; // the call launcher's slots and loop
     // The call launcher's open flag is its window's shown flag: the menu, the close button,
     // "Recentrer 🚨" and the restored settings all move both at once.
     bool& keyer_open = desktop.window(WindowId::Keyer).shown;
-    CallLauncher call_launcher;
     std::string wiki_text;
 
   private:

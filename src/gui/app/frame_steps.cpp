@@ -1,7 +1,6 @@
 // The frame's own bookkeeping, between the host's input and the drawing: pacing, the root
-// window's state, the tuned frequency's throttle, the raise on bar focus.
+// window's state, the raise on bar focus.
 #include "gui/app/console_app.h"
-#include "gui/app/link_status.h"
 
 namespace kovarel {
 
@@ -19,30 +18,6 @@ void ConsoleApp::follow_root_window(const ViewportState& root) {
     closing = root.close_requested;
     desktop.focused_name.reset();
     if (root.focused) desktop.focused_name = root_window_name;
-}
-
-// The 50 ms run from the moment the worker is seen taking the last set (it may have waited in
-// the queue for the worker's next pass), so sets reach the radio at least 50 ms apart; while
-// the set waits in the queue, frames keep coming to see it taken.
-void ConsoleApp::send_frequency_when_due(ViewportHost& host) {
-    if (frequency_set_mark && command_sender &&
-        command_sender->taken_count() >= *frequency_set_mark) {
-        last_frequency_send = now();
-        frequency_set_mark.reset();
-    }
-    if (!transceiver_on_line(*this)) return;
-    const bool waiting = radio.frequency_hz != last_sent_frequency && !send_frequency_if_due();
-    if (waiting || frequency_set_mark) host.request_redraw_after(std::chrono::milliseconds(10));
-}
-
-bool ConsoleApp::send_frequency_if_due() {
-    if (!transceiver_on_line(*this) || radio.frequency_hz == last_sent_frequency) return false;
-    if (now() - last_frequency_send < frequency_send_period) return false;
-    send(cmd::SetFrequency{radio.frequency_hz});
-    last_sent_frequency = radio.frequency_hz;
-    last_frequency_send = now();
-    if (command_sender) frequency_set_mark = command_sender->sent_count();
-    return true;
 }
 
 void ConsoleApp::raise_on_bar_focus(ViewportHost& host) {

@@ -1,42 +1,41 @@
 // The parts of connection control the frame loop runs: queue ends in and out, coming on line
 // and the end of a connection after an error.
 #include "gui/app/console_app.h"
-#include "gui/keyer/beacon_cycle.h"
 
 namespace kovarel {
 
 void ConsoleApp::attach_link(CommandSender commands, EventReceiver events, StopFlag stop) {
-    command_sender = std::move(commands);
-    event_receiver = std::move(events);
+    connection.command_sender = std::move(commands);
+    connection.event_receiver = std::move(events);
     // Each connection has its own flag: a worker or bridge still winding down from the last
     // one keeps seeing its flag raised.
-    stop_flag = stop ? std::move(stop) : std::make_shared<std::atomic<bool>>(false);
-    stop_flag->store(false);
-    link_up = true;
-    transceiver_on = false;
-    state_push_end.reset();
-    frequency_set_mark.reset();
+    connection.stop_flag = stop ? std::move(stop) : std::make_shared<std::atomic<bool>>(false);
+    connection.stop_flag->store(false);
+    connection.link_up = true;
+    connection.transceiver_on = false;
+    connection.state_push_end.reset();
+    tuning.frequency_set_mark.reset();
 }
 
 void ConsoleApp::disconnect() {
     // A beacon left running would key the transmitter again on the next connection.
-    if (call_launcher.running) stop_call_loop(*this);
+    end_call_loop();
     if (radio.transmitting) send(cmd::SetPtt{false});
     // The next connection pushes this flag: it must not key the transmitter again.
     radio.transmitting = false;
     send(cmd::Stop{});
-    stop_flag->store(true);
-    link_up = false;
-    transceiver_on = false;
-    state_push_end.reset();
-    frequency_set_mark.reset();
-    command_sender.reset();
-    event_receiver.reset();
+    connection.stop_flag->store(true);
+    connection.link_up = false;
+    connection.transceiver_on = false;
+    connection.state_push_end.reset();
+    tuning.frequency_set_mark.reset();
+    connection.command_sender.reset();
+    connection.event_receiver.reset();
 }
 
 void ConsoleApp::come_on_line() {
-    transceiver_on = true;
-    reconnection_budget = 0;
+    connection.transceiver_on = true;
+    connection.reconnection_budget = 0;
     const RadioStatus& r = radio;
     const auto send_controls = [&](ControlGroup group) {
         for (const ControlRow& row : control_table)
@@ -64,23 +63,24 @@ void ConsoleApp::come_on_line() {
     // The worker keeps polling between these commands, so a report may describe the radio
     // half-way through the push (VFO B selected, its old frequency not yet replaced): none is
     // applied until the push has been written.
-    if (command_sender) state_push_end = command_sender->sent_count();
+    if (connection.command_sender)
+        connection.state_push_end = connection.command_sender->sent_count();
 }
 
 void ConsoleApp::follow_state_push() {
-    if (!state_push_end || !command_sender) return;
-    if (command_sender->taken_count() < *state_push_end) return;
-    state_push_end.reset();
+    if (!connection.state_push_end || !connection.command_sender) return;
+    if (connection.command_sender->taken_count() < *connection.state_push_end) return;
+    connection.state_push_end.reset();
     // Replies to queries written just before the push's last command are still on their way.
     mark_operator_action();
 }
 
 void ConsoleApp::handle_link_error(const std::string& text) {
-    if (reconnection_budget > 0) {
-        --reconnection_budget;
+    if (connection.reconnection_budget > 0) {
+        --connection.reconnection_budget;
         disconnect();
         message = "Réaffectation USB... Reconnexion dans 1.5s";
-        reconnection_deadline = now() + std::chrono::milliseconds(1500);
+        connection.reconnection_deadline = now() + std::chrono::milliseconds(1500);
     } else {
         disconnect();
         message = text;

@@ -10,24 +10,30 @@ template <class> inline constexpr bool always_false = false;
 }
 
 void ConsoleApp::drain_link_reports(ViewportHost& host) {
-    if (!event_receiver) return;
+    if (!connection.event_receiver) return;
     follow_state_push();
     std::optional<std::string> error_text;
     bool dial_changed = false;
-    bool handled = false;
+    bool came_on_line = false;
     LinkEvent report;
-    while (event_receiver && event_receiver->try_receive(report) == ReceiveStatus::Item) {
+    while (connection.event_receiver &&
+           connection.event_receiver->try_receive(report) == ReceiveStatus::Item) {
         if (const auto* error = std::get_if<ev::LinkError>(&report)) {
             error_text = error->message;
         } else {
-            if (!transceiver_on) come_on_line();
+            if (!connection.transceiver_on) {
+                come_on_line();
+                came_on_line = true;
+            }
             dial_changed = apply_report(report) || dial_changed;
         }
-        handled = true;
     }
     if (error_text) handle_link_error(*error_text);
-    if (dial_changed) nearby_lists_stale = true;
-    if (handled) host.request_redraw();
+    if (dial_changed) station.nearby_lists_stale = true;
+    // This frame draws what the reports changed: the worker's wake-up brought it. Only the
+    // link coming up or going down asks for one more, for the steps that follow the change;
+    // a second frame after every report would double the frames built while connected.
+    if (came_on_line || error_text) host.request_redraw();
 }
 
 bool ConsoleApp::apply_report(const LinkEvent& report) {
@@ -57,7 +63,7 @@ bool ConsoleApp::apply_report(const LinkEvent& report) {
                     r.frequency_hz = e.hz;
                     // The radio is already there: only the console's own tuning is sent, or the
                     // frequency read would be set back while the radio's knob turns on.
-                    last_sent_frequency = e.hz;
+                    tuning.last_sent_frequency = e.hz;
                     return true;
                 } else if constexpr (std::is_same_v<E, ev::Mode>) {
                     VfoState& vfo = r.active_vfo();
@@ -70,7 +76,8 @@ bool ConsoleApp::apply_report(const LinkEvent& report) {
                 } else if constexpr (std::is_same_v<E, ev::Vfo>) {
                     r.vfo_b_active = e.vfo_b;
                     r.load_current_from_active_vfo();
-                    last_sent_frequency = r.frequency_hz; // what the radio shows, not a tuning
+                    tuning.last_sent_frequency =
+                        r.frequency_hz; // what the radio shows, not a tuning
                 } else if constexpr (std::is_same_v<E, ev::Split>) {
                     r.split = e.on;
                 } else if constexpr (std::is_same_v<E, ev::Transmit>) {

@@ -2,6 +2,7 @@
 // Whether the transceiver is on line, and the main bar's link lamp and status text.
 #include <string>
 
+#include "gui/app/console_link.h"
 #include "gui/app/theme_palette.h"
 
 namespace kovarel {
@@ -18,6 +19,7 @@ struct LinkStatusText {
 LinkStatusText link_status_text(const ConsoleApp& app);
 
 // The link is up and the transceiver has answered since: commands are sent only then.
+bool transceiver_on_line(const ConsoleLink& connection);
 bool transceiver_on_line(const ConsoleApp& app);
 
 // Green while the link is up and the transceiver on, red otherwise.

@@ -21,7 +21,7 @@ namespace {
 void key_transmitter(ConsoleApp& app, bool transmit, ViewportHost& host) {
     app.radio.transmitting = transmit;
     app.mark_operator_action();
-    if (app.link_up) app.send(cmd::SetPtt{transmit});
+    if (app.connection.link_up) app.send(cmd::SetPtt{transmit});
     host.request_redraw();
 }
 
@@ -35,7 +35,7 @@ void ConsoleApp::apply_space_bar(const SpaceBarKeys& keys, SpaceBarWindow window
                                  bool window_active, ViewportHost& host) {
     forget_finished_hold(*this);
     std::optional<bool> transmit = space_bar_transmit(
-        keys, window_active, {transceiver_on, radio.tx_lock, radio.transmitting});
+        keys, window_active, {connection.transceiver_on, radio.tx_lock, radio.transmitting});
     if (space_bar_hold.holder == window) {
         space_bar_hold.seen_this_frame = true;
         if (!transmit && !keys.down) transmit = false; // the release went missing

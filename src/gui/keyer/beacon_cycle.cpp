@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <variant>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
+#include "gui/keyer/keyer_state.h"
 #include "gui/keyer/sound_output.h"
+#include "platform/gui/host/viewport_host.h"
 
 namespace kovarel {
 
@@ -20,11 +22,11 @@ constexpr auto edge_lateness_kept = std::chrono::seconds(1);
 
 // When the phase that begins now starts: the previous phase's planned end, unless that is long
 // gone (or there was no previous phase).
-ConsoleInstant next_phase_start(const ConsoleApp& app) {
-    const CallLauncher& launcher = app.call_launcher;
-    if (launcher.phase == BeaconPhase::Starting) return app.now();
+ConsoleInstant next_phase_start(const KeyerState& keyer, const ConsoleActions& console) {
+    const CallLauncher& launcher = keyer.launcher;
+    if (launcher.phase == BeaconPhase::Starting) return console.now();
     const ConsoleInstant edge = launcher.phase_start + launcher.phase_length;
-    return app.now() - edge < edge_lateness_kept ? edge : app.now();
+    return console.now() - edge < edge_lateness_kept ? edge : console.now();
 }
 
 ConsoleDuration seconds_duration(float seconds) {
@@ -45,16 +47,16 @@ struct PreparedCall {
 // Opens the chosen output (or the default one) and decodes the slot's file, before the
 // transmitter is keyed: decoding takes a while, and the carrier must not go out meanwhile.
 // Every failure is left on the error line and the call goes on keyed in silence.
-std::optional<PreparedCall> prepare_call(ConsoleApp& app, const KeyerSlot& slot,
-                                         float transmit_seconds) {
-    CallLauncher& launcher = app.call_launcher;
-    CallAudio* audio = app.services().audio.get();
+std::optional<PreparedCall> prepare_call(KeyerState& keyer, ConsoleActions& console,
+                                         const KeyerSlot& slot, float transmit_seconds) {
+    CallLauncher& launcher = keyer.launcher;
+    CallAudio* audio = console.services().audio.get();
     if (!audio) {
         launcher.error_line = "Initialisation de la carte son échouée : aucune sortie audio";
         return std::nullopt;
     }
     const std::optional<OutputDevice> device =
-        output_for_playback(app.keyer.chosen_device, audio->output_devices());
+        output_for_playback(keyer.settings.chosen_device, audio->output_devices());
     PlayerOpening opening = audio->open_player(device);
     if (auto* error = std::get_if<std::string>(&opening)) {
         launcher.error_line = "Initialisation de la carte son échouée : " + *error;
@@ -89,109 +91,110 @@ bool blank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
 }
 
-void begin_transmission(ConsoleApp& app) {
-    CallLauncher& launcher = app.call_launcher;
-    const KeyerSlot& slot = app.keyer.slots[launcher.selected];
+void begin_transmission(KeyerState& keyer, ConsoleActions& console) {
+    CallLauncher& launcher = keyer.launcher;
+    const KeyerSlot& slot = keyer.settings.slots[launcher.selected];
     const float transmit_seconds = clamp_transmit_seconds(slot.duration_s);
-    launcher.phase_start = next_phase_start(app);
+    launcher.phase_start = next_phase_start(keyer, console);
     launcher.phase = BeaconPhase::Transmitting;
     launcher.phase_length = seconds_duration(transmit_seconds);
     std::optional<PreparedCall> call;
-    if (!blank(slot.mp3_path)) call = prepare_call(app, slot, transmit_seconds);
+    if (!blank(slot.mp3_path)) call = prepare_call(keyer, console, slot, transmit_seconds);
     if (slot.data_mode) {
-        set_data_flag(app.radio, true);
-        app.mark_operator_action();
-        app.send(cmd::SetDataMode{true});
+        set_data_flag(console.radio_status(), true);
+        console.mark_operator_action();
+        console.send(cmd::SetDataMode{true});
     }
-    app.radio.transmitting = true;
-    app.mark_operator_action();
-    app.send(cmd::SetPtt{true});
+    console.radio_status().transmitting = true;
+    console.mark_operator_action();
+    console.send(cmd::SetPtt{true});
     if (call) play_call(launcher, std::move(*call));
 }
 
-void begin_listening(ConsoleApp& app) {
-    CallLauncher& launcher = app.call_launcher;
+void begin_listening(KeyerState& keyer, ConsoleActions& console) {
+    CallLauncher& launcher = keyer.launcher;
     if (launcher.player) launcher.player->stop();
-    launcher.phase_start = next_phase_start(app);
+    launcher.phase_start = next_phase_start(keyer, console);
     launcher.phase = BeaconPhase::Listening;
     launcher.phase_length =
-        seconds_duration(clamp_listen_seconds(app.keyer.slots[launcher.selected].interval_s));
-    app.radio.transmitting = false;
-    app.mark_operator_action();
-    app.send(cmd::SetPtt{false});
+        seconds_duration(clamp_listen_seconds(keyer.settings.slots[launcher.selected].interval_s));
+    console.radio_status().transmitting = false;
+    console.mark_operator_action();
+    console.send(cmd::SetPtt{false});
     // Closing the stream waits for the audio thread: the unkey is queued first.
     launcher.player.reset();
 }
 
-bool phase_over(const ConsoleApp& app) {
-    const CallLauncher& launcher = app.call_launcher;
-    return app.now() - launcher.phase_start >= launcher.phase_length;
+bool phase_over(const KeyerState& keyer, const ConsoleActions& console) {
+    const CallLauncher& launcher = keyer.launcher;
+    return console.now() - launcher.phase_start >= launcher.phase_length;
 }
 
 } // namespace
 
-void start_call_loop(ConsoleApp& app) {
-    app.call_launcher.running = true;
-    app.call_launcher.phase = BeaconPhase::Starting;
+void start_call_loop(KeyerState& keyer) {
+    keyer.launcher.running = true;
+    keyer.launcher.phase = BeaconPhase::Starting;
 }
 
-void stop_call_loop(ConsoleApp& app) {
-    CallLauncher& launcher = app.call_launcher;
+void stop_call_loop(KeyerState& keyer, ConsoleActions& console) {
+    CallLauncher& launcher = keyer.launcher;
     launcher.running = false;
     launcher.phase = BeaconPhase::Starting;
     if (launcher.player) launcher.player->stop();
-    set_data_flag(app.radio, false);
-    app.radio.transmitting = false;
-    app.mark_operator_action();
-    app.send(cmd::SetPtt{false});
-    app.send(cmd::SetDataMode{false});
+    set_data_flag(console.radio_status(), false);
+    console.radio_status().transmitting = false;
+    console.mark_operator_action();
+    console.send(cmd::SetPtt{false});
+    console.send(cmd::SetDataMode{false});
     launcher.player.reset(); // after the unkey is queued: closing waits for the audio thread
 }
 
-void step_call_loop(ConsoleApp& app, ViewportHost& host) {
-    CallLauncher& launcher = app.call_launcher;
+void step_call_loop(KeyerState& keyer, ConsoleActions& console, bool window_shown,
+                    ViewportHost& host) {
+    CallLauncher& launcher = keyer.launcher;
     if (!launcher.running) return;
     // A loop whose window is closed would key the transmitter out of the operator's sight.
-    if (!app.keyer_open) {
-        stop_call_loop(app);
+    if (!window_shown) {
+        stop_call_loop(keyer, console);
         return;
     }
     switch (launcher.phase) {
     case BeaconPhase::Starting:
-        begin_transmission(app);
+        begin_transmission(keyer, console);
         break;
     case BeaconPhase::Transmitting:
-        if (!app.radio.transmitting) {
-            stop_call_loop(app);
+        if (!console.radio_status().transmitting) {
+            stop_call_loop(keyer, console);
             return;
         }
-        if (phase_over(app)) begin_listening(app);
+        if (phase_over(keyer, console)) begin_listening(keyer, console);
         break;
     case BeaconPhase::Listening:
-        if (app.radio.transmitting) {
-            stop_call_loop(app);
+        if (console.radio_status().transmitting) {
+            stop_call_loop(keyer, console);
             return;
         }
-        if (phase_over(app)) begin_transmission(app);
+        if (phase_over(keyer, console)) begin_transmission(keyer, console);
         break;
     }
-    const ConsoleDuration left = launcher.phase_start + launcher.phase_length - app.now();
+    const ConsoleDuration left = launcher.phase_start + launcher.phase_length - console.now();
     const auto left_ms = std::chrono::ceil<std::chrono::milliseconds>(left);
     host.request_redraw_after(
         std::clamp(left_ms, std::chrono::milliseconds(1), loop_redraw_period));
 }
 
-double phase_seconds_left(const ConsoleApp& app) {
-    const CallLauncher& launcher = app.call_launcher;
-    const ConsoleDuration left = launcher.phase_start + launcher.phase_length - app.now();
+double phase_seconds_left(const KeyerState& keyer, const ConsoleActions& console) {
+    const CallLauncher& launcher = keyer.launcher;
+    const ConsoleDuration left = launcher.phase_start + launcher.phase_length - console.now();
     return std::max(std::chrono::duration<double>(left).count(), 0.0);
 }
 
-float phase_progress(const ConsoleApp& app) {
-    const CallLauncher& launcher = app.call_launcher;
+float phase_progress(const KeyerState& keyer, const ConsoleActions& console) {
+    const CallLauncher& launcher = keyer.launcher;
     const double length = std::chrono::duration<double>(launcher.phase_length).count();
     if (length <= 0.0) return 1.0f;
-    const double gone = std::chrono::duration<double>(app.now() - launcher.phase_start).count();
+    const double gone = std::chrono::duration<double>(console.now() - launcher.phase_start).count();
     return static_cast<float>(std::clamp(gone / length, 0.0, 1.0));
 }
 

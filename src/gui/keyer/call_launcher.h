@@ -34,6 +34,9 @@ struct CallLauncher {
     std::unique_ptr<SoundPlayer> player; // the current call's stream, only while transmitting
     std::optional<std::string> error_line;
     std::string routing_status = "Recherche...";
+    // The routing status was read from the machine's devices since the window last opened; the
+    // sound library stays closed while neither the window nor a call needs it.
+    bool sound_in_use = false;
     std::shared_ptr<Mp3Choice> pending_choice; // a file dialog is open
     std::function<void()> wake;                // asks the host for a frame, from any thread
 };

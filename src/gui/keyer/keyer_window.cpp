@@ -49,7 +49,7 @@ void field_label(const char* text) {
 
 // The twenty slots, one selectable line each; clicks are ignored while the loop runs.
 void slot_list(ConsoleApp& app, const KeyerColours& colours) {
-    const CallLauncher& launcher = app.call_launcher;
+    const CallLauncher& launcher = app.keyer.launcher;
     ImGui::BeginGroup();
     strong_heading(app, "Mémoires d'Appel", colours.list_heading);
     space(4.0f);
@@ -61,9 +61,9 @@ void slot_list(ConsoleApp& app, const KeyerColours& colours) {
                                             : colours.selected_slot;
         ImGui::PushID(static_cast<int>(i));
         ImGui::PushStyleColor(ImGuiCol_Text, rgb_colour(text));
-        const std::string line = slot_list_line(i, app.keyer.slots[i]);
+        const std::string line = slot_list_line(i, app.keyer.settings.slots[i]);
         if (ImGui::Selectable(line.c_str(), selected && !launcher.running))
-            select_call_slot(app, i);
+            select_call_slot(app.keyer, i);
         ImGui::PopStyleColor();
         ImGui::PopID();
     }
@@ -74,8 +74,8 @@ void slot_list(ConsoleApp& app, const KeyerColours& colours) {
 // The selected slot's five values; a frame that changed any of them stores them, and saves
 // them at most once a second while a field or slider is held, at once when it is let go.
 void slot_editor(ConsoleApp& app) {
-    const CallLauncher& launcher = app.call_launcher;
-    KeyerSlot edited = app.keyer.slots[launcher.selected];
+    const CallLauncher& launcher = app.keyer.launcher;
+    KeyerSlot edited = app.keyer.settings.slots[launcher.selected];
     bool edit_ended = false; // a field or slider let go after a change
     ImGui::BeginDisabled(launcher.running);
 
@@ -113,9 +113,9 @@ void slot_editor(ConsoleApp& app) {
     edit_ended |= ImGui::IsItemDeactivatedAfterEdit();
     ImGui::EndDisabled();
 
-    edit_selected_slot(app, edited, edit_ended);
-    if (upload) begin_mp3_upload(app);
-    if (compute) compute_slot_duration(app);
+    edit_selected_slot(app.keyer, app, edited, edit_ended);
+    if (upload) begin_mp3_upload(app.keyer, app);
+    if (compute) compute_slot_duration(app.keyer, app);
 }
 
 // "Carte son cible :" with its list and rescan button, then "Statut routage :".
@@ -126,7 +126,8 @@ void sound_output_rows(ConsoleApp& app, const KeyerColours& colours) {
     // Named for the item hooks of the UI tests, as a combo gives no label of its own.
     ImGuiContext& g = *ImGui::GetCurrentContext();
     const ImGuiID list = ImGui::GetID("##keyer_audio_device_cb");
-    const bool open = ImGui::BeginCombo("##keyer_audio_device_cb", app.keyer.chosen_device.c_str());
+    const bool open =
+        ImGui::BeginCombo("##keyer_audio_device_cb", app.keyer.settings.chosen_device.c_str());
     IMGUI_TEST_ENGINE_ITEM_INFO(list, "##keyer_audio_device_cb", 0);
     (void)g;
     (void)list;
@@ -134,18 +135,18 @@ void sound_output_rows(ConsoleApp& app, const KeyerColours& colours) {
         CallAudio* audio = app.services().audio.get();
         const OutputDevices devices = audio ? audio->output_devices() : OutputDevices{};
         for (const std::string& label : sound_output_labels(devices))
-            if (ImGui::Selectable(label.c_str(), label == app.keyer.chosen_device))
-                choose_sound_output(app, label);
+            if (ImGui::Selectable(label.c_str(), label == app.keyer.settings.chosen_device))
+                choose_sound_output(app.keyer, app, label);
         ImGui::EndCombo();
     }
     ImGui::SameLine();
-    if (ImGui::SmallButton("🔄")) rescan_sound_outputs(app);
+    if (ImGui::SmallButton("🔄")) rescan_sound_outputs(app.keyer, app);
     tooltip("Re-scanner les cartes son du PC (ex: si câble USB branché tardivement)");
 
     space(4.0f);
     row_label("Statut routage :");
     ImGui::SameLine();
-    const std::string& status = app.call_launcher.routing_status;
+    const std::string& status = app.keyer.launcher.routing_status;
     const Rgb colour =
         routing_status_is_transceiver(status) ? colours.routed_to_codec : colours.routed_elsewhere;
     ImGui::TextColored(rgb_colour(colour), "%s", status.c_str());
@@ -154,16 +155,18 @@ void sound_output_rows(ConsoleApp& app, const KeyerColours& colours) {
 void countdown(const ConsoleApp& app, const char* title, Rgb colour) {
     strong_heading(app, title, colour);
     ImGui::SameLine();
-    ImGui::TextUnformatted(countdown_text(phase_seconds_left(app)).c_str());
-    ImGui::ProgressBar(phase_progress(app), ImVec2(-1.0f, 0.0f), "");
+    ImGui::TextUnformatted(countdown_text(phase_seconds_left(app.keyer, app)).c_str());
+    ImGui::ProgressBar(phase_progress(app.keyer, app), ImVec2(-1.0f, 0.0f), "");
 }
 
 void loop_controls(ConsoleApp& app, const KeyerColours& colours) {
-    const CallLauncher& launcher = app.call_launcher;
+    const CallLauncher& launcher = app.keyer.launcher;
     if (launcher.running) {
-        if (bevel_button("■ ARRÊTER LA BOUCLE", {160.0f, 32.0f}, true)) stop_call_loop(app);
+        if (bevel_button("■ ARRÊTER LA BOUCLE", {160.0f, 32.0f}, true))
+            stop_call_loop(app.keyer, app);
     } else {
-        if (bevel_button("▶ DÉMARRER LA BOUCLE", {160.0f, 32.0f}, false)) start_call_loop(app);
+        if (bevel_button("▶ DÉMARRER LA BOUCLE", {160.0f, 32.0f}, false))
+            start_call_loop(app.keyer);
     }
 
     space(10.0f);
@@ -198,7 +201,7 @@ void show_keyer_content(ConsoleApp& app) {
     ImGui::BeginChild("##keyer_editor", ImVec2(editor_width, 0.0f), false,
                       ImGuiWindowFlags_NoBackground);
     const std::string heading =
-        "Configuration de la Mémoire #" + std::to_string(app.call_launcher.selected + 1);
+        "Configuration de la Mémoire #" + std::to_string(app.keyer.launcher.selected + 1);
     strong_heading(app, heading.c_str(), colours.editor_heading);
     space(6.0f);
     slot_editor(app);

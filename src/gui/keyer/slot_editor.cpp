@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
+#include "gui/keyer/keyer_state.h"
 
 namespace kovarel {
 
@@ -22,14 +23,14 @@ std::string utf8_text(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-KeyerSlot& selected_slot(ConsoleApp& app) {
-    return app.keyer.slots[app.call_launcher.selected];
+KeyerSlot& selected_slot(KeyerState& keyer) {
+    return keyer.settings.slots[keyer.launcher.selected];
 }
 
 // The file's length, in range for a transmit time; none when it cannot be told.
-std::optional<float> transmit_seconds_of(ConsoleApp& app, const std::string& path,
+std::optional<float> transmit_seconds_of(const ConsoleActions& console, const std::string& path,
                                          bool* opened = nullptr) {
-    CallAudio* audio = app.services().audio.get();
+    CallAudio* audio = console.services().audio.get();
     const Mp3Duration duration = audio ? audio->mp3_duration(path) : Mp3Duration{};
     if (opened) *opened = duration.opened;
     if (!duration.seconds) return std::nullopt;
@@ -37,11 +38,11 @@ std::optional<float> transmit_seconds_of(ConsoleApp& app, const std::string& pat
 }
 
 // True when a slot other than `slot_index` plays the file at `file`.
-bool used_by_another_slot(const ConsoleApp& app, const fs::path& file, std::size_t slot_index) {
+bool used_by_another_slot(const KeyerState& keyer, const fs::path& file, std::size_t slot_index) {
     for (std::size_t i = 0; i < keyer_slot_count; ++i) {
-        if (i == slot_index || app.keyer.slots[i].mp3_path.empty()) continue;
+        if (i == slot_index || keyer.settings.slots[i].mp3_path.empty()) continue;
         std::error_code error;
-        if (fs::equivalent(utf8_path(app.keyer.slots[i].mp3_path), file, error) && !error)
+        if (fs::equivalent(utf8_path(keyer.settings.slots[i].mp3_path), file, error) && !error)
             return true;
     }
     return false;
@@ -49,8 +50,8 @@ bool used_by_another_slot(const ConsoleApp& app, const fs::path& file, std::size
 
 // Where a file named like `wanted` is copied for slot `slot_index`: `wanted` itself unless
 // another slot's sound is there, else the first free "name (n).ext" beside it.
-fs::path copy_destination(const ConsoleApp& app, const fs::path& wanted, std::size_t slot_index) {
-    if (!used_by_another_slot(app, wanted, slot_index)) return wanted;
+fs::path copy_destination(const KeyerState& keyer, const fs::path& wanted, std::size_t slot_index) {
+    if (!used_by_another_slot(keyer, wanted, slot_index)) return wanted;
     const std::string stem = utf8_text(wanted.stem());
     const std::string extension = utf8_text(wanted.extension());
     for (int n = 2;; ++n) {
@@ -63,29 +64,30 @@ fs::path copy_destination(const ConsoleApp& app, const fs::path& wanted, std::si
 
 } // namespace
 
-void select_call_slot(ConsoleApp& app, std::size_t index) {
-    CallLauncher& launcher = app.call_launcher;
+void select_call_slot(KeyerState& keyer, std::size_t index) {
+    CallLauncher& launcher = keyer.launcher;
     if (launcher.running || index >= keyer_slot_count) return;
     launcher.selected = index;
     launcher.error_line.reset();
 }
 
-void edit_selected_slot(ConsoleApp& app, const KeyerSlot& edited, bool edit_ended) {
-    if (app.call_launcher.running) return;
+void edit_selected_slot(KeyerState& keyer, ConsoleActions& console, const KeyerSlot& edited,
+                        bool edit_ended) {
+    if (keyer.launcher.running) return;
     KeyerSlot slot = edited;
     slot.duration_s = clamp_transmit_seconds(slot.duration_s);
     slot.interval_s = clamp_listen_seconds(slot.interval_s);
-    KeyerSlot& stored = selected_slot(app);
+    KeyerSlot& stored = selected_slot(keyer);
     if (slot != stored) {
         stored = std::move(slot);
-        app.save_settings_soon();
+        console.save_settings_soon();
     }
-    if (edit_ended && app.settings_save_pending()) app.save_all_settings();
+    if (edit_ended && console.settings_save_pending()) console.save_all_settings();
 }
 
-void begin_mp3_upload(ConsoleApp& app) {
-    CallLauncher& launcher = app.call_launcher;
-    const auto& choose = app.services().choose_mp3_file;
+void begin_mp3_upload(KeyerState& keyer, ConsoleActions& console) {
+    CallLauncher& launcher = keyer.launcher;
+    const auto& choose = console.services().choose_mp3_file;
     if (launcher.running || launcher.pending_choice || !choose) return;
     auto choice = std::make_shared<Mp3Choice>();
     choice->slot = launcher.selected;
@@ -100,8 +102,8 @@ void begin_mp3_upload(ConsoleApp& app) {
     });
 }
 
-void take_mp3_upload(ConsoleApp& app) {
-    CallLauncher& launcher = app.call_launcher;
+void take_mp3_upload(KeyerState& keyer, ConsoleActions& console) {
+    CallLauncher& launcher = keyer.launcher;
     if (!launcher.pending_choice) return;
     std::optional<std::string> path;
     const std::size_t slot = launcher.pending_choice->slot;
@@ -111,14 +113,15 @@ void take_mp3_upload(ConsoleApp& app) {
         path = std::move(launcher.pending_choice->path);
     }
     launcher.pending_choice.reset();
-    if (path && !launcher.running) upload_mp3(app, *path, slot);
+    if (path && !launcher.running) upload_mp3(keyer, console, *path, slot);
 }
 
-void upload_mp3(ConsoleApp& app, const std::string& chosen_path) {
-    upload_mp3(app, chosen_path, app.call_launcher.selected);
+void upload_mp3(KeyerState& keyer, ConsoleActions& console, const std::string& chosen_path) {
+    upload_mp3(keyer, console, chosen_path, keyer.launcher.selected);
 }
 
-void upload_mp3(ConsoleApp& app, const std::string& chosen_path, std::size_t slot_index) {
+void upload_mp3(KeyerState& keyer, ConsoleActions& console, const std::string& chosen_path,
+                std::size_t slot_index) {
     if (slot_index >= keyer_slot_count) return;
     const fs::path source = utf8_path(chosen_path);
     std::error_code ignored;
@@ -128,34 +131,34 @@ void upload_mp3(ConsoleApp& app, const std::string& chosen_path, std::size_t slo
     // would fail.
     std::error_code same_error;
     const bool same_file = fs::equivalent(source, wanted, same_error) && !same_error;
-    const fs::path destination = same_file ? wanted : copy_destination(app, wanted, slot_index);
+    const fs::path destination = same_file ? wanted : copy_destination(keyer, wanted, slot_index);
     if (!same_file) {
         std::error_code copy_error;
         fs::copy_file(source, destination, fs::copy_options::overwrite_existing, copy_error);
         if (copy_error) return;
     }
-    KeyerSlot& slot = app.keyer.slots[slot_index];
+    KeyerSlot& slot = keyer.settings.slots[slot_index];
     slot.mp3_path = utf8_text(destination);
-    app.call_launcher.error_line.reset();
-    if (const std::optional<float> seconds = transmit_seconds_of(app, slot.mp3_path))
+    keyer.launcher.error_line.reset();
+    if (const std::optional<float> seconds = transmit_seconds_of(console, slot.mp3_path))
         slot.duration_s = *seconds;
-    app.save_all_settings();
+    console.save_all_settings();
 }
 
-void compute_slot_duration(ConsoleApp& app) {
-    CallLauncher& launcher = app.call_launcher;
+void compute_slot_duration(KeyerState& keyer, ConsoleActions& console) {
+    CallLauncher& launcher = keyer.launcher;
     if (launcher.running) return;
     launcher.error_line.reset();
     bool opened = false;
     const std::optional<float> seconds =
-        transmit_seconds_of(app, selected_slot(app).mp3_path, &opened);
+        transmit_seconds_of(console, selected_slot(keyer).mp3_path, &opened);
     if (!opened) {
         launcher.error_line = "Fichier introuvable pour le calcul";
         return;
     }
     if (!seconds) return;
-    selected_slot(app).duration_s = *seconds;
-    app.save_all_settings();
+    selected_slot(keyer).duration_s = *seconds;
+    console.save_all_settings();
 }
 
 } // namespace kovarel

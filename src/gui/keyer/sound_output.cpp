@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
+#include "gui/keyer/keyer_state.h"
 
 namespace kovarel {
 
@@ -27,8 +28,8 @@ std::optional<std::size_t> labelled_device(const std::string& chosen,
     return std::nullopt;
 }
 
-OutputDevices present_devices(ConsoleApp& app) {
-    CallAudio* audio = app.services().audio.get();
+OutputDevices present_devices(const ConsoleActions& console) {
+    CallAudio* audio = console.services().audio.get();
     return audio ? audio->output_devices() : OutputDevices{};
 }
 
@@ -76,23 +77,23 @@ bool routing_status_is_transceiver(const std::string& status) {
     return status.find("Icom") != std::string::npos || status.find("CODEC") != std::string::npos;
 }
 
-void resolve_sound_output(ConsoleApp& app) {
-    CallAudio* audio = app.services().audio.get();
-    app.call_launcher.routing_status =
-        routing_status_text(app.keyer.chosen_device, present_devices(app),
+void resolve_sound_output(KeyerState& keyer, ConsoleActions& console) {
+    CallAudio* audio = console.services().audio.get();
+    keyer.launcher.routing_status =
+        routing_status_text(keyer.settings.chosen_device, present_devices(console),
                             audio ? audio->default_output_name() : std::nullopt);
 }
 
-void choose_sound_output(ConsoleApp& app, const std::string& label) {
-    if (label == app.keyer.chosen_device) return;
-    app.keyer.chosen_device = label;
-    resolve_sound_output(app);
-    app.save_all_settings();
+void choose_sound_output(KeyerState& keyer, ConsoleActions& console, const std::string& label) {
+    if (label == keyer.settings.chosen_device) return;
+    keyer.settings.chosen_device = label;
+    resolve_sound_output(keyer, console);
+    console.save_all_settings();
 }
 
-void rescan_sound_outputs(ConsoleApp& app) {
-    if (CallAudio* audio = app.services().audio.get()) audio->rescan();
-    resolve_sound_output(app);
+void rescan_sound_outputs(KeyerState& keyer, ConsoleActions& console) {
+    if (CallAudio* audio = console.services().audio.get()) audio->rescan();
+    resolve_sound_output(keyer, console);
 }
 
 } // namespace kovarel

@@ -10,7 +10,8 @@
 
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
+struct KeyerState;
 
 // The output devices in the audio library's order; an empty entry could not be named.
 using OutputDevices = std::vector<std::optional<std::string>>;
@@ -35,10 +36,10 @@ std::string routing_status_text(const std::string& chosen, const OutputDevices& 
 bool routing_status_is_transceiver(const std::string& status);
 
 // The console's routing status recomputed from its chosen output and the devices now present.
-void resolve_sound_output(ConsoleApp& app);
+void resolve_sound_output(KeyerState& keyer, ConsoleActions& console);
 // A choice in the list: a different one is resolved and every setting saved.
-void choose_sound_output(ConsoleApp& app, const std::string& label);
+void choose_sound_output(KeyerState& keyer, ConsoleActions& console, const std::string& label);
 // "🔄": the devices read again, then resolved.
-void rescan_sound_outputs(ConsoleApp& app);
+void rescan_sound_outputs(KeyerState& keyer, ConsoleActions& console);
 
 } // namespace kovarel

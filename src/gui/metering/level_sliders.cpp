@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 
 namespace kovarel {
 
@@ -23,11 +23,11 @@ float level_position(std::uint8_t value, float track_left, float track_width) {
     return track_left + value / 255.0f * track_width;
 }
 
-bool change_level(ConsoleApp& app, Control control, std::uint8_t value) {
-    if (app.radio.controls[control] == value) return false;
-    app.radio.controls[control] = value;
-    app.mark_operator_action();
-    if (app.link_up) app.send(cmd::SetControl{control, value});
+bool change_level(ConsoleActions& console, Control control, std::uint8_t value) {
+    if (console.radio_status().controls[control] == value) return false;
+    console.radio_status().controls[control] = value;
+    console.mark_operator_action();
+    if (console.link_state().link_up) console.send(cmd::SetControl{control, value});
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The gains window's sliders: one per level row of the control table, in the window's order, and the
-// arithmetic from a pointer position to a level.
+// The gains window's sliders: one per level row of the control table, in the window's order, and
+// the arithmetic from a pointer position to a level.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -11,7 +11,7 @@
 
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
 
 struct LevelSlider {
     Control control; // a Level row of control_table
@@ -61,6 +61,6 @@ float level_position(std::uint8_t value, float track_left, float track_width);
 
 // A slider moved to `value`: when it differs, the level changes, an operator action is marked
 // and, while the link is up, the level's command is sent. True when it changed.
-bool change_level(ConsoleApp& app, Control control, std::uint8_t value);
+bool change_level(ConsoleActions& console, Control control, std::uint8_t value);
 
 } // namespace kovarel

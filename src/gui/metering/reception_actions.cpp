@@ -1,42 +1,43 @@
 #include "gui/metering/reception_actions.h"
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
+#include "gui/app/desktop_state.h"
 #include "gui/app/link_status.h"
 
 namespace kovarel {
 
 namespace {
-void send_when_on_line(ConsoleApp& app, LinkCommand command) {
-    if (transceiver_on_line(app)) app.send(std::move(command));
+void send_when_on_line(ConsoleActions& console, LinkCommand command) {
+    if (transceiver_on_line(console.link_state())) console.send(std::move(command));
 }
 
 } // namespace
 
-void choose_filter(ConsoleApp& app, std::uint8_t filter) {
-    RadioStatus& r = app.radio;
+void choose_filter(ConsoleActions& console, std::uint8_t filter) {
+    RadioStatus& r = console.radio_status();
     r.filter = filter;
     r.active_vfo().filter = filter;
-    app.mark_operator_action();
-    send_when_on_line(app, cmd::SetMode{filter, r.mode});
-    send_when_on_line(app, cmd::SetDataMode{r.data_mode});
+    console.mark_operator_action();
+    send_when_on_line(console, cmd::SetMode{filter, r.mode});
+    send_when_on_line(console, cmd::SetDataMode{r.data_mode});
 }
 
-void choose_control(ConsoleApp& app, Control control, std::uint8_t value) {
-    app.radio.controls[control] = value;
-    app.mark_operator_action();
-    send_when_on_line(app, cmd::SetControl{control, value});
+void choose_control(ConsoleActions& console, Control control, std::uint8_t value) {
+    console.radio_status().controls[control] = value;
+    console.mark_operator_action();
+    send_when_on_line(console, cmd::SetControl{control, value});
 }
 
-bool reception_switch_on(const ConsoleApp& app, Control control) {
-    return app.radio.controls[control] != 0;
+bool reception_switch_on(const ConsoleActions& console, Control control) {
+    return console.radio_status().controls[control] != 0;
 }
 
-void toggle_reception_switch(ConsoleApp& app, Control control) {
-    choose_control(app, control, reception_switch_on(app, control) ? 0 : 1);
+void toggle_reception_switch(ConsoleActions& console, Control control) {
+    choose_control(console, control, reception_switch_on(console, control) ? 0 : 1);
 }
 
-void toggle_gains_window(ConsoleApp& app) {
-    FloatingWindowState& gains = app.desktop.window(WindowId::Gains);
+void toggle_gains_window(DesktopState& desktop) {
+    FloatingWindowState& gains = desktop.window(WindowId::Gains);
     gains.shown = !gains.shown;
 }
 

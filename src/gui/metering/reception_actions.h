@@ -8,14 +8,15 @@
 
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
+struct DesktopState;
 
 // "FIL1" to "FIL3": the current and active VFO's filter; `SetMode` with the current mode,
 // then `SetDataMode` with the current data flag.
-void choose_filter(ConsoleApp& app, std::uint8_t filter);
+void choose_filter(ConsoleActions& console, std::uint8_t filter);
 // A control's new value (a choice's value, a switch's 0 or 1): `SetControl`.
 // "OFF", "AMP1", "AMP2" choose the preamp's 0, 1, 2; "FAST", "MID", "SLOW" the AGC's 1, 2, 3.
-void choose_control(ConsoleApp& app, Control control, std::uint8_t value);
+void choose_control(ConsoleActions& console, Control control, std::uint8_t value);
 
 struct ReceptionSwitchRow {
     Control control; // a Switch row of control_table
@@ -40,11 +41,11 @@ constexpr bool every_switch_has_one_button() {
 static_assert(every_switch_has_one_button(), "one button per switch of the control table");
 
 // The switch's current value.
-bool reception_switch_on(const ConsoleApp& app, Control control);
+bool reception_switch_on(const ConsoleActions& console, Control control);
 // Inverts the switch; `SetControl`.
-void toggle_reception_switch(ConsoleApp& app, Control control);
+void toggle_reception_switch(ConsoleActions& console, Control control);
 
 // "REGLAGES GAINS & PUISSANCE": shows or hides the gains window.
-void toggle_gains_window(ConsoleApp& app);
+void toggle_gains_window(DesktopState& desktop);
 
 } // namespace kovarel

@@ -110,7 +110,7 @@ void show_reception_content(ConsoleApp& app) {
     space(10.0f);
     if (bevel_button("REGLAGES GAINS & PUISSANCE", {std::max(width, 1.0f), 26.0f},
                      app.desktop.window(WindowId::Gains).shown))
-        toggle_gains_window(app);
+        toggle_gains_window(app.desktop);
 }
 
 } // namespace kovarel

@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 #include "gui/metering/reception_window_parts.h"
 #include "gui/widgets/panel_widgets.h"
 
@@ -43,7 +43,7 @@ FramedGroup::~FramedGroup() {
     ImGui::Dummy(ImVec2(width_, 0.0f));
 }
 
-void bar_meter(const ConsoleApp& app, const MeterScale& scale, std::uint8_t raw, float width) {
+void bar_meter(const ConsoleActions& app, const MeterScale& scale, std::uint8_t raw, float width) {
     const std::string reading = meter_reading(scale.meter, raw);
     const ImVec2 top = ImGui::GetCursorScreenPos();
     const ImVec2 reading_size = look_text_size(app, header_look, reading.c_str());

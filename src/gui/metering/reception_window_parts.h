@@ -8,7 +8,7 @@
 
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
 
 // A group drawn inside a frame in the desktop's frame colours: the content goes between the
 // constructor and the destructor, inset by the frame's margin.
@@ -28,6 +28,6 @@ class FramedGroup {
 };
 
 // One bar meter `width` wide: title and reading, then the 24-segment bar.
-void bar_meter(const ConsoleApp& app, const MeterScale& scale, std::uint8_t raw, float width);
+void bar_meter(const ConsoleActions& app, const MeterScale& scale, std::uint8_t raw, float width);
 
 } // namespace kovarel

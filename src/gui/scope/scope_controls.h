@@ -5,33 +5,34 @@
 
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
+struct ScopeState;
 
 // "ACTIVER LE FLUX" / "DÉSACTIVER LE FLUX": the stream flag flips; `SetScope` when linked.
-void toggle_scope_stream(ConsoleApp& app);
+void toggle_scope_stream(ConsoleActions& console);
 
 // A span picked in the list: when it is another span, taken and sent (`SetScopeSpan`) when
 // linked.
-void choose_scope_span(ConsoleApp& app, std::uint32_t span_hz);
+void choose_scope_span(ConsoleActions& console, std::uint32_t span_hz);
 
 // Palette, threshold or contrast changed: the waterfall is recoloured at once.
-void waterfall_look_changed(ConsoleApp& app);
+void waterfall_look_changed(ScopeState& scope);
 
 // Tunes to the frequency under the pointer at fraction f of the plot's width.
-void tune_to_fraction(ConsoleApp& app, float fraction);
+void tune_to_fraction(ConsoleActions& console, float fraction);
 
 // One wheel notch (direction +1 or -1) over the window: 100 Hz up to a 50 kHz span, else
 // 1 kHz; `over_plot` adds one tuning step first, as the plots take the wheel themselves.
-void tune_by_wheel(ConsoleApp& app, int direction, bool over_plot);
+void tune_by_wheel(ConsoleActions& console, int direction, bool over_plot);
 
 // Arrow keys while the window has the keyboard: left and right choose the next larger or
 // smaller named step (a custom step stays), up and down tune by the step.
-void step_larger(ConsoleApp& app);
-void step_smaller(ConsoleApp& app);
-void tune_by_step(ConsoleApp& app, int direction);
+void step_larger(ConsoleActions& console);
+void step_smaller(ConsoleActions& console);
+void tune_by_step(ConsoleActions& console, int direction);
 
 // The one path by which the spectrum tunes: the console's dial setting (clamped to the model's
 // range, the operator action recorded, the station lists refreshed), from signed arithmetic.
-void set_frequency_from_scope(ConsoleApp& app, std::int64_t hz);
+void set_frequency_from_scope(ConsoleActions& console, std::int64_t hz);
 
 } // namespace kovarel

@@ -130,7 +130,7 @@ void overlay_settings(ConsoleApp& app) {
     }
     changed |= ImGui::Checkbox("Marqueurs EiBi (stations en ondes)", &settings.show_eibi);
     changed |= ImGui::Checkbox("Marqueurs des mémoires", &settings.show_memories);
-    if (changed) overlay_settings_changed(app);
+    if (changed) overlay_settings_changed(app.scope, app);
 }
 
 void waterfall_settings(ConsoleApp& app) {
@@ -166,7 +166,7 @@ void waterfall_settings(ConsoleApp& app) {
     ImGui::TextUnformatted("Contraste :");
     changed |= ImGui::SliderFloat("##scope_contrast", &settings.contrast, min_contrast,
                                   max_contrast, "%.2f x", ImGuiSliderFlags_AlwaysClamp);
-    if (changed) waterfall_look_changed(app);
+    if (changed) waterfall_look_changed(app.scope);
     overlay_settings(app);
 }
 
@@ -316,7 +316,7 @@ void window_keys_and_wheel(ConsoleApp& app, bool over_plot) {
 } // namespace
 
 void prepare_scope_window(ConsoleApp& app, ViewportHost& host) {
-    follow_span_schedule(app, host);
+    follow_span_schedule(app.scope, app.station, app, host);
     const bool new_line = refresh_scope_picture(app.scope, host, app.now());
     refresh_spectrum_texture(app.scope, host, new_line);
 }

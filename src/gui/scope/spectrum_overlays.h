@@ -17,7 +17,10 @@
 
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
+struct ScopeState;
+struct StationState;
+struct WaterfallSettings;
 
 // The schedule of the span, read on the query's thread, and what was last asked of it.
 struct SpectrumOverlayState {
@@ -42,27 +45,31 @@ FrequencyWindow displayed_span(std::uint64_t centre_hz, std::uint32_t span_hz);
 // Once per frame while the spectrum is shown: asks the schedule of a new span on the query's
 // thread, takes its answer when ready, and asks for a redraw at the end of the UTC minute while
 // broadcasts are shown (who is on the air changes with the minute). True when a new answer came.
-bool follow_span_schedule(ConsoleApp& app, ViewportHost& host);
+bool follow_span_schedule(ScopeState& scope, const StationState& station,
+                          const ConsoleActions& console, ViewportHost& host);
 
 // The markers inside the span in the order their labels are placed: memories, then spots
 // (newest first), then the broadcasts on the air now, each kind lowest frequency first. A
 // broadcast listed more than once at one frequency (several targets or languages) is one marker.
-std::vector<SpectrumMarker> spectrum_markers(const ConsoleApp& app,
+std::vector<SpectrumMarker> spectrum_markers(const ScopeState& scope, const StationState& station,
+                                             const ConsoleActions& console,
                                              std::span<const SpotOnPlot> spots);
 
 // A click on a marker: a memory is recalled (its own mode, data flag, filter, preamplifier), a
 // broadcast is tuned in AM, a spot with the band plan's mode for its frequency.
-void tune_to_marker(ConsoleApp& app, const SpectrumMarker& marker);
+void tune_to_marker(StationState& station, ConsoleActions& console, IaruRegion region,
+                    const SpectrumMarker& marker);
 
 // A spot's frequency with `mode_for_spot` of the chosen region: the data flag first, then
 // `tune_to`, so `SetDataMode` carries it.
-void tune_to_spot(ConsoleApp& app, std::uint64_t hz);
+void tune_to_spot(StationState& station, ConsoleActions& console, IaruRegion region,
+                  std::uint64_t hz);
 
 // The region or a kind's toggle changed in the scope's settings: remembered at once, and the
 // span's schedule asked again (it was not followed while broadcasts were hidden).
-void overlay_settings_changed(ConsoleApp& app);
+void overlay_settings_changed(ScopeState& scope, ConsoleActions& console);
 
 // The region the setting names.
-IaruRegion band_plan_region(const ConsoleApp& app);
+IaruRegion band_plan_region(const WaterfallSettings& settings);
 
 } // namespace kovarel

@@ -77,7 +77,7 @@ void band_plan_strip(ConsoleApp& app) {
     (void)g;
     IMGUI_TEST_ENGINE_ITEM_INFO(ImGui::GetItemID(), "##band_plan_strip", 0);
     const FrequencyWindow span = displayed_span(app.radio.frequency_hz, app.radio.scope_span_hz);
-    const IaruRegion region = band_plan_region(app);
+    const IaruRegion region = band_plan_region(app.scope.settings);
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     for (const BandSegment& segment : segments_between(region, span.lowest, span.highest)) {
         const float from = x_of(segment.from_hz, span, top_left.x, width);
@@ -100,7 +100,7 @@ bool spectrum_marker_overlay(ConsoleApp& app, ImVec2 top_left, float width,
     const bool plot_pressed = ImGui::IsItemActivated();
     const bool plot_active = ImGui::IsItemActive();
     // Spots join here once the console keeps the cluster's list: spectrum_markers takes them.
-    const std::vector<SpectrumMarker> markers = spectrum_markers(app, {});
+    const std::vector<SpectrumMarker> markers = spectrum_markers(app.scope, app.station, app, {});
     if (!plot_active) overlays.marker_pressed = false;
     if (markers.empty()) return overlays.marker_pressed;
 
@@ -155,7 +155,7 @@ bool spectrum_marker_overlay(ConsoleApp& app, ImVec2 top_left, float width,
     }
     if (plot_pressed && under) {
         overlays.marker_pressed = true;
-        tune_to_marker(app, markers[*under]);
+        tune_to_marker(app.station, app, band_plan_region(app.scope.settings), markers[*under]);
     }
     return overlays.marker_pressed;
 }

@@ -44,7 +44,7 @@ void band_button(ConsoleApp& app, const BandButton& band, float width,
                  std::optional<BandButton>& clicked) {
     const bool lit = band.lit_at(app.radio.frequency_hz);
     const std::string label(band.label);
-    if (bevel_button(label.c_str(), {width, band_height}, lit)) clicked = band;
+    if (bevel_button(label.c_str(), {width, band_height}, lit, ButtonActs::OnPress)) clicked = band;
     const Rgb accent = lit ? band.accent : unlit_accent;
     ImGui::GetWindowDrawList()->AddRectFilled(
         ImVec2(ImGui::GetItemRectMin().x + 3.0f, ImGui::GetItemRectMax().y - 3.0f),
@@ -88,7 +88,7 @@ void bands_tab(ConsoleApp& app) {
     space(6.0f);
     band_row(app, BandGroup::CbPirate, 2, std::max(10.0f, (w - 6.0f) * 0.5f - 1.5f), clicked);
     ImGui::PopStyleVar();
-    if (clicked) tune_to(app, clicked->tune_hz, clicked->mode);
+    if (clicked) tune_to(app.station, app, clicked->tune_hz, clicked->mode);
 }
 
 // "[USB] 07.100 name": the row's text, also its name for the item hooks.
@@ -98,14 +98,14 @@ std::string memory_row_label(const MemoryRecord& memory) {
 }
 
 void memories_tab(ConsoleApp& app) {
-    if (app.memories.empty()) {
+    if (app.station.memories.empty()) {
         labelled_text("Aucune mémoire.", roles().dim_text);
         return;
     }
     std::optional<MemoryRecord> clicked;
     const float width = ImGui::GetContentRegionAvail().x;
     const std::string* category = nullptr;
-    for (const MemoryRecord& memory : app.memories) {
+    for (const MemoryRecord& memory : app.station.memories) {
         if (!category || *category != memory.category) {
             category = &memory.category;
             labelled_text(category->c_str(), roles().warm_heading);
@@ -127,7 +127,7 @@ void memories_tab(ConsoleApp& app) {
         end_row(start, {width, row_height});
         ImGui::PopID();
     }
-    if (clicked) recall_memory(app, *clicked);
+    if (clicked) recall_memory(app.station, app, *clicked);
 }
 
 // Three quarters of a circle that turn a little every frame; the frame step comes back every
@@ -146,7 +146,7 @@ void spinner() {
 void download_row(ConsoleApp& app) {
     StationState& station = app.station;
     if (!station.download) {
-        if (ImGui::Button("📥 Télécharger")) start_eibi_download(app);
+        if (ImGui::Button("📥 Télécharger")) start_eibi_download(app.station, app);
     } else {
         spinner();
     }
@@ -165,7 +165,7 @@ void eibi_tab(ConsoleApp& app) {
         ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
     ImGui::SameLine();
     const bool searched = ImGui::Button("🔍");
-    if (searched || entered) refresh_station_lists(app);
+    if (searched || entered) refresh_station_lists(app.station, app);
 
     std::optional<EibiEntry> clicked;
     const float width = ImGui::GetContentRegionAvail().x;
@@ -183,7 +183,7 @@ void eibi_tab(ConsoleApp& app) {
         end_row(start, {width, row_height});
         ImGui::PopID();
     }
-    if (clicked) tune_to(app, clicked->frequency, OperatingMode::Am);
+    if (clicked) tune_to(app.station, app, clicked->frequency, OperatingMode::Am);
 }
 
 void tab_group(ConsoleApp& app) {
@@ -240,7 +240,7 @@ void probable_stations(ConsoleApp& app) {
     labelled_text(probable_stations_title(utc.hour, utc.minute).c_str(), roles().heading);
     space(6.0f);
     const std::vector<MemoryRecord> memories =
-        nearby_memories(app.memories, app.radio.frequency_hz);
+        nearby_memories(app.station.memories, app.radio.frequency_hz);
     const std::vector<EibiEntry>& broadcasts = app.station.nearby_eibi;
     if (memories.empty() && broadcasts.empty()) {
         labelled_text("Aucune station à ±2 kHz.", roles().dim_text);
@@ -294,8 +294,9 @@ void probable_stations(ConsoleApp& app) {
         ImGui::PopID();
     }
     ImGui::EndChild();
-    if (memory_clicked) recall_memory(app, *memory_clicked);
-    if (broadcast_clicked) tune_to(app, broadcast_clicked->frequency, OperatingMode::Am);
+    if (memory_clicked) recall_memory(app.station, app, *memory_clicked);
+    if (broadcast_clicked)
+        tune_to(app.station, app, broadcast_clicked->frequency, OperatingMode::Am);
 }
 } // namespace
 

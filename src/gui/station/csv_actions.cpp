@@ -93,7 +93,7 @@ void apply_imported_settings(ConsoleApp& app, const SettingsMap& table) {
     }
     if (const auto frequency = table.find("frequency"); frequency != table.end()) {
         if (const std::optional<std::int64_t> hz = parse_i64_decimal(frequency->second))
-            set_dial_frequency(app, *hz < 0 ? 0 : static_cast<std::uint64_t>(*hz));
+            set_dial_frequency(app.station, app, *hz < 0 ? 0 : static_cast<std::uint64_t>(*hz));
     }
     if (const auto lock = table.find("tx_lock"); lock != table.end())
         app.radio.tx_lock = lock->second == "1";
@@ -125,10 +125,10 @@ void run_csv_action(ConsoleApp& app, CsvTable table, CsvDirection direction) {
     case CsvTable::Memories:
         // The imported rows have new ids: the memory the form was editing is gone.
         app.station.form.editing.reset();
-        reload_memories(app);
+        reload_memories(app.station, app);
         break;
     case CsvTable::Eibi:
-        refresh_station_lists(app);
+        refresh_station_lists(app.station, app);
         break;
     }
 }

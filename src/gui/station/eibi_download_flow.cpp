@@ -2,22 +2,21 @@
 
 #include <string>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 #include "gui/station/station_lists.h"
+#include "gui/station/station_state.h"
 
 namespace kovarel {
 
-void start_eibi_download(ConsoleApp& app) {
-    const auto& store = app.services().store;
+void start_eibi_download(StationState& station, const ConsoleActions& console) {
+    const auto& store = console.services().store;
     if (!store) return;
-    StationState& station = app.station;
     RedrawRequest redraw = station.redraw ? station.redraw : RedrawRequest([] {});
     station.download_status.clear();
     station.download = store->start_eibi_download(std::move(redraw));
 }
 
-bool follow_eibi_download(ConsoleApp& app) {
-    StationState& station = app.station;
+bool follow_eibi_download(StationState& station, const ConsoleActions& console) {
     if (!station.download) return false;
     bool changed = false;
     std::string text;
@@ -34,7 +33,7 @@ bool follow_eibi_download(ConsoleApp& app) {
             station.download.reset();
             // A thread that never started sent nothing at all.
             if (station.download_status.empty()) station.download_status = download_not_started;
-            refresh_station_lists(app);
+            refresh_station_lists(station, console);
             changed = true;
         }
         return changed;

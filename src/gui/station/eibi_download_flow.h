@@ -4,15 +4,16 @@
 // drops the receiver (the button comes back) and refreshes the lists from the new schedule.
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
+struct StationState;
 
 // Shown when a download ended without a single status text: its thread could not start.
 inline constexpr const char* download_not_started =
     "Erreur : le téléchargement n'a pas pu démarrer.";
 
 // "📥 Télécharger": a new download whose receiver replaces any previous one.
-void start_eibi_download(ConsoleApp& app);
+void start_eibi_download(StationState& station, const ConsoleActions& console);
 // Takes every waiting status text; true when anything changed on screen.
-bool follow_eibi_download(ConsoleApp& app);
+bool follow_eibi_download(StationState& station, const ConsoleActions& console);
 
 } // namespace kovarel

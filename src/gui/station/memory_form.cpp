@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "database/decimal_numbers.h"
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 #include "gui/station/station_text.h"
 
 namespace kovarel {
@@ -57,28 +57,28 @@ bool form_can_save(const MemoryForm& form) {
            !blank(form.name);
 }
 
-void reload_memories(ConsoleApp& app) {
-    const auto& store = app.services().store;
-    app.memories = store ? store->init_and_load_memories() : std::vector<MemoryRecord>{};
-    MemoryForm& form = app.station.form;
+void reload_memories(StationState& station, const ConsoleActions& console) {
+    const auto& store = console.services().store;
+    station.memories = store ? store->init_and_load_memories() : std::vector<MemoryRecord>{};
+    MemoryForm& form = station.form;
     if (!form.editing) return;
     const bool still_there =
-        std::any_of(app.memories.begin(), app.memories.end(),
+        std::any_of(station.memories.begin(), station.memories.end(),
                     [&](const MemoryRecord& memory) { return memory.id == *form.editing; });
     if (!still_there) form.editing.reset();
 }
 
-void save_memory_form(ConsoleApp& app) {
-    MemoryForm& form = app.station.form;
+void save_memory_form(StationState& station, const ConsoleActions& console) {
+    MemoryForm& form = station.form;
     const std::optional<std::uint64_t> hz = read_form_frequency(form.frequency).hz;
-    const auto& store = app.services().store;
+    const auto& store = console.services().store;
     if (!form_can_save(form) || !hz || !store) return;
     const OperationResult result =
         form.editing ? store->update_memory(*form.editing, form.category, form.name, *hz, form.mode,
                                             form.is_data, form.filter, form.preamp)
                      : store->add_memory(form.category, form.name, *hz, form.mode, form.is_data,
                                          form.filter, form.preamp);
-    reload_memories(app);
+    reload_memories(station, console);
     if (!result.ok()) {
         // The typed memory stays in the form so the operator can try again.
         form.save_error = "Erreur : " + *result.error;
@@ -90,17 +90,17 @@ void save_memory_form(ConsoleApp& app) {
     form.frequency.clear();
 }
 
-void capture_live_state(ConsoleApp& app) {
-    MemoryForm& form = app.station.form;
-    form.frequency = form_megahertz_text(app.radio.frequency_hz);
-    form.mode = app.radio.mode;
-    form.is_data = app.radio.data_mode;
-    form.filter = app.radio.filter;
-    form.preamp = app.radio.controls[Control::Preamp];
+void capture_live_state(StationState& station, const ConsoleActions& console) {
+    MemoryForm& form = station.form;
+    form.frequency = form_megahertz_text(console.radio_status().frequency_hz);
+    form.mode = console.radio_status().mode;
+    form.is_data = console.radio_status().data_mode;
+    form.filter = console.radio_status().filter;
+    form.preamp = console.radio_status().controls[Control::Preamp];
 }
 
-void edit_memory(ConsoleApp& app, const MemoryRecord& memory) {
-    MemoryForm& form = app.station.form;
+void edit_memory(StationState& station, const MemoryRecord& memory) {
+    MemoryForm& form = station.form;
     form.editing = memory.id;
     form.category = memory.category;
     form.name = memory.name;
@@ -112,18 +112,18 @@ void edit_memory(ConsoleApp& app, const MemoryRecord& memory) {
     form.save_error.clear();
 }
 
-void cancel_memory_edit(ConsoleApp& app) {
-    MemoryForm& form = app.station.form;
+void cancel_memory_edit(StationState& station) {
+    MemoryForm& form = station.form;
     form.editing.reset();
     form.name.clear();
     form.frequency.clear();
     form.save_error.clear();
 }
 
-void delete_memory_row(ConsoleApp& app, std::int32_t id) {
-    if (const auto& store = app.services().store) (void)store->delete_memory(id);
-    if (app.station.form.editing == id) app.station.form.editing.reset();
-    reload_memories(app);
+void delete_memory_row(StationState& station, const ConsoleActions& console, std::int32_t id) {
+    if (const auto& store = console.services().store) (void)store->delete_memory(id);
+    if (station.form.editing == id) station.form.editing.reset();
+    reload_memories(station, console);
 }
 
 } // namespace kovarel

@@ -11,7 +11,8 @@
 
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
+struct StationState;
 
 // The typed frequency in hertz, or why it cannot be stored.
 struct FormFrequency {
@@ -29,19 +30,19 @@ bool form_can_save(const MemoryForm& form);
 
 // The memory list from the store again; an edited memory that is no longer there ends the
 // editing, so the next save adds instead of rewriting nothing.
-void reload_memories(ConsoleApp& app);
+void reload_memories(StationState& station, const ConsoleActions& console);
 
 // "➕ Ajouter à la Base" / "Enregistrer les Modifications". On success the list is reloaded,
 // editing ends and the name and frequency are emptied; on failure the form keeps everything
 // and shows the store's error.
-void save_memory_form(ConsoleApp& app);
+void save_memory_form(StationState& station, const ConsoleActions& console);
 // "Capturer l'état actuel": frequency, mode, data flag, filter and preamplifier from the dial.
-void capture_live_state(ConsoleApp& app);
+void capture_live_state(StationState& station, const ConsoleActions& console);
 // "✏": the form rewrites this memory.
-void edit_memory(ConsoleApp& app, const MemoryRecord& memory);
+void edit_memory(StationState& station, const MemoryRecord& memory);
 // "Annuler": editing ends, the name and frequency are emptied.
-void cancel_memory_edit(ConsoleApp& app);
+void cancel_memory_edit(StationState& station);
 // "🗑": the memory goes at once; deleting the edited one ends the editing.
-void delete_memory_row(ConsoleApp& app, std::int32_t id);
+void delete_memory_row(StationState& station, const ConsoleActions& console, std::int32_t id);
 
 } // namespace kovarel

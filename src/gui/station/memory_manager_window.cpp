@@ -40,10 +40,10 @@ void category_block(ConsoleApp& app, MemoryForm& form) {
     row_label("Catégorie / Bande :");
     ImGui::SetNextItemWidth(220.0f);
     ImGui::InputText("##form_category", &form.category);
-    if (!app.memories.empty()) {
+    if (!app.station.memories.empty()) {
         ImGui::SameLine();
         std::set<std::string> categories;
-        for (const MemoryRecord& memory : app.memories)
+        for (const MemoryRecord& memory : app.station.memories)
             categories.insert(memory.category);
         ImGui::SetNextItemWidth(110.0f);
         if (begin_named_combo("##existing_categories", "Existantes ▾",
@@ -128,14 +128,14 @@ void button_row(ConsoleApp& app, MemoryForm& form) {
     const bool editing = form.editing.has_value();
     ImGui::BeginDisabled(!form_can_save(form));
     if (ImGui::Button(editing ? "Enregistrer les Modifications" : "➕ Ajouter à la Base"))
-        save_memory_form(app);
+        save_memory_form(app.station, app);
     ImGui::EndDisabled();
     ImGui::SameLine();
-    if (ImGui::Button("Capturer l'état actuel")) capture_live_state(app);
+    if (ImGui::Button("Capturer l'état actuel")) capture_live_state(app.station, app);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Remplit le formulaire avec l'état en direct.");
     if (form.editing) {
         ImGui::SameLine();
-        if (ImGui::Button("Annuler")) cancel_memory_edit(app);
+        if (ImGui::Button("Annuler")) cancel_memory_edit(app.station);
     }
     if (!form.save_error.empty()) labelled_text(form.save_error.c_str(), roles().error);
 }
@@ -201,11 +201,11 @@ void memory_list(ConsoleApp& app) {
     const float height = std::min(210.0f, std::max(60.0f, ImGui::GetContentRegionAvail().y));
     ImGui::BeginChild("##memory_list", ImVec2(0.0f, height));
     std::optional<RowAction> action;
-    if (app.memories.empty()) {
+    if (app.station.memories.empty()) {
         labelled_text("Aucune mémoire enregistrée.", roles().dim_text);
     } else {
         std::set<std::string> categories;
-        for (const MemoryRecord& memory : app.memories)
+        for (const MemoryRecord& memory : app.station.memories)
             categories.insert(memory.category);
         for (const std::string& category : categories) {
             if (form.fold != FoldRequest::None)
@@ -214,7 +214,7 @@ void memory_list(ConsoleApp& app) {
             const bool open = ImGui::CollapsingHeader(category.c_str());
             pop_selection_look();
             if (!open) continue;
-            for (const MemoryRecord& memory : app.memories) {
+            for (const MemoryRecord& memory : app.station.memories) {
                 if (memory.category != category) continue;
                 memory_row(app, memory, action);
                 space(4.0f);
@@ -226,13 +226,13 @@ void memory_list(ConsoleApp& app) {
     if (!action) return;
     switch (action->kind) {
     case RowAction::Recall:
-        recall_memory(app, action->memory);
+        recall_memory(app.station, app, action->memory);
         break;
     case RowAction::Delete:
-        delete_memory_row(app, action->memory.id);
+        delete_memory_row(app.station, app, action->memory.id);
         break;
     case RowAction::Edit:
-        edit_memory(app, action->memory);
+        edit_memory(app.station, action->memory);
         break;
     }
 }

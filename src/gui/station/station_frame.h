@@ -2,12 +2,14 @@
 // The station windows' part of every frame, before the drawing.
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
+struct StationState;
 class ViewportHost;
 
 // Keeps the toolkit's redraw request for download threads, follows a running download, brings
 // the station lists to the dial, and while the panel is shown comes back at the next UTC
 // minute for its clock and on-air lamps.
-void step_station_windows(ConsoleApp& app, ViewportHost& host);
+void step_station_windows(StationState& station, const ConsoleActions& console, bool panel_shown,
+                          ViewportHost& host);
 
 } // namespace kovarel

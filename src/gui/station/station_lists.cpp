@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
+#include "gui/station/station_state.h"
 
 namespace kovarel {
 
@@ -50,13 +51,12 @@ UtcClockTime utc_clock_time(std::int64_t utc_seconds) {
     return {static_cast<int>((seconds / 3600) % 24), static_cast<int>((seconds / 60) % 60)};
 }
 
-void refresh_station_lists(ConsoleApp& app) {
-    StationState& station = app.station;
-    const std::uint64_t dial = app.radio.frequency_hz;
+void refresh_station_lists(StationState& station, const ConsoleActions& console) {
+    const std::uint64_t dial = console.radio_status().frequency_hz;
     station.lists_frequency = dial;
     ++station.lists_refreshes;
-    app.nearby_lists_stale = false;
-    const auto& store = app.services().store;
+    station.nearby_lists_stale = false;
+    const auto& store = console.services().store;
     if (!store) {
         station.eibi_results.clear();
         station.nearby_eibi.clear();
@@ -66,9 +66,10 @@ void refresh_station_lists(ConsoleApp& app) {
     station.nearby_eibi = store->find_nearby_eibi(dial);
 }
 
-void keep_station_lists_current(ConsoleApp& app) {
-    if (app.nearby_lists_stale || app.station.lists_frequency != app.radio.frequency_hz)
-        refresh_station_lists(app);
+void keep_station_lists_current(StationState& station, const ConsoleActions& console) {
+    if (station.nearby_lists_stale ||
+        station.lists_frequency != console.radio_status().frequency_hz)
+        refresh_station_lists(station, console);
 }
 
 } // namespace kovarel

@@ -10,7 +10,8 @@
 
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
+struct StationState;
 
 // How far a station may lie from the dial to count as probable, either side.
 inline constexpr std::uint64_t probable_station_reach_hz = 2'000;
@@ -38,9 +39,9 @@ struct UtcClockTime {
 UtcClockTime utc_clock_time(std::int64_t utc_seconds);
 
 // The EiBi results for the search text and the broadcasts near the dial, queried again.
-void refresh_station_lists(ConsoleApp& app);
+void refresh_station_lists(StationState& station, const ConsoleActions& console);
 // Once per frame: a refresh when a report moved the dial, or when the dial is no longer where
 // the lists were computed (any panel's tuning).
-void keep_station_lists_current(ConsoleApp& app);
+void keep_station_lists_current(StationState& station, const ConsoleActions& console);
 
 } // namespace kovarel

@@ -1,7 +1,7 @@
 #pragma once
-// What the station windows keep between frames: the bands/memories/EiBi panel's tab, search
-// and lists, the EiBi download in progress, the memory manager's form and the CSV window's
-// file names and status line.
+// What the station windows keep between frames: the memories as loaded, the bands/memories/EiBi
+// panel's tab, search and lists, the EiBi download in progress, the memory manager's form and
+// the CSV window's file names and status line.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -44,6 +44,7 @@ struct CsvWindowState {
 };
 
 struct StationState {
+    std::vector<MemoryRecord> memories; // as the store last gave them
     StationTab tab = StationTab::Bands;
     std::string eibi_search;
     std::vector<EibiEntry> eibi_results; // the EiBi tab's rows
@@ -52,6 +53,8 @@ struct StationState {
     std::uint64_t lists_frequency = 0;
     // Counts the refreshes: an import's refresh tells the spectrum to read its span again.
     std::uint64_t lists_refreshes = 0;
+    // The dial moved (a report or a tuning): the nearby lists need a refresh.
+    bool nearby_lists_stale = false;
 
     // Held from the click on "📥 Télécharger" until the download thread has ended.
     std::optional<EibiStatusReceiver> download;

@@ -2,47 +2,49 @@
 
 #include <algorithm>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 #include "gui/station/station_lists.h"
+#include "gui/station/station_state.h"
 #include "gui/tuning/vfo_tuning.h"
 
 namespace kovarel {
 
-void set_dial_frequency(ConsoleApp& app, std::uint64_t requested_hz) {
-    if (set_frequency(app, requested_hz)) refresh_station_lists(app);
+void set_dial_frequency(StationState& station, ConsoleActions& console,
+                        std::uint64_t requested_hz) {
+    if (set_frequency(console, requested_hz)) refresh_station_lists(station, console);
 }
 
-void tune_to(ConsoleApp& app, std::uint64_t hz, OperatingMode mode) {
-    set_dial_frequency(app, hz);
+void tune_to(StationState& station, ConsoleActions& console, std::uint64_t hz, OperatingMode mode) {
+    set_dial_frequency(station, console, hz);
     // When clamping changed the value, the frame's throttle sends the clamped one later.
-    app.last_sent_frequency = hz;
-    app.radio.mode = mode;
-    app.radio.active_vfo().mode = mode;
-    app.mark_operator_action();
-    if (!transceiver_on_line(app)) return;
-    app.send(cmd::SetFrequency{app.radio.frequency_hz});
-    app.send(cmd::SetMode{app.radio.filter, mode});
-    app.send(cmd::SetDataMode{app.radio.data_mode});
+    console.frequency_sent(hz);
+    console.radio_status().mode = mode;
+    console.radio_status().active_vfo().mode = mode;
+    console.mark_operator_action();
+    if (!transceiver_on_line(console.link_state())) return;
+    console.send(cmd::SetFrequency{console.radio_status().frequency_hz});
+    console.send(cmd::SetMode{console.radio_status().filter, mode});
+    console.send(cmd::SetDataMode{console.radio_status().data_mode});
 }
 
-void recall_memory(ConsoleApp& app, const MemoryRecord& memory) {
-    RadioStatus& radio = app.radio;
+void recall_memory(StationState& station, ConsoleActions& console, const MemoryRecord& memory) {
+    RadioStatus& radio = console.radio_status();
     radio.frequency_hz = memory.frequency;
-    app.last_sent_frequency = memory.frequency;
+    console.frequency_sent(memory.frequency);
     VfoState& vfo = radio.active_vfo();
     vfo = {memory.frequency, memory.mode, memory.filter, memory.is_data};
     radio.mode = memory.mode;
     radio.data_mode = memory.is_data;
     radio.filter = memory.filter;
     radio.controls[Control::Preamp] = memory.preamp;
-    app.mark_operator_action();
-    if (transceiver_on_line(app)) {
-        app.send(cmd::SetFrequency{memory.frequency});
-        app.send(cmd::SetMode{memory.filter, memory.mode});
-        app.send(cmd::SetDataMode{memory.is_data});
-        app.send(cmd::SetControl{Control::Preamp, memory.preamp});
+    console.mark_operator_action();
+    if (transceiver_on_line(console.link_state())) {
+        console.send(cmd::SetFrequency{memory.frequency});
+        console.send(cmd::SetMode{memory.filter, memory.mode});
+        console.send(cmd::SetDataMode{memory.is_data});
+        console.send(cmd::SetControl{Control::Preamp, memory.preamp});
     }
-    refresh_station_lists(app);
+    refresh_station_lists(station, console);
 }
 
 } // namespace kovarel

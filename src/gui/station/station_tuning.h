@@ -9,21 +9,23 @@
 
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
+struct StationState;
 
 // The dial to a requested frequency, clamped to the model's range: stored in the current and
 // active VFO's frequency, the operator action recorded and the station lists refreshed. A
 // clamped value equal to the current frequency changes nothing. Sends nothing: the frame's
 // frequency throttle does.
-void set_dial_frequency(ConsoleApp& app, std::uint64_t requested_hz);
+void set_dial_frequency(StationState& station, ConsoleActions& console, std::uint64_t requested_hz);
 
 // A band button or a broadcast: the dial (clamped), the mode on the current and active VFO, the
 // requested frequency recorded as sent; on line, `SetFrequency`, `SetMode` and `SetDataMode`
 // go out even when the frequency did not change.
-void tune_to(ConsoleApp& app, std::uint64_t hz, OperatingMode mode);
+void tune_to(StationState& station, ConsoleActions& console, std::uint64_t hz, OperatingMode mode);
 
 // A memory: its frequency unclamped, its mode, data flag, filter and preamplifier become the
-// current and active VFO's; on line, `SetFrequency`, `SetMode`, `SetDataMode`, the preamp's `SetControl`.
-void recall_memory(ConsoleApp& app, const MemoryRecord& memory);
+// current and active VFO's; on line, `SetFrequency`, `SetMode`, `SetDataMode`, the preamp's
+// `SetControl`.
+void recall_memory(StationState& station, ConsoleActions& console, const MemoryRecord& memory);
 
 } // namespace kovarel

@@ -79,7 +79,7 @@ void end_row(ImVec2 start, ImVec2 size) {
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
 }
 
-void row_text(const ConsoleApp& app, const char* text, float size, Rgb colour, bool more) {
+void row_text(const ConsoleActions& app, const char* text, float size, Rgb colour, bool more) {
     {
         FontScope font(app, FontFace::Regular, size);
         ImGui::TextColored(station_colour(colour), "%s", text);

@@ -9,7 +9,7 @@
 
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
 
 // A straight-alpha colour from (r, g, b) and an alpha 0..255.
 ImVec4 station_colour(Rgb rgb, int alpha = 255);
@@ -39,6 +39,7 @@ bool begin_row(const char* label, ImVec2 size, const RowLook& look, ImVec2& star
 void end_row(ImVec2 start, ImVec2 size);
 
 // Text at the cursor in a size and colour, followed by SameLine when `more` follows.
-void row_text(const ConsoleApp& app, const char* text, float size, Rgb colour, bool more = true);
+void row_text(const ConsoleActions& app, const char* text, float size, Rgb colour,
+              bool more = true);
 
 } // namespace kovarel

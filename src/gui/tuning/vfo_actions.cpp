@@ -1,88 +1,88 @@
 #include "gui/tuning/vfo_actions.h"
 
-#include "gui/app/console_app.h"
-#include "gui/keyer/beacon_cycle.h"
+#include "gui/app/console_actions.h"
+#include "gui/app/link_status.h"
 #include "gui/tuning/frequency_digits.h"
 #include "gui/tuning/vfo_tuning.h"
 
 namespace kovarel {
 
 namespace {
-void send_when_on_line(ConsoleApp& app, LinkCommand command) {
-    if (transceiver_on_line(app)) app.send(std::move(command));
+void send_when_on_line(ConsoleActions& console, LinkCommand command) {
+    if (transceiver_on_line(console.link_state())) console.send(std::move(command));
 }
 
-void activate(ConsoleApp& app, bool vfo_b) {
-    app.radio.vfo_b_active = vfo_b;
-    app.radio.load_current_from_active_vfo();
-    app.mark_operator_action();
-    app.nearby_lists_stale = true;
+void activate(ConsoleActions& console, bool vfo_b) {
+    console.radio_status().vfo_b_active = vfo_b;
+    console.radio_status().load_current_from_active_vfo();
+    console.mark_operator_action();
+    console.dial_moved();
 }
 } // namespace
 
-void select_vfo(ConsoleApp& app, bool vfo_b) {
-    activate(app, vfo_b);
-    send_when_on_line(app, cmd::SelectVfo{vfo_b});
+void select_vfo(ConsoleActions& console, bool vfo_b) {
+    activate(console, vfo_b);
+    send_when_on_line(console, cmd::SelectVfo{vfo_b});
 }
 
-void swap_vfo(ConsoleApp& app) {
-    activate(app, !app.radio.vfo_b_active);
-    send_when_on_line(app, cmd::SwapVfo{});
+void swap_vfo(ConsoleActions& console) {
+    activate(console, !console.radio_status().vfo_b_active);
+    send_when_on_line(console, cmd::SwapVfo{});
 }
 
-void equalize_vfo(ConsoleApp& app) {
-    RadioStatus& r = app.radio;
+void equalize_vfo(ConsoleActions& console) {
+    RadioStatus& r = console.radio_status();
     (r.vfo_b_active ? r.vfo_a : r.vfo_b) = r.current();
-    app.mark_operator_action();
-    send_when_on_line(app, cmd::EqualizeVfo{});
+    console.mark_operator_action();
+    send_when_on_line(console, cmd::EqualizeVfo{});
 }
 
-void toggle_split(ConsoleApp& app) {
-    app.radio.split = !app.radio.split;
-    app.mark_operator_action();
-    send_when_on_line(app, cmd::SetSplit{app.radio.split});
+void toggle_split(ConsoleActions& console) {
+    console.radio_status().split = !console.radio_status().split;
+    console.mark_operator_action();
+    send_when_on_line(console, cmd::SetSplit{console.radio_status().split});
 }
 
-void choose_mode(ConsoleApp& app, OperatingMode mode) {
-    RadioStatus& r = app.radio;
+void choose_mode(ConsoleActions& console, OperatingMode mode) {
+    RadioStatus& r = console.radio_status();
     r.mode = mode;
     r.active_vfo().mode = mode;
-    app.mark_operator_action();
-    send_when_on_line(app, cmd::SetMode{r.filter, mode});
-    send_when_on_line(app, cmd::SetDataMode{r.data_mode});
+    console.mark_operator_action();
+    send_when_on_line(console, cmd::SetMode{r.filter, mode});
+    send_when_on_line(console, cmd::SetDataMode{r.data_mode});
 }
 
-void toggle_data_mode(ConsoleApp& app) {
-    RadioStatus& r = app.radio;
+void toggle_data_mode(ConsoleActions& console) {
+    RadioStatus& r = console.radio_status();
     r.data_mode = !r.data_mode;
     r.active_vfo().data_mode = r.data_mode;
-    app.mark_operator_action();
-    send_when_on_line(app, cmd::SetDataMode{r.data_mode});
+    console.mark_operator_action();
+    send_when_on_line(console, cmd::SetDataMode{r.data_mode});
 }
 
-void toggle_transmit(ConsoleApp& app) {
+void toggle_transmit(ConsoleActions& console) {
     // Off line a running call loop lights the button: pressing it stops the loop, as on line,
     // and never keys.
-    if (!transceiver_on_line(app)) {
-        if (app.call_launcher.running) stop_call_loop(app);
+    if (!transceiver_on_line(console.link_state())) {
+        console.end_call_loop();
         return;
     }
-    app.radio.transmitting = !app.radio.transmitting;
-    app.mark_operator_action();
-    app.send(cmd::SetPtt{app.radio.transmitting});
+    console.radio_status().transmitting = !console.radio_status().transmitting;
+    console.mark_operator_action();
+    console.send(cmd::SetPtt{console.radio_status().transmitting});
 }
 
-void toggle_tx_lock(ConsoleApp& app) {
-    app.radio.tx_lock = !app.radio.tx_lock;
+void toggle_tx_lock(ConsoleActions& console) {
+    console.radio_status().tx_lock = !console.radio_status().tx_lock;
 }
 
-void choose_step_digit(ConsoleApp& app, std::size_t index, std::size_t count) {
-    app.radio.step_hz = step_for_digit(index, count);
+void choose_step_digit(ConsoleActions& console, std::size_t index, std::size_t count) {
+    console.radio_status().step_hz = step_for_digit(index, count);
 }
 
-std::string transmit_button_text(const ConsoleApp& app) {
-    if (app.radio.transmitting) return "TX ACTIF";
-    return app.transceiver_on ? "RX ACTIF" : "RX VEILLE";
+std::string transmit_button_text(const ConsoleActions& console) {
+    if (console.radio_status().transmitting) return "TX ACTIF";
+    return console.link_state().transceiver_on ? "RX ACTIF" : "RX VEILLE";
 }
 
 } // namespace kovarel

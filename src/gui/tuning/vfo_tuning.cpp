@@ -3,8 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 #include "gui/tuning/frequency_digits.h"
+#include "gui/tuning/tuning_state.h"
 
 namespace kovarel {
 
@@ -42,19 +43,20 @@ std::uint64_t stepped_frequency(std::uint64_t hz, std::int64_t steps, std::uint6
     return clamp_frequency(moved, model);
 }
 
-bool set_frequency(ConsoleApp& app, std::uint64_t requested_hz) {
-    const std::uint64_t hz = clamp_frequency(requested_hz, app.link.model());
-    if (hz == app.radio.frequency_hz) return false;
-    app.radio.frequency_hz = hz;
-    app.radio.active_vfo().frequency_hz = hz;
-    app.mark_operator_action();
-    app.nearby_lists_stale = true;
+bool set_frequency(ConsoleActions& console, std::uint64_t requested_hz) {
+    const std::uint64_t hz = clamp_frequency(requested_hz, console.link_settings().model());
+    if (hz == console.radio_status().frequency_hz) return false;
+    console.radio_status().frequency_hz = hz;
+    console.radio_status().active_vfo().frequency_hz = hz;
+    console.mark_operator_action();
+    console.dial_moved();
     return true;
 }
 
-bool tune_by_steps(ConsoleApp& app, std::int64_t steps) {
-    return set_frequency(
-        app, stepped_frequency(app.radio.frequency_hz, steps, app.radio.step_hz, app.link.model()));
+bool tune_by_steps(ConsoleActions& console, std::int64_t steps) {
+    return set_frequency(console, stepped_frequency(console.radio_status().frequency_hz, steps,
+                                                    console.radio_status().step_hz,
+                                                    console.link_settings().model()));
 }
 
 KnobTurn turn_knob(float angle, float remainder, float dx, float dy) {
@@ -69,22 +71,25 @@ KnobTurn turn_knob(float angle, float remainder, float dx, float dy) {
     return turn;
 }
 
-bool drag_knob(ConsoleApp& app, float dx, float dy) {
-    const KnobTurn turn = turn_knob(app.knob_angle, app.knob_remainder, dx, dy);
-    app.knob_angle = turn.angle;
-    app.knob_remainder = turn.remainder;
-    return turn.steps != 0 && tune_by_steps(app, turn.steps);
+bool drag_knob(TuningState& tuning, ConsoleActions& console, float dx, float dy) {
+    const KnobTurn turn = turn_knob(tuning.knob_angle, tuning.knob_remainder, dx, dy);
+    tuning.knob_angle = turn.angle;
+    tuning.knob_remainder = turn.remainder;
+    return turn.steps != 0 && tune_by_steps(console, turn.steps);
 }
 
-bool apply_tuning_input(ConsoleApp& app, const TuningInput& input) {
-    if (!input.pointer_over_display || !transceiver_on_line(app)) return false;
+bool apply_tuning_input(ConsoleActions& console, const TuningInput& input) {
+    if (!input.pointer_over_display || !transceiver_on_line(console.link_state())) return false;
     bool changed = false;
-    if (input.wheel != 0.0f) changed = tune_by_steps(app, input.wheel > 0.0f ? 1 : -1) || changed;
+    if (input.wheel != 0.0f)
+        changed = tune_by_steps(console, input.wheel > 0.0f ? 1 : -1) || changed;
     if (input.text_field_focused) return changed;
-    if (input.left) app.radio.step_hz = larger_named_step(app.radio.step_hz);
-    if (input.right) app.radio.step_hz = smaller_named_step(app.radio.step_hz);
-    if (input.up) changed = tune_by_steps(app, 1) || changed;
-    if (input.down) changed = tune_by_steps(app, -1) || changed;
+    if (input.left)
+        console.radio_status().step_hz = larger_named_step(console.radio_status().step_hz);
+    if (input.right)
+        console.radio_status().step_hz = smaller_named_step(console.radio_status().step_hz);
+    if (input.up) changed = tune_by_steps(console, 1) || changed;
+    if (input.down) changed = tune_by_steps(console, -1) || changed;
     return changed;
 }
 

@@ -9,7 +9,8 @@
 
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
+struct TuningState;
 
 inline constexpr std::uint64_t lowest_settable_hz = 30'000;
 
@@ -25,10 +26,10 @@ std::uint64_t stepped_frequency(std::uint64_t hz, std::int64_t steps, std::uint6
 // Clamps the request; when it differs from the current frequency, stores it as the current
 // frequency and the active VFO's, marks an operator action and flags the nearby lists for a
 // refresh. True when the frequency changed.
-bool set_frequency(ConsoleApp& app, std::uint64_t requested_hz);
+bool set_frequency(ConsoleActions& console, std::uint64_t requested_hz);
 
 // Set frequency with the current frequency moved by `steps` tuning steps.
-bool tune_by_steps(ConsoleApp& app, std::int64_t steps);
+bool tune_by_steps(ConsoleActions& console, std::int64_t steps);
 
 // The knob after a drag: d = dx - dy points (right and up turn clockwise) turn it by 0.05 d
 // radians; every whole 5 points of drag is one step, the rest carries over.
@@ -41,7 +42,7 @@ KnobTurn turn_knob(float angle, float remainder, float dx, float dy);
 
 // One frame of dragging the knob: the knob turns and the dial follows its whole steps. True
 // when the frequency changed.
-bool drag_knob(ConsoleApp& app, float dx, float dy);
+bool drag_knob(TuningState& tuning, ConsoleActions& console, float dx, float dy);
 
 // The frame's tuning input over the frequency display.
 struct TuningInput {
@@ -58,6 +59,6 @@ struct TuningInput {
 // transceiver on line: one step per frame of scrolling whatever its amount, up and down tune
 // by the step, left and right pick the next larger or smaller named step. True when the
 // frequency changed.
-bool apply_tuning_input(ConsoleApp& app, const TuningInput& input);
+bool apply_tuning_input(ConsoleActions& console, const TuningInput& input);
 
 } // namespace kovarel

@@ -72,10 +72,12 @@ void mode_rows(ConsoleApp& app, float left, float width) {
             ImGui::SameLine(0.0f, button_gap);
         }
         const ModeButton& b = mode_buttons[i];
-        if (bevel_button(b.label, size, app.radio.mode == b.mode)) choose_mode(app, b.mode);
+        if (bevel_button(b.label, size, app.radio.mode == b.mode, ButtonActs::OnPress))
+            choose_mode(app, b.mode);
     }
     ImGui::SameLine(0.0f, button_gap);
-    if (bevel_button("DATA (D)", size, app.radio.data_mode)) toggle_data_mode(app);
+    if (bevel_button("DATA (D)", size, app.radio.data_mode, ButtonActs::OnPress))
+        toggle_data_mode(app);
 }
 
 void transmit_row(ConsoleApp& app, float left, float width) {
@@ -102,7 +104,7 @@ void show_vfo_content(ConsoleApp& app) {
     space(8.0f);
     show_frequency_display(app, left, width);
     space(12.0f);
-    show_tuning_knob(app, left, width);
+    show_tuning_knob(app.tuning, app, left, width);
     space(10.0f);
     ImGui::Separator();
     vfo_buttons(app, left, width);
@@ -120,9 +122,9 @@ void finish_vfo_window(ConsoleApp& app, ViewportHost& host) {
     apply_space_bar(app, SpaceBarWindow::Vfo,
                     app.window_focus[window_index(WindowId::Vfo)] || pointer_over_display(), host);
     if (!transceiver_on_line(app)) return;
-    if (app.pointer_over_frequency_display) host.request_redraw_after(blink_redraw);
+    if (app.tuning.pointer_over_frequency_display) host.request_redraw_after(blink_redraw);
     // A tuned frequency leaves with the next frame's frequency send.
-    if (app.radio.frequency_hz != app.last_sent_frequency) host.request_redraw();
+    if (app.radio.frequency_hz != app.tuning.last_sent_frequency) host.request_redraw();
 }
 
 } // namespace kovarel

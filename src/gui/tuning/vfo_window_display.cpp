@@ -76,7 +76,7 @@ void show_frequency_display(ConsoleApp& app, float left, float width) {
     draw->AddRect(min, max, packed(display_border), 6.0f, 0, 3.0f);
 
     const bool pointer_over = ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(min, max);
-    app.pointer_over_frequency_display = pointer_over;
+    app.tuning.pointer_over_frequency_display = pointer_over;
     const std::optional<std::size_t> cursor = cursor_digit(app.radio.step_hz, count);
     const bool dark = pointer_over && blink_dark(ImGui::GetTime());
 

@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 #include "gui/tuning/frequency_digits.h"
 #include "gui/tuning/vfo_actions.h"
 #include "gui/tuning/vfo_window_parts.h"
@@ -41,8 +41,8 @@ void status_lamp(ImVec2 at, bool active) {
     draw->AddCircle(centre, 3.5f, packed(lamp_outline), 0, 1.0f);
 }
 
-void vfo_frame(ConsoleApp& app, bool vfo_b, float left, float width) {
-    const RadioStatus& r = app.radio;
+void vfo_frame(ConsoleActions& app, bool vfo_b, float left, float width) {
+    const RadioStatus& r = app.radio_status();
     const bool active = r.vfo_b_active == vfo_b;
     const VfoState& vfo = vfo_b ? r.vfo_b : r.vfo_a;
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -85,7 +85,7 @@ void vfo_frame(ConsoleApp& app, bool vfo_b, float left, float width) {
 }
 } // namespace
 
-void show_vfo_frames(ConsoleApp& app, float left, float width) {
+void show_vfo_frames(ConsoleActions& app, float left, float width) {
     vfo_frame(app, false, left, width);
     ImGui::Dummy(ImVec2(0.0f, std::max(0.0f, 4.0f - ImGui::GetStyle().ItemSpacing.y)));
     vfo_frame(app, true, left, width);

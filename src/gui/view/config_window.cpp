@@ -48,8 +48,8 @@ void port_row(ConsoleApp& app) {
     row_label("Port Série :");
     ImGui::SetNextItemWidth(list_width);
     if (begin_named_combo("##port_cb", app.link.port_name.c_str())) {
-        if (app.serial_ports.empty()) ImGui::TextUnformatted(no_port_text);
-        for (const std::string& port : app.serial_ports)
+        if (app.connection.serial_ports.empty()) ImGui::TextUnformatted(no_port_text);
+        for (const std::string& port : app.connection.serial_ports)
             if (ImGui::Selectable(port.c_str(), port == app.link.port_name))
                 app.link.port_name = port;
         ImGui::EndCombo();
@@ -78,7 +78,7 @@ void bridge_rows(ConsoleApp& app) {
     const char* shown = bridge.empty() ? no_bridge_text : bridge.c_str();
     if (begin_named_combo("##proxy_port_cb", shown)) {
         if (ImGui::Selectable(no_bridge_text, bridge.empty())) bridge.clear();
-        for (const std::string& port : app.serial_ports)
+        for (const std::string& port : app.connection.serial_ports)
             if (ImGui::Selectable(port.c_str(), port == bridge)) bridge = port;
         ImGui::EndCombo();
     }
@@ -93,7 +93,7 @@ void bridge_rows(ConsoleApp& app) {
 
 void show_config_content(ConsoleApp& app) {
     // The values take effect at the next connection: nothing may change under a live link.
-    const bool locked = app.link_up;
+    const bool locked = app.connection.link_up;
     ImGui::BeginDisabled(locked);
     model_row(app);
     space(5.0f);

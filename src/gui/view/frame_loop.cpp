@@ -3,6 +3,7 @@
 #include "gui/app/console_app.h"
 #include "gui/keyer/call_launcher_step.h"
 #include "gui/station/station_frame.h"
+#include "gui/tuning/frequency_throttle.h"
 #include "gui/view/floating_windows.h"
 #include "gui/view/main_bar.h"
 #include "gui/widgets/apply_theme.h"
@@ -16,17 +17,17 @@ void ConsoleApp::update(ViewportHost& host) {
     pace_frame();
     const ViewportState root = host.root_state();
     follow_root_window(root);
-    send_frequency_when_due(host);
+    send_frequency_when_due(tuning, *this, host);
     run_reconnection_timer(host);
     drain_link_reports(host);
     take_bridge_notices();
-    step_call_launcher(*this, host);
-    step_station_windows(*this, host);
+    step_call_launcher(keyer, *this, keyer_open, host);
+    step_station_windows(station, *this, desktop.window(WindowId::Right).shown, host);
 
     apply_theme(desktop.theme);
     show_main_bar(*this, host);
     show_floating_windows(*this, host);
-    send_frequency_if_due();
+    send_frequency_if_due(tuning, *this);
     show_desktop_label();
     // The space bar on the main window's keyboard input.
     kovarel::apply_space_bar(*this, root.focused || pointer_over_display(), host);

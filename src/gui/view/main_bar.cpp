@@ -64,7 +64,7 @@ void show_main_bar(ConsoleApp& app, ViewportHost& host) {
     vertical_separator();
 
     // The buttons' row, laid out from the right end: the rightmost is placed first.
-    const bool link_up = app.link_up;
+    const bool link_up = app.connection.link_up;
     const char* link_button = link_up ? disconnect_label : connect_label;
     const float gap = ImGui::GetStyle().ItemSpacing.x;
     const float link_width =

@@ -13,7 +13,7 @@ ImU32 rgba(Rgb rgb, int alpha = 255) {
 }
 } // namespace
 
-bool bevel_button(const char* label, Vec2f size, bool lit) {
+bool bevel_button(const char* label, Vec2f size, bool lit, ButtonActs acts) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return false;
     ImGuiContext& g = *ImGui::GetCurrentContext();
@@ -25,7 +25,10 @@ bool bevel_button(const char* label, Vec2f size, bool lit) {
 
     bool hovered = false;
     bool held = false;
-    const bool clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held);
+    const bool clicked = ImGui::ButtonBehavior(
+        bb, id, &hovered, &held,
+        acts == ButtonActs::OnPress ? static_cast<ImGuiButtonFlags>(ImGuiButtonFlags_PressedOnClick)
+                                    : static_cast<ImGuiButtonFlags>(ImGuiButtonFlags_None));
     if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
     const ThemePalette& palette = current_palette();

@@ -6,8 +6,14 @@ namespace kovarel {
 
 inline constexpr float bevel_button_text_size = 11.0f;
 
+// When a button acts: at the release over it (a press can still be slid off), or at the press,
+// a frame sooner, for the choices the operator makes in quick succession (modes, bands), which
+// are not harmful to make by mistake.
+enum class ButtonActs { OnRelease, OnPress };
+
 // Draws the button at the cursor with the current theme's colours; true when clicked.
 // The label may carry an "##id" suffix, as ImGui labels do.
-bool bevel_button(const char* label, Vec2f size, bool lit);
+bool bevel_button(const char* label, Vec2f size, bool lit,
+                  ButtonActs acts = ButtonActs::OnRelease);
 
 } // namespace kovarel

@@ -5,7 +5,7 @@
 
 #include <imgui_internal.h>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 
 namespace kovarel {
 
@@ -15,21 +15,22 @@ Rgb theme_text_colour() {
     return {channel(c.x), channel(c.y), channel(c.z)};
 }
 
-ImFont* look_font(const ConsoleApp& app, TextLook look) {
+ImFont* look_font(const ConsoleActions& app, TextLook look) {
     if (app.services().font)
         if (ImFont* chosen = app.services().font(look.face, look.size)) return chosen;
     return ImGui::GetFont();
 }
 
-ImVec2 look_text_size(const ConsoleApp& app, TextLook look, const char* text) {
+ImVec2 look_text_size(const ConsoleActions& app, TextLook look, const char* text) {
     return look_font(app, look)->CalcTextSizeA(look.size, FLT_MAX, 0.0f, text);
 }
 
-void draw_look_text(const ConsoleApp& app, TextLook look, ImVec2 at, Rgb colour, const char* text) {
+void draw_look_text(const ConsoleActions& app, TextLook look, ImVec2 at, Rgb colour,
+                    const char* text) {
     ImGui::GetWindowDrawList()->AddText(look_font(app, look), look.size, at, packed(colour), text);
 }
 
-void look_text(const ConsoleApp& app, TextLook look, Rgb colour, const char* text) {
+void look_text(const ConsoleActions& app, TextLook look, Rgb colour, const char* text) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(look_text_size(app, look, text));
     draw_look_text(app, look, at, colour, text);

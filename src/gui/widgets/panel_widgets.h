@@ -9,7 +9,7 @@
 
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
 
 struct TextLook {
     FontFace face = FontFace::Regular;
@@ -25,12 +25,13 @@ inline ImU32 packed(Rgb c, int alpha = 255) {
 Rgb theme_text_colour();
 
 // The atlas's font for a look (the current font when the program has none, as in tests).
-ImFont* look_font(const ConsoleApp& app, TextLook look);
-ImVec2 look_text_size(const ConsoleApp& app, TextLook look, const char* text);
+ImFont* look_font(const ConsoleActions& app, TextLook look);
+ImVec2 look_text_size(const ConsoleActions& app, TextLook look, const char* text);
 // Draws text at a point without taking layout space.
-void draw_look_text(const ConsoleApp& app, TextLook look, ImVec2 at, Rgb colour, const char* text);
+void draw_look_text(const ConsoleActions& app, TextLook look, ImVec2 at, Rgb colour,
+                    const char* text);
 // Text as a layout item at the cursor.
-void look_text(const ConsoleApp& app, TextLook look, Rgb colour, const char* text);
+void look_text(const ConsoleActions& app, TextLook look, Rgb colour, const char* text);
 
 // What a sensing area saw of the pointer in this frame.
 struct Sensed {

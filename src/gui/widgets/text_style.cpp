@@ -1,10 +1,10 @@
 #include "gui/widgets/text_style.h"
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 
 namespace kovarel {
 
-FontScope::FontScope(const ConsoleApp& app, FontFace face, float size) {
+FontScope::FontScope(const ConsoleActions& app, FontFace face, float size) {
     if (!app.services().font) return;
     if (ImFont* chosen = app.services().font(face, size)) {
         ImGui::PushFont(chosen);
@@ -16,7 +16,7 @@ FontScope::~FontScope() {
     if (pushed_) ImGui::PopFont();
 }
 
-void strong_heading(const ConsoleApp& app, const char* text, Rgb colour) {
+void strong_heading(const ConsoleActions& app, const char* text, Rgb colour) {
     FontScope bold(app, FontFace::Bold, default_font_size);
     ImGui::TextColored(rgb_colour(colour), "%s", text);
 }

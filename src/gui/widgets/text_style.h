@@ -7,7 +7,7 @@
 
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
 
 inline ImVec4 rgb_colour(Rgb c, int alpha = 255) {
     return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, alpha / 255.0f);
@@ -17,7 +17,7 @@ inline ImVec4 rgb_colour(Rgb c, int alpha = 255) {
 // program has none, as in tests).
 class FontScope {
   public:
-    FontScope(const ConsoleApp& app, FontFace face, float size);
+    FontScope(const ConsoleActions& app, FontFace face, float size);
     ~FontScope();
     FontScope(const FontScope&) = delete;
     FontScope& operator=(const FontScope&) = delete;
@@ -27,6 +27,6 @@ class FontScope {
 };
 
 // A section heading: bold text at the standard size in `colour`.
-void strong_heading(const ConsoleApp& app, const char* text, Rgb colour);
+void strong_heading(const ConsoleActions& app, const char* text, Rgb colour);
 
 } // namespace kovarel

@@ -74,6 +74,9 @@ class CallAudio {
     virtual std::variant<DecodedSound, Mp3Error> decode_mp3(const std::string& path,
                                                             double max_seconds) = 0;
     virtual Mp3Duration mp3_duration(const std::string& path) = 0;
+    // Nothing needs sound for now: the library's audio part may be closed until the next call
+    // above opens it again. Players still open keep it open.
+    virtual void close_until_needed() {}
 };
 
 } // namespace kovarel

@@ -20,8 +20,14 @@ constexpr Uint16 stream_buffer_frames = 2048;
 
 class SdlSoundPlayer final : public SoundPlayer {
   public:
-    explicit SdlSoundPlayer(SDL_AudioDeviceID device) : device_(device) {}
-    ~SdlSoundPlayer() override { SDL_CloseAudioDevice(device_); }
+    SdlSoundPlayer(SDL_AudioDeviceID device, std::shared_ptr<std::atomic<int>> open_players)
+        : device_(device), open_players_(std::move(open_players)) {
+        ++*open_players_;
+    }
+    ~SdlSoundPlayer() override {
+        SDL_CloseAudioDevice(device_);
+        --*open_players_;
+    }
     SdlSoundPlayer(const SdlSoundPlayer&) = delete;
     SdlSoundPlayer& operator=(const SdlSoundPlayer&) = delete;
 
@@ -62,40 +68,31 @@ class SdlSoundPlayer final : public SoundPlayer {
 
   private:
     SDL_AudioDeviceID device_;
+    std::shared_ptr<std::atomic<int>> open_players_;
 };
 
 class SdlCallAudio final : public CallAudio {
   public:
-    SdlCallAudio() {
-        ready_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        if (!ready_) {
-            init_error_ = SDL_GetError();
-            return;
-        }
-        // A device plugged in or out marks the list stale; the watch runs on the thread that
-        // posts the event, so it only raises a flag.
-        SDL_AddEventWatch(&SdlCallAudio::watch_devices, this);
-    }
-    ~SdlCallAudio() override {
-        if (!ready_) return;
-        SDL_DelEventWatch(&SdlCallAudio::watch_devices, this);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    SdlCallAudio() = default;
+    ~SdlCallAudio() override { close(); }
     SdlCallAudio(const SdlCallAudio&) = delete;
     SdlCallAudio& operator=(const SdlCallAudio&) = delete;
 
     std::vector<std::optional<std::string>> output_devices() override {
+        open();
         if (stale_.exchange(false)) read_devices();
         return devices_;
     }
 
     void rescan() override {
+        init_error_.reset();
+        open();
         stale_ = false;
         read_devices();
     }
 
     std::optional<std::string> default_output_name() override {
-        if (!ready_) return std::nullopt;
+        if (!open()) return std::nullopt;
         char* name = nullptr;
         SDL_AudioSpec format;
         if (SDL_GetDefaultAudioInfo(&name, &format, 0) != 0 || !name) return std::nullopt;
@@ -105,7 +102,7 @@ class SdlCallAudio final : public CallAudio {
     }
 
     PlayerOpening open_player(const std::optional<OutputDevice>& device) override {
-        if (!ready_) return init_error_;
+        if (!open()) return *init_error_;
         SDL_AudioSpec wanted;
         std::memset(&wanted, 0, sizeof wanted);
         wanted.freq = stream_rate;
@@ -126,7 +123,7 @@ class SdlCallAudio final : public CallAudio {
         const SDL_AudioDeviceID id =
             SDL_OpenAudioDevice(device ? name.c_str() : nullptr, 0, &wanted, &obtained, 0);
         if (id == 0) return std::string(SDL_GetError());
-        return std::unique_ptr<SoundPlayer>(std::make_unique<SdlSoundPlayer>(id));
+        return std::unique_ptr<SoundPlayer>(std::make_unique<SdlSoundPlayer>(id, open_players_));
     }
 
     std::variant<DecodedSound, Mp3Error> decode_mp3(const std::string& path,
@@ -136,7 +133,35 @@ class SdlCallAudio final : public CallAudio {
 
     Mp3Duration mp3_duration(const std::string& path) override { return mp3_file_duration(path); }
 
+    void close_until_needed() override {
+        if (*open_players_ == 0) close();
+    }
+
   private:
+    // Starts the subsystem once; a failure is kept (and not retried every frame) until `rescan`.
+    bool open() {
+        if (ready_) return true;
+        if (init_error_) return false;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            init_error_ = SDL_GetError();
+            return false;
+        }
+        ready_ = true;
+        stale_ = true;
+        // A device plugged in or out marks the list stale; the watch runs on the thread that
+        // posts the event, so it only raises a flag.
+        SDL_AddEventWatch(&SdlCallAudio::watch_devices, this);
+        return true;
+    }
+
+    void close() {
+        if (!ready_) return;
+        SDL_DelEventWatch(&SdlCallAudio::watch_devices, this);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ready_ = false;
+        devices_.clear();
+    }
+
     static int SDLCALL watch_devices(void* self, SDL_Event* event) {
         if (event->type == SDL_AUDIODEVICEADDED || event->type == SDL_AUDIODEVICEREMOVED)
             static_cast<SdlCallAudio*>(self)->stale_ = true;
@@ -157,7 +182,8 @@ class SdlCallAudio final : public CallAudio {
     }
 
     bool ready_ = false;
-    std::string init_error_;
+    std::optional<std::string> init_error_;
+    std::shared_ptr<std::atomic<int>> open_players_ = std::make_shared<std::atomic<int>>(0);
     std::atomic<bool> stale_{true};
     std::vector<std::optional<std::string>> devices_;
 };

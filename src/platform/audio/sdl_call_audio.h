@@ -8,8 +8,10 @@
 
 namespace kovarel {
 
-// Starts SDL's audio subsystem; the failure is SDL's error text (the console then runs with no
-// output device, and every playback fails with that library's message).
+// SDL's audio subsystem, started by the first call that needs it and closed again by
+// `close_until_needed` when no player is open: while it runs, its device watch wakes about once
+// a second. A failed start is SDL's error text (no output device, and every playback fails with
+// that library's message); `rescan` tries the start again.
 std::shared_ptr<CallAudio> sdl_call_audio();
 
 } // namespace kovarel

@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdlrenderer.h>
 
 #include "platform/gui/host/clipboard.h"
 #include "platform/gui/input/key_map.h"
@@ -24,7 +25,8 @@ NativeWindow::~NativeWindow() {
     if (imgui != nullptr) {
         ImGuiContext* previous = ImGui::GetCurrentContext();
         ImGui::SetCurrentContext(imgui);
-        if (renderer_attached) ImGui_ImplOpenGL3_Shutdown();
+        if (renderer == RendererPath::gl) ImGui_ImplOpenGL3_Shutdown();
+        if (renderer == RendererPath::software) ImGui_ImplSDLRenderer_Shutdown();
         ImGui::DestroyContext(imgui);
         ImGui::SetCurrentContext(previous == imgui ? nullptr : previous);
     }
@@ -32,13 +34,15 @@ NativeWindow::~NativeWindow() {
     if (window != nullptr) SDL_DestroyWindow(window);
 }
 
-NativeWindowResult create_native_window(const std::string& id, const WindowPlacement& placement) {
+NativeWindowResult create_native_window(const std::string& id, const WindowPlacement& placement,
+                                        RendererPath path) {
     Vec2f size = placement.inner_size;
     if (placement.min_inner_size) {
         size.x = std::max(size.x, placement.min_inner_size->x);
         size.y = std::max(size.y, placement.min_inner_size->y);
     }
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (path == RendererPath::gl) flags |= SDL_WINDOW_OPENGL;
     flags |= placement.shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     // A position given at creation places the frame under a window manager.
     const int x = placement.outer_position ? points(placement.outer_position->x)
@@ -70,9 +74,10 @@ NativeWindowResult create_native_window(const std::string& id, const WindowPlace
     return result;
 }
 
-bool attach_imgui(NativeWindow& window, ImFontAtlas& atlas, unsigned int font_texture,
-                  ImFontAtlas& scratch_atlas) {
-    ImGuiContext* previous = ImGui::GetCurrentContext();
+namespace {
+
+// A new ImGui context for the window on the shared atlas, made current.
+ImGuiIO& new_context(NativeWindow& window, ImFontAtlas& atlas) {
     window.imgui = ImGui::CreateContext(&atlas);
     ImGui::SetCurrentContext(window.imgui);
     ImGuiIO& io = ImGui::GetIO();
@@ -81,6 +86,27 @@ bool attach_imgui(NativeWindow& window, ImFontAtlas& atlas, unsigned int font_te
     io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
     install_key_map(io);
     install_clipboard(io);
+    return io;
+}
+
+} // namespace
+
+bool attach_imgui_software(NativeWindow& window, ImFontAtlas& atlas,
+                           const std::function<bool()>& attach_renderer) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    new_context(window, atlas);
+    // The backend's own font upload (on its NewFrame) is never called: the atlas already points
+    // at the texture every window shares.
+    const bool ok = attach_renderer();
+    if (ok) window.renderer = RendererPath::software;
+    ImGui::SetCurrentContext(previous);
+    return ok;
+}
+
+bool attach_imgui(NativeWindow& window, ImFontAtlas& atlas, unsigned int font_texture,
+                  ImFontAtlas& scratch_atlas) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGuiIO& io = new_context(window, atlas);
 
     bool ok = ImGui_ImplOpenGL3_Init(kGlslVersion);
     if (ok) {
@@ -91,7 +117,7 @@ bool attach_imgui(NativeWindow& window, ImFontAtlas& atlas, unsigned int font_te
         ok = ImGui_ImplOpenGL3_CreateDeviceObjects();
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         io.Fonts = shared;
-        window.renderer_attached = true;
+        window.renderer = RendererPath::gl;
     }
     // The shared texture may come later (the fonts are still loading): upload_font_texture
     // points the atlas at it then.

@@ -1,12 +1,15 @@
 #pragma once
-// One native SDL window with its own ImGui context, drawn with the host's single GL context.
+// One native SDL window with its own ImGui context, drawn with the host's single GL context or
+// its software renderer.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <SDL.h>
 
+#include "platform/gui/host/renderer_choice.h"
 #include "platform/gui/host/viewport_host.h"
 #include "platform/gui/input/input_queue.h"
 #include "platform/gui/textures/picture_damage.h"
@@ -39,6 +42,7 @@ struct NativeWindow {
     bool drawn_this_frame = false; // its draw lists wait to be presented at the frame's end
     PresentTracker present;        // whether those draw lists differ from what is on screen
     PictureDamage damage;          // where they differ, triangle by triangle
+    long drawn_pixels = 0;         // pixels drawn again at the last present
 
     // An outer position still to be put in place once the window manager has framed the window.
     std::optional<Vec2f> pending_outer_position;
@@ -50,7 +54,7 @@ struct NativeWindow {
     std::optional<Vec2f> requested_min_size;
     std::string title;
     std::optional<OpaqueColour> background; // cleared with; the toolkit's colour when none
-    bool renderer_attached = false;
+    std::optional<RendererPath> renderer; // the ImGui renderer set up in its context
 };
 
 struct WindowPlacement {
@@ -61,19 +65,25 @@ struct WindowPlacement {
     bool shown = true;
 };
 
-// Creates the native window, OpenGL-capable; its ImGui context comes with attach_imgui.
-// Returns SDL's error on failure.
+// Creates the native window, OpenGL-capable on the GL path; its ImGui context comes with
+// attach_imgui. Returns SDL's error on failure.
 struct NativeWindowResult {
     std::unique_ptr<NativeWindow> window;
     std::string error;
 };
-NativeWindowResult create_native_window(const std::string& id, const WindowPlacement& placement);
+NativeWindowResult create_native_window(const std::string& id, const WindowPlacement& placement,
+                                        RendererPath path);
 
 // Gives the window its ImGui context on the shared `atlas` (built by now) and sets up its GL
 // renderer, drawing text from the shared `font_texture`; the GL context must be current on the
 // window. `scratch_atlas` is a tiny atlas the renderer may upload and delete while it sets up.
 bool attach_imgui(NativeWindow& window, ImFontAtlas& atlas, unsigned int font_texture,
                   ImFontAtlas& scratch_atlas);
+
+// The same on the software path: the context draws through `attach_renderer`, which sets up
+// ImGui's SDL_Renderer backend in the context current when it runs.
+bool attach_imgui_software(NativeWindow& window, ImFontAtlas& atlas,
+                           const std::function<bool()>& attach_renderer);
 
 // Frame borders reported by the window manager: left, top (zero when unknown).
 struct FrameBorders {

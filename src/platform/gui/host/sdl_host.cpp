@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include <SDL_opengl.h>
 #include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdlrenderer.h>
 
 #include "platform/gui/textures/draw_data_hash.h"
 #include "platform/gui/textures/draw_trace.h"
 #include "platform/gui/host/kept_back_buffer.h"
 #include "platform/gui/textures/picture_damage.h"
-#include "platform/gui/textures/font_texture.h"
+#include "platform/gui/textures/gl_textures.h"
 #include "platform/gui/input/sdl_input.h"
 #include "platform/gui/host/startup_trace.h"
 
@@ -73,6 +76,53 @@ std::optional<std::string> refuse_headless_driver() {
     return std::string(SDL_GetError());
 }
 
+// GL's renderer string, read from a context made on a hidden window and dropped again; none
+// when no GL context can be made (no driver, or one too old for GL 3).
+std::optional<std::string> probe_gl_renderer() {
+    SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1,
+                                         1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (probe == nullptr) return std::nullopt;
+    std::optional<std::string> renderer;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        SDL_GL_MakeCurrent(probe, context);
+        if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER)))
+            renderer = name;
+        SDL_GL_MakeCurrent(probe, nullptr);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return renderer;
+}
+
+// Whether the machine has a GPU device node; unknown off Linux, where GL is asked.
+std::optional<bool> gpu_device() {
+#ifdef __linux__
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().rfind("render", 0) == 0) return true;
+    }
+    return false;
+#else
+    return std::nullopt;
+#endif
+}
+
+// The forced path, or the one the machine calls for.
+RendererPath pick_renderer() {
+    const RendererRequest request = renderer_request(std::getenv("KOVAREL_RENDERER"));
+    if (!request.error.empty()) SDL_Log("%s", request.error.c_str());
+    if (request.forced) return *request.forced;
+    const MachineHints hints{std::getenv("LIBGL_ALWAYS_SOFTWARE"), gpu_device()};
+    if (std::optional<RendererPath> known = renderer_before_gl(hints)) return *known;
+    return choose_renderer(probe_gl_renderer());
+}
+
+SDL_Color sdl_colour(const std::optional<OpaqueColour>& background) {
+    if (background) return SDL_Color{background->r, background->g, background->b, 255};
+    const auto byte = [](float value) { return static_cast<Uint8>(std::lround(value * 255.0f)); };
+    return SDL_Color{byte(kClear[0]), byte(kClear[1]), byte(kClear[2]), 255};
+}
+
 // Window events after which what the window shows must be drawn again, changed or not.
 bool picture_lost(std::uint8_t window_event) {
     switch (window_event) {
@@ -107,6 +157,13 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
         return result;
     }
     set_gl_attributes();
+    host->path_ = pick_renderer();
+    startup_mark(host->path_ == RendererPath::gl ? "renderer chosen: gl" : "renderer chosen: software");
+    if (host->path_ == RendererPath::software) {
+        // The windows' surfaces are then the display's own images (X11 shared memory), not a
+        // texture that SDL would draw through a GL renderer of its own.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
 
     // Before the fonts worker starts: ImGui decompresses its built-in font through static
     // buffers, so two threads adding it at once corrupt each other's copy (the worker adds it
@@ -125,7 +182,7 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
 
     WindowPlacement placement{options.title, options.outer_position, options.inner_size,
                               std::nullopt, true};
-    NativeWindowResult root = create_native_window("root", placement);
+    NativeWindowResult root = create_native_window("root", placement, host->path_);
     if (!root.window) {
         result.error = root.error;
         return result;
@@ -133,17 +190,28 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
     host->root_ = std::move(root.window);
     startup_mark("main window created");
 
-    host->gl_ = SDL_GL_CreateContext(host->root_->window);
-    if (host->gl_ == nullptr) {
-        result.error = SDL_GetError();
-        return result;
+    if (host->path_ == RendererPath::software) {
+        SoftwareRendererCreation software = SoftwareRenderer::create();
+        if (!software.renderer) {
+            result.error = software.error;
+            return result;
+        }
+        host->software_ = std::move(software.renderer);
+        host->back_buffer_kept_ = std::getenv("KOVAREL_DRAW_WHOLE") == nullptr;
+        startup_mark("software renderer created");
+    } else {
+        host->gl_ = SDL_GL_CreateContext(host->root_->window);
+        if (host->gl_ == nullptr) {
+            result.error = SDL_GetError();
+            return result;
+        }
+        SDL_GL_MakeCurrent(host->root_->window, host->gl_);
+        SDL_GL_SetSwapInterval(0);
+        host->gl_textures_ = std::make_unique<GlTextures>();
+        host->back_buffer_kept_ = std::getenv("KOVAREL_DRAW_WHOLE") == nullptr &&
+                                  back_buffer_kept(host->root_->window, kClear);
+        startup_mark("GL context created");
     }
-    SDL_GL_MakeCurrent(host->root_->window, host->gl_);
-    SDL_GL_SetSwapInterval(0);
-    host->textures_ = std::make_unique<GlTextures>();
-    host->back_buffer_kept_ =
-        std::getenv("KOVAREL_DRAW_WHOLE") == nullptr && back_buffer_kept(host->root_->window, kClear);
-    startup_mark("GL context created");
 
     host->cursors_ = std::make_unique<MouseCursors>();
     host->wake_event_ = SDL_RegisterEvents(1);
@@ -155,11 +223,11 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
 SdlHost::~SdlHost() {
     if (fonts_loaded_.valid()) fonts_loaded_.wait();
     if (gl_ != nullptr && root_) SDL_GL_MakeCurrent(root_->window, gl_);
-    textures_.reset();
+    gl_textures_.reset(); // with the font texture
     floating_.clear();
     if (gl_ != nullptr && root_) SDL_GL_MakeCurrent(root_->window, gl_);
     root_.reset();
-    delete_font_texture(font_texture_);
+    software_.reset(); // after the windows' ImGui backends, which draw with it
     cursors_.reset();
     if (gl_ != nullptr) SDL_GL_DeleteContext(gl_);
     if (sdl_started_) SDL_Quit();
@@ -248,11 +316,15 @@ NativeWindow* SdlHost::floating_by_id(const std::string& id) {
 std::optional<std::string> SdlHost::finish_fonts() {
     fonts_loaded_.get();
     startup_mark("fonts waited for");
-    SDL_GL_MakeCurrent(root_->window, gl_);
-    font_texture_ = upload_font_texture(*atlas_);
-    if (font_texture_ == 0) return std::string("cannot upload the font texture");
+    if (path_ == RendererPath::gl) SDL_GL_MakeCurrent(root_->window, gl_);
+    if (!textures().upload_font_atlas(*atlas_)) return std::string("cannot upload the font texture");
     startup_mark("font texture uploaded");
-    if (!attach_imgui(*root_, *atlas_, font_texture_, scratch_atlas_)) {
+    if (path_ == RendererPath::software) {
+        if (!attach_imgui_software(*root_, *atlas_,
+                                   [this] { return software_->attach_current_context(); })) {
+            return std::string("cannot set up the software renderer");
+        }
+    } else if (!attach_imgui(*root_, *atlas_, font_texture(), scratch_atlas_)) {
         return std::string("cannot set up the OpenGL renderer");
     }
     startup_mark("renderer set up");
@@ -301,7 +373,11 @@ void SdlHost::begin_window_frame(NativeWindow& window) {
     int drawable_width = 0;
     int drawable_height = 0;
     SDL_GetWindowSize(window.window, &width, &height);
-    SDL_GL_GetDrawableSize(window.window, &drawable_width, &drawable_height);
+    if (path_ == RendererPath::gl) {
+        SDL_GL_GetDrawableSize(window.window, &drawable_width, &drawable_height);
+    } else {
+        SDL_GetWindowSizeInPixels(window.window, &drawable_width, &drawable_height);
+    }
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     if (width > 0 && height > 0) {
         io.DisplayFramebufferScale =
@@ -317,7 +393,8 @@ void SdlHost::begin_window_frame(NativeWindow& window) {
     window.last_frame_ticks = now;
 
     if (window.input.apply_frame(io)) schedule_.request_now();
-    ImGui_ImplOpenGL3_NewFrame();
+    // The software backend's NewFrame only uploads its own copy of the atlas: not called.
+    if (path_ == RendererPath::gl) ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
 }
 
@@ -335,10 +412,21 @@ void SdlHost::present(NativeWindow& window) {
     ImDrawData* data = ImGui::GetDrawData();
     if (data == nullptr) return;
     const auto version = [this](ImTextureID id) {
-        return textures_->version(reinterpret_cast<std::uintptr_t>(id));
+        return textures().version(reinterpret_cast<std::uintptr_t>(id));
     };
     const std::uint64_t picture = draw_data_fingerprint(*data, version);
     if (!window.present.needs_present(picture)) return;
+    if (path_ == RendererPath::software) {
+        DamageArea damage{data->DisplayPos, ImVec2(data->DisplayPos.x + data->DisplaySize.x,
+                                                   data->DisplayPos.y + data->DisplaySize.y)};
+        if (back_buffer_kept_) {
+            if (window.present.stale()) window.damage.forget();
+            damage = window.damage.record(*data, version);
+        }
+        present_software(window, *data, damage, window.background);
+        window.present.presented(picture);
+        return;
+    }
     SDL_GL_MakeCurrent(window.window, window.own_gl != nullptr ? window.own_gl : gl_);
     int drawable_width = 0;
     int drawable_height = 0;
@@ -377,7 +465,24 @@ void SdlHost::present(NativeWindow& window) {
     }
     SDL_GL_SwapWindow(window.window);
     DrawTrace::instance().presented(window.id, drawn_pixels);
+    window.drawn_pixels = drawn_pixels;
     window.present.presented(picture);
+}
+
+void SdlHost::present_software(NativeWindow& window, ImDrawData& data, const DamageArea& damage,
+                               const std::optional<OpaqueColour>& background) {
+    long drawn_pixels = 0;
+    if (!damage.empty()) {
+        const SoftwareRenderer::Presented presented =
+            software_->present(window.window, data, damage, sdl_colour(background));
+        if (!presented.error.empty()) {
+            SDL_Log("cannot draw window %s: %s", window.id.c_str(), presented.error.c_str());
+            window.present.invalidate();
+        }
+        drawn_pixels = presented.pixels;
+    }
+    DrawTrace::instance().presented(window.id, drawn_pixels);
+    window.drawn_pixels = drawn_pixels;
 }
 
 ViewportState SdlHost::show_viewport(const ViewportRequest& request,
@@ -402,31 +507,41 @@ ViewportState SdlHost::show_viewport(const ViewportRequest& request,
     return state;
 }
 
-NativeWindow* SdlHost::open_floating(const ViewportRequest& request) {
-    const WindowPlacement placement{request.title, request.outer_position,
-                                    request.inner_size.value_or(kDefaultInnerSize),
-                                    request.min_inner_size, true};
-    NativeWindowResult created = create_native_window(request.id, placement);
-    if (!created.window) {
-        SDL_Log("cannot open window %s: %s", request.id.c_str(), created.error.c_str());
-        return nullptr;
-    }
+// A floating window's own GL context, sharing the main one's textures, where the driver keeps
+// back buffers; its ImGui renderer.
+void SdlHost::attach_gl(NativeWindow& window) {
     if (back_buffer_kept_) {
         make_gl_current();
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
-        created.window->own_gl = SDL_GL_CreateContext(created.window->window);
+        window.own_gl = SDL_GL_CreateContext(window.window);
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
-        if (created.window->own_gl == nullptr) {
+        if (window.own_gl == nullptr) {
             // Sharing the main window's context, neither window keeps its back buffer.
-            SDL_Log("drawing whole windows: no GL context for %s: %s", request.id.c_str(),
+            SDL_Log("drawing whole windows: no GL context for %s: %s", window.id.c_str(),
                     SDL_GetError());
             back_buffer_kept_ = false;
         }
     }
-    SDL_GL_MakeCurrent(created.window->window,
-                       created.window->own_gl != nullptr ? created.window->own_gl : gl_);
+    SDL_GL_MakeCurrent(window.window, window.own_gl != nullptr ? window.own_gl : gl_);
     SDL_GL_SetSwapInterval(0);
-    attach_imgui(*created.window, *atlas_, font_texture_, scratch_atlas_);
+    attach_imgui(window, *atlas_, font_texture(), scratch_atlas_);
+}
+
+NativeWindow* SdlHost::open_floating(const ViewportRequest& request) {
+    const WindowPlacement placement{request.title, request.outer_position,
+                                    request.inner_size.value_or(kDefaultInnerSize),
+                                    request.min_inner_size, true};
+    NativeWindowResult created = create_native_window(request.id, placement, path_);
+    if (!created.window) {
+        SDL_Log("cannot open window %s: %s", request.id.c_str(), created.error.c_str());
+        return nullptr;
+    }
+    if (path_ == RendererPath::software) {
+        attach_imgui_software(*created.window, *atlas_,
+                              [this] { return software_->attach_current_context(); });
+    } else {
+        attach_gl(*created.window);
+    }
     created.window->requested_inner_size = request.inner_size;
     created.window->background = request.background;
     floating_.push_back(std::move(created.window));
@@ -526,29 +641,72 @@ void SdlHost::request_redraw_after(std::chrono::milliseconds delay) {
 
 // Textures live in the main window's context; the floating windows' own contexts share them.
 void SdlHost::make_gl_current() {
-    if (SDL_GL_GetCurrentContext() != gl_) SDL_GL_MakeCurrent(root_->window, gl_);
+    if (gl_ != nullptr && SDL_GL_GetCurrentContext() != gl_) SDL_GL_MakeCurrent(root_->window, gl_);
+}
+
+HostTextures& SdlHost::textures() {
+    return software_ ? software_->textures() : *gl_textures_;
+}
+
+unsigned int SdlHost::font_texture() const {
+    return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(atlas_->TexID));
 }
 
 int SdlHost::max_texture_size() const {
-    return textures_->max_size();
+    return software_ ? software_->textures().max_size() : gl_textures_->max_size();
 }
 
 TextureCreation SdlHost::create_texture(int width, int height) {
     make_gl_current();
-    return textures_->create(width, height);
+    return textures().create(width, height);
 }
 
 std::optional<std::string> SdlHost::update_texture(TextureHandle texture, const PixelArea& area) {
     make_gl_current();
     DrawTrace::instance().texture_written(area.height, area.width);
-    std::optional<std::string> error = textures_->update(texture, area);
-    glFlush(); // written in the main window's context, drawn in the floating windows' own
+    std::optional<std::string> error = textures().update(texture, area);
+    // Written in the main window's context, drawn in the floating windows' own.
+    if (path_ == RendererPath::gl) glFlush();
     return error;
 }
 
 void SdlHost::destroy_texture(TextureHandle texture) {
     make_gl_current();
-    textures_->destroy(texture);
+    textures().destroy(texture);
+}
+
+std::optional<SdlHost::Pixels> SdlHost::read_pixels(const std::string& id) {
+    NativeWindow* window = id == "root" ? root_.get() : floating_by_id(id);
+    if (window == nullptr || window->present.stale()) return std::nullopt;
+    Pixels pixels;
+    pixels.drawn = window->drawn_pixels;
+    if (path_ == RendererPath::software) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window->window);
+        if (surface == nullptr) return std::nullopt;
+        pixels.width = surface->w;
+        pixels.height = surface->h;
+        pixels.rgb.resize(static_cast<std::size_t>(surface->w) * surface->h * 3);
+        if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                              surface->pitch, SDL_PIXELFORMAT_RGB24, pixels.rgb.data(),
+                              surface->w * 3) != 0) {
+            return std::nullopt;
+        }
+        return pixels;
+    }
+    if (!back_buffer_kept_) return std::nullopt;
+    SDL_GL_MakeCurrent(window->window, window->own_gl != nullptr ? window->own_gl : gl_);
+    SDL_GL_GetDrawableSize(window->window, &pixels.width, &pixels.height);
+    const std::size_t row = static_cast<std::size_t>(pixels.width) * 3;
+    std::vector<std::uint8_t> bottom_up(row * static_cast<std::size_t>(pixels.height));
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, pixels.width, pixels.height, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
+    pixels.rgb.resize(bottom_up.size());
+    for (int y = 0; y < pixels.height; ++y) {
+        std::copy_n(bottom_up.begin() + static_cast<std::ptrdiff_t>(row * (pixels.height - 1 - y)),
+                    row, pixels.rgb.begin() + static_cast<std::ptrdiff_t>(row * y));
+    }
+    return pixels;
 }
 
 std::function<void()> SdlHost::redraw_handle() {

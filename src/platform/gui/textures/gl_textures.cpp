@@ -5,6 +5,7 @@
 
 #include <SDL_opengl.h>
 
+#include "platform/gui/textures/font_texture.h"
 #include "platform/gui/textures/pixel_area.h"
 
 namespace kovarel {
@@ -23,10 +24,16 @@ GlTextures::GlTextures() {
 }
 
 GlTextures::~GlTextures() {
-    for (const auto& [id, entry] : entries_) {
+    versions_.for_each([](std::uintptr_t id) {
         const GLuint name = static_cast<GLuint>(id);
         glDeleteTextures(1, &name);
-    }
+    });
+    delete_font_texture(font_texture_);
+}
+
+bool GlTextures::upload_font_atlas(ImFontAtlas& atlas) {
+    font_texture_ = upload_font_texture(atlas);
+    return font_texture_ != 0;
 }
 
 TextureCreation GlTextures::create(int width, int height) {
@@ -57,16 +64,15 @@ TextureCreation GlTextures::create(int width, int height) {
         result.error = gl_error_text("creating a texture", error);
         return result;
     }
-    entries_[name] = Entry{width, height, next_version_++};
+    versions_.added(name, width, height);
     result.texture.value = name;
     return result;
 }
 
 std::optional<std::string> GlTextures::update(TextureHandle texture, const PixelArea& area) {
-    auto found = entries_.find(texture.value);
-    if (found == entries_.end()) return std::string("no such texture");
-    Entry& entry = found->second;
-    if (std::optional<std::string> error = pixel_area_error(entry.width, entry.height, area)) {
+    if (!versions_.known(texture.value)) return std::string("no such texture");
+    if (std::optional<std::string> error = pixel_area_error(
+            versions_.width(texture.value), versions_.height(texture.value), area)) {
         return error;
     }
     while (glGetError() != GL_NO_ERROR) {
@@ -83,21 +89,15 @@ std::optional<std::string> GlTextures::update(TextureHandle texture, const Pixel
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         return gl_error_text("writing a texture", error);
     }
-    entry.version = next_version_++;
+    versions_.written(texture.value);
     return std::nullopt;
 }
 
 void GlTextures::destroy(TextureHandle texture) {
-    auto found = entries_.find(texture.value);
-    if (found == entries_.end()) return;
+    if (!versions_.known(texture.value)) return;
     const GLuint name = static_cast<GLuint>(texture.value);
     glDeleteTextures(1, &name);
-    entries_.erase(found);
-}
-
-std::uint64_t GlTextures::version(std::uintptr_t id) const {
-    auto found = entries_.find(id);
-    return found == entries_.end() ? 0 : found->second.version;
+    versions_.removed(texture.value);
 }
 
 } // namespace kovarel

@@ -1,41 +1,32 @@
 #pragma once
-// The console's own textures (the waterfall) in the host's one GL context, which every window
-// shares. Each texture carries a version that moves on every write, so the frame can tell which
-// windows draw a changed picture. Every call needs the GL context current.
+// The textures in the host's one GL context, which every window shares. Every call needs the GL
+// context current.
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/textures/host_textures.h"
 
 namespace kovarel {
 
-class GlTextures {
+class GlTextures final : public HostTextures {
   public:
     GlTextures(); // reads the renderer's largest texture size
-    ~GlTextures();
+    ~GlTextures() override;
     GlTextures(const GlTextures&) = delete;
     GlTextures& operator=(const GlTextures&) = delete;
 
-    int max_size() const { return max_size_; }
-    TextureCreation create(int width, int height);
-    std::optional<std::string> update(TextureHandle texture, const PixelArea& area);
-    void destroy(TextureHandle texture);
-
-    // Version of the texture behind an ImGui texture id; 0 for textures not made here (the font
-    // atlas never changes once uploaded).
-    std::uint64_t version(std::uintptr_t id) const;
+    int max_size() const override { return max_size_; }
+    TextureCreation create(int width, int height) override;
+    std::optional<std::string> update(TextureHandle texture, const PixelArea& area) override;
+    void destroy(TextureHandle texture) override;
+    std::uint64_t version(std::uintptr_t id) const override { return versions_.version(id); }
+    bool upload_font_atlas(ImFontAtlas& atlas) override;
 
   private:
-    struct Entry {
-        int width = 0;
-        int height = 0;
-        std::uint64_t version = 0;
-    };
     int max_size_ = 0;
-    std::map<std::uintptr_t, Entry> entries_;
-    std::uint64_t next_version_ = 1; // never reused, even when GL reuses a texture name
+    TextureVersions versions_;
+    unsigned int font_texture_ = 0;
 };
 
 } // namespace kovarel
