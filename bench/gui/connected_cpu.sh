@@ -12,14 +12,19 @@
 # with the configuration it was first measured with (shared/peers/wfview.conf beside the
 # repository, or $KOVAREL_PEER_CONF), and prints the ratio of the two CPU figures (program + X
 # server) per run: the figure to compare, as absolute ones move with the machine.
-# Usage: connected_cpu.sh [--scope-hidden] [--peer] [build folder] [runs] [warm-up s] [sample s]
+# With --markers, twenty markers stand on the spectrum: ten memories and ten broadcasts on the
+# air inside the span around 14 074 kHz.
+# Usage: connected_cpu.sh [--scope-hidden] [--peer] [--markers] [build folder] [runs] [warm-up s]
+#        [sample s]
 set -u
 SCOPE_SHOWN=1
 PEER=0
+MARKERS=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --scope-hidden) SCOPE_SHOWN=0 ;;
     --peer) PEER=1 ;;
+    --markers) MARKERS=1 ;;
     *) break ;;
     esac
     shift
@@ -59,7 +64,8 @@ export XDG_CACHE_HOME=$WORK/cache
 SCOPE_TITLE="📈 Analyseur de Spectre & Waterfall"
 TICKS=$(getconf CLK_TCK)
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores;" \
-    "spectrum window $([ $SCOPE_SHOWN = 1 ] && echo "shown, stream on" || echo hidden)"
+    "spectrum window $([ $SCOPE_SHOWN = 1 ] && echo "shown, stream on" || echo hidden)" \
+    "$([ $MARKERS = 1 ] && echo ", 20 markers in the span")"
 
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 hwm_kb() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
@@ -73,6 +79,20 @@ one_run() {
         INSERT INTO settings VALUES ('scope_window_y', '420');
         INSERT INTO settings VALUES ('scope_window_width', '640');
         INSERT INTO settings VALUES ('scope_window_height', '480');"
+    if [ $MARKERS = 1 ]; then
+        sqlite3 memories.db "CREATE TABLE memories (id INTEGER PRIMARY KEY AUTOINCREMENT,
+                category TEXT NOT NULL, name TEXT NOT NULL, frequency INTEGER NOT NULL,
+                mode TEXT NOT NULL);
+            CREATE TABLE eibi (id INTEGER PRIMARY KEY AUTOINCREMENT, frequency INTEGER NOT NULL,
+                station TEXT NOT NULL, time TEXT NOT NULL, language TEXT NOT NULL,
+                target TEXT NOT NULL);"
+        for i in $(seq 0 9); do
+            sqlite3 memories.db "INSERT INTO memories (category, name, frequency, mode)
+                    VALUES ('Bench', 'Mem $i', $((14052000 + i * 4500)), 'USB');
+                INSERT INTO eibi (frequency, station, time, language, target)
+                    VALUES ($((14054000 + i * 4500)), 'Radio $i', '0000-2400', 'E', 'Eu');"
+        done
+    fi
     rm -f waterfall_history.bin draw.trace
     KOVAREL_DRAW_TRACE=$WORK/draw.trace start_console "run$run"
     click_bar_button connect

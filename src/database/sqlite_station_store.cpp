@@ -40,6 +40,11 @@ std::vector<EibiEntry> SqliteStationStore::find_nearby_eibi(std::uint64_t dial_h
     return database_.find_nearby_eibi(dial_hz);
 }
 
+// Every read opens its own connection, so a reader on another thread shares nothing.
+EibiWindowReader SqliteStationStore::eibi_window_reader() {
+    return [](FrequencyWindow window) { return StationDatabase{}.find_eibi_between(window); };
+}
+
 EibiStatusReceiver SqliteStationStore::start_eibi_download(RedrawRequest redraw) {
     return kovarel::start_eibi_download(std::move(redraw), eibi_source_);
 }

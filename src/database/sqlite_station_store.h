@@ -20,6 +20,7 @@ class SqliteStationStore final : public StationStore {
 
     std::vector<EibiEntry> search_eibi(std::string_view text, std::uint64_t dial_hz) override;
     std::vector<EibiEntry> find_nearby_eibi(std::uint64_t dial_hz) override;
+    EibiWindowReader eibi_window_reader() override;
     EibiStatusReceiver start_eibi_download(RedrawRequest redraw) override;
 
     OperationResult export_memories_csv(const std::filesystem::path& file) override;

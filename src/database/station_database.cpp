@@ -173,4 +173,8 @@ std::vector<EibiEntry> StationDatabase::find_nearby_eibi(std::uint64_t dial_hz) 
     return eibi_in_window(sql::kEibiInWindow, nearby_eibi_window(dial_hz));
 }
 
+std::vector<EibiEntry> StationDatabase::find_eibi_between(FrequencyWindow window) const {
+    return eibi_in_window(sql::kEibiInWindow, window);
+}
+
 } // namespace kovarel

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "comm/operating_mode.h"
+#include "database/frequency_window.h"
 #include "database/operation_result.h"
 #include "database/sqlite_connection.h"
 #include "database/station_records.h"
@@ -48,6 +49,8 @@ class StationDatabase {
     std::vector<EibiEntry> search_eibi(std::string_view text, std::uint64_t dial_hz) const;
     // Every entry within 2 kHz of the dial.
     std::vector<EibiEntry> find_nearby_eibi(std::uint64_t dial_hz) const;
+    // Every entry inside the window, lowest frequency first.
+    std::vector<EibiEntry> find_eibi_between(FrequencyWindow window) const;
 };
 
 } // namespace kovarel

@@ -5,6 +5,7 @@
 // GUI thread and returns when its work is done, except the download, which runs on its own.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@
 namespace kovarel {
 
 enum class SettingsSaveWait { Brief, UntilFree };
+
+// Every EiBi entry inside a frequency window, lowest first; callable from any thread.
+using EibiWindowReader = std::function<std::vector<EibiEntry>(FrequencyWindow)>;
 
 class StationStore {
   public:
@@ -42,6 +46,10 @@ class StationStore {
     virtual std::vector<EibiEntry> search_eibi(std::string_view text, std::uint64_t dial_hz) = 0;
     // Every entry within 2 kHz of the dial.
     virtual std::vector<EibiEntry> find_nearby_eibi(std::uint64_t dial_hz) = 0;
+    // The schedule inside a frequency window, for the spectrum's markers. Unlike the calls
+    // above, the reader it gives is called from the span query's own thread (a query may wait
+    // on an import's lock): it must not share anything the GUI thread's calls change.
+    virtual EibiWindowReader eibi_window_reader() = 0;
     // "📥 Télécharger": replaces the schedule from the EiBi server on a thread of its own. Its
     // status texts arrive on the returned end, each followed by `redraw`; the queue reads
     // disconnected once the download has ended.

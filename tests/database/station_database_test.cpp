@@ -5,8 +5,10 @@
 #include <chrono>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include "database/seed_memories.h"
+#include "database/sqlite_station_store.h"
 #include "database/station_sql.h"
 #include "raw_sqlite.h"
 #include "record_printers.h"
@@ -248,6 +250,21 @@ TEST_F(EibiQueryTest, NearbyWindowIsTwoKilohertzClampedAtBothEnds) {
     EXPECT_EQ(frequencies_of(db.find_nearby_eibi(1000)), (std::vector<std::uint64_t>{0, 3000}));
     EXPECT_EQ(frequencies_of(db.find_nearby_eibi(7092000)), (std::vector<std::uint64_t>{7090000}));
     EXPECT_TRUE(db.find_nearby_eibi(std::numeric_limits<std::uint64_t>::max() - 1).empty());
+}
+
+TEST_F(EibiQueryTest, WindowReaderGivesEveryEntryInsideBothEdgesFromAnotherThread) {
+    EXPECT_EQ(frequencies_of(db.find_eibi_between({7090000, 7110000})),
+              (std::vector<std::uint64_t>{7090000, 7100000, 7110000}));
+    EXPECT_EQ(frequencies_of(db.find_eibi_between({0, 3000})),
+              (std::vector<std::uint64_t>{0, 3000}));
+    EXPECT_TRUE(db.find_eibi_between({7110002, std::numeric_limits<std::uint64_t>::max()})
+                    .empty());
+    // The spectrum's span query reads on its own thread, through its own connection.
+    SqliteStationStore store;
+    const EibiWindowReader reader = store.eibi_window_reader();
+    std::vector<EibiEntry> read;
+    std::thread([&] { read = reader({7089999, 7100000}); }).join();
+    EXPECT_EQ(frequencies_of(read), (std::vector<std::uint64_t>{7089999, 7090000, 7100000}));
 }
 
 TEST_F(EibiQueryTest, SearchStopsAtFiftyRowsNearbyDoesNot) {

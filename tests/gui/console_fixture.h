@@ -10,6 +10,7 @@
 
 #include "fake_station_store.h"
 #include "gui/app/console_app.h"
+#include "gui/scope/spectrum_overlays.h"
 #include "headless_host.h"
 #include "virtual_clock.h"
 
@@ -62,6 +63,17 @@ struct InMemoryStation {
         return s;
     }
 };
+
+// Waits for the span query's answer for the span the dial shows now and hands it to the
+// spectrum, as the next frame would once the answer came; the spectrum must have been shown.
+inline void take_span_schedule(ConsoleApp& app) {
+    SpectrumOverlayState& overlays = app.scope.overlays;
+    ASSERT_TRUE(overlays.query) << "the spectrum was never shown";
+    const FrequencyWindow span = displayed_span(app.radio.frequency_hz, app.radio.scope_span_hz);
+    overlays.query->ask(span);
+    overlays.schedule = overlays.query->wait_for(span);
+    overlays.asked = span;
+}
 
 class ConsoleFixture : public ::testing::Test {
   protected:

@@ -53,6 +53,7 @@ class FakeStationStore final : public StationStore {
     RedrawRequest download_redraw;
     int downloads_started = 0;
     int eibi_searches = 0; // search_eibi calls: one per refresh of the station lists
+    int window_readers_given = 0;
 
     // ---- Memories ----
     std::vector<MemoryRecord> init_and_load_memories() override {
@@ -110,6 +111,20 @@ class FakeStationStore final : public StationStore {
     std::vector<EibiEntry> find_nearby_eibi(std::uint64_t dial_hz) override {
         const FrequencyWindow window = nearby_eibi_window(dial_hz);
         return ordered_eibi([&](const EibiEntry& entry) { return in_window(entry, window); });
+    }
+    // The reader works on a copy of the schedule as it is when the console asks for the reader
+    // (its first showing of the spectrum), so the test's later changes race with nothing.
+    EibiWindowReader eibi_window_reader() override {
+        ++window_readers_given;
+        return [entries = eibi](FrequencyWindow window) {
+            std::vector<EibiEntry> found;
+            std::copy_if(entries.begin(), entries.end(), std::back_inserter(found),
+                         [&](const EibiEntry& entry) { return in_window(entry, window); });
+            std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+                return a.frequency < b.frequency;
+            });
+            return found;
+        };
     }
     EibiStatusReceiver start_eibi_download(RedrawRequest redraw) override {
         ++downloads_started;

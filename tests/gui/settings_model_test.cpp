@@ -306,8 +306,11 @@ TEST(SettingsModel, WritesTheKeysInTheirOrder) {
     EXPECT_EQ(pairs[197].first, "network_cat_enabled");
     EXPECT_EQ(pairs[198].first, "network_cat_port");
     EXPECT_EQ(pairs[199].first, "connect_at_start");
-    EXPECT_EQ(pairs[settings_key_count - 5].first, "tx_timeout_s");
-    // The DX cluster's keys come after every other key.
+    EXPECT_EQ(pairs[settings_key_count - 8].first, "tx_timeout_s");
+    // The spectrum's overlay keys, then the DX cluster's, come after every other key.
+    EXPECT_EQ(pairs[settings_key_count - 7].first, "scope_band_plan_region");
+    EXPECT_EQ(pairs[settings_key_count - 6].first, "scope_show_eibi");
+    EXPECT_EQ(pairs[settings_key_count - 5].first, "scope_show_memories");
     EXPECT_EQ(pairs[settings_key_count - 4].first, "cluster_enabled");
     EXPECT_EQ(pairs[settings_key_count - 3].first, "cluster_host");
     EXPECT_EQ(pairs[settings_key_count - 2].first, "cluster_port");
@@ -332,6 +335,28 @@ TEST(SettingsModel, ClusterIsOffOnPort7300UnlessSetAndPortZeroIsRefused) {
     for (const auto& c : cases) {
         const StoredSettings s = read_settings(c.table, "COM3");
         EXPECT_EQ(s.cluster, c.read);
+    }
+}
+
+TEST(SettingsModel, SpectrumOverlaysShowRegionOneWithBothKindsOnAndKeepTheRegionInItsRange) {
+    const struct {
+        SettingsMap table;
+        std::uint8_t region;
+        bool eibi;
+        bool memories;
+    } cases[] = {
+        {{}, 1, true, true},
+        {{{"scope_band_plan_region", "2"}}, 2, true, true},
+        {{{"scope_band_plan_region", "3"}, {"scope_show_eibi", "0"}}, 3, false, true},
+        {{{"scope_band_plan_region", "0"}, {"scope_show_memories", "0"}}, 1, true, false},
+        {{{"scope_band_plan_region", "4"}}, 1, true, true},
+        {{{"scope_band_plan_region", "x"}}, 1, true, true},
+    };
+    for (const auto& c : cases) {
+        const WaterfallSettings read = read_settings(c.table, "COM3").waterfall;
+        EXPECT_EQ(read.band_plan_region, c.region);
+        EXPECT_EQ(read.show_eibi, c.eibi);
+        EXPECT_EQ(read.show_memories, c.memories);
     }
 }
 
@@ -394,6 +419,8 @@ TEST(SettingsModel, EveryKeyRoundTrips) {
             changed = "42.25"; // 0 to 150
         else if (key == "scope_waterfall_gain")
             changed = "2.25"; // 0.5 to 5
+        else if (key == "scope_band_plan_region")
+            changed = "3"; // 1 to 3
         else if (key.starts_with("keyer_duration_") || key.starts_with("keyer_interval_"))
             changed = std::to_string(n % 50 + 2) + ".25"; // 1 to 60 s and 1 to 120 s
         else if (key == "port_name" || key == "proxy_port_name" ||

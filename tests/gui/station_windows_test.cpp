@@ -7,8 +7,8 @@
 #include "comm/command_set.h"
 #include "console_fixture.h"
 #include "gui/station/station_text.h"
-#include "gui/station/spot_tuning.h"
 #include "gui/station/station_tuning.h"
+#include "wire_frames.h"
 
 namespace kovarel {
 namespace {
@@ -27,26 +27,6 @@ MemoryRecord memory(std::int32_t id, std::string category, std::string name, std
 
 EibiEntry broadcast(std::string station, std::uint64_t hz, std::string time = "0000-2400") {
     return {std::move(station), std::move(time), "F", "Eu", hz};
-}
-
-// The CI-V frames the worker writes for these commands to an IC-7300, one text per frame.
-std::vector<std::string> wire_frames(const std::vector<LinkCommand>& commands) {
-    LinkState state;
-    std::vector<std::string> frames;
-    for (const LinkCommand& command : commands) {
-        for (const WireStep& step : encode_command(command, 0x94, state)) {
-            const auto* write = std::get_if<WireWrite>(&step);
-            if (!write) continue;
-            std::string text;
-            for (std::uint8_t byte : write->bytes) {
-                char hex[4];
-                std::snprintf(hex, sizeof hex, "%02X", byte);
-                text += (text.empty() ? "" : " ") + std::string(hex);
-            }
-            frames.push_back(text);
-        }
-    }
-    return frames;
 }
 
 class StationWindows : public ConsoleFixture {
@@ -238,24 +218,6 @@ TEST_F(StationWindows, SpotsLeaveTheTabThirtyMinutesAfterTheyCame) {
     clock->advance(10min);
     frames(2);
     EXPECT_TRUE(shows(panel, "Aucun spot (Cluster DX désactivé dans la configuration)."));
-}
-
-TEST(SpotMode, FollowsTheSegmentOfTheBand) {
-    const struct {
-        std::uint64_t hz;
-        SpotMode mode;
-    } cases[] = {
-        {1'820'000, {OperatingMode::Cw, false}},  {1'840'000, {OperatingMode::Usb, true}},
-        {1'850'000, {OperatingMode::Lsb, false}}, {3'525'000, {OperatingMode::Cw, false}},
-        {3'573'000, {OperatingMode::Usb, true}},  {3'700'000, {OperatingMode::Lsb, false}},
-        {7'039'999, {OperatingMode::Cw, false}},  {7'040'000, {OperatingMode::Usb, true}},
-        {7'150'000, {OperatingMode::Lsb, false}}, {10'136'000, {OperatingMode::Usb, true}},
-        {14'069'999, {OperatingMode::Cw, false}}, {14'070'000, {OperatingMode::Usb, true}},
-        {14'099'000, {OperatingMode::Usb, false}}, {14'250'000, {OperatingMode::Usb, false}},
-        {28'500'000, {OperatingMode::Usb, false}}, {50'313'000, {OperatingMode::Usb, true}},
-        {27'555'000, {OperatingMode::Usb, false}}, {6'070'000, {OperatingMode::Lsb, false}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(spot_mode_at(c.hz), c.mode) << c.hz;
 }
 
 TEST(SpotText, KilohertzAsClustersWriteThem) {

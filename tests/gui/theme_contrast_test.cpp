@@ -136,9 +136,11 @@ class ThemeContrast : public ConsoleFixture, public ::testing::WithParamInterfac
     void start_scene() {
         station.utc_seconds = 13 * 3600 + 58 * 60;
         station.store->memories = {{1, "Relais", "Ham 20", 14'072'000, OperatingMode::Usb},
-                                   {2, "DX", "Balise", 14'100'000, OperatingMode::Cw}};
+                                   {2, "DX", "Balise", 14'100'000, OperatingMode::Cw},
+                                   {3, "DX", "Mem span", 14'055'000, OperatingMode::Cw}};
         station.store->eibi = {{"On Air", "1300-1400", "F", "Eu", 14'072'000},
-                               {"Off Air", "0000-0100", "F", "Eu", 14'073'000}};
+                               {"Off Air", "0000-0100", "F", "Eu", 14'073'000},
+                               {"Air span", "1300-1400", "F", "Eu", 14'090'000}};
         auto services = station.services(clock);
         services.audio = audio;
         app = std::make_unique<ConsoleApp>(std::move(services));
@@ -159,6 +161,8 @@ class ThemeContrast : public ConsoleFixture, public ::testing::WithParamInterfac
         for (const WindowEntry& w : window_catalogue())
             host.resize(std::string(w.name), large_window);
         frames(3);
+        take_span_schedule(*app); // the spectrum's markers are drawn
+        frames(2);
         ASSERT_TRUE(host.click("keyer_window", "▶ DÉMARRER LA BOUCLE"));
         frames(3);
         ASSERT_TRUE(app->keyer.launcher.running);
@@ -207,8 +211,16 @@ TEST_P(ThemeContrast, EveryTextOfEveryWindowReads) {
     start_scene();
     std::ostringstream failures;
     check(HeadlessHost::root, failures);
-    for (const WindowEntry& w : window_catalogue())
+    for (const WindowEntry& w : window_catalogue()) {
+        const std::size_t before = drawn.size();
         check(std::string(w.name), failures);
+        if (w.id != WindowId::Scope) continue;
+        // The spectrum's marker labels are among its texts: a memory's and a broadcast's, the
+        // memory at the dial left of the cursor text, the broadcast there too counted.
+        const std::string scope_texts = drawn.substr(before);
+        for (const char* label : {"Mem span", "Air span", "Ham 20", "+1"})
+            EXPECT_NE(scope_texts.find(label), std::string::npos) << label;
+    }
     // The station panel's other tabs.
     for (const char* tab : {"MEM.", "EIBI"}) {
         ASSERT_TRUE(host.click("right_window", tab)) << tab;

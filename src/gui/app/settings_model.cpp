@@ -30,6 +30,7 @@ constexpr Range<float> window_size_range{0.0f, screen_coordinate_limit};
 constexpr Range<float> noise_threshold_range{min_noise_threshold, max_noise_threshold};
 constexpr Range<float> contrast_range{min_contrast, max_contrast};
 constexpr Range<float> window_position_range{-screen_coordinate_limit, screen_coordinate_limit};
+constexpr Range<std::uint8_t> band_plan_region_range{1, 3};
 
 // Looks keys up in the table and reads them by form, falling back to the given default.
 class SettingsReader {
@@ -222,6 +223,9 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
     s.link.connect_at_start = reader.boolean("connect_at_start", false);
     s.link.tx_timeout_s =
         tx_timeout_from_setting(reader.u32("tx_timeout_s", tx_timeout_default_s));
+    waterfall.band_plan_region = reader.u8("scope_band_plan_region", 1, band_plan_region_range);
+    waterfall.show_eibi = reader.boolean("scope_show_eibi", true);
+    waterfall.show_memories = reader.boolean("scope_show_memories", true);
     s.cluster.enabled = reader.boolean("cluster_enabled", false);
     s.cluster.settings.host = reader.text("cluster_host", "");
     // Port 0 reaches no cluster.
@@ -323,6 +327,9 @@ std::vector<SettingPair> settings_pairs(const StoredSettings& s) {
     put_bool("connect_at_start", s.link.connect_at_start);
     put_controls(ControlGroup::Appended);
     put_u64("tx_timeout_s", s.link.tx_timeout_s);
+    put_u64("scope_band_plan_region", s.waterfall.band_plan_region);
+    put_bool("scope_show_eibi", s.waterfall.show_eibi);
+    put_bool("scope_show_memories", s.waterfall.show_memories);
     put_bool("cluster_enabled", s.cluster.enabled);
     put("cluster_host", s.cluster.settings.host);
     put_u64("cluster_port", s.cluster.settings.port);

@@ -32,9 +32,9 @@ struct StoredSettings {
 };
 
 // The 200 keys of the first layout, the controls added since, the transmit time-out, then the
-// DX cluster's four keys.
+// spectrum's three overlay keys, then the DX cluster's four.
 inline constexpr std::size_t settings_key_count =
-    200 + controls_in(ControlGroup::Appended) + 1 + 4;
+    200 + controls_in(ControlGroup::Appended) + 1 + 3 + 4;
 
 // Reads every key by its form; missing or invalid values take their defaults. The current
 // frequency, mode, filter and data flag come from the active VFO.

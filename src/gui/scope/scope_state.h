@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/app/console_clock.h"
+#include "gui/scope/spectrum_overlays.h"
 #include "gui/scope/waterfall_palette.h"
 #include "gui/scope/waterfall_settings.h"
 #include "platform/gui/host/viewport_host.h"
@@ -47,7 +48,7 @@ struct SpectrumTexture {
     TextureHandle handle;
     int width = 0;
     int height = 0;
-    std::optional<std::string> error; // the renderer refused the texture at this size
+    std::optional<std::string> error;     // the renderer refused the texture at this size
     std::optional<SpectrumScene> painted; // what the texture shows
     std::vector<PackedRgba> pixels;
 };
@@ -70,6 +71,7 @@ struct ScopeState {
     int spectrum_width = 0;
     int spectrum_height = 0;
     float pixels_per_point = 1.0f;
+    SpectrumOverlayState overlays;
 };
 
 // Fresh buffers for the settings' line width and depth: black pixels, a zero line, no history.

@@ -16,6 +16,8 @@
 #include "gui/scope/scope_controls.h"
 #include "gui/scope/scope_tuning.h"
 #include "gui/scope/scope_windows.h"
+#include "gui/scope/spectrum_overlays.h"
+#include "gui/scope/spectrum_overlays_window.h"
 #include "gui/scope/spectrum_picture.h"
 #include "gui/scope/waterfall_upload.h"
 #include "gui/tuning/frequency_digits.h"
@@ -104,6 +106,33 @@ void span_row(ConsoleApp& app) {
     }
 }
 
+constexpr const char* region_names[] = {"Région 1 IARU", "Région 2 IARU", "Région 3 IARU"};
+
+// The plot's overlays: the band plan's region and which markers are drawn.
+void overlay_settings(ConsoleApp& app) {
+    WaterfallSettings& settings = app.scope.settings;
+    bool changed = false;
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Plan de bandes :");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(150.0f);
+    const int current = std::clamp<int>(settings.band_plan_region, 1, 3);
+    if (begin_named_combo("##band_plan_region_cb", region_names[current - 1])) {
+        for (int region = 1; region <= 3; ++region) {
+            if (ImGui::Selectable(region_names[region - 1], region == current) &&
+                region != current) {
+                settings.band_plan_region = static_cast<std::uint8_t>(region);
+                changed = true;
+            }
+        }
+        ImGui::EndCombo();
+    }
+    changed |= ImGui::Checkbox("Marqueurs EiBi (stations en ondes)", &settings.show_eibi);
+    changed |= ImGui::Checkbox("Marqueurs des mémoires", &settings.show_memories);
+    if (changed) overlay_settings_changed(app.scope, app);
+}
+
 void waterfall_settings(ConsoleApp& app) {
     push_selection_look(); // the header's face is the selection background
     const bool open = ImGui::CollapsingHeader("⚙ Réglages Cascade & Couleurs");
@@ -138,6 +167,7 @@ void waterfall_settings(ConsoleApp& app) {
     changed |= ImGui::SliderFloat("##scope_contrast", &settings.contrast, min_contrast,
                                   max_contrast, "%.2f x", ImGuiSliderFlags_AlwaysClamp);
     if (changed) waterfall_look_changed(app.scope);
+    overlay_settings(app);
 }
 
 void small_text(const ConsoleApp& app, float size, ImVec2 at, ImU32 colour, const std::string& text,
@@ -155,8 +185,10 @@ void vertical_dashes(ImDrawList& draw, float x, float top, float bottom, float d
         draw.AddLine(ImVec2(x, y), ImVec2(x, std::min(y + dash, bottom)), colour, 1.0f);
 }
 
-// Hover, click, drag and wheel over one of the plots (the last item submitted).
-void plot_input(ConsoleApp& app, float left, float width, PointerOverPlots& pointer) {
+// Hover, click, drag and wheel over one of the plots (the last item submitted). A press that
+// a marker took does not tune to the pointer.
+void plot_input(ConsoleApp& app, float left, float width, PointerOverPlots& pointer,
+                bool tunes = true) {
     const ImGuiIO& io = ImGui::GetIO();
     const bool hovered = ImGui::IsItemHovered();
     if (hovered) {
@@ -167,7 +199,7 @@ void plot_input(ConsoleApp& app, float left, float width, PointerOverPlots& poin
         }
     }
     // The press tunes at once; while held, each move of the pointer sweeps the dial with it.
-    if (ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left) &&
+    if (tunes && ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left) &&
         (ImGui::IsItemActivated() || io.MouseDelta.x != 0.0f))
         tune_to_fraction(app, pointer_fraction(io.MousePos.x, left, width));
 }
@@ -177,7 +209,6 @@ void spectrum_plot(ConsoleApp& app, PointerOverPlots& pointer) {
     const float width = ImGui::GetContentRegionAvail().x;
     const ImVec2 top_left = ImGui::GetCursorScreenPos();
     plot_area("##spectrum_plot", ImVec2(std::max(width, 1.0f), spectrum_height));
-    plot_input(app, top_left.x, width, pointer);
 
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     const float x0 = top_left.x;
@@ -204,8 +235,17 @@ void spectrum_plot(ConsoleApp& app, PointerOverPlots& pointer) {
         cursor_frequency(app.radio.frequency_hz, app.radio.scope_span_hz, cursor, app.link.model());
     const std::string text = cursor_text(hz, app.radio.scope_span_hz);
     const bool left_of_line = cursor > 0.75f;
-    small_text(app, 10.0f, ImVec2(left_of_line ? cursor_x - 6.0f : cursor_x + 6.0f, y0 + 6.0f),
-               colour32(cursor_label), text, false, left_of_line);
+    const ImVec2 text_at(left_of_line ? cursor_x - 6.0f : cursor_x + 6.0f, y0 + 6.0f);
+    MarkerBox cursor_box;
+    {
+        FontScope font(app, FontFace::Regular, 10.0f);
+        const ImVec2 extent = ImGui::CalcTextSize(text.c_str());
+        const float left = left_of_line ? text_at.x - extent.x : text_at.x;
+        cursor_box = {left - 2.0f, text_at.y, left + extent.x + 2.0f, text_at.y + extent.y};
+    }
+    const bool marker_took_press = spectrum_marker_overlay(app, top_left, width, cursor_box);
+    plot_input(app, top_left.x, width, pointer, !marker_took_press);
+    small_text(app, 10.0f, text_at, colour32(cursor_label), text, false, left_of_line);
 }
 
 // The ring texture drawn as the plain picture: its rows from the head down to the last, then
@@ -276,6 +316,7 @@ void window_keys_and_wheel(ConsoleApp& app, bool over_plot) {
 } // namespace
 
 void prepare_scope_window(ConsoleApp& app, ViewportHost& host) {
+    follow_span_schedule(app.scope, app.station, app, host);
     const bool new_line = refresh_scope_picture(app.scope, host, app.now());
     refresh_spectrum_texture(app.scope, host, new_line);
 }
@@ -288,6 +329,7 @@ void show_scope_content(ConsoleApp& app) {
         FontScope font(app, FontFace::Regular, 11.0f);
         ImGui::TextColored(heading_colour(app), "Spectre FFT en Temps Réel");
     }
+    band_plan_strip(app);
     PointerOverPlots pointer;
     spectrum_plot(app, pointer);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));

@@ -9,11 +9,11 @@
 namespace kovarel {
 namespace {
 
-constexpr float corner_radius = 4.0f;    // points
-constexpr float line_thickness = 1.5f;   // points
-constexpr float grid_thickness = 1.0f;   // points
-constexpr float dash_length = 3.0f;      // points
-constexpr float dash_period = 6.0f;      // points
+constexpr float corner_radius = 4.0f;  // points
+constexpr float line_thickness = 1.5f; // points
+constexpr float grid_thickness = 1.0f; // points
+constexpr float dash_length = 3.0f;    // points
+constexpr float dash_period = 6.0f;    // points
 
 float overlap(float a0, float a1, float b0, float b1) {
     return std::max(0.0f, std::min(a1, b1) - std::max(a0, b0));
@@ -67,8 +67,8 @@ class Canvas {
         for (int x = first; x <= last; ++x) {
             const float across = overlap(static_cast<float>(x), x + 1.0f, left, right);
             for (int y = row_first; y <= row_last; ++y)
-                blend(at(x, y), colour, alpha * across *
-                                            overlap(static_cast<float>(y), y + 1.0f, top, bottom));
+                blend(at(x, y), colour,
+                      alpha * across * overlap(static_cast<float>(y), y + 1.0f, top, bottom));
         }
     }
 
@@ -99,8 +99,8 @@ void round_corners(Canvas& canvas, float radius) {
                 for (int y : ys) {
                     PackedRgba& pixel = canvas.at(x, y);
                     const float alpha = static_cast<float>(pixel >> 24) * coverage;
-                    pixel = (pixel & 0x00FFFFFFu) |
-                            static_cast<PackedRgba>(std::lround(alpha)) << 24;
+                    pixel = (pixel & 0x00FFFFFFu) | static_cast<PackedRgba>(std::lround(alpha))
+                                                        << 24;
                 }
             }
         }
@@ -117,9 +117,7 @@ class Polyline {
     float x(std::size_t i) const {
         return static_cast<float>(i) * width_ / static_cast<float>(line_.size());
     }
-    float y(std::size_t i) const {
-        return height_ - std::min(line_[i] / 160.0f, 1.0f) * height_;
-    }
+    float y(std::size_t i) const { return height_ - std::min(line_[i] / 160.0f, 1.0f) * height_; }
     float last_x() const { return x(line_.size() - 1); }
 
     std::size_t pair_at(float at) const {
@@ -215,9 +213,8 @@ void refresh_spectrum_texture(ScopeState& scope, ViewportHost& host, bool line_c
     if (fit == TextureFit::kept && !line_changed && texture.painted == scene) return;
     paint_spectrum(scene, scope.shown, texture.pixels);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(texture.pixels.data());
-    (void)host.update_texture(texture.handle,
-                              whole_texture(scene.width, scene.height,
-                                            {bytes, texture.pixels.size() * 4}));
+    (void)host.update_texture(texture.handle, whole_texture(scene.width, scene.height,
+                                                            {bytes, texture.pixels.size() * 4}));
     texture.painted = scene;
 }
 

@@ -25,6 +25,10 @@ struct WaterfallSettings {
     std::uint8_t palette = 0;                      // `scope_waterfall_palette`
     std::uint64_t line_width = default_line_width; // points per line, texture width
     std::uint64_t depth = default_waterfall_depth; // waterfall rows, texture height
+    // The overlays on the spectrum plot.
+    std::uint8_t band_plan_region = 1; // `scope_band_plan_region`: IARU Region 1, 2 or 3
+    bool show_eibi = true;             // `scope_show_eibi`: broadcasts on the air in the span
+    bool show_memories = true;         // `scope_show_memories`: memories in the span
 
     friend bool operator==(const WaterfallSettings&, const WaterfallSettings&) = default;
 };

@@ -14,7 +14,7 @@
 #include "gui/station/station_text.h"
 #include "gui/station/station_tuning.h"
 #include "gui/station/station_widgets.h"
-#include "gui/station/spot_tuning.h"
+#include "gui/scope/spectrum_overlays.h"
 #include "gui/station/station_windows.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/bevel_button.h"
@@ -226,7 +226,8 @@ void spots_tab(ConsoleApp& app) {
         end_row(start, {width, row_height});
         ImGui::PopID();
     }
-    if (clicked) tune_to_spot(app.station, app, *clicked);
+    if (clicked)
+        tune_to_spot(app.station, app, band_plan_region(app.scope.settings), *clicked);
 }
 
 void tab_group(ConsoleApp& app) {

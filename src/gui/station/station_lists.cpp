@@ -54,6 +54,7 @@ UtcClockTime utc_clock_time(std::int64_t utc_seconds) {
 void refresh_station_lists(StationState& station, const ConsoleActions& console) {
     const std::uint64_t dial = console.radio_status().frequency_hz;
     station.lists_frequency = dial;
+    ++station.lists_refreshes;
     station.nearby_lists_stale = false;
     const auto& store = console.services().store;
     if (!store) {

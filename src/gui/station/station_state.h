@@ -51,6 +51,8 @@ struct StationState {
     std::vector<EibiEntry> nearby_eibi;  // the broadcasts within 2 kHz of the dial
     // The dial frequency the two lists were computed for.
     std::uint64_t lists_frequency = 0;
+    // Counts the refreshes: an import's refresh tells the spectrum to read its span again.
+    std::uint64_t lists_refreshes = 0;
     // The dial moved (a report or a tuning): the nearby lists need a refresh.
     bool nearby_lists_stale = false;
 

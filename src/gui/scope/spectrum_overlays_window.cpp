@@ -1,0 +1,175 @@
+// The band-plan strip and the markers of the spectrum plot. What they show and where comes from
+// the band plan, the marker layout and the overlays' state beside this file.
+#include "gui/scope/spectrum_overlays_window.h"
+
+#include <algorithm>
+#include <string>
+
+#include <imgui_internal.h>
+
+#include "gui/app/console_app.h"
+#include "gui/scope/iaru_band_plan.h"
+#include "gui/scope/scope_colours.h"
+#include "gui/scope/scope_tuning.h"
+#include "gui/scope/spectrum_overlays.h"
+#include "gui/widgets/text_style.h"
+
+namespace kovarel {
+
+namespace {
+
+constexpr float strip_height = 8.0f;
+constexpr float label_size = 9.0f; // points
+constexpr float tick_height = 4.0f;
+
+ImU32 colour32(ScopeColour c, float opacity = 1.0f) {
+    const auto alpha = static_cast<int>(static_cast<float>(c.alpha) * opacity + 0.5f);
+    return IM_COL32(c.rgb.r, c.rgb.g, c.rgb.b, alpha);
+}
+
+ScopeColour segment_colour(SegmentKind kind) {
+    switch (kind) {
+    case SegmentKind::Cw:
+        return segment_cw;
+    case SegmentKind::NarrowDigital:
+        return segment_narrow_digital;
+    case SegmentKind::AllModes:
+        return segment_all_modes;
+    case SegmentKind::Phone:
+        return segment_phone;
+    case SegmentKind::Beacon:
+        return segment_beacon;
+    case SegmentKind::Satellite:
+        return segment_satellite;
+    case SegmentKind::OutOfBand:
+        break;
+    }
+    return {{0, 0, 0}, 0};
+}
+
+ScopeColour marker_colour(MarkerKind kind) {
+    switch (kind) {
+    case MarkerKind::Broadcast:
+        return marker_broadcast;
+    case MarkerKind::Memory:
+        return marker_memory;
+    case MarkerKind::Spot:
+        return marker_spot;
+    }
+    return marker_memory;
+}
+
+// The x of a frequency across a span drawn over `width` points from `left`.
+float x_of(std::uint64_t hz, const FrequencyWindow& span, float left, float width) {
+    const double range = static_cast<double>(span.highest - span.lowest);
+    if (range <= 0.0) return left + width / 2.0f;
+    const double at = (static_cast<double>(hz) - static_cast<double>(span.lowest)) / range;
+    return left + width * static_cast<float>(std::clamp(at, 0.0, 1.0));
+}
+
+} // namespace
+
+void band_plan_strip(ConsoleApp& app) {
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    const ImVec2 top_left = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton("##band_plan_strip", ImVec2(width, strip_height));
+    ImGuiContext& g = *ImGui::GetCurrentContext(); // the item hooks of the UI tests read it
+    (void)g;
+    IMGUI_TEST_ENGINE_ITEM_INFO(ImGui::GetItemID(), "##band_plan_strip", 0);
+    const FrequencyWindow span = displayed_span(app.radio.frequency_hz, app.radio.scope_span_hz);
+    const IaruRegion region = band_plan_region(app.scope.settings);
+    ImDrawList& draw = *ImGui::GetWindowDrawList();
+    for (const BandSegment& segment : segments_between(region, span.lowest, span.highest)) {
+        const float from = x_of(segment.from_hz, span, top_left.x, width);
+        const float to = x_of(segment.to_hz, span, top_left.x, width);
+        draw.AddRectFilled(ImVec2(from, top_left.y),
+                           ImVec2(std::max(to, from + 1.0f), top_left.y + strip_height),
+                           colour32(segment_colour(segment.kind)));
+    }
+    if (!ImGui::IsItemHovered() || !ImGui::IsMousePosValid()) return;
+    const float fraction = pointer_fraction(ImGui::GetIO().MousePos.x, top_left.x, width);
+    const std::uint64_t hz = cursor_frequency(app.radio.frequency_hz, app.radio.scope_span_hz,
+                                              fraction, app.link.model());
+    if (const auto segment = segment_at(region, hz))
+        ImGui::SetTooltip("%s", segment_tooltip(*segment).c_str());
+}
+
+namespace {
+// The cluster's spots, newest first, each with its age for the fading.
+std::vector<SpotOnPlot> spots_on_plot(const ConsoleApp& app) {
+    std::vector<SpotOnPlot> spots;
+    const auto& listed = app.cluster.spots.spots();
+    spots.reserve(listed.size());
+    for (auto it = listed.rbegin(); it != listed.rend(); ++it)
+        spots.push_back({it->spot.frequency_hz, it->spot.dx_call, spot_age_fraction(*it, app.now())});
+    return spots;
+}
+} // namespace
+
+bool spectrum_marker_overlay(ConsoleApp& app, ImVec2 top_left, float width,
+                             const MarkerBox& cursor_box) {
+    SpectrumOverlayState& overlays = app.scope.overlays;
+    const bool plot_pressed = ImGui::IsItemActivated();
+    const bool plot_active = ImGui::IsItemActive();
+    const std::vector<SpectrumMarker> markers =
+        spectrum_markers(app.scope, app.station, app, spots_on_plot(app));
+    if (!plot_active) overlays.marker_pressed = false;
+    if (markers.empty()) return overlays.marker_pressed;
+
+    const FrequencyWindow span = displayed_span(app.radio.frequency_hz, app.radio.scope_span_hz);
+    FontScope font(app, FontFace::Regular, label_size);
+    const float text_height = ImGui::GetTextLineHeight();
+    const MarkerArea area{.left = top_left.x,
+                          .width = width,
+                          .top = top_left.y, // the row starts at the edge: a tick is on it
+                          .lowest_hz = span.lowest,
+                          .highest_hz = span.highest,
+                          .label_height = tick_height + text_height + 1.0f, // text under the tick
+                          .padding = 3.0f,
+                          .gap = 3.0f};
+    const MarkerLayout layout =
+        lay_out_markers(markers, area, cursor_box, [](std::string_view text) {
+            return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+        });
+
+    ImDrawList& draw = *ImGui::GetWindowDrawList();
+    for (const PlacedMarker& placed : layout.placed) {
+        const SpectrumMarker& marker = markers[placed.marker];
+        const ImU32 colour = colour32(marker_colour(marker.kind), marker.opacity);
+        if (placed.label) {
+            const MarkerBox& box = *placed.label;
+            draw.AddRectFilled(ImVec2(box.left, box.top), ImVec2(box.right, box.bottom),
+                               colour32(marker_label_band, marker.opacity), 2.0f);
+            draw.AddText(ImVec2(box.left + area.padding, box.top + tick_height), colour,
+                         marker.label.c_str());
+        }
+        // The tick last: a centred label's band does not hide it.
+        const float y = top_left.y;
+        draw.AddTriangleFilled(ImVec2(placed.x - 3.0f, y), ImVec2(placed.x + 3.0f, y),
+                               ImVec2(placed.x, y + tick_height), colour);
+    }
+    if (layout.more) {
+        const MarkerBox& box = *layout.more;
+        draw.AddRectFilled(ImVec2(box.left, box.top), ImVec2(box.right, box.bottom),
+                           colour32(marker_label_band), 2.0f);
+        draw.AddText(ImVec2(box.left + area.padding, box.top + tick_height),
+                     colour32(scope_label_grey), layout.more_text.c_str());
+    }
+
+    const ImGuiIO& io = ImGui::GetIO();
+    const std::optional<std::size_t> under =
+        ImGui::IsMousePosValid() ? marker_at(layout, area, io.MousePos.x, io.MousePos.y)
+                                 : std::nullopt;
+    if (under && ImGui::IsItemHovered()) {
+        const SpectrumMarker& marker = markers[*under];
+        ImGui::SetTooltip("%s — %s", marker.label.c_str(),
+                          cursor_text(marker.hz, app.radio.scope_span_hz).c_str());
+    }
+    if (plot_pressed && under) {
+        overlays.marker_pressed = true;
+        tune_to_marker(app.station, app, band_plan_region(app.scope.settings), markers[*under]);
+    }
+    return overlays.marker_pressed;
+}
+
+} // namespace kovarel

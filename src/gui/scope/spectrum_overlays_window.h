@@ -1,0 +1,23 @@
+#pragma once
+// The spectrum plot's overlays as drawn: the band-plan strip above the plot and the markers on
+// its top edge.
+#include <imgui.h>
+
+#include "gui/scope/spectrum_markers.h"
+
+namespace kovarel {
+
+class ConsoleApp;
+
+// The strip, the full available width and 8 points high, coloured by segment for the span shown;
+// hovering it names the segment under the pointer.
+void band_plan_strip(ConsoleApp& app);
+
+// Lays out and draws the markers over the plot whose top-left corner and width are given,
+// keeping clear of the cursor text's box. Called right after the plot's item: a press on a
+// marker tunes to it, and the plot must not take that press (or the drag after it) as its own:
+// true while it is so.
+bool spectrum_marker_overlay(ConsoleApp& app, ImVec2 top_left, float width,
+                             const MarkerBox& cursor_box);
+
+} // namespace kovarel

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# End to end: the spectrum's overlays against the simulated transceiver, under Xvfb with
+# openbox, driven by xdotool. The band plan's strip shows the CW and digital segments around
+# 14 074 kHz; a memory and a broadcast inside the span show as markers in their colours; a
+# click on each makes the simulator receive its frequency and mode.
+# Usage: spectrum_overlays_e2e.sh <kovarel binary> <kovarel-sim binary> <screenshot folder>
+set -u
+KOVAREL=$(realpath "$1")
+SIM=$(realpath "$2")
+SHOTS=$(realpath -m "$3")
+mkdir -p "$SHOTS"
+source "$(dirname "$0")/x_session.sh"
+source "$(dirname "$0")/connection_helpers.sh"
+
+WORK=$(mktemp -d)
+trap 'stop_sim; x_session_stop; [ "$failures" -eq 0 ] && rm -rf "$WORK" || echo "kept $WORK"' EXIT
+cd "$WORK"
+x_session_start
+
+SCOPE_TITLE="📈 Analyseur de Spectre & Waterfall"
+
+start_sim overlays
+seed_settings "$WORK/radio"
+# The spectrum window at a known place; the dial at 14 074 kHz with a 50 kHz span
+# (14 049-14 099 kHz); one memory and one broadcast on the air all day inside it.
+sqlite3 memories.db "INSERT INTO settings VALUES ('scope_show_window', '1');
+    INSERT INTO settings VALUES ('scope_window_x', '700');
+    INSERT INTO settings VALUES ('scope_window_y', '420');
+    INSERT INTO settings VALUES ('scope_window_width', '640');
+    INSERT INTO settings VALUES ('scope_window_height', '480');
+    CREATE TABLE memories (id INTEGER PRIMARY KEY AUTOINCREMENT, category TEXT NOT NULL,
+        name TEXT NOT NULL, frequency INTEGER NOT NULL, mode TEXT NOT NULL);
+    INSERT INTO memories (category, name, frequency, mode) VALUES ('Essai', 'Balise Essai', 14060000, 'CW');
+    CREATE TABLE eibi (id INTEGER PRIMARY KEY AUTOINCREMENT, frequency INTEGER NOT NULL,
+        station TEXT NOT NULL, time TEXT NOT NULL, language TEXT NOT NULL, target TEXT NOT NULL);
+    INSERT INTO eibi (frequency, station, time, language, target) VALUES (14080000, 'Radio Essai', '0000-2400', 'F', 'Eu');"
+start_console overlays
+SCOPE_WINDOW=$(wait_window $CONSOLE_PID "$SCOPE_TITLE" 20)
+check "the spectrum window is shown" "$([ -n "$SCOPE_WINDOW" ] && echo shown)" "shown"
+read -r CX CY CW CH < <(xwininfo -id "$SCOPE_WINDOW" |
+    awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2}
+         /Height:/ {h=$2} END {print x, y, w, h}')
+
+click_bar_button connect
+sleep 3
+xdotool mousemove 400 30
+sleep 1
+import -window root "$SHOTS/spectrum_overlays.png"
+import -window root -crop "${CW}x${CH}+${CX}+${CY}" -depth 8 scope.png
+
+# pixels_of <colour as #RRGGBB>: "x y" of each pixel of the window in that colour.
+pixels_of() {
+    convert scope.png -depth 8 txt:- | awk -v c="$1" -F'[,: ]+' 'NR > 1 && index($0, c) { print $1, $2 }'
+}
+count_of() { pixels_of "$1" | wc -l; }
+# The middle of the pixels of a colour on the screen: where a click finds that marker's label.
+middle_of() {
+    pixels_of "$1" | sort -n -k1 | awk -v cx="$CX" -v cy="$CY" '{ x[NR] = $1; y[NR] = $2 }
+        END { if (NR == 0) exit; m = int((NR + 1) / 2); print x[m] + cx, y[m] + cy }'
+}
+
+check "strip: the CW segment 14 049-14 070 kHz is coloured" \
+    "$(count_of '#4287F5' | awk '{print ($1 >= 200) ? "yes" : "no"}')" "yes"
+check "strip: the digital segment 14 070-14 099 kHz is coloured" \
+    "$(count_of '#AB47BC' | awk '{print ($1 >= 200) ? "yes" : "no"}')" "yes"
+check "the memory's marker is drawn" \
+    "$(count_of '#64C8FF' | awk '{print ($1 >= 20) ? "yes" : "no"}')" "yes"
+check "the broadcast's marker is drawn" \
+    "$(count_of '#FFB74D' | awk '{print ($1 >= 20) ? "yes" : "no"}')" "yes"
+
+# A click on the memory's label recalls it: 14 060 000 Hz in CW.
+read -r MX MY < <(middle_of '#64C8FF')
+xdotool mousemove "$MX" "$MY" click 1
+sleep 0.3
+xdotool mousemove 400 30
+sleep 1.5
+check "memory marker: the radio tuned to the memory" \
+    "$(received_payloads sim-overlays.log | grep -E '^05 ' | tail -1)" "05 00 00 06 14 00"
+check "memory marker: in its mode (CW)" \
+    "$(received_payloads sim-overlays.log | grep -E '^06 ' | tail -1)" "06 03 01"
+
+# The span follows the dial (14 035-14 085 kHz): the broadcast, 20 kHz up, is still in it.
+sleep 1
+import -window root -crop "${CW}x${CH}+${CX}+${CY}" -depth 8 scope.png
+read -r BX BY < <(middle_of '#FFB74D')
+xdotool mousemove "$BX" "$BY" click 1
+sleep 0.3
+xdotool mousemove 400 30
+sleep 1.5
+check "broadcast marker: the radio tuned to the broadcast" \
+    "$(received_payloads sim-overlays.log | grep -E '^05 ' | tail -1)" "05 00 00 08 14 00"
+check "broadcast marker: in AM" \
+    "$(received_payloads sim-overlays.log | grep -E '^06 ' | tail -1)" "06 02 01"
+
+close_and_wait $CONSOLE_PID "$BAR_WINDOW" 15
+check "exit status" "$EXIT_STATUS" "0"
+check "the settings keep the overlays' keys" \
+    "$(sqlite3 memories.db "SELECT value FROM settings WHERE key IN ('scope_band_plan_region',
+        'scope_show_eibi', 'scope_show_memories') ORDER BY key" | tr '\n' ' ')" "1 1 1 "
+
+echo "$failures failure(s); screenshots in $SHOTS"
+[ "$failures" -eq 0 ]
