@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End to end: the spectrum's overlays against the simulated transceiver, under Xvfb with
 # openbox, driven by xdotool. The band plan's strip shows the CW and digital segments around
-# 14 074 kHz; a memory and a broadcast inside the span show as markers in their colours; a
-# click on each makes the simulator receive its frequency and mode.
+# 14 074 kHz; a memory, a broadcast and a DX-cluster spot (from a cluster of the test's own on
+# 127.0.0.1) inside the span show as markers in their colours; a click on each makes the
+# simulator receive its frequency and mode.
 # Usage: spectrum_overlays_e2e.sh <kovarel binary> <kovarel-sim binary> <screenshot folder>
 set -u
 KOVAREL=$(realpath "$1")
@@ -13,9 +14,17 @@ source "$(dirname "$0")/x_session.sh"
 source "$(dirname "$0")/connection_helpers.sh"
 
 WORK=$(mktemp -d)
-trap 'stop_sim; x_session_stop; [ "$failures" -eq 0 ] && rm -rf "$WORK" || echo "kept $WORK"' EXIT
+CLUSTER_PID=
+trap '[ -n "$CLUSTER_PID" ] && kill "$CLUSTER_PID" 2>/dev/null; stop_sim; x_session_stop;
+      [ "$failures" -eq 0 ] && rm -rf "$WORK" || echo "kept $WORK"' EXIT
 cd "$WORK"
 x_session_start
+
+# A spot at 14 095 kHz, in the span once the dial is on the broadcast (14 055-14 105 kHz).
+python3 -u "$(dirname "$0")/local_cluster.py" cluster.port cluster.calls \
+    "DX de F5XYZ:     14095.0  JA1ABC       FT4 -12 dB                     1234Z" &
+CLUSTER_PID=$!
+for _ in $(seq 100); do [ -s cluster.port ] && break; sleep 0.05; done
 
 SCOPE_TITLE="📈 Analyseur de Spectre & Waterfall"
 
@@ -28,6 +37,8 @@ sqlite3 memories.db "INSERT INTO settings VALUES ('scope_show_window', '1');
     INSERT INTO settings VALUES ('scope_window_y', '420');
     INSERT INTO settings VALUES ('scope_window_width', '640');
     INSERT INTO settings VALUES ('scope_window_height', '480');
+    INSERT INTO settings VALUES ('cluster_enabled', '1'), ('cluster_host', '127.0.0.1'),
+        ('cluster_port', '$(cat cluster.port)'), ('cluster_callsign', 'F4ABC');
     CREATE TABLE memories (id INTEGER PRIMARY KEY AUTOINCREMENT, category TEXT NOT NULL,
         name TEXT NOT NULL, frequency INTEGER NOT NULL, mode TEXT NOT NULL);
     INSERT INTO memories (category, name, frequency, mode) VALUES ('Essai', 'Balise Essai', 14060000, 'CW');
@@ -53,6 +64,12 @@ pixels_of() {
     convert scope.png -depth 8 txt:- | awk -v c="$1" -F'[,: ]+' 'NR > 1 && index($0, c) { print $1, $2 }'
 }
 count_of() { pixels_of "$1" | wc -l; }
+# "x y" of each pixel within 3 levels a channel of r g b: a spot's marker fades with its age.
+pixels_near() {
+    convert scope.png -depth 8 txt:- | awk -v r="$1" -v g="$2" -v b="$3" -F'[(,)]' 'NR > 1 {
+        split($0, at, /[,:]/)
+        if (($3 - r) ^ 2 <= 9 && ($4 - g) ^ 2 <= 9 && ($5 - b) ^ 2 <= 9) print at[1], at[2] }'
+}
 # The middle of the pixels of a colour on the screen: where a click finds that marker's label.
 middle_of() {
     pixels_of "$1" | sort -n -k1 | awk -v cx="$CX" -v cy="$CY" '{ x[NR] = $1; y[NR] = $2 }
@@ -91,6 +108,24 @@ check "broadcast marker: the radio tuned to the broadcast" \
     "$(received_payloads sim-overlays.log | grep -E '^05 ' | tail -1)" "05 00 00 08 14 00"
 check "broadcast marker: in AM" \
     "$(received_payloads sim-overlays.log | grep -E '^06 ' | tail -1)" "06 02 01"
+
+# The cluster's spot, 15 kHz above the dial, is a marker of its own colour; a click tunes to it
+# with its segment's mode (USB).
+sleep 1
+import -window root -crop "${CW}x${CH}+${CX}+${CY}" -depth 8 scope.png
+import -window root "$SHOTS/spectrum_overlays_spot.png"
+check "the spot's marker is drawn" \
+    "$(pixels_near 244 143 177 | wc -l | awk '{print ($1 >= 20) ? "yes" : "no"}')" "yes"
+read -r SX SY < <(pixels_near 244 143 177 | sort -n -k1 | awk -v cx="$CX" -v cy="$CY" \
+    '{ x[NR] = $1; y[NR] = $2 } END { if (NR) { m = int((NR + 1) / 2); print x[m] + cx, y[m] + cy } }')
+xdotool mousemove "${SX:-0}" "${SY:-0}" click 1
+sleep 0.3
+xdotool mousemove 400 30
+sleep 1.5
+check "spot marker: the radio tuned to the spot" \
+    "$(received_payloads sim-overlays.log | grep -E '^05 ' | tail -1)" "05 00 50 09 14 00"
+check "spot marker: in USB, from its segment" \
+    "$(received_payloads sim-overlays.log | grep -E '^06 ' | tail -1)" "06 01 01"
 
 close_and_wait $CONSOLE_PID "$BAR_WINDOW" 15
 check "exit status" "$EXIT_STATUS" "0"
