@@ -70,6 +70,26 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores;" 
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 hwm_kb() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
 
+# sample_program <pid> <figure prefix>: over $SAMPLE seconds, the program's and the X server's
+# CPU % of one core and the program's steady RSS (median of one reading a second), as lines
+# "console", "xserver" and "rss_steady", or with the prefix peer_: "peer", "peer_xserver" and
+# "peer_rss_steady".
+sample_program() {
+    local pid=$1 prefix=$2 c0 x0 c1 x1 rss=() i name
+    c0=$(cpu_ticks "$pid")
+    x0=$(cpu_ticks "$XVFB_PID")
+    for i in $(seq "$SAMPLE"); do
+        rss+=("$(rss_kb "$pid")")
+        sleep 1
+    done
+    c1=$(cpu_ticks "$pid")
+    x1=$(cpu_ticks "$XVFB_PID")
+    name=${prefix:+peer}
+    awk -v t=$((c1 - c0)) -v hz="$TICKS" -v s="$SAMPLE" -v n="${name:-console}" 'BEGIN {printf "%s %.2f\n", n, 100 * t / hz / s}'
+    awk -v t=$((x1 - x0)) -v hz="$TICKS" -v s="$SAMPLE" -v n="${prefix}xserver" 'BEGIN {printf "%s %.2f\n", n, 100 * t / hz / s}'
+    echo "${prefix}rss_steady $(printf '%s\n' "${rss[@]}" | sort -n | awk '{v[NR]=$1} END {printf "%.1f", v[int((NR+1)/2)] / 1024}')"
+}
+
 one_run() {
     local run=$1
     start_sim "run$run" --scope-rate 15
@@ -107,21 +127,10 @@ one_run() {
     fi
     xdotool mousemove 400 30
     sleep "$WARMUP"
-    local from_ms c0 x0 c1 x1 rss=() i
+    local from_ms to_ms
     from_ms=$(tail -n 1 draw.trace | cut -d' ' -f1)
-    c0=$(cpu_ticks $CONSOLE_PID)
-    x0=$(cpu_ticks "$XVFB_PID")
-    for i in $(seq "$SAMPLE"); do
-        rss+=("$(rss_kb $CONSOLE_PID)")
-        sleep 1
-    done
-    c1=$(cpu_ticks $CONSOLE_PID)
-    x1=$(cpu_ticks "$XVFB_PID")
-    local to_ms
+    sample_program $CONSOLE_PID "" >>"run$run.figures"
     to_ms=$(tail -n 1 draw.trace | cut -d' ' -f1)
-    awk -v t=$((c1 - c0)) -v hz="$TICKS" -v s="$SAMPLE" 'BEGIN {printf "console %.2f\n", 100 * t / hz / s}' >>"run$run.figures"
-    awk -v t=$((x1 - x0)) -v hz="$TICKS" -v s="$SAMPLE" 'BEGIN {printf "xserver %.2f\n", 100 * t / hz / s}' >>"run$run.figures"
-    echo "rss_steady $(printf '%s\n' "${rss[@]}" | sort -n | awk '{v[NR]=$1} END {printf "%.1f", v[int((NR+1)/2)] / 1024}')" >>"run$run.figures"
     echo "rss_peak $(awk -v k="$(hwm_kb $CONSOLE_PID)" 'BEGIN {printf "%.1f", k / 1024}')" >>"run$run.figures"
     awk -v from="$from_ms" -v to="$to_ms" -v line_width=475 '$1 > from && $1 <= to {
             if ($2 == "texture" && $4 == line_width) rows += $3
@@ -147,18 +156,7 @@ peer_run() {
     HOME=$home XDG_RUNTIME_DIR=$home/run wfview >"peer$run.out" 2>&1 &
     local peer_pid=$!
     sleep "$WARMUP"
-    local c0 x0 c1 x1 rss=() i
-    c0=$(cpu_ticks $peer_pid)
-    x0=$(cpu_ticks "$XVFB_PID")
-    for i in $(seq "$SAMPLE"); do
-        rss+=("$(rss_kb $peer_pid)")
-        sleep 1
-    done
-    c1=$(cpu_ticks $peer_pid)
-    x1=$(cpu_ticks "$XVFB_PID")
-    awk -v t=$((c1 - c0)) -v hz="$TICKS" -v s="$SAMPLE" 'BEGIN {printf "peer %.2f\n", 100 * t / hz / s}' >>"run$run.figures"
-    awk -v t=$((x1 - x0)) -v hz="$TICKS" -v s="$SAMPLE" 'BEGIN {printf "peer_xserver %.2f\n", 100 * t / hz / s}' >>"run$run.figures"
-    echo "peer_rss_steady $(printf '%s\n' "${rss[@]}" | sort -n | awk '{v[NR]=$1} END {printf "%.1f", v[int((NR+1)/2)] / 1024}')" >>"run$run.figures"
+    sample_program $peer_pid peer_ >>"run$run.figures"
     if [ "$(grep -c 'TX FE FE E0 94 27 00' "sim-peer$run.log")" -lt 10 ]; then
         echo "run $run: the peer drew no spectrum (no scope stream in sim-peer$run.log)" >&2
     fi
