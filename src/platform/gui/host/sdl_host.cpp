@@ -158,6 +158,17 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
     }
     set_gl_attributes();
     host->path_ = pick_renderer();
+    if (host->path_ == RendererPath::software) {
+        // An SDL built without its renderers (as the Windows build's is) cannot draw this way:
+        // the console then draws with GL, as it did before the software path existed.
+        SoftwareRendererCreation software = SoftwareRenderer::create();
+        if (software.renderer) {
+            host->software_ = std::move(software.renderer);
+        } else {
+            SDL_Log("%s; drawing with OpenGL", software.error.c_str());
+            host->path_ = RendererPath::gl;
+        }
+    }
     startup_mark(host->path_ == RendererPath::gl ? "renderer chosen: gl" : "renderer chosen: software");
     if (host->path_ == RendererPath::software) {
         // The windows' surfaces are then the display's own images (X11 shared memory), not a
@@ -191,12 +202,6 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
     startup_mark("main window created");
 
     if (host->path_ == RendererPath::software) {
-        SoftwareRendererCreation software = SoftwareRenderer::create();
-        if (!software.renderer) {
-            result.error = software.error;
-            return result;
-        }
-        host->software_ = std::move(software.renderer);
         host->back_buffer_kept_ = std::getenv("KOVAREL_DRAW_WHOLE") == nullptr;
         startup_mark("software renderer created");
     } else {
