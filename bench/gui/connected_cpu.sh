@@ -4,9 +4,9 @@
 # first-run windows shown, and the spectrum window shown with the stream on (or hidden, with
 # --scope-hidden). After a warm-up, the console and the X server are sampled from /proc: CPU %
 # of one core, the console's RSS (median of one sample a second, and the peak), sweeps drawn
-# per second (rows written into the waterfall's texture, 475 pixels wide), presents per window per second and the
-# pixels drawn again per present (from the console's KOVAREL_DRAW_TRACE record). Several runs;
-# medians and ranges are printed.
+# per second (rows written into the waterfall's texture, 475 pixels wide), frames built and
+# presents per window per second, and the pixels drawn again per present (from the console's
+# KOVAREL_DRAW_TRACE record). Several runs; medians and ranges are printed.
 # With --peer, each run also measures Debian's wfview (package wfview) the same way right after
 # the console, on the same X server, against its own simulated IC-7300 at 15 sweeps a second,
 # with the configuration it was first measured with (shared/peers/wfview.conf beside the
@@ -134,9 +134,11 @@ one_run() {
     echo "rss_peak $(awk -v k="$(hwm_kb $CONSOLE_PID)" 'BEGIN {printf "%.1f", k / 1024}')" >>"run$run.figures"
     awk -v from="$from_ms" -v to="$to_ms" -v line_width=475 '$1 > from && $1 <= to {
             if ($2 == "texture" && $4 == line_width) rows += $3
-            else if ($2 == "present") { n[$3]++; px[$3] += $4 } }
+            else if ($2 == "present") { n[$3]++; px[$3] += $4 }
+            else if ($2 == "built") built[$3]++ }
         END { s = (to - from) / 1000; if (s <= 0) s = 1
               printf "sweeps_drawn_per_s %.1f\n", rows / s
+              for (w in built) printf "builds_per_s:%s %.1f\n", w, built[w] / s
               for (w in n) {
                   printf "presents_per_s:%s %.1f\n", w, n[w] / s
                   printf "kpixels_drawn_per_present:%s %.1f\n", w, px[w] / n[w] / 1000 } }' draw.trace >>"run$run.figures"

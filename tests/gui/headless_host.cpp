@@ -140,6 +140,27 @@ std::vector<std::string> HeadlessHost::presented() const {
     return ids;
 }
 
+void HeadlessHost::report_frame(ConsoleApp& app) {
+    reports_only_ = true;
+    frame(app);
+    reports_only_ = false;
+}
+
+std::vector<std::string> HeadlessHost::built() const {
+    std::vector<std::string> ids;
+    for (const auto& [id, window] : windows_) {
+        if (id != root && window.drawn) ids.push_back(id);
+    }
+    return ids;
+}
+
+bool HeadlessHost::keep_viewport(const std::string& id) {
+    auto found = windows_.find(id);
+    if (found == windows_.end() || !found->second.visible) return false;
+    found->second.shown_now = true;
+    return true;
+}
+
 void HeadlessHost::frames(ConsoleApp& app, int count) {
     for (int i = 0; i < count; ++i)
         frame(app);

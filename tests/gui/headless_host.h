@@ -60,11 +60,15 @@ class HeadlessHost final : public ViewportHost {
     // Runs one frame of the program: the main window's frame with the console's update inside.
     void frame(ConsoleApp& app);
     void frames(ConsoleApp& app, int count);
+    // One frame brought by the link worker's reports alone, as the real host tells it apart.
+    void report_frame(ConsoleApp& app);
     // One frame whose main-window content is `update` (for tests of the host itself).
     void frame(const std::function<void()>& update);
 
     // Ids of the windows drawn and swapped in the last frame, in id order.
     std::vector<std::string> presented() const;
+    // Ids of the floating windows whose frame was built (not kept) in the last frame.
+    std::vector<std::string> built() const;
     // Ids of the windows on screen (the main window included), in id order.
     std::vector<std::string> shown() const;
 
@@ -72,6 +76,8 @@ class HeadlessHost final : public ViewportHost {
     ViewportState root_state() const override;
     ViewportState show_viewport(const ViewportRequest& request,
                                 const std::function<void()>& content) override;
+    bool keep_viewport(const std::string& id) override;
+    bool frame_for_reports_only() const override { return reports_only_; }
     void focus_viewport(const std::string& id) override;
     void focus_root() override;
     void request_redraw() override { ++redraws_now; }
@@ -132,6 +138,7 @@ class HeadlessHost final : public ViewportHost {
     std::map<std::uintptr_t, Texture> textures_;
     std::uintptr_t next_texture_ = 100; // 1 is the font atlas; handles are never reused
     std::uint64_t next_texture_version_ = 1;
+    bool reports_only_ = false;
 };
 
 } // namespace kovarel

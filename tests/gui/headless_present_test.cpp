@@ -3,6 +3,7 @@
 // was written.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -174,6 +175,96 @@ TEST_F(ConsolePresenting, ReportBringingTheTransceiverOnDrawsOnlyTheWindowsItCha
     frame();
     EXPECT_EQ(host.presented(), Ids{});
 }
+
+// A frame brought by the worker's reports alone builds only the windows that show what the
+// reports changed; the others keep their pictures and stay on screen. Any other frame builds
+// every window shown.
+struct ReportReach {
+    const char* name;
+    std::function<std::vector<LinkEvent>(const ConsoleApp&)> reports;
+    bool reports_only; // brought by the reports alone
+    Ids built;
+};
+
+class ReportFrames : public ConsoleFixture, public testing::WithParamInterface<ReportReach> {};
+
+TEST_P(ReportFrames, BuildOnlyTheWindowsTheReportsFeed) {
+    using namespace std::chrono_literals;
+    start();
+    app->desktop.window(WindowId::Scope).shown = true;
+    auto commands = MessageQueue<LinkCommand>::create();
+    auto events = MessageQueue<LinkEvent>::create();
+    app->attach_link(std::move(commands.sender), std::move(events.receiver));
+    ASSERT_TRUE(events.sender.send(ev::Meter{0x02, 0}));
+    frames(6);
+    // The worker takes the state pushed on coming on line; past its hold-off, reports count.
+    while (commands.receiver.try_receive()) {
+    }
+    frame();
+    clock->advance(2s);
+    frames(2);
+    ASSERT_TRUE(app->connection.transceiver_on);
+    const Ids all{"mid_window", "right_window", "scope_window", "vfo_window"};
+    ASSERT_EQ(host.built(), all);
+
+    for (LinkEvent& report : GetParam().reports(*app))
+        ASSERT_TRUE(events.sender.send(std::move(report)));
+    if (GetParam().reports_only)
+        host.report_frame(*app);
+    else
+        frame();
+    EXPECT_EQ(host.built(), GetParam().built);
+    for (const std::string& id : all)
+        EXPECT_TRUE(host.visible(id)) << id << " stays on screen";
+    frame();
+    EXPECT_EQ(host.built(), all) << "the next frame of another cause builds them all";
+}
+
+const Ids every_window{"mid_window", "right_window", "scope_window", "vfo_window"};
+
+INSTANTIATE_TEST_SUITE_P(
+    ConsolePresenting, ReportFrames,
+    testing::Values(
+        ReportReach{"MovingMeter",
+                    [](const ConsoleApp&) { return std::vector<LinkEvent>{ev::Meter{0x02, 90}}; },
+                    true,
+                    {"mid_window"}},
+        ReportReach{"MeterAsItWas",
+                    [](const ConsoleApp&) { return std::vector<LinkEvent>{ev::Meter{0x02, 0}}; },
+                    true,
+                    {}},
+        ReportReach{"Sweep",
+                    [](const ConsoleApp&) {
+                        return std::vector<LinkEvent>{
+                            ev::ScopeLine{std::vector<std::uint8_t>(475, 40)}};
+                    },
+                    true,
+                    {"scope_window"}},
+        ReportReach{"SweepAndMovingMeter",
+                    [](const ConsoleApp&) {
+                        return std::vector<LinkEvent>{
+                            ev::ScopeLine{std::vector<std::uint8_t>(475, 40)},
+                            ev::Meter{0x02, 90}};
+                    },
+                    true,
+                    {"mid_window", "scope_window"}},
+        ReportReach{"PollAnsweredAsShown",
+                    [](const ConsoleApp& app) {
+                        return std::vector<LinkEvent>{ev::Frequency{app.radio.frequency_hz}};
+                    },
+                    true,
+                    {}},
+        ReportReach{"NewFrequency",
+                    [](const ConsoleApp& app) {
+                        return std::vector<LinkEvent>{ev::Frequency{app.radio.frequency_hz + 500}};
+                    },
+                    true,
+                    every_window},
+        ReportReach{"MovingMeterWithInput",
+                    [](const ConsoleApp&) { return std::vector<LinkEvent>{ev::Meter{0x02, 90}}; },
+                    false,
+                    every_window}),
+    [](const testing::TestParamInfo<ReportReach>& info) { return info.param.name; });
 
 } // namespace
 } // namespace kovarel

@@ -101,3 +101,66 @@ TEST(RedrawScheduleTest, DrawsOnlyForInputAndRequests) {
 
 } // namespace
 } // namespace kovarel
+
+namespace kovarel {
+namespace {
+
+// A frame counts as the reports' alone only when nothing else made it due.
+TEST(RedrawSchedule, FrameForReportsOnlyWhenNothingElseBroughtIt) {
+    using std::chrono::milliseconds;
+    using Clock = RedrawSchedule::Clock;
+    const Clock::time_point t0{};
+    struct ReportCase {
+        const char* name;
+        std::function<void(RedrawSchedule&)> before; // requests made before the frame, at t0
+        Clock::time_point frame_at;
+        bool reports_only;
+    };
+    const std::vector<ReportCase> cases{
+        {"ReportsAlone", [](RedrawSchedule& s) { s.request_for_reports(); }, t0, true},
+        {"ReportsAndInput",
+         [](RedrawSchedule& s) {
+             s.request_for_reports();
+             s.input_arrived();
+         },
+         t0, false},
+        {"ReportsAndRequestForNow",
+         [](RedrawSchedule& s) {
+             s.request_for_reports();
+             s.request_now();
+         },
+         t0, false},
+        {"ReportsWhenATimedRequestFallsDue",
+         [&](RedrawSchedule& s) {
+             s.request_at(t0 + milliseconds(5));
+             s.request_for_reports();
+         },
+         t0 + milliseconds(5), false},
+        {"ReportsBeforeATimedRequest",
+         [&](RedrawSchedule& s) {
+             s.request_at(t0 + milliseconds(50));
+             s.request_for_reports();
+         },
+         t0 + milliseconds(5), true},
+        {"RequestForNowAlone", [](RedrawSchedule& s) { s.request_now(); }, t0, false},
+    };
+    for (const ReportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RedrawSchedule schedule;
+        c.before(schedule);
+        ASSERT_TRUE(schedule.frame_due(c.frame_at));
+        schedule.frame_started(c.frame_at);
+        EXPECT_EQ(schedule.reports_only(), c.reports_only);
+    }
+    // Consumed by the frame: the next one, asked for otherwise, is a whole frame.
+    RedrawSchedule schedule;
+    schedule.request_for_reports();
+    schedule.frame_started(t0);
+    EXPECT_FALSE(schedule.frame_due(t0));
+    schedule.request_now();
+    schedule.frame_started(t0);
+    EXPECT_FALSE(schedule.reports_only());
+}
+
+} // namespace
+} // namespace kovarel

@@ -30,11 +30,12 @@ std::optional<std::string> ConsoleApp::connect(ViewportHost& host) {
     }
 
     auto [ends, context] = make_link(std::move(opened.port), link.model(), link.baud_rate);
-    context.request_redraw = host.redraw_handle();
+    // The worker's reports bring frames that build only the windows they feed.
+    context.request_redraw = host.report_handle();
     context.tx_timeout = std::chrono::seconds(link.tx_timeout_s);
     const std::optional<std::string> bridge_port = bridge_port_name(link.bridge_port_name);
     MessageQueue<std::string>::Sender notices = bridge_notice_sender_;
-    std::function<void()> redraw = context.request_redraw;
+    std::function<void()> redraw = host.redraw_handle();
     auto report = [notices, redraw](std::string text) {
         if (notices.send(std::move(text)) && redraw) redraw();
     };

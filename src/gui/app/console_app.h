@@ -166,6 +166,13 @@ class ConsoleApp final : public ConsoleActions {
     bool closing = false; // the main window is being closed in this frame
     // Each window's focus as the host reported it in the last frame the window was shown.
     std::array<bool, window_count> window_focus{};
+    // What the windows must show anew in this frame: everything, or, in a frame brought by
+    // streamed reports alone, what those reports changed (`StreamedReports` bits).
+    struct FrameReach {
+        bool everything = true;
+        std::uint8_t streams = streams_none;
+    };
+    FrameReach frame_reach;
 
     // ---- Other subsystems ----
     ScopeState scope;

@@ -12,12 +12,17 @@ template <class> inline constexpr bool always_false = false;
 void ConsoleApp::drain_link_reports(ViewportHost& host) {
     if (!connection.event_receiver) return;
     follow_state_push();
+    // The polls' answers mostly repeat what the console shows: only a change is drawn anew.
+    RadioStatus before = radio;
+    const std::string message_before = message;
     std::optional<std::string> error_text;
     bool dial_changed = false;
     bool came_on_line = false;
     LinkEvent report;
     while (connection.event_receiver &&
            connection.event_receiver->try_receive(report) == ReceiveStatus::Item) {
+        if (std::holds_alternative<ev::ScopeLine>(report))
+            frame_reach.streams |= streams_scope_lines;
         if (const auto* error = std::get_if<ev::LinkError>(&report)) {
             error_text = error->message;
         } else {
@@ -29,6 +34,11 @@ void ConsoleApp::drain_link_reports(ViewportHost& host) {
         }
     }
     if (error_text) handle_link_error(*error_text);
+    // A meter reading that moved rebuilds the windows showing meters, and only those.
+    if (!(radio.meters == before.meters)) frame_reach.streams |= streams_meters;
+    before.meters = radio.meters;
+    if (came_on_line || error_text || !(radio == before) || message != message_before)
+        frame_reach.everything = true;
     if (dial_changed) station.nearby_lists_stale = true;
     // This frame draws what the reports changed: the worker's wake-up brought it. Only the
     // link coming up or going down asks for one more, for the steps that follow the change;

@@ -44,6 +44,13 @@ enum class MenuGroup : std::uint8_t {
     Desktop, // "💻 Bureau Flottant"
 };
 
+// The reports that stream while connected, by kind; a window names those it shows.
+enum StreamedReports : std::uint8_t {
+    streams_none = 0,
+    streams_meters = 1 << 0,      // meter readings
+    streams_scope_lines = 1 << 1, // spectrum sweeps
+};
+
 struct WindowEntry {
     WindowId id;
     std::string_view name;        // "vfo_window": the native window's identity
@@ -80,6 +87,10 @@ struct WindowEntry {
     std::string_view menu_label; // the menu's check box
     MenuGroup menu_group;
     std::uint8_t menu_rank; // order of the check boxes within its menu group
+
+    // The streamed reports it shows: a frame brought by reports alone builds the windows that
+    // show what those reports changed and keeps the others' pictures.
+    std::uint8_t streams = streams_none;
 };
 
 const WindowEntry& window_entry(WindowId id);

@@ -71,6 +71,15 @@ void show_window(ConsoleApp& app, ViewportHost& host, WindowId id) {
     });
     follow_floating_window(app, id, state);
 }
+// Whether the window's frame is built in this frame: always, unless the frame was brought by
+// streamed reports alone and the window shows none of them. A window still being placed or
+// settled is always built, as it follows its geometry frame by frame.
+bool window_built(const ConsoleApp& app, WindowId id) {
+    const WindowEntry& entry = window_entry(id);
+    const FloatingWindowState& window = app.desktop.window(id);
+    return app.frame_reach.everything || (entry.streams & app.frame_reach.streams) != 0 ||
+           entry.settle_frames > 0 || (entry.remembers_geometry && !window.placed);
+}
 } // namespace
 
 void show_floating_windows(ConsoleApp& app, ViewportHost& host) {
@@ -80,7 +89,10 @@ void show_floating_windows(ConsoleApp& app, ViewportHost& host) {
             app.desktop.menu_frames = 0;
             window.placed = false;
         }
-        if (window.shown) show_window(app, host, id);
+        if (!window.shown) continue;
+        if (!window_built(app, id) && host.keep_viewport(std::string(window_entry(id).name)))
+            continue;
+        show_window(app, host, id);
     }
 }
 

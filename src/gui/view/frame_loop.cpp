@@ -17,6 +17,7 @@ void ConsoleApp::update(ViewportHost& host) {
     pace_frame();
     const ViewportState root = host.root_state();
     follow_root_window(root);
+    frame_reach = FrameReach{.everything = !host.frame_for_reports_only()};
     send_frequency_when_due(tuning, *this, host);
     run_reconnection_timer(host);
     drain_link_reports(host);

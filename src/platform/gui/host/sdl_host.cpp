@@ -219,7 +219,8 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
     }
 
     host->cursors_ = std::make_unique<MouseCursors>();
-    host->wake_event_ = SDL_RegisterEvents(1);
+    host->wake_event_ = SDL_RegisterEvents(2);
+    host->report_event_ = host->wake_event_ + 1;
     host->schedule_.request_now();
     result.host = std::move(host);
     return result;
@@ -271,6 +272,11 @@ void SdlHost::handle_event(const SDL_Event& event) {
     if (event.type == wake_event_) {
         wake_pending_->store(false);
         schedule_.request_now();
+        return;
+    }
+    if (event.type == report_event_) {
+        report_pending_->store(false);
+        schedule_.request_for_reports();
         return;
     }
     if (event.type == SDL_QUIT) {
@@ -505,11 +511,19 @@ ViewportState SdlHost::show_viewport(const ViewportRequest& request,
     window->close_requested = false;
 
     ImGuiContext* caller = ImGui::GetCurrentContext();
+    DrawTrace::instance().built(window->id);
     begin_window_frame(*window);
     if (content) content();
     end_window_frame(*window);
     ImGui::SetCurrentContext(caller);
     return state;
+}
+
+bool SdlHost::keep_viewport(const std::string& id) {
+    NativeWindow* window = floating_by_id(id);
+    if (window == nullptr || !window->visible) return false;
+    window->shown_this_frame = true;
+    return true;
 }
 
 // A floating window's own GL context, sharing the main one's textures, where the driver keeps
@@ -714,14 +728,24 @@ std::optional<SdlHost::Pixels> SdlHost::read_pixels(const std::string& id) {
     return pixels;
 }
 
-std::function<void()> SdlHost::redraw_handle() {
-    // Pushing an SDL event is safe from any thread; one wake-up waits at a time.
-    return [pending = wake_pending_, type = wake_event_] {
+namespace {
+// Pushing an SDL event is safe from any thread; one wake-up of each kind waits at a time.
+std::function<void()> wake_handle(std::shared_ptr<std::atomic<bool>> pending, std::uint32_t type) {
+    return [pending = std::move(pending), type] {
         if (pending->exchange(true)) return;
         SDL_Event event{};
         event.type = type;
         if (SDL_PushEvent(&event) != 1) pending->store(false);
     };
+}
+} // namespace
+
+std::function<void()> SdlHost::redraw_handle() {
+    return wake_handle(wake_pending_, wake_event_);
+}
+
+std::function<void()> SdlHost::report_handle() {
+    return wake_handle(report_pending_, report_event_);
 }
 
 } // namespace kovarel

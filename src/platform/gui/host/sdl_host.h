@@ -80,11 +80,14 @@ class SdlHost final : public ViewportHost {
     std::optional<Pixels> read_pixels(const std::string& id);
     ViewportState show_viewport(const ViewportRequest& request,
                                 const std::function<void()>& content) override;
+    bool keep_viewport(const std::string& id) override;
+    bool frame_for_reports_only() const override { return schedule_.reports_only(); }
     void focus_viewport(const std::string& id) override;
     void focus_root() override;
     void request_redraw() override;
     void request_redraw_after(std::chrono::milliseconds delay) override;
     std::function<void()> redraw_handle() override;
+    std::function<void()> report_handle() override;
     int max_texture_size() const override;
     TextureCreation create_texture(int width, int height) override;
     std::optional<std::string> update_texture(TextureHandle texture,
@@ -127,6 +130,9 @@ class SdlHost final : public ViewportHost {
     RedrawSchedule schedule_;
     std::uint32_t wake_event_ = 0;
     std::shared_ptr<std::atomic<bool>> wake_pending_ = std::make_shared<std::atomic<bool>>(false);
+    std::uint32_t report_event_ = 0;
+    std::shared_ptr<std::atomic<bool>> report_pending_ =
+        std::make_shared<std::atomic<bool>>(false);
     bool root_closing_ = false;
     bool in_frame_ = false;
     // The driver keeps each window's back buffer across swaps (always so on the software path,

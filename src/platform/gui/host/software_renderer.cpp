@@ -185,6 +185,45 @@ bool SoftwareRenderer::copy_pictures(const ImDrawList& list, const ImDrawCmd& co
     return true;
 }
 
+// SDL's software renderer sets up every triangle it is given, and every text glyph is a copy of
+// its own, even where the clip rectangle leaves nothing of it: a window drawn again only where a
+// meter moved would pay for all its text. Only the triangles whose bounds reach into `clip`
+// (pixels) are kept; a triangle whose bounds do not cannot cover a pixel centre inside it, and
+// the two halves of a rectangle share their bounds, so SDL still sees them as one rectangle.
+// Returns the count of indices kept: all of them (the command's own indices stand), none, or
+// some, then in kept_indices_.
+int SoftwareRenderer::keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* vertices,
+                                        int vertex_count, const ImDrawIdx* indices,
+                                        int index_count, const ImVec2& offset,
+                                        const ImVec2& scale) {
+    const float left = static_cast<float>(clip.x) / scale.x + offset.x;
+    const float top = static_cast<float>(clip.y) / scale.y + offset.y;
+    const float right = static_cast<float>(clip.x + clip.w) / scale.x + offset.x;
+    const float bottom = static_cast<float>(clip.y + clip.h) / scale.y + offset.y;
+    kept_indices_.clear();
+    bool all = true;
+    for (int i = 0; i + 2 < index_count; i += 3) {
+        const ImDrawIdx a = indices[i];
+        const ImDrawIdx b = indices[i + 1];
+        const ImDrawIdx c = indices[i + 2];
+        if (a >= vertex_count || b >= vertex_count || c >= vertex_count) return index_count;
+        const ImVec2& pa = vertices[a].pos;
+        const ImVec2& pb = vertices[b].pos;
+        const ImVec2& pc = vertices[c].pos;
+        const bool outside = std::max({pa.x, pb.x, pc.x}) <= left ||
+                             std::min({pa.x, pb.x, pc.x}) >= right ||
+                             std::max({pa.y, pb.y, pc.y}) <= top ||
+                             std::min({pa.y, pb.y, pc.y}) >= bottom;
+        if (outside) {
+            if (all) kept_indices_.assign(indices, indices + i);
+            all = false;
+            continue;
+        }
+        if (!all) kept_indices_.insert(kept_indices_.end(), {a, b, c});
+    }
+    return all ? index_count : static_cast<int>(kept_indices_.size());
+}
+
 // ImGui's SDL_Renderer backend draws every command as triangles, which SDL's software renderer
 // fills pixel by pixel through its generic texture mapper. The console's pictures (waterfall,
 // spectrum) are upright quads: those go through SDL's blitter instead (a plain row copy for an
@@ -228,6 +267,13 @@ void SoftwareRenderer::draw(const ImDrawData& data) {
                 copy_pictures(list, command, texture, clip, offset, scale))
                 continue;
             const ImDrawVert* vertices = list.VtxBuffer.Data + command.VtxOffset;
+            const int vertex_count = list.VtxBuffer.Size - static_cast<int>(command.VtxOffset);
+            const ImDrawIdx* indices = list.IdxBuffer.Data + command.IdxOffset;
+            const int index_count = static_cast<int>(command.ElemCount);
+            const int kept = keep_triangles_in(clip, vertices, vertex_count, indices,
+                                               index_count, offset, scale);
+            if (kept == 0) continue;
+            if (kept < index_count) indices = kept_indices_.data();
             SDL_RenderGeometryRaw(
                 renderer_, texture,
                 reinterpret_cast<const float*>(reinterpret_cast<const char*>(vertices) +
@@ -238,9 +284,7 @@ void SoftwareRenderer::draw(const ImDrawData& data) {
                 static_cast<int>(sizeof(ImDrawVert)),
                 reinterpret_cast<const float*>(reinterpret_cast<const char*>(vertices) +
                                                offsetof(ImDrawVert, uv)),
-                static_cast<int>(sizeof(ImDrawVert)),
-                list.VtxBuffer.Size - static_cast<int>(command.VtxOffset),
-                list.IdxBuffer.Data + command.IdxOffset, static_cast<int>(command.ElemCount),
+                static_cast<int>(sizeof(ImDrawVert)), vertex_count, indices, kept,
                 static_cast<int>(sizeof(ImDrawIdx)));
         }
     }

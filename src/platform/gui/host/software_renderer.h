@@ -7,11 +7,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
 #include "platform/gui/textures/picture_damage.h"
 #include "platform/gui/textures/software_textures.h"
+
+#include <imgui.h>
 
 struct ImDrawCmd;
 struct ImDrawData;
@@ -65,6 +68,9 @@ class SoftwareRenderer {
                        const SDL_Rect& clip, const ImVec2& offset, const ImVec2& scale);
     bool copy(SDL_Texture* texture, const PlainImage& image, const SDL_Rect& clip);
     bool fit_scratch(int width, int height);
+    int keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* vertices, int vertex_count,
+                          const ImDrawIdx* indices, int index_count, const ImVec2& offset,
+                          const ImVec2& scale);
 
     SDL_Surface* anchor_ = nullptr; // the renderer's own target when no canvas is bound
     SDL_Renderer* renderer_ = nullptr;
@@ -78,6 +84,7 @@ class SoftwareRenderer {
     // The surface each window showed last: a new one (after a resize) holds no picture yet.
     std::map<SDL_Window*, SDL_Surface*> surfaces_;
     PicturesBlitted blitted_;
+    std::vector<ImDrawIdx> kept_indices_; // a command's triangles that reach its clip rectangle
 };
 
 } // namespace kovarel

@@ -91,6 +91,18 @@ class ViewportHost {
     virtual ViewportState show_viewport(const ViewportRequest& request,
                                         const std::function<void()>& content) = 0;
 
+    // Keeps the floating window shown in this frame with the picture it has, without building
+    // it: nothing it shows changed. False when the window is not on screen: it must be built.
+    virtual bool keep_viewport(const std::string& id) {
+        (void)id;
+        return false;
+    }
+
+    // Whether this frame was brought by nothing but reports through report_handle(): no
+    // input, no window event and no redraw asked otherwise. Such a frame need only build the
+    // windows those reports feed.
+    virtual bool frame_for_reports_only() const { return false; }
+
     // Raises a floating window and gives it the keyboard focus.
     virtual void focus_viewport(const std::string& id) = 0;
 
@@ -102,8 +114,11 @@ class ViewportHost {
     virtual void request_redraw() = 0;
     virtual void request_redraw_after(std::chrono::milliseconds delay) = 0;
 
-    // A handle any thread may call to ask for a frame (the link worker calls it after each report).
+    // A handle any thread may call to ask for a frame.
     virtual std::function<void()> redraw_handle() = 0;
+    // The same for the link worker, called after each report it queues: the frame it brings
+    // is told apart by frame_for_reports_only().
+    virtual std::function<void()> report_handle() { return redraw_handle(); }
 
     // ---- Textures (GUI thread only) ----
 

@@ -28,6 +28,12 @@ class DrawTrace {
             std::fprintf(file_, "%.1f present %.*s %ld\n", elapsed_ms(),
                          static_cast<int>(window_id.size()), window_id.data(), pixels_drawn);
     }
+    // A window's ImGui frame built (whether or not it is then presented).
+    void built(std::string_view window_id) {
+        if (file_ != nullptr)
+            std::fprintf(file_, "%.1f built %.*s\n", elapsed_ms(),
+                         static_cast<int>(window_id.size()), window_id.data());
+    }
     void texture_written(int rows, int width) {
         if (file_ != nullptr)
             std::fprintf(file_, "%.1f texture %d %d\n", elapsed_ms(), rows, width);

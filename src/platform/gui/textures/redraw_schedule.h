@@ -16,6 +16,8 @@ class RedrawSchedule {
     static constexpr int kFramesAfterInput = 3;
 
     void request_now() { now_requested_ = true; }
+    // The link worker's reports: due now, like request_now, but told apart by reports_only.
+    void request_for_reports() { reports_requested_ = true; }
     void request_at(Clock::time_point when);
     void input_arrived() { frames_after_input_ = kFramesAfterInput; }
 
@@ -26,12 +28,18 @@ class RedrawSchedule {
     // the frame are kept for the next one.
     void frame_started(Clock::time_point now);
 
+    // Whether the frame last started was brought by the link worker's reports alone: no input,
+    // no request for now and no timed request fell due with it.
+    bool reports_only() const { return reports_only_; }
+
     // How long the loop may wait for events: zero when a frame is due, none when nothing is
     // pending (wait for the next event).
     std::optional<Clock::duration> wait_time(Clock::time_point now) const;
 
   private:
     bool now_requested_ = false;
+    bool reports_requested_ = false;
+    bool reports_only_ = false;
     int frames_after_input_ = 0;
     // Every timed request is kept until it falls due, earliest first: a panel asking once for
     // the next minute is not forgotten when a spinner's shorter request fires first.
