@@ -58,12 +58,14 @@ void bar_meter(const ConsoleActions& app, const MeterScale& scale, std::uint8_t 
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(min, max, packed(bar_fill), 4.0f);
     draw->AddRect(min, max, packed(bar_border), 4.0f, 0, 1.0f);
+    // Square segments: a software renderer fills each as one rectangle, where a rounded one
+    // (a single pixel's rounding, hardly seen) is a dozen triangles, redrawn with every reading.
     const std::size_t lit = lit_segments(raw, scale.full_scale);
     for (std::size_t i = 0; i < meter_segment_count; ++i) {
         const SegmentSpan span = segment_span(i, min.x, max.x - min.x);
         if (span.right <= span.left) continue;
         draw->AddRectFilled(ImVec2(span.left, min.y + 2.0f), ImVec2(span.right, max.y - 2.0f),
-                            packed(segment_colour(i, i < lit)), 1.0f);
+                            packed(segment_colour(i, i < lit)));
     }
 }
 

@@ -190,6 +190,12 @@ bool SoftwareRenderer::copy_pictures(const ImDrawList& list, const ImDrawCmd& co
 // meter moved would pay for all its text. Only the triangles whose bounds reach into `clip`
 // (pixels) are kept; a triangle whose bounds do not cannot cover a pixel centre inside it, and
 // the two halves of a rectangle share their bounds, so SDL still sees them as one rectangle.
+//
+// SDL also walks every pixel of a triangle's bounds. ImGui fills a convex shape (a panel's
+// rounded rectangle) as a fan from one corner, whose long thin triangles each span most of
+// the shape: a fan of one colour is cut instead into a zigzag of triangles that each span
+// little more than their own area. The shape and each pixel's colour stay the same.
+//
 // Returns the count of indices kept: all of them (the command's own indices stand), none, or
 // some, then in kept_indices_.
 int SoftwareRenderer::keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* vertices,
@@ -200,13 +206,11 @@ int SoftwareRenderer::keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* 
     const float top = static_cast<float>(clip.y) / scale.y + offset.y;
     const float right = static_cast<float>(clip.x + clip.w) / scale.x + offset.x;
     const float bottom = static_cast<float>(clip.y + clip.h) / scale.y + offset.y;
+    for (int i = 0; i < index_count; ++i)
+        if (indices[i] >= vertex_count) return index_count;
     kept_indices_.clear();
-    bool all = true;
-    for (int i = 0; i + 2 < index_count; i += 3) {
-        const ImDrawIdx a = indices[i];
-        const ImDrawIdx b = indices[i + 1];
-        const ImDrawIdx c = indices[i + 2];
-        if (a >= vertex_count || b >= vertex_count || c >= vertex_count) return index_count;
+    bool changed = false;
+    const auto keep = [&](ImDrawIdx a, ImDrawIdx b, ImDrawIdx c) {
         const ImVec2& pa = vertices[a].pos;
         const ImVec2& pb = vertices[b].pos;
         const ImVec2& pc = vertices[c].pos;
@@ -215,13 +219,61 @@ int SoftwareRenderer::keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* 
                              std::max({pa.y, pb.y, pc.y}) <= top ||
                              std::min({pa.y, pb.y, pc.y}) >= bottom;
         if (outside) {
-            if (all) kept_indices_.assign(indices, indices + i);
-            all = false;
+            changed = true;
+            return;
+        }
+        kept_indices_.insert(kept_indices_.end(), {a, b, c});
+    };
+    const auto same_look = [&](ImDrawIdx a, ImDrawIdx b) {
+        return vertices[a].col == vertices[b].col && vertices[a].uv.x == vertices[b].uv.x &&
+               vertices[a].uv.y == vertices[b].uv.y;
+    };
+    constexpr int least_fan = 4; // triangles
+    int i = 0;
+    while (i + 2 < index_count) {
+        // A fan: (a, b, b + step), (a, b + step, b + 2 step) ..., every corner of one look.
+        const ImDrawIdx a = indices[i];
+        const int first = indices[i + 1];
+        const int step = static_cast<int>(indices[i + 2]) - first;
+        int triangles = 0;
+        if (step == 1 || step == 2) {
+            while (i + 3 * triangles + 2 < index_count) {
+                const int at = i + 3 * triangles;
+                const int b = first + triangles * step;
+                if (indices[at] != a || indices[at + 1] != b || indices[at + 2] != b + step ||
+                    !same_look(a, static_cast<ImDrawIdx>(b)) ||
+                    !same_look(a, static_cast<ImDrawIdx>(b + step)))
+                    break;
+                ++triangles;
+            }
+        }
+        if (triangles < least_fan) {
+            keep(indices[i], indices[i + 1], indices[i + 2]);
+            i += 3;
             continue;
         }
-        if (!all) kept_indices_.insert(kept_indices_.end(), {a, b, c});
+        // The polygon a, first, first + step ... cut from both ends, one corner at a time.
+        fan_.clear();
+        fan_.push_back(a);
+        for (int t = 0; t <= triangles; ++t)
+            fan_.push_back(static_cast<ImDrawIdx>(first + t * step));
+        std::size_t low = 0;
+        std::size_t high = fan_.size() - 1;
+        bool from_low = true;
+        while (high - low >= 2) {
+            if (from_low) {
+                keep(fan_[low], fan_[low + 1], fan_[high]);
+                ++low;
+            } else {
+                keep(fan_[low], fan_[high - 1], fan_[high]);
+                --high;
+            }
+            from_low = !from_low;
+        }
+        changed = true;
+        i += 3 * triangles;
     }
-    return all ? index_count : static_cast<int>(kept_indices_.size());
+    return changed ? static_cast<int>(kept_indices_.size()) : index_count;
 }
 
 // ImGui's SDL_Renderer backend draws every command as triangles, which SDL's software renderer
@@ -293,19 +345,25 @@ void SoftwareRenderer::draw(const ImDrawData& data) {
 
 // One canvas serves every window: each present redraws its whole damaged rectangle, so what
 // the canvas held from another window never shows. It grows to the largest window.
-// The canvas is in the textures' format, so a picture copied onto it is not converted; the
-// rectangle read back is converted once into the window's format.
-bool SoftwareRenderer::fit_canvas(int width, int height) {
-    if (canvas_ != nullptr && width <= canvas_width_ && height <= canvas_height_) return true;
+// The canvas takes the windows' format when that is the textures' own without alpha (XRGB8888,
+// on X11 and Windows): the rectangle read back is then copied as it is, and the pictures are
+// blitted onto it with their colour channels in place. Any other window format is converted
+// once, as the rectangle is read back into the window.
+bool SoftwareRenderer::fit_canvas(int width, int height, Uint32 window_format) {
+    const Uint32 format = window_format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                  : SoftwareTextures::format;
+    if (canvas_ != nullptr && width <= canvas_width_ && height <= canvas_height_ &&
+        format == canvas_format_)
+        return true;
     const int new_width = std::max(width, canvas_width_);
     const int new_height = std::max(height, canvas_height_);
     SDL_SetRenderTarget(renderer_, nullptr);
     if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
-    canvas_ = SDL_CreateTexture(renderer_, SoftwareTextures::format, SDL_TEXTUREACCESS_TARGET,
-                                new_width, new_height);
+    canvas_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, new_width, new_height);
     if (canvas_ == nullptr) return false;
     canvas_width_ = new_width;
     canvas_height_ = new_height;
+    canvas_format_ = format;
     return true;
 }
 
@@ -326,7 +384,7 @@ SoftwareRenderer::Presented SoftwareRenderer::present(SDL_Window* window, ImDraw
     SDL_Rect rect = pixel_rect(data, damage);
     const SDL_Rect bounds{0, 0, surface->w, surface->h};
     if (!SDL_IntersectRect(&rect, &bounds, &rect)) return result;
-    if (!fit_canvas(surface->w, surface->h) ||
+    if (!fit_canvas(surface->w, surface->h, surface->format->format) ||
         SDL_SetRenderTarget(renderer_, canvas_) != 0) {
         result.error = SDL_GetError();
         return result;

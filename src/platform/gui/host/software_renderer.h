@@ -62,7 +62,7 @@ class SoftwareRenderer {
 
   private:
     SoftwareRenderer() = default;
-    bool fit_canvas(int width, int height);
+    bool fit_canvas(int width, int height, Uint32 window_format);
     void draw(const ImDrawData& data);
     bool copy_pictures(const ImDrawList& list, const ImDrawCmd& command, SDL_Texture* texture,
                        const SDL_Rect& clip, const ImVec2& offset, const ImVec2& scale);
@@ -78,6 +78,7 @@ class SoftwareRenderer {
     SDL_Texture* canvas_ = nullptr;
     int canvas_width_ = 0;
     int canvas_height_ = 0;
+    Uint32 canvas_format_ = SDL_PIXELFORMAT_UNKNOWN;
     SDL_Texture* scratch_ = nullptr; // a stretched picture, whole, before it is clipped
     int scratch_width_ = 0;
     int scratch_height_ = 0;
@@ -85,6 +86,7 @@ class SoftwareRenderer {
     std::map<SDL_Window*, SDL_Surface*> surfaces_;
     PicturesBlitted blitted_;
     std::vector<ImDrawIdx> kept_indices_; // a command's triangles that reach its clip rectangle
+    std::vector<ImDrawIdx> fan_;          // the corners of a fan being cut again
 };
 
 } // namespace kovarel

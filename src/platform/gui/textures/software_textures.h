@@ -1,9 +1,8 @@
 #pragma once
 // The textures of SDL's software renderer: plain pixel buffers the renderer blits and maps onto
-// triangles. The ImGui texture id is the SDL_Texture. They hold ARGB8888, the canvas's own
-// format, so a copy onto the canvas needs no conversion; and a texture whose every pixel is
-// opaque (the waterfall once written) is copied without blending, which SDL does as a plain
-// row copy.
+// triangles. The ImGui texture id is the SDL_Texture. They hold ARGB8888, whose colour channels
+// sit where the canvas's do (ARGB8888 or XRGB8888); a texture whose every pixel is opaque (the
+// waterfall once written) is copied without blending.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -33,7 +32,7 @@ class SoftwareTextures final : public HostTextures {
     // Whether every pixel of a texture made by create is opaque (false for any other id).
     bool opaque(std::uintptr_t id) const;
 
-    // The pixel format of every texture made here, which the canvas takes too.
+    // The pixel format of every texture made here.
     static constexpr Uint32 format = SDL_PIXELFORMAT_ARGB8888;
 
   private:
