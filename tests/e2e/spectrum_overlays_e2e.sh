@@ -64,12 +64,16 @@ pixels_of() {
     convert scope.png -depth 8 txt:- | awk -v c="$1" -F'[,: ]+' 'NR > 1 && index($0, c) { print $1, $2 }'
 }
 count_of() { pixels_of "$1" | wc -l; }
-# "x y" of each pixel within 3 levels a channel of r g b: a spot's marker fades with its age.
+# "x y" of each pixel within $SPOT_LEVELS levels a channel of r g b.
 pixels_near() {
-    convert scope.png -depth 8 txt:- | awk -v r="$1" -v g="$2" -v b="$3" -F'[(,)]' 'NR > 1 {
+    convert scope.png -depth 8 txt:- | awk -v r="$1" -v g="$2" -v b="$3" -v d="$SPOT_LEVELS" \
+        -F'[(,)]' 'NR > 1 {
         split($0, at, /[,:]/)
-        if (($3 - r) ^ 2 <= 9 && ($4 - g) ^ 2 <= 9 && ($5 - b) ^ 2 <= 9) print at[1], at[2] }'
+        if (($3 - r) ^ 2 <= d * d && ($4 - g) ^ 2 <= d * d && ($5 - b) ^ 2 <= d * d) print at[1], at[2] }'
 }
+# The spot fades to 30 % over its 30 minutes: about 1 level a channel every 10 s at first, and
+# the screenshot comes up to a minute after the spot arrived on a slow machine.
+SPOT_LEVELS=10
 # The middle of the pixels of a colour on the screen: where a click finds that marker's label.
 middle_of() {
     pixels_of "$1" | sort -n -k1 | awk -v cx="$CX" -v cy="$CY" '{ x[NR] = $1; y[NR] = $2 }
