@@ -3,6 +3,7 @@
 // was written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -218,6 +219,26 @@ TEST_P(ReportFrames, BuildOnlyTheWindowsTheReportsFeed) {
         EXPECT_TRUE(host.visible(id)) << id << " stays on screen";
     frame();
     EXPECT_EQ(host.built(), all) << "the next frame of another cause builds them all";
+}
+
+// The clock ticks whatever brings frames: while it is shown, each frame it is drawn in asks for
+// one at the next second, as the frames of the link's reports leave it alone.
+TEST_F(ConsolePresenting, ShownClockAsksForAFrameAtTheNextSecond) {
+    start();
+    app->desktop.window(WindowId::Clock).shown = true;
+    frames(2);
+    ASSERT_TRUE(host.visible("clock_window"));
+    host.redraws_after.clear();
+    frame();
+    ASSERT_FALSE(host.redraws_after.empty());
+    const auto soonest = *std::min_element(host.redraws_after.begin(), host.redraws_after.end());
+    EXPECT_GT(soonest.count(), 0);
+    EXPECT_LE(soonest.count(), 1005);
+    app->desktop.window(WindowId::Clock).shown = false;
+    frame();
+    host.redraws_after.clear();
+    frame();
+    EXPECT_TRUE(host.redraws_after.empty()) << "hidden, it asks for nothing";
 }
 
 const Ids every_window{"mid_window", "right_window", "scope_window", "vfo_window"};

@@ -691,6 +691,23 @@ TEST_F(PushToTalk, LatchedTransmitterStaysKeyedWhenTheFocusLeaves) {
     EXPECT_TRUE(ptt_commands().empty());
 }
 
+// While transmitting the radio streams its meters: the frames those reports bring alone must
+// not take the held key for a window left behind.
+TEST_F(PushToTalk, HeldKeyKeepsTransmittingThroughFramesOfMeterReports) {
+    start_on_line();
+    key_from_vfo();
+    for (std::uint8_t power = 10; power < 60; power += 10) {
+        report(ev::Meter{0x11, power});
+        host.report_frame(*app);
+    }
+    EXPECT_TRUE(app->radio.transmitting);
+    EXPECT_TRUE(ptt_commands().empty());
+    host.key_up(vfo, ImGuiKey_Space);
+    frame();
+    EXPECT_FALSE(app->radio.transmitting);
+    EXPECT_EQ(ptt_commands(), (std::vector<bool>{false}));
+}
+
 TEST_F(PushToTalk, HeldKeyKeepsTransmitting) {
     start_on_line();
     key_from_vfo();

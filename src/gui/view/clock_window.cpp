@@ -1,4 +1,5 @@
 // The station clock: UTC and French legal time, recomputed every frame it is drawn.
+#include <chrono>
 #include <string>
 
 #include <imgui.h>
@@ -39,6 +40,14 @@ void show_clock_content(ConsoleApp& app) {
              palette.clock_labels, palette.clock_local_time);
     ImGui::TextColored(rgb_colour(palette.clock_labels), "Date Locale : %s",
                        date_text(t.local).c_str());
+}
+
+void finish_clock_window(ConsoleApp&, ViewportHost& host) {
+    // The wall clock's own second, not the frame's: the figures turn when the second does.
+    using namespace std::chrono;
+    const auto into_second = duration_cast<milliseconds>(system_clock::now().time_since_epoch()) %
+                             seconds(1);
+    host.request_redraw_after(seconds(1) - into_second + milliseconds(5));
 }
 
 } // namespace kovarel

@@ -33,7 +33,7 @@ constexpr std::array<WindowDrawing, window_count> window_drawings{{
     {WindowId::Right, show_bands_content},
     {WindowId::Scope, show_scope_content, prepare_scope_window},
     {WindowId::Keyer, show_keyer_content},
-    {WindowId::Clock, show_clock_content},
+    {WindowId::Clock, show_clock_content, nullptr, finish_clock_window},
     {WindowId::Menu, show_menu_content},
     {WindowId::MemManager, show_memory_manager_content},
     {WindowId::Config, show_config_content},

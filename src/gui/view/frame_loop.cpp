@@ -17,7 +17,10 @@ void ConsoleApp::update(ViewportHost& host) {
     pace_frame();
     const ViewportState root = host.root_state();
     follow_root_window(root);
-    frame_reach = FrameReach{.everything = !host.frame_for_reports_only()};
+    // A held space bar is read by its window in every frame: were that window kept, the hold
+    // would look left behind and the transmitter would drop.
+    frame_reach = FrameReach{.everything = !host.frame_for_reports_only() ||
+                                           space_bar_hold.holder.has_value()};
     send_frequency_when_due(tuning, *this, host);
     run_reconnection_timer(host);
     drain_link_reports(host);

@@ -3,6 +3,7 @@
 namespace kovarel {
 
 class ConsoleApp;
+class ViewportHost;
 
 // "📂 Menu Principal & Outils": window check boxes, theme, guides.
 void show_menu_content(ConsoleApp& app);
@@ -10,6 +11,8 @@ void show_menu_content(ConsoleApp& app);
 void show_config_content(ConsoleApp& app);
 // "⏰ Horloge Station": UTC and French legal time.
 void show_clock_content(ConsoleApp& app);
+// After it is drawn: a frame comes back at the next second, so the clock ticks on its own.
+void finish_clock_window(ConsoleApp& app, ViewportHost& host);
 // The mini wiki: info.txt, read-only, with its reload button.
 void show_wiki_content(ConsoleApp& app);
 
