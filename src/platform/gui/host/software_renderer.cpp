@@ -196,28 +196,27 @@ bool SoftwareRenderer::copy_pictures(const ImDrawList& list, const ImDrawCmd& co
 // the shape: a fan of one colour is cut instead into a zigzag of triangles that each span
 // little more than their own area. The shape and each pixel's colour stay the same.
 //
-// Returns the count of indices kept: all of them (the command's own indices stand), none, or
-// some, then in kept_indices_.
-int SoftwareRenderer::keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* vertices,
-                                        int vertex_count, const ImDrawIdx* indices,
-                                        int index_count, const ImVec2& offset,
-                                        const ImVec2& scale) {
+// Returns the indices to draw: the command's own when nothing changed, else kept_indices_.
+std::span<const ImDrawIdx>
+SoftwareRenderer::keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* vertices,
+                                    int vertex_count, const ImDrawIdx* indices, int index_count,
+                                    const ImVec2& offset, const ImVec2& scale) {
     const float left = static_cast<float>(clip.x) / scale.x + offset.x;
     const float top = static_cast<float>(clip.y) / scale.y + offset.y;
     const float right = static_cast<float>(clip.x + clip.w) / scale.x + offset.x;
     const float bottom = static_cast<float>(clip.y + clip.h) / scale.y + offset.y;
+    const std::span<const ImDrawIdx> own(indices, static_cast<std::size_t>(index_count));
     for (int i = 0; i < index_count; ++i)
-        if (indices[i] >= vertex_count) return index_count;
+        if (indices[i] >= vertex_count) return own;
     kept_indices_.clear();
     bool changed = false;
     const auto keep = [&](ImDrawIdx a, ImDrawIdx b, ImDrawIdx c) {
         const ImVec2& pa = vertices[a].pos;
         const ImVec2& pb = vertices[b].pos;
         const ImVec2& pc = vertices[c].pos;
-        const bool outside = std::max({pa.x, pb.x, pc.x}) <= left ||
-                             std::min({pa.x, pb.x, pc.x}) >= right ||
-                             std::max({pa.y, pb.y, pc.y}) <= top ||
-                             std::min({pa.y, pb.y, pc.y}) >= bottom;
+        const bool outside =
+            std::max({pa.x, pb.x, pc.x}) <= left || std::min({pa.x, pb.x, pc.x}) >= right ||
+            std::max({pa.y, pb.y, pc.y}) <= top || std::min({pa.y, pb.y, pc.y}) >= bottom;
         if (outside) {
             changed = true;
             return;
@@ -273,7 +272,7 @@ int SoftwareRenderer::keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* 
         changed = true;
         i += 3 * triangles;
     }
-    return changed ? static_cast<int>(kept_indices_.size()) : index_count;
+    return changed ? std::span<const ImDrawIdx>(kept_indices_) : own;
 }
 
 // ImGui's SDL_Renderer backend draws every command as triangles, which SDL's software renderer
@@ -320,12 +319,10 @@ void SoftwareRenderer::draw(const ImDrawData& data) {
                 continue;
             const ImDrawVert* vertices = list.VtxBuffer.Data + command.VtxOffset;
             const int vertex_count = list.VtxBuffer.Size - static_cast<int>(command.VtxOffset);
-            const ImDrawIdx* indices = list.IdxBuffer.Data + command.IdxOffset;
-            const int index_count = static_cast<int>(command.ElemCount);
-            const int kept = keep_triangles_in(clip, vertices, vertex_count, indices,
-                                               index_count, offset, scale);
-            if (kept == 0) continue;
-            if (kept < index_count) indices = kept_indices_.data();
+            const std::span<const ImDrawIdx> kept = keep_triangles_in(
+                clip, vertices, vertex_count, list.IdxBuffer.Data + command.IdxOffset,
+                static_cast<int>(command.ElemCount), offset, scale);
+            if (kept.empty()) continue;
             SDL_RenderGeometryRaw(
                 renderer_, texture,
                 reinterpret_cast<const float*>(reinterpret_cast<const char*>(vertices) +
@@ -336,8 +333,8 @@ void SoftwareRenderer::draw(const ImDrawData& data) {
                 static_cast<int>(sizeof(ImDrawVert)),
                 reinterpret_cast<const float*>(reinterpret_cast<const char*>(vertices) +
                                                offsetof(ImDrawVert, uv)),
-                static_cast<int>(sizeof(ImDrawVert)), vertex_count, indices, kept,
-                static_cast<int>(sizeof(ImDrawIdx)));
+                static_cast<int>(sizeof(ImDrawVert)), vertex_count, kept.data(),
+                static_cast<int>(kept.size()), static_cast<int>(sizeof(ImDrawIdx)));
         }
     }
     reset();
@@ -350,8 +347,8 @@ void SoftwareRenderer::draw(const ImDrawData& data) {
 // blitted onto it with their colour channels in place. Any other window format is converted
 // once, as the rectangle is read back into the window.
 bool SoftwareRenderer::fit_canvas(int width, int height, Uint32 window_format) {
-    const Uint32 format = window_format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
-                                                                  : SoftwareTextures::format;
+    const Uint32 format =
+        window_format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SoftwareTextures::format;
     if (canvas_ != nullptr && width <= canvas_width_ && height <= canvas_height_ &&
         format == canvas_format_)
         return true;

@@ -6,6 +6,7 @@
 // sent to the screen.
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,10 @@ class SoftwareRenderer {
                        const SDL_Rect& clip, const ImVec2& offset, const ImVec2& scale);
     bool copy(SDL_Texture* texture, const PlainImage& image, const SDL_Rect& clip);
     bool fit_scratch(int width, int height);
-    int keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* vertices, int vertex_count,
-                          const ImDrawIdx* indices, int index_count, const ImVec2& offset,
-                          const ImVec2& scale);
+    std::span<const ImDrawIdx> keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* vertices,
+                                                 int vertex_count, const ImDrawIdx* indices,
+                                                 int index_count, const ImVec2& offset,
+                                                 const ImVec2& scale);
 
     SDL_Surface* anchor_ = nullptr; // the renderer's own target when no canvas is bound
     SDL_Renderer* renderer_ = nullptr;
