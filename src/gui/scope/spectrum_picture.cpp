@@ -1,6 +1,7 @@
 #include "gui/scope/spectrum_picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "gui/scope/fitted_texture.h"
@@ -64,11 +65,34 @@ class Canvas {
         const int last = std::min(width_ - 1, static_cast<int>(std::ceil(right)) - 1);
         const int row_first = std::max(0, static_cast<int>(std::floor(top)));
         const int row_last = std::min(height_ - 1, static_cast<int>(std::ceil(bottom)) - 1);
+        // Most pixels of a band take the same weight over the same pixel (a fill column over
+        // the plain background): the last blend is reused for them, with the same result.
+        PackedRgba last_under = 0;
+        PackedRgba last_result = 0;
+        float last_weight = -1.0f;
+        if (first > last || row_first > row_last) return;
+        const float first_row_cover =
+            overlap(static_cast<float>(row_first), row_first + 1.0f, top, bottom);
+        const float last_row_cover =
+            overlap(static_cast<float>(row_last), row_last + 1.0f, top, bottom);
         for (int x = first; x <= last; ++x) {
             const float across = overlap(static_cast<float>(x), x + 1.0f, left, right);
-            for (int y = row_first; y <= row_last; ++y)
-                blend(at(x, y), colour,
-                      alpha * across * overlap(static_cast<float>(y), y + 1.0f, top, bottom));
+            const float full = alpha * across; // the rows between the first and the last
+            PackedRgba* pixel_at = &at(x, row_first);
+            for (int y = row_first; y <= row_last; ++y, pixel_at += width_) {
+                const float weight = y == row_first  ? full * first_row_cover
+                                     : y == row_last ? full * last_row_cover
+                                                     : full;
+                PackedRgba& pixel = *pixel_at;
+                if (weight == last_weight && pixel == last_under) {
+                    pixel = last_result;
+                    continue;
+                }
+                last_under = pixel;
+                last_weight = weight;
+                blend(pixel, colour, weight);
+                last_result = pixel;
+            }
         }
     }
 
@@ -107,6 +131,17 @@ void round_corners(Canvas& canvas, float radius) {
     }
 }
 
+// The line's colour for every mean of two amplitudes, worked out once.
+const std::array<Rgb, 256>& colours() {
+    static const std::array<Rgb, 256> table = [] {
+        std::array<Rgb, 256> made{};
+        for (int mean = 0; mean < 256; ++mean)
+            made[static_cast<std::size_t>(mean)] = spectrum_colour(mean);
+        return made;
+    }();
+    return table;
+}
+
 // The line through the points: y (pixels) at x (pixels), and the pair whose colour x takes.
 class Polyline {
   public:
@@ -130,9 +165,7 @@ class Polyline {
         const float t = (at - x(i)) / (x(i + 1) - x(i));
         return y(i) + (y(i + 1) - y(i)) * std::clamp(t, 0.0f, 1.0f);
     }
-    Rgb colour(std::size_t pair) const {
-        return spectrum_colour((line_[pair] + line_[pair + 1]) / 2);
-    }
+    Rgb colour(std::size_t pair) const { return colours()[(line_[pair] + line_[pair + 1]) / 2]; }
 
   private:
     const ScopeLineData& line_;

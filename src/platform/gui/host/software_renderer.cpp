@@ -103,14 +103,15 @@ SoftwareRendererCreation SoftwareRenderer::create() {
         return result;
     }
     made->textures_ = std::make_unique<SoftwareTextures>(made->renderer_);
+    made->stretched_ = std::make_unique<StretchedPictures>(made->renderer_, *made->textures_);
     result.renderer = std::move(made);
     return result;
 }
 
 SoftwareRenderer::~SoftwareRenderer() {
+    stretched_.reset();
     textures_.reset();
     if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
-    if (scratch_ != nullptr) SDL_DestroyTexture(scratch_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (anchor_ != nullptr) SDL_FreeSurface(anchor_);
 }
@@ -120,52 +121,59 @@ bool SoftwareRenderer::attach_current_context() {
 }
 
 // A picture at its own size is blitted straight, clipped. A stretched one is stretched whole
-// into a scratch texture first, then blitted clipped: SDL's stretcher, given a clipped part,
-// steps through the texture from that part's own rounded corner, so a window drawn only where
-// it changed would not match it drawn whole.
-bool SoftwareRenderer::copy(SDL_Texture* texture, const PlainImage& image, const SDL_Rect& clip) {
+// (StretchedPictures keeps it, and the rows across, between presents), then blitted clipped:
+// SDL's stretcher, given a clipped part, steps through the texture from that part's own rounded
+// corner, so a window drawn only where it changed would not match it drawn whole. An opaque
+// picture is stretched in the canvas's own format, so its blit is a plain copy of rows.
+// A translucent picture at its own size whose rows are mostly opaque (the spectrum plot, whose
+// rounded corners alone are not): its opaque rows are copied, the others blended, each run of
+// rows in one blit. Blending an opaque pixel gives that pixel, so the picture is the same.
+bool SoftwareRenderer::copy_by_rows(SDL_Texture* texture, const PlainImage& image) {
+    const auto id = reinterpret_cast<std::uintptr_t>(texture);
+    bool done = true;
+    int run = image.texels.y;
+    const int end = image.texels.y + image.texels.h;
+    while (run < end && done) {
+        const bool translucent = textures_->row_translucent(id, run);
+        int next = run + 1;
+        while (next < end && textures_->row_translucent(id, next) == translucent)
+            ++next;
+        const SDL_Rect texels{image.texels.x, run, image.texels.w, next - run};
+        const SDL_Rect pixels{image.pixels.x, image.pixels.y + (run - image.texels.y),
+                              image.pixels.w, next - run};
+        SDL_SetTextureBlendMode(texture, translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        done = SDL_RenderCopy(renderer_, texture, &texels, &pixels) == 0;
+        run = next;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return done;
+}
+
+bool SoftwareRenderer::copy(SDL_Texture* texture, const PlainImage& image) {
+    const auto id = reinterpret_cast<std::uintptr_t>(texture);
+    const bool opaque = textures_->opaque(id);
     if (image.texels.w == image.pixels.w && image.texels.h == image.pixels.h) {
-        if (SDL_RenderCopy(renderer_, texture, &image.texels, &image.pixels) != 0) return false;
+        if (!opaque ? !copy_by_rows(texture, image)
+                    : SDL_RenderCopy(renderer_, texture, &image.texels, &image.pixels) != 0)
+            return false;
         ++blitted_.at_size;
         return true;
     }
-    if (!fit_scratch(image.pixels.w, image.pixels.h)) return false;
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureBlendMode(texture, &blend);
-    const SDL_Rect stretched{0, 0, image.pixels.w, image.pixels.h};
-    bool done = SDL_SetRenderTarget(renderer_, scratch_) == 0;
-    if (done) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        done = SDL_RenderCopy(renderer_, texture, &image.texels, &stretched) == 0;
-        SDL_SetTextureBlendMode(texture, blend);
-    }
-    // Back on the canvas whatever happened, where the rest of the frame is drawn.
-    if (SDL_SetRenderTarget(renderer_, canvas_) != 0) return false;
-    SDL_RenderSetClipRect(renderer_, &clip);
-    if (!done) return false;
-    SDL_SetTextureBlendMode(scratch_, blend);
-    if (SDL_RenderCopy(renderer_, scratch_, &stretched, &image.pixels) != 0) return false;
+    SDL_Texture* picture =
+        stretched_->stretched(texture, image.texels, image.pixels.w, image.pixels.h,
+                              opaque ? canvas_format_ : SoftwareTextures::format);
+    if (picture == nullptr) return false;
+    SDL_SetTextureBlendMode(picture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect whole{0, 0, image.pixels.w, image.pixels.h};
+    if (SDL_RenderCopy(renderer_, picture, &whole, &image.pixels) != 0) return false;
     ++blitted_.stretched;
-    return true;
-}
-
-bool SoftwareRenderer::fit_scratch(int width, int height) {
-    if (scratch_ != nullptr && width <= scratch_width_ && height <= scratch_height_) return true;
-    const int new_width = std::max(width, scratch_width_);
-    const int new_height = std::max(height, scratch_height_);
-    if (scratch_ != nullptr) SDL_DestroyTexture(scratch_);
-    scratch_ = SDL_CreateTexture(renderer_, SoftwareTextures::format, SDL_TEXTUREACCESS_TARGET,
-                                 new_width, new_height);
-    if (scratch_ == nullptr) return false;
-    scratch_width_ = new_width;
-    scratch_height_ = new_height;
     return true;
 }
 
 // ImGui merges the pictures drawn one after another from one texture (the waterfall's two
 // parts) into one command: it is blitted when each of its quads is a plain picture.
 bool SoftwareRenderer::copy_pictures(const ImDrawList& list, const ImDrawCmd& command,
-                                     SDL_Texture* texture, const SDL_Rect& clip,
+                                     SDL_Texture* texture,
                                      const ImVec2& offset, const ImVec2& scale) {
     if (command.ElemCount == 0 || command.ElemCount % 6 != 0 || command.ElemCount > 6 * 8)
         return false;
@@ -180,7 +188,7 @@ bool SoftwareRenderer::copy_pictures(const ImDrawList& list, const ImDrawCmd& co
         if (!images[i]) return false;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        if (!copy(texture, *images[i], clip)) return false;
+        if (!copy(texture, *images[i])) return false;
     }
     return true;
 }
@@ -315,7 +323,7 @@ void SoftwareRenderer::draw(const ImDrawData& data) {
             auto* texture = static_cast<SDL_Texture*>(command.GetTexID());
             const auto id = reinterpret_cast<std::uintptr_t>(texture);
             if (texture != nullptr && textures_->version(id) != 0 &&
-                copy_pictures(list, command, texture, clip, offset, scale))
+                copy_pictures(list, command, texture, offset, scale))
                 continue;
             const ImDrawVert* vertices = list.VtxBuffer.Data + command.VtxOffset;
             const int vertex_count = list.VtxBuffer.Size - static_cast<int>(command.VtxOffset);
@@ -348,7 +356,7 @@ void SoftwareRenderer::draw(const ImDrawData& data) {
 // once, as the rectangle is read back into the window.
 bool SoftwareRenderer::fit_canvas(int width, int height, Uint32 window_format) {
     const Uint32 format =
-        window_format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SoftwareTextures::format;
+        window_format == SDL_PIXELFORMAT_RGB888 ? Uint32{SDL_PIXELFORMAT_RGB888} : SoftwareTextures::format;
     if (canvas_ != nullptr && width <= canvas_width_ && height <= canvas_height_ &&
         format == canvas_format_)
         return true;

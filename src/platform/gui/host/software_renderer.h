@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include "platform/gui/host/stretched_pictures.h"
 #include "platform/gui/textures/picture_damage.h"
 #include "platform/gui/textures/software_textures.h"
 
@@ -66,9 +67,9 @@ class SoftwareRenderer {
     bool fit_canvas(int width, int height, Uint32 window_format);
     void draw(const ImDrawData& data);
     bool copy_pictures(const ImDrawList& list, const ImDrawCmd& command, SDL_Texture* texture,
-                       const SDL_Rect& clip, const ImVec2& offset, const ImVec2& scale);
-    bool copy(SDL_Texture* texture, const PlainImage& image, const SDL_Rect& clip);
-    bool fit_scratch(int width, int height);
+                       const ImVec2& offset, const ImVec2& scale);
+    bool copy(SDL_Texture* texture, const PlainImage& image);
+    bool copy_by_rows(SDL_Texture* texture, const PlainImage& image);
     std::span<const ImDrawIdx> keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* vertices,
                                                  int vertex_count, const ImDrawIdx* indices,
                                                  int index_count, const ImVec2& offset,
@@ -77,13 +78,11 @@ class SoftwareRenderer {
     SDL_Surface* anchor_ = nullptr; // the renderer's own target when no canvas is bound
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SoftwareTextures> textures_;
+    std::unique_ptr<StretchedPictures> stretched_;
     SDL_Texture* canvas_ = nullptr;
     int canvas_width_ = 0;
     int canvas_height_ = 0;
     Uint32 canvas_format_ = SDL_PIXELFORMAT_UNKNOWN;
-    SDL_Texture* scratch_ = nullptr; // a stretched picture, whole, before it is clipped
-    int scratch_width_ = 0;
-    int scratch_height_ = 0;
     // The surface each window showed last: a new one (after a resize) holds no picture yet.
     std::map<SDL_Window*, SDL_Surface*> surfaces_;
     PicturesBlitted blitted_;

@@ -1,6 +1,8 @@
 #include "platform/gui/textures/software_textures.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include <imgui.h>
@@ -16,6 +18,28 @@ constexpr int kSoftwareMaxSize = 8192;
 
 SDL_Texture* texture_of(std::uintptr_t id) {
     return reinterpret_cast<SDL_Texture*>(id);
+}
+
+// The console's R, G, B, A bytes into the textures' ARGB8888. On a little-endian machine that
+// swaps the first and third byte of each pixel: done here a whole pixel at a time, which the
+// compiler turns into vector code, where SDL's converter goes byte by byte (a spectrum plot
+// each sweep). Returns SDL_ConvertPixels' status.
+int rgba_to_texture(const PixelArea& area, int row_length, std::uint8_t* pixels, int pitch) {
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || SoftwareTextures::format != SDL_PIXELFORMAT_ARGB8888)
+        return SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_RGBA32,
+                                 area.pixels.data(), row_length * 4, SoftwareTextures::format,
+                                 pixels, pitch);
+    for (int y = 0; y < area.height; ++y) {
+        const std::uint8_t* from = area.pixels.data() + static_cast<std::size_t>(y) * row_length * 4;
+        std::uint8_t* to = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < area.width; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, from + static_cast<std::size_t>(x) * 4, 4);
+            pixel = (pixel & 0xFF00FF00u) | (pixel & 0xFFu) << 16 | (pixel >> 16 & 0xFFu);
+            std::memcpy(to + static_cast<std::size_t>(x) * 4, &pixel, 4);
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -61,7 +85,9 @@ TextureCreation SoftwareTextures::create(int width, int height) {
     SDL_UnlockTexture(texture);
     const auto id = reinterpret_cast<std::uintptr_t>(texture);
     versions_.added(id, width, height);
-    translucent_rows_[id].assign(static_cast<std::size_t>(height), true);
+    Rows& rows = rows_[id];
+    rows.translucent.assign(static_cast<std::size_t>(height), true);
+    rows.stamps.assign(static_cast<std::size_t>(height), next_stamp_++);
     result.texture.value = id;
     return result;
 }
@@ -80,22 +106,29 @@ std::optional<std::string> SoftwareTextures::update(TextureHandle texture, const
     if (SDL_LockTexture(target, &rect, &pixels, &pitch) != 0) {
         return std::string("writing a texture failed: ") + SDL_GetError();
     }
-    const int converted = SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_RGBA32,
-                                            area.pixels.data(), row_length * 4, format, pixels,
-                                            pitch);
+    const int converted = rgba_to_texture(area, row_length, static_cast<std::uint8_t*>(pixels),
+                                          pitch);
     SDL_UnlockTexture(target);
     if (converted != 0) return std::string("writing a texture failed: ") + SDL_GetError();
     // A row written across its whole width is translucent or not as written; a part of a row
     // can only make it translucent, as the rest is not looked at again.
-    std::vector<bool>& translucent = translucent_rows_[texture.value];
+    Rows& rows = rows_[texture.value];
+    std::vector<bool>& translucent = rows.translucent;
+    const std::uint64_t stamp = next_stamp_++;
     const bool whole_rows = area.x == 0 && area.width == versions_.width(texture.value);
     for (int y = 0; y < area.height; ++y) {
         const std::uint8_t* row = area.pixels.data() + static_cast<std::size_t>(y) * row_length * 4;
-        bool any = false;
-        for (int x = 0; x < area.width && !any; ++x)
-            any = row[static_cast<std::size_t>(x) * 4 + 3] != 255;
+        // Every alpha byte at 255 leaves 255 in the alpha byte of all the pixels' AND.
+        std::uint32_t all = 0xFFFFFFFFu;
+        for (int x = 0; x < area.width; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, row + static_cast<std::size_t>(x) * 4, 4);
+            all &= pixel;
+        }
+        const bool any = (all & 0xFF000000u) != 0xFF000000u;
         const auto at = static_cast<std::size_t>(area.y + y);
         translucent[at] = whole_rows ? any : translucent[at] || any;
+        rows.stamps[at] = stamp;
     }
     SDL_SetTextureBlendMode(target, opaque(texture.value) ? SDL_BLENDMODE_NONE
                                                           : SDL_BLENDMODE_BLEND);
@@ -107,13 +140,30 @@ void SoftwareTextures::destroy(TextureHandle texture) {
     if (!versions_.known(texture.value)) return;
     SDL_DestroyTexture(texture_of(texture.value));
     versions_.removed(texture.value);
-    translucent_rows_.erase(texture.value);
+    rows_.erase(texture.value);
 }
 
 bool SoftwareTextures::opaque(std::uintptr_t id) const {
-    auto found = translucent_rows_.find(id);
-    return found != translucent_rows_.end() &&
-           std::none_of(found->second.begin(), found->second.end(), [](bool row) { return row; });
+    auto found = rows_.find(id);
+    return found != rows_.end() && std::none_of(found->second.translucent.begin(),
+                                                found->second.translucent.end(),
+                                                [](bool row) { return row; });
+}
+
+bool SoftwareTextures::row_translucent(std::uintptr_t id, int row) const {
+    auto found = rows_.find(id);
+    if (found == rows_.end() || row < 0 ||
+        static_cast<std::size_t>(row) >= found->second.translucent.size())
+        return true;
+    return found->second.translucent[static_cast<std::size_t>(row)];
+}
+
+std::uint64_t SoftwareTextures::row_stamp(std::uintptr_t id, int row) const {
+    auto found = rows_.find(id);
+    if (found == rows_.end() || row < 0 ||
+        static_cast<std::size_t>(row) >= found->second.stamps.size())
+        return 0;
+    return found->second.stamps[static_cast<std::size_t>(row)];
 }
 
 bool SoftwareTextures::upload_font_atlas(ImFontAtlas& atlas) {

@@ -32,6 +32,14 @@ class SoftwareTextures final : public HostTextures {
     // Whether every pixel of a texture made by create is opaque (false for any other id).
     bool opaque(std::uintptr_t id) const;
 
+    // Whether the row holds a pixel that is not fully opaque (true for a row or id not made by
+    // create).
+    bool row_translucent(std::uintptr_t id, int row) const;
+
+    // A mark that moves whenever the row is written (or made), never reused; 0 for a row or id
+    // not made by create.
+    std::uint64_t row_stamp(std::uintptr_t id, int row) const;
+
     // The pixel format of every texture made here.
     static constexpr Uint32 format = SDL_PIXELFORMAT_ARGB8888;
 
@@ -40,8 +48,12 @@ class SoftwareTextures final : public HostTextures {
     int max_size_ = 0;
     TextureVersions versions_;
     SDL_Texture* font_ = nullptr;
-    // Per texture, one flag a row: the row holds a pixel that is not fully opaque.
-    std::map<std::uintptr_t, std::vector<bool>> translucent_rows_;
+    struct Rows {
+        std::vector<bool> translucent;      // the row holds a pixel that is not fully opaque
+        std::vector<std::uint64_t> stamps; // the row's last write
+    };
+    std::map<std::uintptr_t, Rows> rows_;
+    std::uint64_t next_stamp_ = 1;
 };
 
 } // namespace kovarel
