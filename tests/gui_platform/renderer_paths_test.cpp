@@ -49,6 +49,7 @@ struct Pictures {
 enum class Change {
     text_and_picture, // text, widgets and one row of the opaque picture
     patch,            // only a small patch over parts of the stretched pictures
+    panel_patch,      // only a patch inside an opaque rounded panel, as a meter inside its own
 };
 
 // What the console's windows are made of: text in its faces (a colour pictograph and French
@@ -91,6 +92,12 @@ void panel_content(const Pictures& pictures, Change change, bool second_frame) {
                       ImVec2(1.0f, 1.0f));
         draw.AddImage(opaque, ImVec2(145.0f, split), ImVec2(235.0f, 188.0f), ImVec2(0.0f, 0.0f),
                       ImVec2(1.0f, head));
+    }
+    if (change == Change::panel_patch) {
+        draw.AddRectFilled(ImVec2(100.0f, 58.0f), ImVec2(170.0f, 100.0f), IM_COL32(70, 80, 95, 255),
+                           6.0f);
+        const ImU32 colour = second_frame ? IM_COL32(250, 250, 250, 255) : IM_COL32(20, 200, 20, 255);
+        draw.AddRectFilled(ImVec2(118.0f, 70.0f), ImVec2(140.0f, 84.0f), colour);
     }
     if (change == Change::patch) {
         const ImU32 colour = second_frame ? IM_COL32(250, 250, 250, 255) : IM_COL32(20, 200, 20, 255);
@@ -212,10 +219,13 @@ TEST_P(RendererPaths, AFrameDrawnWhereItChangedEqualsItDrawnWhole) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, RendererPaths,
     testing::Combine(testing::Values(RendererPath::gl, RendererPath::software),
-                     testing::Values(Change::text_and_picture, Change::patch)),
+                     testing::Values(Change::text_and_picture, Change::patch, Change::panel_patch)),
     [](const testing::TestParamInfo<std::tuple<RendererPath, Change>>& info) {
+        const Change change = std::get<1>(info.param);
         return std::string(renderer_path_name(std::get<0>(info.param))) +
-               (std::get<1>(info.param) == Change::patch ? "_patch" : "_text_and_picture");
+               (change == Change::patch         ? "_patch"
+                : change == Change::panel_patch ? "_panel_patch"
+                                                : "_text_and_picture");
     });
 
 // SDL's software rasterizer is not GL's: measured on this frame, the two pictures are not

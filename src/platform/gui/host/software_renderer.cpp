@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include <imgui.h>
@@ -204,8 +205,15 @@ bool SoftwareRenderer::copy_pictures(const ImDrawList& list, const ImDrawCmd& co
 // the shape: a fan of one colour is cut instead into a zigzag of triangles that each span
 // little more than their own area. The shape and each pixel's colour stay the same.
 //
-// Returns the indices to draw: the command's own when nothing changed, else kept_indices_.
-std::span<const ImDrawIdx>
+// An opaque fan that covers the whole clip (a window drawn again only inside one of its panels,
+// the usual case for a meter) is drawn as the clip's rectangle in its colour instead: SDL fills
+// that as one rectangle, where the triangles reaching into the clip would each be walked over
+// their bounds. Every pixel the clip lets through is inside the fan and takes the same colour.
+//
+// Returns the triangles to draw: the command's own when nothing changed, else kept_indices_,
+// over the command's vertices or, once a rectangle was added, over a copy of them with its four
+// corners after them (kept_vertices_).
+SoftwareRenderer::KeptTriangles
 SoftwareRenderer::keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* vertices,
                                     int vertex_count, const ImDrawIdx* indices, int index_count,
                                     const ImVec2& offset, const ImVec2& scale) {
@@ -213,11 +221,51 @@ SoftwareRenderer::keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* vert
     const float top = static_cast<float>(clip.y) / scale.y + offset.y;
     const float right = static_cast<float>(clip.x + clip.w) / scale.x + offset.x;
     const float bottom = static_cast<float>(clip.y + clip.h) / scale.y + offset.y;
-    const std::span<const ImDrawIdx> own(indices, static_cast<std::size_t>(index_count));
-    for (int i = 0; i < index_count; ++i)
+    const KeptTriangles own{std::span(indices, static_cast<std::size_t>(index_count)), vertices,
+                            vertex_count};
+    int used_vertices = 0;
+    for (int i = 0; i < index_count; ++i) {
         if (indices[i] >= vertex_count) return own;
+        used_vertices = std::max(used_vertices, indices[i] + 1);
+    }
     kept_indices_.clear();
     bool changed = false;
+    bool rectangles_added = false;
+    // Whether the clip's four corners lie inside (or on) the convex polygon of fan_'s corners.
+    const auto covers_clip = [&] {
+        const auto cross = [](const ImVec2& a, const ImVec2& b, const ImVec2& c) {
+            return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        };
+        const std::size_t n = fan_.size();
+        float area = 0.0f;
+        for (std::size_t k = 1; k + 1 < n; ++k)
+            area += cross(vertices[fan_[0]].pos, vertices[fan_[k]].pos, vertices[fan_[k + 1]].pos);
+        if (area == 0.0f) return false;
+        const ImVec2 corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+        for (std::size_t k = 0; k < n; ++k) {
+            const ImVec2& a = vertices[fan_[k]].pos;
+            const ImVec2& b = vertices[fan_[(k + 1) % n]].pos;
+            for (const ImVec2& corner : corners)
+                if (cross(a, b, corner) * area < 0.0f) return false;
+        }
+        return true;
+    };
+    const auto add_clip_rectangle = [&](const ImDrawVert& look) {
+        if (!rectangles_added) {
+            kept_vertices_.assign(vertices, vertices + used_vertices);
+            rectangles_added = true;
+        }
+        const auto first = static_cast<ImDrawIdx>(kept_vertices_.size());
+        for (const ImVec2& corner :
+             {ImVec2(left, top), ImVec2(right, top), ImVec2(right, bottom), ImVec2(left, bottom)})
+            kept_vertices_.push_back(ImDrawVert{corner, look.uv, look.col});
+        kept_indices_.insert(kept_indices_.end(),
+                             {first, static_cast<ImDrawIdx>(first + 1),
+                              static_cast<ImDrawIdx>(first + 2), first,
+                              static_cast<ImDrawIdx>(first + 2), static_cast<ImDrawIdx>(first + 3)});
+    };
+    // Four more corners must stay within the index type.
+    constexpr int most_vertices = std::numeric_limits<ImDrawIdx>::max() - 64;
     const auto keep = [&](ImDrawIdx a, ImDrawIdx b, ImDrawIdx c) {
         const ImVec2& pa = vertices[a].pos;
         const ImVec2& pb = vertices[b].pos;
@@ -264,6 +312,13 @@ SoftwareRenderer::keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* vert
         fan_.push_back(a);
         for (int t = 0; t <= triangles; ++t)
             fan_.push_back(static_cast<ImDrawIdx>(first + t * step));
+        changed = true;
+        i += 3 * triangles;
+        if ((vertices[a].col >> IM_COL32_A_SHIFT & 0xFF) == 0xFF &&
+            used_vertices + 4 * (index_count / 3) < most_vertices && covers_clip()) {
+            add_clip_rectangle(vertices[a]);
+            continue;
+        }
         std::size_t low = 0;
         std::size_t high = fan_.size() - 1;
         bool from_low = true;
@@ -277,10 +332,10 @@ SoftwareRenderer::keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* vert
             }
             from_low = !from_low;
         }
-        changed = true;
-        i += 3 * triangles;
     }
-    return changed ? std::span<const ImDrawIdx>(kept_indices_) : own;
+    if (!changed) return own;
+    if (!rectangles_added) return {kept_indices_, vertices, vertex_count};
+    return {kept_indices_, kept_vertices_.data(), static_cast<int>(kept_vertices_.size())};
 }
 
 // ImGui's SDL_Renderer backend draws every command as triangles, which SDL's software renderer
@@ -327,22 +382,20 @@ void SoftwareRenderer::draw(const ImDrawData& data) {
                 continue;
             const ImDrawVert* vertices = list.VtxBuffer.Data + command.VtxOffset;
             const int vertex_count = list.VtxBuffer.Size - static_cast<int>(command.VtxOffset);
-            const std::span<const ImDrawIdx> kept = keep_triangles_in(
+            const KeptTriangles kept = keep_triangles_in(
                 clip, vertices, vertex_count, list.IdxBuffer.Data + command.IdxOffset,
                 static_cast<int>(command.ElemCount), offset, scale);
-            if (kept.empty()) continue;
+            if (kept.indices.empty()) continue;
+            const auto* base = reinterpret_cast<const char*>(kept.vertices);
             SDL_RenderGeometryRaw(
                 renderer_, texture,
-                reinterpret_cast<const float*>(reinterpret_cast<const char*>(vertices) +
-                                               offsetof(ImDrawVert, pos)),
+                reinterpret_cast<const float*>(base + offsetof(ImDrawVert, pos)),
                 static_cast<int>(sizeof(ImDrawVert)),
-                reinterpret_cast<const SDL_Color*>(reinterpret_cast<const char*>(vertices) +
-                                                   offsetof(ImDrawVert, col)),
+                reinterpret_cast<const SDL_Color*>(base + offsetof(ImDrawVert, col)),
                 static_cast<int>(sizeof(ImDrawVert)),
-                reinterpret_cast<const float*>(reinterpret_cast<const char*>(vertices) +
-                                               offsetof(ImDrawVert, uv)),
-                static_cast<int>(sizeof(ImDrawVert)), vertex_count, kept.data(),
-                static_cast<int>(kept.size()), static_cast<int>(sizeof(ImDrawIdx)));
+                reinterpret_cast<const float*>(base + offsetof(ImDrawVert, uv)),
+                static_cast<int>(sizeof(ImDrawVert)), kept.vertex_count, kept.indices.data(),
+                static_cast<int>(kept.indices.size()), static_cast<int>(sizeof(ImDrawIdx)));
         }
     }
     reset();

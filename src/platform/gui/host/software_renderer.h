@@ -70,7 +70,12 @@ class SoftwareRenderer {
                        const ImVec2& offset, const ImVec2& scale);
     bool copy(SDL_Texture* texture, const PlainImage& image);
     bool copy_by_rows(SDL_Texture* texture, const PlainImage& image);
-    std::span<const ImDrawIdx> keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* vertices,
+    struct KeptTriangles {
+        std::span<const ImDrawIdx> indices;
+        const ImDrawVert* vertices = nullptr;
+        int vertex_count = 0;
+    };
+    KeptTriangles keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* vertices,
                                                  int vertex_count, const ImDrawIdx* indices,
                                                  int index_count, const ImVec2& offset,
                                                  const ImVec2& scale);
@@ -88,6 +93,7 @@ class SoftwareRenderer {
     PicturesBlitted blitted_;
     std::vector<ImDrawIdx> kept_indices_; // a command's triangles that reach its clip rectangle
     std::vector<ImDrawIdx> fan_;          // the corners of a fan being cut again
+    std::vector<ImDrawVert> kept_vertices_; // a command's vertices and the rectangles added
 };
 
 } // namespace kovarel
