@@ -220,12 +220,15 @@ void paint_spectrum(const SpectrumScene& scene, const ScopeLineData& line,
     // The line: in each column, from the highest to the lowest point it passes through there,
     // widened by half its thickness above and below.
     const float half = line_thickness * scale / 2.0f;
+    float y_left = points.y_at(0.0f); // each column's left edge is the last one's right edge
     for (int column = 0; column < width; ++column) {
         const float left = static_cast<float>(column);
         const float right = std::min(left + 1.0f, end);
         if (right <= left) break;
-        float low = std::min(points.y_at(left), points.y_at(right));
-        float high = std::max(points.y_at(left), points.y_at(right));
+        const float y_right = points.y_at(right);
+        float low = std::min(y_left, y_right);
+        float high = std::max(y_left, y_right);
+        y_left = y_right;
         for (std::size_t i = points.pair_at(left) + 1; i < points.size() && points.x(i) < right;
              ++i) {
             low = std::min(low, points.y(i));
