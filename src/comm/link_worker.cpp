@@ -9,7 +9,9 @@ namespace kovarel {
 
 LinkWorker::LinkWorker(LinkContext context, LinkClock& clock)
     : ctx_(std::move(context)), clock_(clock), decoder_(ctx_.model),
-      slow_rotation_(slow_rotation_for(ctx_.model)) {}
+      slow_rotation_(slow_rotation_for(ctx_.model)) {
+    ctx_.commands.ring_on_send(doorbell_);
+}
 
 void LinkWorker::start() {
     clock_.sleep(start_delay);
@@ -21,6 +23,7 @@ void LinkWorker::start() {
     for (const auto& start_peer : ctx_.peers) {
         auto [event_tx, event_rx] = MessageQueue<LinkEvent>::create();
         auto [command_tx, command_rx] = MessageQueue<LinkCommand>::create();
+        command_rx.ring_on_send(doorbell_);
         if (start_peer(PeerLink{ctx_.model, std::move(command_tx), std::move(event_rx), ctx_.stop}))
             peers_.push_back({std::move(event_tx), std::move(command_rx)});
     }
@@ -29,13 +32,51 @@ void LinkWorker::start() {
 void LinkWorker::emit(LinkEvent event) {
     for (const auto& peer : peers_)
         peer.events.send(event);
-    if (ctx_.events.send(std::move(event)) && ctx_.request_redraw) ctx_.request_redraw();
+    const auto now = clock_.now();
+    if (last_command_ && now - *last_command_ < repeats_unwatched_after_command)
+        repeats_.forget_settings();
+    const bool repeat = repeats_.repeats(event);
+    if (!ctx_.events.send(std::move(event))) return;
+    if (!repeat) news_unannounced_ = true;
+    else if (!repeats_since_) repeats_since_ = now;
+}
+
+// One wake-up of the console's thread per pass at most, which drains every report waiting.
+void LinkWorker::wake_console(LinkTime now) {
+    const bool repeats_due = repeats_since_ && now - *repeats_since_ >= repeat_wake_limit;
+    if (!news_unannounced_ && !repeats_due) return;
+    news_unannounced_ = false;
+    repeats_since_.reset();
+    if (ctx_.request_redraw) ctx_.request_redraw();
+}
+
+// One wait per pass, until the first instant something is due: a poll, the next read of the
+// port, the wake-up owed for repeats, the next command's turn. The doorbell is heard once a
+// command may go out, so one queued then leaves at once.
+void LinkWorker::wait_for_next_instant(LinkTime now, bool command_taken) {
+    LinkTime next = now + read_interval;
+    if (!grace_) {
+        next = std::min(next, meter_timer_ + meter_interval);
+        next = std::min(next, transmit_state_timer_ + transmit_state_interval);
+        if (!state_.transmitting) next = std::min(next, slow_poll_timer_ + slow_poll_interval);
+    }
+    if (repeats_since_) next = std::min(next, *repeats_since_ + repeat_wake_limit);
+    LinkTime commands_heard = command_timer_ + command_interval;
+    if (woken_by_doorbell_ && !command_taken)
+        commands_heard = std::max(commands_heard, now + fruitless_ring_pause);
+    if (commands_heard > now) {
+        clock_.wait_until(std::min(next, commands_heard), nullptr);
+        woken_by_doorbell_ = false;
+        return;
+    }
+    woken_by_doorbell_ = clock_.wait_until(next, doorbell_.get());
 }
 
 void LinkWorker::execute(const LinkCommand& command) {
     const bool power_on = std::holds_alternative<cmd::SetPower>(command) &&
                           std::get<cmd::SetPower>(command).on;
     if (power_on) power_on_ = last_reply_ = clock_.now();
+    last_command_ = clock_.now();
     if (const auto* ptt = std::get_if<cmd::SetPtt>(&command)) {
         last_ptt_written_ = ptt->transmit;
         if (!ptt->transmit) transmitting_since_.reset();
@@ -164,21 +205,26 @@ void LinkWorker::drop_waiting_peer_keying() {
     }
 }
 
+// Takes what the port holds without waiting, in several reads when it holds more than the
+// buffer; a line that never pauses is left for the next pass after a few.
 bool LinkWorker::read_and_split() {
-    const auto result = ctx_.port->read(receive_buffer_, read_timeout);
-    if (const auto* error = std::get_if<ReadError>(&result)) {
-        if (grace_) return true; // the radio's USB port may vanish while it powers up
-        emit(ev::LinkError{serial_lost_prefix + error->message});
-        return false;
-    }
-    const auto count = std::get<std::size_t>(result);
-    if (count == 0) return true;
-    splitter_.append(std::span(receive_buffer_.data(), count));
-    const auto emit_event = [this](LinkEvent event) { emit(std::move(event)); };
-    for (auto frame = splitter_.next_frame(); !frame.empty(); frame = splitter_.next_frame()) {
-        if (!is_from_radio(frame, ctx_.model.civ_address)) continue;
-        last_reply_ = clock_.now();
-        decoder_.decode(frame, state_, emit_event);
+    constexpr int reads_per_pass = 16;
+    for (int reads = 0; reads < reads_per_pass; ++reads) {
+        const auto result = ctx_.port->read(receive_buffer_, milliseconds{0});
+        if (const auto* error = std::get_if<ReadError>(&result)) {
+            if (grace_) return true; // the radio's USB port may vanish while it powers up
+            emit(ev::LinkError{serial_lost_prefix + error->message});
+            return false;
+        }
+        const auto count = std::get<std::size_t>(result);
+        if (count == 0) return true;
+        splitter_.append(std::span(receive_buffer_.data(), count));
+        const auto emit_event = [this](LinkEvent event) { emit(std::move(event)); };
+        for (auto frame = splitter_.next_frame(); !frame.empty(); frame = splitter_.next_frame()) {
+            if (!is_from_radio(frame, ctx_.model.civ_address)) continue;
+            last_reply_ = clock_.now();
+            decoder_.decode(frame, state_, emit_event);
+        }
     }
     return true;
 }
@@ -191,8 +237,12 @@ bool LinkWorker::pass() {
     }
     const auto now = clock_.now();
 
+    bool command_taken = false;
     if (clock_.now() - command_timer_ >= command_interval) {
-        if (const auto command = next_command()) {
+        doorbell_->take(); // what rang until now is in the queues
+        const auto command = next_command();
+        command_taken = command.has_value();
+        if (command) {
             if (std::holds_alternative<cmd::Stop>(*command)) {
                 finish_on_stop();
                 return false;
@@ -222,7 +272,8 @@ bool LinkWorker::pass() {
         release_and_end();
         return false;
     }
-    clock_.sleep(pass_sleep);
+    wake_console(clock_.now());
+    wait_for_next_instant(clock_.now(), command_taken);
     return true;
 }
 
@@ -249,6 +300,8 @@ void LinkWorker::release_and_end() {
 
 void LinkWorker::end() {
     ended_ = true;
+    news_unannounced_ = news_unannounced_ || repeats_since_.has_value();
+    wake_console(clock_.now());
     peers_.clear();
     ctx_.commands.release();
     ctx_.events.release();

@@ -9,6 +9,7 @@
 #include "comm/link_clock.h"
 #include "comm/link_context.h"
 #include "comm/radio_meters.h"
+#include "comm/report_repeats.h"
 
 namespace kovarel {
 
@@ -102,8 +103,18 @@ inline constexpr milliseconds slow_poll_interval{150};
 inline constexpr milliseconds silence_limit{2500};
 inline constexpr milliseconds waking_silence_limit{7000};
 inline constexpr milliseconds wake_up_grace{5000};
-inline constexpr milliseconds read_timeout{10};
-inline constexpr milliseconds pass_sleep{5};
+// The port is read at least this often; the worker otherwise waits for the next poll, the
+// next command or the console's doorbell.
+inline constexpr milliseconds read_interval{20};
+// After a ring of the doorbell that brought no command (a client sending needless releases
+// without end), the worker hears it again this much later.
+inline constexpr milliseconds fruitless_ring_pause{5};
+// Reports that only repeat the last one of their kind wake the console's thread at most this
+// long after the first of them; any other report wakes it at the end of the pass.
+inline constexpr milliseconds repeat_wake_limit{250};
+// For this long after a command, a setting read equal to the last one still wakes the console:
+// it may show its own value or ignore readings for a while (its hold-off lasts 500 ms).
+inline constexpr milliseconds repeats_unwatched_after_command{1500};
 
 class LinkWorker {
 public:
@@ -122,6 +133,8 @@ public:
 
 private:
     void emit(LinkEvent event);
+    void wake_console(LinkTime now);
+    void wait_for_next_instant(LinkTime now, bool command_taken);
     std::optional<LinkCommand> next_command();
     void drop_waiting_peer_keying();
     void execute(const LinkCommand& command);
@@ -163,6 +176,16 @@ private:
     std::size_t transmit_meter_index_ = 0;
     bool receive_toggle_ = false;
     bool ended_ = false;
+    // Rung by every command queued, the console's or a peer's, so a wait ends at once.
+    std::shared_ptr<WakeSignal> doorbell_ = std::make_shared<WakeSignal>();
+    // The last wait was ended by the doorbell.
+    bool woken_by_doorbell_ = false;
+    std::optional<LinkTime> last_command_;
+    ReportRepeats repeats_;
+    // Reports sent that the console has not been woken for: some that change what it shows,
+    // or only repeats since `repeats_since_`.
+    bool news_unannounced_ = false;
+    std::optional<LinkTime> repeats_since_;
     // The last PTT frame written, none before the first.
     std::optional<bool> last_ptt_written_;
     // Since when the radio has been transmitting without a break, as far as the worker knows.

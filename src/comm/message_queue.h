@@ -8,6 +8,8 @@
 #include <mutex>
 #include <optional>
 
+#include "comm/wake_signal.h"
+
 namespace kovarel {
 
 enum class ReceiveStatus { Item, Empty, Disconnected };
@@ -20,6 +22,7 @@ template <typename T> class MessageQueue {
         std::uint64_t taken = 0; // items the receiver has taken out
         int senders = 0;
         bool receiver_alive = true;
+        std::shared_ptr<WakeSignal> doorbell; // rung by every item put in, when set
     };
 
 public:
@@ -38,10 +41,15 @@ public:
         // False when the receiving end is gone (or this handle is empty); never blocks.
         bool send(T item) const {
             if (!shared_) return false;
-            std::lock_guard lock(shared_->mutex);
-            if (!shared_->receiver_alive) return false;
-            shared_->items.push_back(std::move(item));
-            ++shared_->sent;
+            std::shared_ptr<WakeSignal> doorbell;
+            {
+                std::lock_guard lock(shared_->mutex);
+                if (!shared_->receiver_alive) return false;
+                shared_->items.push_back(std::move(item));
+                ++shared_->sent;
+                doorbell = shared_->doorbell;
+            }
+            if (doorbell) doorbell->ring();
             return true;
         }
         // How many items wait in the queue, from every sender; zero on an empty handle.
@@ -62,18 +70,31 @@ public:
         template <typename Edit> auto edit_waiting(Edit edit) const {
             std::deque<T> none;
             if (!shared_) return edit(none);
+            std::shared_ptr<WakeSignal> doorbell;
+            // Declared before the lock, so that it rings once the lock is given back.
+            struct RingOnAdd {
+                std::shared_ptr<WakeSignal>& doorbell;
+                ~RingOnAdd() {
+                    if (doorbell) doorbell->ring();
+                }
+            } ring_on_add{doorbell};
             std::lock_guard lock(shared_->mutex);
             if (!shared_->receiver_alive) return edit(none);
             const std::size_t before = shared_->items.size();
             struct CountChange {
                 Shared& shared;
                 std::size_t before;
+                std::shared_ptr<WakeSignal>& doorbell;
                 ~CountChange() {
                     const std::size_t after = shared.items.size();
-                    if (after > before) shared.sent += after - before;
-                    else shared.taken += before - after;
+                    if (after > before) {
+                        shared.sent += after - before;
+                        doorbell = shared.doorbell;
+                    } else {
+                        shared.taken += before - after;
+                    }
                 }
-            } count_change{*shared_, before};
+            } count_change{*shared_, before, doorbell};
             return edit(shared_->items);
         }
         std::uint64_t taken_count() const { return count(&Shared::taken); }
@@ -151,11 +172,19 @@ public:
             } count_removed{*shared_, before};
             return edit(shared_->items);
         }
+        // Every item put in from now on rings `doorbell`: for a receiver that waits for other
+        // things too and must not miss an item while it does.
+        void ring_on_send(std::shared_ptr<WakeSignal> doorbell) {
+            if (!shared_) return;
+            std::lock_guard lock(shared_->mutex);
+            shared_->doorbell = std::move(doorbell);
+        }
         void release() {
             if (!shared_) return;
             {
                 std::lock_guard lock(shared_->mutex);
                 shared_->receiver_alive = false;
+                shared_->doorbell.reset();
                 shared_->items.clear();
             }
             shared_.reset();

@@ -2,6 +2,7 @@
 // Virtual time and a scripted serial port, so a link worker's passes run deterministically.
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,16 +13,44 @@
 
 namespace kovarel::testing {
 
+// Actions set with `at` run when virtual time reaches their instant, as if another thread
+// acted then; a wait ends at the first one that rings the doorbell.
 class VirtualClock final : public LinkClock {
 public:
     LinkTime now() override { return now_; }
-    void sleep(milliseconds duration) override { now_ += duration; }
+    void sleep(milliseconds duration) override { run_actions_until(now_ + duration); }
+    bool wait_until(LinkTime deadline, WakeSignal* doorbell) override {
+        while (!doorbell || !doorbell->take()) {
+            if (actions_.empty() || actions_.begin()->first > deadline) {
+                now_ = std::max(now_, deadline);
+                return false;
+            }
+            run_first_action();
+        }
+        return true;
+    }
     milliseconds elapsed() const {
         return std::chrono::duration_cast<milliseconds>(now_ - LinkTime{});
     }
+    // Runs `action` once `instant` of virtual time has gone by since the clock began.
+    void at(milliseconds instant, std::function<void()> action) {
+        actions_.emplace(LinkTime{} + instant, std::move(action));
+    }
 
 private:
+    void run_actions_until(LinkTime until) {
+        while (!actions_.empty() && actions_.begin()->first <= until)
+            run_first_action();
+        now_ = std::max(now_, until);
+    }
+    void run_first_action() {
+        auto node = actions_.extract(actions_.begin());
+        now_ = std::max(now_, node.key());
+        node.mapped()();
+    }
+
     LinkTime now_{};
+    std::multimap<LinkTime, std::function<void()>> actions_;
 };
 
 struct WrittenFrame {
@@ -88,6 +117,7 @@ struct WorkerRig {
     EventReceiver events;
     StopFlag stop = std::make_shared<std::atomic<bool>>(false);
     int redraws = 0;
+    std::function<void()> on_redraw; // what the console's thread does when woken
     std::optional<PeerLink> bridge;  // what a bridge would be given, once the worker started
     std::optional<PeerLink> network; // the same for the network CAT server
     std::unique_ptr<LinkWorker> worker;
@@ -101,7 +131,10 @@ struct WorkerRig {
         commands = ends.commands;
         events = std::move(ends.events);
         stop = ends.stop;
-        context.request_redraw = [this] { ++redraws; };
+        context.request_redraw = [this] {
+            ++redraws;
+            if (on_redraw) on_redraw();
+        };
         if (with_bridge) {
             context.peers.push_back([this](PeerLink launch) {
                 bridge = std::move(launch);

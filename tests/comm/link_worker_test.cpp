@@ -80,15 +80,12 @@ TEST(LinkWorker, ReceivePlanRatesAndSlowRotationOrder) {
         else if (is_query(w, {0x1C, 0x00})) ++tx_state;
         else slow.push_back(w.bytes);
     }
-    // Nominal rates: 25 meter, 12.5 transmit-state and 6.7 slow queries a second. A pass lasts
-    // 5 to 15 ms, so each timer fires up to one pass late.
-    EXPECT_GE(squelch + s_meter, 225);
-    EXPECT_LE(squelch + s_meter, 250);
+    // 25 meter, 12.5 transmit-state and 6.7 slow queries a second, the first of each one
+    // interval after the start: the worker's wait ends at each poll's instant, none is late.
+    EXPECT_EQ(squelch + s_meter, 249);
     EXPECT_NEAR(squelch, s_meter, 1); // alternating
-    EXPECT_GE(tx_state, 112);
-    EXPECT_LE(tx_state, 125);
-    EXPECT_GE(slow.size(), 60u);
-    EXPECT_LE(slow.size(), 67u);
+    EXPECT_EQ(tx_state, 124);
+    EXPECT_EQ(slow.size(), 66u);
     const auto slow_rotation = slow_rotation_for(radio_models[0]);
     std::vector<SlowPollEntry> cycle(slow_rotation.begin(), slow_rotation.end());
     cycle.insert(cycle.end(), unselected_vfo_reads.begin(), unselected_vfo_reads.end());
@@ -360,21 +357,6 @@ TEST(LinkWorker, StoppingWhileTransmittingReleasesPttBeforeThePortCloses) {
         ASSERT_NE(last_ptt, nullptr) << c.name;
         EXPECT_EQ(last_ptt->bytes, hex("FE FE 94 E0 1C 00 00 FD")) << c.name;
     }
-}
-
-TEST(LinkWorker, EveryReportAsksForARedraw) {
-    WorkerRig rig;
-    rig.port->respond = [](const Bytes& sent, kovarel::testing::ScriptedPort::Shared& line) {
-        if (sent[4] == 0x15 && sent[5] == 0x02)
-            line.inbound.push_back(hex("FE FE E0 94 15 02 01 20 FD"));
-        else
-            line.inbound.push_back(hex("FE FE E0 94 FB FD"));
-    };
-    rig.worker->start();
-    ASSERT_TRUE(rig.run_until(1s));
-    const auto events = rig.drain();
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(rig.redraws, static_cast<int>(events.size()));
 }
 
 TEST(LinkWorker, NoiseOnTheLineNeverStopsTheLink) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "comm/message_queue.h"
@@ -98,4 +99,31 @@ TEST(MessageQueue, SendersSeeWhenABurstHasBeenTaken) {
     receiver.edit_waiting([](std::deque<int>& waiting) { std::erase(waiting, 6); });
     EXPECT_EQ(sender.taken_count(), 6u) << "an item removed out of turn counts as taken";
     EXPECT_EQ(MessageQueue<int>::Sender{}.sent_count(), 0u) << "an empty handle counts nothing";
+}
+
+// A receiver waiting on its doorbell is woken by an item sent from another thread, by a send or
+// by an edit that adds; a ring while it does not wait is kept for its next wait. The deadline is
+// a minute away: a send that failed to ring would fail the test, never pass it by luck.
+TEST(MessageQueue, ItemsSentFromAnotherThreadRingTheReceiversDoorbell) {
+    auto [sender, receiver] = MessageQueue<int>::create();
+    auto doorbell = std::make_shared<WakeSignal>();
+    receiver.ring_on_send(doorbell);
+    const auto far = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const std::function<void(const MessageQueue<int>::Sender&)> puts[] = {
+        [](const MessageQueue<int>::Sender& s) { s.send(1); },
+        [](const MessageQueue<int>::Sender& s) {
+            s.edit_waiting([](std::deque<int>& waiting) { waiting.push_back(2); });
+        },
+    };
+    for (const auto& put : puts) {
+        std::thread other([&] { put(sender); });
+        EXPECT_TRUE(doorbell->wait_until(far));
+        other.join();
+    }
+    sender.send(3);
+    EXPECT_TRUE(doorbell->take()) << "the ring is kept";
+    EXPECT_FALSE(doorbell->take()) << "and taken once";
+    receiver.release();
+    sender.send(4);
+    EXPECT_FALSE(doorbell->take()) << "a receiver gone is rung no more";
 }

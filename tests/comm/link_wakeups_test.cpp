@@ -1,0 +1,148 @@
+// When the worker wakes, and when it wakes the console's thread.
+#include <gtest/gtest.h>
+
+#include "fake_link.h"
+
+using namespace kovarel;
+using namespace std::chrono_literals;
+using kovarel::testing::hex;
+using kovarel::testing::ScriptedPort;
+using kovarel::testing::WorkerRig;
+using kovarel::testing::WrittenFrame;
+
+namespace {
+
+const WrittenFrame* first_written(const WorkerRig& rig, const Bytes& bytes, milliseconds from) {
+    for (const auto& w : rig.port->written)
+        if (w.at >= from && w.bytes == bytes) return &w;
+    return nullptr;
+}
+
+} // namespace
+
+// A command queued while the worker waits leaves at once, or at its turn 20 ms after the last
+// one, whichever queue it comes from: never at the next poll.
+TEST(LinkWakeups, CommandQueuedDuringAWaitLeavesAtOnceOrAtItsTurn) {
+    struct Case {
+        const char* name;
+        bool from_bridge;
+        milliseconds previous_command; // zero for none
+        milliseconds queued;
+        milliseconds expected;
+    };
+    const Case cases[] = {
+        {"the console's keying between polls", false, 0ms, 177ms, 177ms},
+        {"the console's release 13 ms after its keying", false, 200ms, 213ms, 220ms},
+        {"the console's release long after its keying", false, 200ms, 333ms, 333ms},
+        {"a bridge client's release between polls", true, 0ms, 391ms, 391ms},
+    };
+    const Bytes keying = hex("FE FE 94 E0 1C 00 01 FD");
+    const Bytes release = hex("FE FE 94 E0 1C 00 00 FD");
+    for (const auto& c : cases) {
+        WorkerRig rig(radio_models[0], true);
+        rig.acknowledge_everything();
+        rig.worker->start();
+        if (c.previous_command > 0ms)
+            rig.clock.at(c.previous_command, [&] { rig.commands.send(cmd::SetPtt{true}); });
+        const bool transmit = c.previous_command == 0ms && !c.from_bridge;
+        rig.clock.at(c.queued, [&] {
+            const CommandSender& queue = c.from_bridge ? rig.bridge->commands : rig.commands;
+            queue.send(cmd::SetPtt{transmit});
+        });
+        if (c.from_bridge) { // a client's release is written only after a keying
+            rig.clock.at(c.queued - 50ms, [&] { rig.bridge->commands.send(cmd::SetPtt{true}); });
+        }
+        ASSERT_TRUE(rig.run_until(c.queued + 100ms)) << c.name;
+        const WrittenFrame* sent = first_written(rig, transmit ? keying : release, c.queued);
+        ASSERT_NE(sent, nullptr) << c.name;
+        EXPECT_EQ(sent->at, c.expected) << c.name;
+    }
+}
+
+// The console's thread is woken at the end of a pass that read a report which may change what
+// it shows; a reading equal to the last one of its kind waits, at most a quarter second. Every
+// report reaches it, in order.
+TEST(LinkWakeups, RepeatedReadingsWaitAtMostAQuarterSecondOthersWakeAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<std::uint8_t(int)> reading; // the S meter's value at each of its polls
+    };
+    const Case cases[] = {
+        {"a steady S meter", [](int) { return std::uint8_t{0x20}; }},
+        {"an S meter moving at every reading", [](int i) { return static_cast<std::uint8_t>(i); }},
+        {"one move among steady readings",
+         [](int i) { return static_cast<std::uint8_t>(i == 10 || i == 11 ? 0x40 : 0x20); }},
+    };
+    for (const auto& c : cases) {
+        WorkerRig rig;
+        std::vector<std::pair<std::uint8_t, milliseconds>> replied; // value, put on the line
+        int polls = 0;
+        rig.port->respond = [&](const Bytes& sent, ScriptedPort::Shared& line) {
+            if (sent[4] == 0x15 && sent[5] == 0x02) {
+                const std::uint8_t value = c.reading(polls++);
+                replied.emplace_back(value, rig.clock.elapsed());
+                line.inbound.push_back(
+                    build_frame(controller_address, 0x94, 0x15, 0x02, encode_level(value)));
+            } else {
+                line.inbound.push_back(hex("FE FE E0 94 FB FD"));
+            }
+        };
+        std::vector<std::pair<std::uint8_t, milliseconds>> delivered; // value, woken for
+        rig.on_redraw = [&] {
+            for (const auto& event : rig.drain())
+                if (const auto* meter = std::get_if<ev::Meter>(&event); meter && meter->meter == 0x02)
+                    delivered.emplace_back(meter->value, rig.clock.elapsed());
+        };
+        rig.worker->start();
+        ASSERT_TRUE(rig.run_until(3s)) << c.name;
+        rig.stop->store(true);
+        EXPECT_FALSE(rig.worker->pass());
+        ASSERT_GT(replied.size(), 30u) << c.name;
+        ASSERT_EQ(delivered.size(), replied.size()) << c.name;
+        int wakes_for_repeats = 0;
+        for (std::size_t i = 0; i < replied.size(); ++i) {
+            EXPECT_EQ(delivered[i].first, replied[i].first) << c.name << ", reading " << i;
+            const auto delay = delivered[i].second - replied[i].second;
+            const bool repeat = i > 0 && replied[i].first == replied[i - 1].first;
+            if (i + 1 < replied.size()) // the last one is delivered by the stop
+                EXPECT_LE(delay, repeat ? repeat_wake_limit + read_interval : read_interval)
+                    << c.name << ", reading " << i;
+            if (repeat) ++wakes_for_repeats;
+        }
+        if (wakes_for_repeats > 20) {
+            EXPECT_LE(rig.redraws, 3s / repeat_wake_limit + 4) << c.name;
+        }
+    }
+}
+
+// A setting read equal to the last one wakes the console at once for a while after a command,
+// the console then showing its own value or ignoring readings; later it waits like a meter's.
+TEST(LinkWakeups, RepeatedSettingReadWakesAtOnceAfterACommand) {
+    WorkerRig rig;
+    std::vector<milliseconds> replied;
+    rig.port->respond = [&](const Bytes& sent, ScriptedPort::Shared& line) {
+        if (sent.size() == 6 && sent[4] == 0x03) {
+            replied.push_back(rig.clock.elapsed());
+            line.inbound.push_back(hex("FE FE E0 94 03 00 40 07 07 00 FD"));
+        } else {
+            line.inbound.push_back(hex("FE FE E0 94 FB FD"));
+        }
+    };
+    std::vector<milliseconds> delivered;
+    rig.on_redraw = [&] {
+        for (const auto& event : rig.drain())
+            if (std::holds_alternative<ev::Frequency>(event)) delivered.push_back(rig.clock.elapsed());
+    };
+    rig.worker->start();
+    // The frequency is read every 3.75 s from 150 ms; the command falls before the third read.
+    rig.clock.at(7000ms, [&] { rig.commands.send(cmd::SetControl{Control::AfGain, 10}); });
+    ASSERT_TRUE(rig.run_until(12s));
+    ASSERT_EQ(replied.size(), 4u);
+    ASSERT_EQ(delivered.size(), 4u);
+    const auto delay = [&](std::size_t i) { return delivered[i] - replied[i]; };
+    EXPECT_LE(delay(0), read_interval) << "the first read is news";
+    EXPECT_GT(delay(1), read_interval) << "a repeat waits";
+    EXPECT_LE(delay(1), repeat_wake_limit + read_interval);
+    EXPECT_LE(delay(2), read_interval) << "a repeat 650 ms after a command wakes at once";
+    EXPECT_GT(delay(3), read_interval) << "long after the command, a repeat waits again";
+}
