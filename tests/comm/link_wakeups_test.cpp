@@ -104,9 +104,10 @@ TEST(LinkWakeups, RepeatedReadingsWaitAtMostAQuarterSecondOthersWakeAtOnce) {
             EXPECT_EQ(delivered[i].first, replied[i].first) << c.name << ", reading " << i;
             const auto delay = delivered[i].second - replied[i].second;
             const bool repeat = i > 0 && replied[i].first == replied[i - 1].first;
-            if (i + 1 < replied.size()) // the last one is delivered by the stop
+            if (i + 1 < replied.size()) { // the last one is delivered by the stop
                 EXPECT_LE(delay, repeat ? repeat_wake_limit + read_interval : read_interval)
                     << c.name << ", reading " << i;
+            }
             if (repeat) ++wakes_for_repeats;
         }
         if (wakes_for_repeats > 20) {
