@@ -103,8 +103,8 @@ inline constexpr milliseconds slow_poll_interval{150};
 inline constexpr milliseconds silence_limit{2500};
 inline constexpr milliseconds waking_silence_limit{7000};
 inline constexpr milliseconds wake_up_grace{5000};
-// The port is read at least this often; the worker otherwise waits for the next poll, the
-// next command or the console's doorbell.
+// Each pass reads what the port holds, and passes come at least this often; in between the
+// worker waits for the next poll, the next command's turn or a command rung in.
 inline constexpr milliseconds read_interval{20};
 // After a ring of the doorbell that brought no command (a client sending needless releases
 // without end), the worker hears it again this much later.

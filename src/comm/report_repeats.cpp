@@ -7,11 +7,12 @@ namespace kovarel {
 
 namespace {
 
-template <class E> constexpr bool is_setting_read =
-    std::is_same_v<E, ev::Frequency> || std::is_same_v<E, ev::Mode> ||
-    std::is_same_v<E, ev::Vfo> || std::is_same_v<E, ev::Split> ||
-    std::is_same_v<E, ev::Control> || std::is_same_v<E, ev::ScopeSpan> ||
-    std::is_same_v<E, ev::UnselectedFrequency> || std::is_same_v<E, ev::UnselectedMode>;
+template <class E>
+constexpr bool is_setting_read =
+    std::is_same_v<E, ev::Frequency> || std::is_same_v<E, ev::Mode> || std::is_same_v<E, ev::Vfo> ||
+    std::is_same_v<E, ev::Split> || std::is_same_v<E, ev::Control> ||
+    std::is_same_v<E, ev::ScopeSpan> || std::is_same_v<E, ev::UnselectedFrequency> ||
+    std::is_same_v<E, ev::UnselectedMode>;
 
 // Two readings of the same kind: the same control for control levels, else the same report.
 bool same_kind(const LinkEvent& a, const LinkEvent& b) {
@@ -54,8 +55,8 @@ bool ReportRepeats::repeats(const LinkEvent& report) {
         last = meter->value;
         return repeat;
     }
-    const bool setting =
-        std::visit([](const auto& e) { return is_setting_read<std::decay_t<decltype(e)>>; }, report);
+    const bool setting = std::visit(
+        [](const auto& e) { return is_setting_read<std::decay_t<decltype(e)>>; }, report);
     if (!setting) return false;
     const auto last = std::find_if(settings_.begin(), settings_.end(),
                                    [&](const LinkEvent& kept) { return same_kind(kept, report); });

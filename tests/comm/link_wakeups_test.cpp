@@ -90,7 +90,8 @@ TEST(LinkWakeups, RepeatedReadingsWaitAtMostAQuarterSecondOthersWakeAtOnce) {
         std::vector<std::pair<std::uint8_t, milliseconds>> delivered; // value, woken for
         rig.on_redraw = [&] {
             for (const auto& event : rig.drain())
-                if (const auto* meter = std::get_if<ev::Meter>(&event); meter && meter->meter == 0x02)
+                if (const auto* meter = std::get_if<ev::Meter>(&event);
+                    meter && meter->meter == 0x02)
                     delivered.emplace_back(meter->value, rig.clock.elapsed());
         };
         rig.worker->start();
@@ -132,7 +133,8 @@ TEST(LinkWakeups, RepeatedSettingReadWakesAtOnceAfterACommand) {
     std::vector<milliseconds> delivered;
     rig.on_redraw = [&] {
         for (const auto& event : rig.drain())
-            if (std::holds_alternative<ev::Frequency>(event)) delivered.push_back(rig.clock.elapsed());
+            if (std::holds_alternative<ev::Frequency>(event))
+                delivered.push_back(rig.clock.elapsed());
     };
     rig.worker->start();
     // The frequency is read every 3.75 s from 150 ms; the command falls before the third read.
