@@ -113,7 +113,8 @@ TEST(StretchedPictures, ARowWrittenAfterAPictureIsStretchedAgain) {
     {
         SoftwareTextures textures(renderer);
         StretchedPictures pictures(renderer, textures);
-        constexpr int width = 40, height = 12, out_width = 57, out_height = 31;
+        // 41 pixels: rows written four pixels at a time, and one after them.
+        constexpr int width = 41, height = 12, out_width = 57, out_height = 31;
         const TextureCreation made = textures.create(width, height);
         ASSERT_TRUE(made.texture);
         auto* texture = reinterpret_cast<SDL_Texture*>(made.texture.value);

@@ -219,6 +219,7 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
     }
 
     host->cursors_ = std::make_unique<MouseCursors>();
+    host->display_wait_ = DisplayWait::for_window(host->root_->window);
     host->wake_event_ = SDL_RegisterEvents(2);
     host->report_event_ = host->wake_event_ + 1;
     host->schedule_.request_now();
@@ -248,7 +249,16 @@ std::optional<std::string> SdlHost::run(const std::function<void()>& frame,
         const std::optional<Clock::duration> wait = schedule_.wait_time(Clock::now());
         SDL_Event event;
         bool got = false;
-        if (!wait) {
+        if (display_wait_) {
+            std::optional<int> timeout_ms;
+            if (wait) {
+                timeout_ms = static_cast<int>(std::max<long long>(
+                    std::chrono::ceil<std::chrono::milliseconds>(*wait).count(), 0));
+            }
+            display_wait_->wait(timeout_ms);
+            take_wake_ups();
+            got = SDL_PollEvent(&event) == 1;
+        } else if (!wait) {
             got = SDL_WaitEvent(&event) == 1;
         } else if (*wait <= Clock::duration::zero()) {
             got = SDL_PollEvent(&event) == 1;
@@ -266,6 +276,12 @@ std::optional<std::string> SdlHost::run(const std::function<void()>& frame,
         if (presented) presented();
         if (root_closing_) return std::nullopt;
     }
+}
+
+// The wake-ups rung through the display wait, which carry no event.
+void SdlHost::take_wake_ups() {
+    if (wake_pending_->exchange(false)) schedule_.request_now();
+    if (report_pending_->exchange(false)) schedule_.request_for_reports();
 }
 
 void SdlHost::handle_event(const SDL_Event& event) {
@@ -730,9 +746,15 @@ std::optional<SdlHost::Pixels> SdlHost::read_pixels(const std::string& id) {
 
 namespace {
 // Pushing an SDL event is safe from any thread; one wake-up of each kind waits at a time.
-std::function<void()> wake_handle(std::shared_ptr<std::atomic<bool>> pending, std::uint32_t type) {
-    return [pending = std::move(pending), type] {
+// With a display wait, the pending flag is the message and the ring wakes the thread.
+std::function<void()> wake_handle(std::shared_ptr<std::atomic<bool>> pending, std::uint32_t type,
+                                  std::shared_ptr<DisplayWait> display_wait) {
+    return [pending = std::move(pending), type, display_wait = std::move(display_wait)] {
         if (pending->exchange(true)) return;
+        if (display_wait) {
+            display_wait->ring();
+            return;
+        }
         SDL_Event event{};
         event.type = type;
         if (SDL_PushEvent(&event) != 1) pending->store(false);
@@ -741,11 +763,11 @@ std::function<void()> wake_handle(std::shared_ptr<std::atomic<bool>> pending, st
 } // namespace
 
 std::function<void()> SdlHost::redraw_handle() {
-    return wake_handle(wake_pending_, wake_event_);
+    return wake_handle(wake_pending_, wake_event_, display_wait_);
 }
 
 std::function<void()> SdlHost::report_handle() {
-    return wake_handle(report_pending_, report_event_);
+    return wake_handle(report_pending_, report_event_, display_wait_);
 }
 
 } // namespace kovarel

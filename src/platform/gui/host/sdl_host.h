@@ -19,6 +19,7 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include "platform/gui/host/display_wait.h"
 #include "platform/gui/host/mouse_cursors.h"
 #include "platform/gui/host/native_window.h"
 #include "platform/gui/host/renderer_choice.h"
@@ -128,11 +129,14 @@ class SdlHost final : public ViewportHost {
     std::vector<std::unique_ptr<NativeWindow>> floating_;
     std::unique_ptr<MouseCursors> cursors_;
     RedrawSchedule schedule_;
+    // The wait of the GUI thread and its wake-ups without SDL's events, where there is one.
+    std::shared_ptr<DisplayWait> display_wait_;
     std::uint32_t wake_event_ = 0;
     std::shared_ptr<std::atomic<bool>> wake_pending_ = std::make_shared<std::atomic<bool>>(false);
     std::uint32_t report_event_ = 0;
     std::shared_ptr<std::atomic<bool>> report_pending_ =
         std::make_shared<std::atomic<bool>>(false);
+    void take_wake_ups();
     bool root_closing_ = false;
     bool in_frame_ = false;
     // The driver keeps each window's back buffer across swaps (always so on the software path,

@@ -97,7 +97,8 @@ std::optional<PlainImage> plain_image(const ImDrawList& list, const ImDrawCmd& c
 SoftwareRendererCreation SoftwareRenderer::create() {
     SoftwareRendererCreation result;
     std::unique_ptr<SoftwareRenderer> made(new SoftwareRenderer());
-    made->anchor_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGB888);
+    made->anchor_ = SDL_CreateRGBSurfaceWithFormatFrom(&made->anchor_pixel_, 1, 1, 32, 4,
+                                                       SDL_PIXELFORMAT_RGB888);
     if (made->anchor_ != nullptr) made->renderer_ = SDL_CreateSoftwareRenderer(made->anchor_);
     if (made->renderer_ == nullptr) {
         result.error = std::string("cannot start the software renderer: ") + SDL_GetError();
@@ -425,6 +426,42 @@ bool SoftwareRenderer::fit_canvas(int width, int height, Uint32 window_format) {
     return true;
 }
 
+// A window whose surface has the renderer's own format (XRGB8888, on X11) is drawn straight
+// into that surface's pixels, with no canvas to read back: for the length of the present the
+// renderer's target surface is lent the window's pixels, and given back its own once every
+// queued command has run.
+SoftwareRenderer::Presented
+SoftwareRenderer::present_in_place(SDL_Window* window, SDL_Surface* surface, ImDrawData& data,
+                                   DamageArea damage, const SDL_Rect& rect,
+                                   SDL_Color background) {
+    Presented result;
+    canvas_format_ = anchor_->format->format;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    const auto lend = [this](void* pixels, int width, int height, int pitch) {
+        anchor_->pixels = pixels;
+        anchor_->w = width;
+        anchor_->h = height;
+        anchor_->pitch = pitch;
+        SDL_SetClipRect(anchor_, nullptr);
+        SDL_RenderSetViewport(renderer_, nullptr);
+    };
+    lend(surface->pixels, surface->w, surface->h, surface->pitch);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+    SDL_RenderFillRect(renderer_, &rect);
+    clip_draw_data_to(data, damage);
+    draw(data);
+    const bool drawn = SDL_RenderFlush(renderer_) == 0;
+    lend(&anchor_pixel_, 1, 1, 4);
+    if (!drawn || SDL_UpdateWindowSurfaceRects(window, &rect, 1) != 0) {
+        result.error = SDL_GetError();
+        return result;
+    }
+    result.pixels = static_cast<long>(rect.w) * rect.h;
+    return result;
+}
+
 SoftwareRenderer::Presented SoftwareRenderer::present(SDL_Window* window, ImDrawData& data,
                                                       DamageArea damage, SDL_Color background) {
     Presented result;
@@ -442,6 +479,8 @@ SoftwareRenderer::Presented SoftwareRenderer::present(SDL_Window* window, ImDraw
     SDL_Rect rect = pixel_rect(data, damage);
     const SDL_Rect bounds{0, 0, surface->w, surface->h};
     if (!SDL_IntersectRect(&rect, &bounds, &rect)) return result;
+    if (surface->format->format == anchor_->format->format && !SDL_MUSTLOCK(surface))
+        return present_in_place(window, surface, data, damage, rect, background);
     if (!fit_canvas(surface->w, surface->h, surface->format->format) ||
         SDL_SetRenderTarget(renderer_, canvas_) != 0) {
         result.error = SDL_GetError();

@@ -4,6 +4,7 @@
 // draws each window's damaged rectangle on one canvas texture; those pixels are copied into the
 // window's own surface, which keeps the rest of the last picture, and only that rectangle is
 // sent to the screen.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
@@ -80,11 +81,17 @@ class SoftwareRenderer {
                                                  int index_count, const ImVec2& offset,
                                                  const ImVec2& scale);
 
-    SDL_Surface* anchor_ = nullptr; // the renderer's own target when no canvas is bound
+    Presented present_in_place(SDL_Window* window, SDL_Surface* surface, ImDrawData& data,
+                               DamageArea damage, const SDL_Rect& rect, SDL_Color background);
+
+    // The renderer's own target when no canvas is bound: one pixel of its own, or a window's
+    // pixels while that window is drawn in place.
+    std::uint32_t anchor_pixel_ = 0;
+    SDL_Surface* anchor_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SoftwareTextures> textures_;
     std::unique_ptr<StretchedPictures> stretched_;
-    SDL_Texture* canvas_ = nullptr;
+    SDL_Texture* canvas_ = nullptr; // for windows of another format than the renderer's
     int canvas_width_ = 0;
     int canvas_height_ = 0;
     Uint32 canvas_format_ = SDL_PIXELFORMAT_UNKNOWN;

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <imgui.h>
 
 #include "platform/gui/textures/pixel_area.h"
@@ -20,25 +24,70 @@ SDL_Texture* texture_of(std::uintptr_t id) {
     return reinterpret_cast<SDL_Texture*>(id);
 }
 
-// The console's R, G, B, A bytes into the textures' ARGB8888. On a little-endian machine that
-// swaps the first and third byte of each pixel: done here a whole pixel at a time, which the
-// compiler turns into vector code, where SDL's converter goes byte by byte (a spectrum plot
-// each sweep). Returns SDL_ConvertPixels' status.
-int rgba_to_texture(const PixelArea& area, int row_length, std::uint8_t* pixels, int pitch) {
-    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || SoftwareTextures::format != SDL_PIXELFORMAT_ARGB8888)
+// Every alpha byte at 255 leaves 255 in the alpha byte of the pixels' AND.
+bool any_translucent(std::uint32_t and_of_pixels) {
+    return (and_of_pixels & 0xFF000000u) != 0xFF000000u;
+}
+
+// One row of the console's R, G, B, A bytes into ARGB8888, on a little-endian machine: the
+// first and third byte of each pixel swapped, four pixels a step where SSE2 is there (SDL's
+// converter goes byte by byte, a spectrum plot each sweep). Returns the AND of the row's
+// pixels as read.
+std::uint32_t rgba_row_to_argb(const std::uint8_t* from, std::uint8_t* to, int width) {
+    std::uint32_t all = 0xFFFFFFFFu;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i green_alpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m128i low_byte = _mm_set1_epi32(0xFF);
+    __m128i all4 = _mm_set1_epi32(-1);
+    for (; x + 4 <= width; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 4));
+        all4 = _mm_and_si128(all4, pixels);
+        const __m128i swapped = _mm_or_si128(
+            _mm_and_si128(pixels, green_alpha),
+            _mm_or_si128(_mm_slli_epi32(_mm_and_si128(pixels, low_byte), 16),
+                         _mm_and_si128(_mm_srli_epi32(pixels, 16), low_byte)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x * 4), swapped);
+    }
+    alignas(16) std::uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), all4);
+    all = lanes[0] & lanes[1] & lanes[2] & lanes[3];
+#endif
+    for (; x < width; ++x) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, from + static_cast<std::size_t>(x) * 4, 4);
+        all &= pixel;
+        pixel = (pixel & 0xFF00FF00u) | (pixel & 0xFFu) << 16 | (pixel >> 16 & 0xFFu);
+        std::memcpy(to + static_cast<std::size_t>(x) * 4, &pixel, 4);
+    }
+    return all;
+}
+
+// The console's R, G, B, A bytes into the textures' ARGB8888, with whether each row holds a
+// pixel that is not opaque. Returns SDL_ConvertPixels' status.
+int rgba_to_texture(const PixelArea& area, int row_length, std::uint8_t* pixels, int pitch,
+                    std::vector<bool>& translucent_rows) {
+    translucent_rows.assign(static_cast<std::size_t>(area.height), false);
+    const auto source_row = [&](int y) {
+        return area.pixels.data() + static_cast<std::size_t>(y) * row_length * 4;
+    };
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || SoftwareTextures::format != SDL_PIXELFORMAT_ARGB8888) {
+        for (int y = 0; y < area.height; ++y) {
+            std::uint32_t all = 0xFFFFFFFFu;
+            for (int x = 0; x < area.width; ++x) {
+                std::uint32_t pixel;
+                std::memcpy(&pixel, source_row(y) + static_cast<std::size_t>(x) * 4, 4);
+                all &= pixel;
+            }
+            translucent_rows[static_cast<std::size_t>(y)] = any_translucent(all);
+        }
         return SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_RGBA32,
                                  area.pixels.data(), row_length * 4, SoftwareTextures::format,
                                  pixels, pitch);
-    for (int y = 0; y < area.height; ++y) {
-        const std::uint8_t* from = area.pixels.data() + static_cast<std::size_t>(y) * row_length * 4;
-        std::uint8_t* to = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
-        for (int x = 0; x < area.width; ++x) {
-            std::uint32_t pixel;
-            std::memcpy(&pixel, from + static_cast<std::size_t>(x) * 4, 4);
-            pixel = (pixel & 0xFF00FF00u) | (pixel & 0xFFu) << 16 | (pixel >> 16 & 0xFFu);
-            std::memcpy(to + static_cast<std::size_t>(x) * 4, &pixel, 4);
-        }
     }
+    for (int y = 0; y < area.height; ++y)
+        translucent_rows[static_cast<std::size_t>(y)] = any_translucent(rgba_row_to_argb(
+            source_row(y), pixels + static_cast<std::ptrdiff_t>(y) * pitch, area.width));
     return 0;
 }
 
@@ -107,7 +156,7 @@ std::optional<std::string> SoftwareTextures::update(TextureHandle texture, const
         return std::string("writing a texture failed: ") + SDL_GetError();
     }
     const int converted = rgba_to_texture(area, row_length, static_cast<std::uint8_t*>(pixels),
-                                          pitch);
+                                          pitch, written_translucent_);
     SDL_UnlockTexture(target);
     if (converted != 0) return std::string("writing a texture failed: ") + SDL_GetError();
     // A row written across its whole width is translucent or not as written; a part of a row
@@ -117,15 +166,7 @@ std::optional<std::string> SoftwareTextures::update(TextureHandle texture, const
     const std::uint64_t stamp = next_stamp_++;
     const bool whole_rows = area.x == 0 && area.width == versions_.width(texture.value);
     for (int y = 0; y < area.height; ++y) {
-        const std::uint8_t* row = area.pixels.data() + static_cast<std::size_t>(y) * row_length * 4;
-        // Every alpha byte at 255 leaves 255 in the alpha byte of all the pixels' AND.
-        std::uint32_t all = 0xFFFFFFFFu;
-        for (int x = 0; x < area.width; ++x) {
-            std::uint32_t pixel;
-            std::memcpy(&pixel, row + static_cast<std::size_t>(x) * 4, 4);
-            all &= pixel;
-        }
-        const bool any = (all & 0xFF000000u) != 0xFF000000u;
+        const bool any = written_translucent_[static_cast<std::size_t>(y)];
         const auto at = static_cast<std::size_t>(area.y + y);
         translucent[at] = whole_rows ? any : translucent[at] || any;
         rows.stamps[at] = stamp;

@@ -53,6 +53,7 @@ class SoftwareTextures final : public HostTextures {
         std::vector<std::uint64_t> stamps; // the row's last write
     };
     std::map<std::uintptr_t, Rows> rows_;
+    std::vector<bool> written_translucent_; // per row of the last write
     std::uint64_t next_stamp_ = 1;
 };
 
