@@ -426,6 +426,18 @@ bool SoftwareRenderer::fit_canvas(int width, int height, Uint32 window_format) {
     return true;
 }
 
+// The damaged rectangle cleared to the window's background, then `data` drawn inside it, on
+// whatever the renderer's target is.
+void SoftwareRenderer::fill_and_draw(ImDrawData& data, DamageArea damage, const SDL_Rect& rect,
+                                     SDL_Color background) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+    SDL_RenderFillRect(renderer_, &rect);
+    clip_draw_data_to(data, damage);
+    draw(data);
+}
+
 // A window whose surface has the renderer's own format (XRGB8888, on X11) is drawn straight
 // into that surface's pixels, with no canvas to read back: for the length of the present the
 // renderer's target surface is lent the window's pixels, and given back its own once every
@@ -446,12 +458,7 @@ SoftwareRenderer::present_in_place(SDL_Window* window, SDL_Surface* surface, ImD
         SDL_RenderSetViewport(renderer_, nullptr);
     };
     lend(surface->pixels, surface->w, surface->h, surface->pitch);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-    SDL_RenderFillRect(renderer_, &rect);
-    clip_draw_data_to(data, damage);
-    draw(data);
+    fill_and_draw(data, damage, rect, background);
     const bool drawn = SDL_RenderFlush(renderer_) == 0;
     lend(&anchor_pixel_, 1, 1, 4);
     if (!drawn || SDL_UpdateWindowSurfaceRects(window, &rect, 1) != 0) {
@@ -486,12 +493,7 @@ SoftwareRenderer::Presented SoftwareRenderer::present(SDL_Window* window, ImDraw
         result.error = SDL_GetError();
         return result;
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-    SDL_RenderFillRect(renderer_, &rect);
-    clip_draw_data_to(data, damage);
-    draw(data);
+    fill_and_draw(data, damage, rect, background);
     // Reading flushes the renderer's queued commands, then copies the rectangle into the
     // window's pixels, row by row in the surface's own format.
     auto* at = static_cast<Uint8*>(surface->pixels) + rect.y * surface->pitch +

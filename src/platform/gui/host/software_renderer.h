@@ -81,6 +81,8 @@ class SoftwareRenderer {
                                                  int index_count, const ImVec2& offset,
                                                  const ImVec2& scale);
 
+    void fill_and_draw(ImDrawData& data, DamageArea damage, const SDL_Rect& rect,
+                       SDL_Color background);
     Presented present_in_place(SDL_Window* window, SDL_Surface* surface, ImDrawData& data,
                                DamageArea damage, const SDL_Rect& rect, SDL_Color background);
 
