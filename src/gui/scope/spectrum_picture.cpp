@@ -49,6 +49,24 @@ void blend(PackedRgba& pixel, Rgb colour, float alpha) {
             to_byte(out_alpha * 255.0f) << 24;
 }
 
+// The last blend done, to reuse for the next pixel of the same weight over the same pixel.
+struct Blend {
+    PackedRgba under = 0;
+    PackedRgba result = 0;
+    float weight = -1.0f;
+
+    void take(PackedRgba& pixel, Rgb colour, float with) {
+        if (with != weight || pixel != under) {
+            under = pixel;
+            weight = with;
+            blend(pixel, colour, with);
+            result = pixel;
+            return;
+        }
+        pixel = result;
+    }
+};
+
 class Canvas {
   public:
     Canvas(std::vector<PackedRgba>& pixels, int width, int height)
@@ -65,34 +83,25 @@ class Canvas {
         const int last = std::min(width_ - 1, static_cast<int>(std::ceil(right)) - 1);
         const int row_first = std::max(0, static_cast<int>(std::floor(top)));
         const int row_last = std::min(height_ - 1, static_cast<int>(std::ceil(bottom)) - 1);
-        // Most pixels of a band take the same weight over the same pixel (a fill column over
-        // the plain background): the last blend is reused for them, with the same result.
-        PackedRgba last_under = 0;
-        PackedRgba last_result = 0;
-        float last_weight = -1.0f;
         if (first > last || row_first > row_last) return;
         const float first_row_cover =
             overlap(static_cast<float>(row_first), row_first + 1.0f, top, bottom);
         const float last_row_cover =
             overlap(static_cast<float>(row_last), row_last + 1.0f, top, bottom);
+        // Most pixels of a band take the same weight over the same pixel (a fill column over
+        // the plain background): the last blend is reused for them, with the same result.
+        Blend previous;
         for (int x = first; x <= last; ++x) {
             const float across = overlap(static_cast<float>(x), x + 1.0f, left, right);
             const float full = alpha * across; // the rows between the first and the last
-            PackedRgba* pixel_at = &at(x, row_first);
-            for (int y = row_first; y <= row_last; ++y, pixel_at += width_) {
-                const float weight = y == row_first  ? full * first_row_cover
-                                     : y == row_last ? full * last_row_cover
-                                                     : full;
-                PackedRgba& pixel = *pixel_at;
-                if (weight == last_weight && pixel == last_under) {
-                    pixel = last_result;
-                    continue;
-                }
-                last_under = pixel;
-                last_weight = weight;
-                blend(pixel, colour, weight);
-                last_result = pixel;
+            PackedRgba* pixel = &at(x, row_first);
+            previous.take(*pixel, colour, full * first_row_cover);
+            if (row_last == row_first) continue;
+            for (int y = row_first + 1; y < row_last; ++y) {
+                pixel += width_;
+                previous.take(*pixel, colour, full);
             }
+            previous.take(*(pixel + width_), colour, full * last_row_cover);
         }
     }
 
@@ -145,15 +154,22 @@ const std::array<Rgb, 256>& colours() {
 // The line through the points: y (pixels) at x (pixels), and the pair whose colour x takes.
 class Polyline {
   public:
+    // Each point's place is worked out once: the line and the fill ask for them several times
+    // a column.
     Polyline(const ScopeLineData& line, float width, float height)
-        : line_(line), width_(width), height_(height) {}
+        : line_(line), width_(width) {
+        xs_.reserve(line.size());
+        ys_.reserve(line.size());
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            xs_.push_back(static_cast<float>(i) * width / static_cast<float>(line.size()));
+            ys_.push_back(height - std::min(line[i] / 160.0f, 1.0f) * height);
+        }
+    }
 
     std::size_t size() const { return line_.size(); }
-    float x(std::size_t i) const {
-        return static_cast<float>(i) * width_ / static_cast<float>(line_.size());
-    }
-    float y(std::size_t i) const { return height_ - std::min(line_[i] / 160.0f, 1.0f) * height_; }
-    float last_x() const { return x(line_.size() - 1); }
+    float x(std::size_t i) const { return xs_[i]; }
+    float y(std::size_t i) const { return ys_[i]; }
+    float last_x() const { return xs_.back(); }
 
     std::size_t pair_at(float at) const {
         const auto i = static_cast<std::size_t>(
@@ -162,15 +178,16 @@ class Polyline {
     }
     float y_at(float at) const {
         const std::size_t i = pair_at(at);
-        const float t = (at - x(i)) / (x(i + 1) - x(i));
-        return y(i) + (y(i + 1) - y(i)) * std::clamp(t, 0.0f, 1.0f);
+        const float t = (at - xs_[i]) / (xs_[i + 1] - xs_[i]);
+        return ys_[i] + (ys_[i + 1] - ys_[i]) * std::clamp(t, 0.0f, 1.0f);
     }
     Rgb colour(std::size_t pair) const { return colours()[(line_[pair] + line_[pair + 1]) / 2]; }
 
   private:
     const ScopeLineData& line_;
     float width_;
-    float height_;
+    std::vector<float> xs_;
+    std::vector<float> ys_;
 };
 
 } // namespace
