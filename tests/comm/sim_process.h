@@ -64,12 +64,13 @@ public:
         return written;
     }
 
-    // Logged frames, "RX" (what the simulator received) or "TX", as hex text "FE FE ..".
+    // Logged frames, "RX" (what the simulator received) or "TX", as hex text "FE FE ..". A last
+    // line the simulator is still writing (no line end yet) is left for the next read.
     std::vector<std::string> frames(const std::string& direction) const {
         std::ifstream in(log_);
         std::vector<std::string> out;
         std::string line;
-        while (std::getline(in, line)) {
+        while (std::getline(in, line) && !in.eof()) {
             const auto at = line.find(' ' + direction + ' ');
             if (at != std::string::npos) out.push_back(line.substr(at + direction.size() + 2));
         }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace kovarel {
@@ -32,7 +33,9 @@ FrameLog::~FrameLog() {
 
 std::string FrameLog::open(const std::string& path) {
     file_ = std::fopen(path.c_str(), "w");
-    return file_ ? std::string{} : std::string(std::strerror(errno));
+    if (!file_) return std::string(std::strerror(errno));
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    return {};
 }
 
 void FrameLog::frame(std::string_view tag, std::span<const std::uint8_t> bytes) {
@@ -43,9 +46,10 @@ void FrameLog::event(std::string_view text) {
     if (file_) put(std::to_string(monotonic_micros()) + " EV " + std::string(text));
 }
 
+// Each line goes out whole in one write, so a reader of the log never meets half of one.
 void FrameLog::put(const std::string& line) {
-    std::fputs(line.c_str(), file_);
-    std::fputc('\n', file_);
+    const std::string whole = line + '\n';
+    std::fwrite(whole.data(), 1, whole.size(), file_);
     std::fflush(file_);
 }
 
