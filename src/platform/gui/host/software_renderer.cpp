@@ -122,11 +122,6 @@ bool SoftwareRenderer::attach_current_context() {
     return ImGui_ImplSDLRenderer_Init(renderer_);
 }
 
-// A picture at its own size is blitted straight, clipped. A stretched one is stretched whole
-// (StretchedPictures keeps it, and the rows across, between presents), then blitted clipped:
-// SDL's stretcher, given a clipped part, steps through the texture from that part's own rounded
-// corner, so a window drawn only where it changed would not match it drawn whole. An opaque
-// picture is stretched in the canvas's own format, so its blit is a plain copy of rows.
 // A translucent picture at its own size whose rows are mostly opaque (the spectrum plot, whose
 // rounded corners alone are not): its opaque rows are copied, the others blended, each run of
 // rows in one blit. Blending an opaque pixel gives that pixel, so the picture is the same.
@@ -151,6 +146,11 @@ bool SoftwareRenderer::copy_by_rows(SDL_Texture* texture, const PlainImage& imag
     return done;
 }
 
+// A picture at its own size is blitted straight, clipped. A stretched one is stretched whole
+// (StretchedPictures keeps it, and the rows across, between presents), then blitted clipped:
+// SDL's stretcher, given a clipped part, steps through the texture from that part's own rounded
+// corner, so a window drawn only where it changed would not match it drawn whole. An opaque
+// picture is stretched in the target's own format, so its blit is a plain copy of rows.
 bool SoftwareRenderer::copy(SDL_Texture* texture, const PlainImage& image) {
     const auto id = reinterpret_cast<std::uintptr_t>(texture);
     const bool opaque = textures_->opaque(id);
@@ -163,7 +163,7 @@ bool SoftwareRenderer::copy(SDL_Texture* texture, const PlainImage& image) {
     }
     SDL_Texture* picture =
         stretched_->stretched(texture, image.texels, image.pixels.w, image.pixels.h,
-                              opaque ? canvas_format_ : SoftwareTextures::format);
+                              opaque ? target_format_ : SoftwareTextures::format);
     if (picture == nullptr) return false;
     SDL_SetTextureBlendMode(picture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_Rect whole{0, 0, image.pixels.w, image.pixels.h};
@@ -175,8 +175,8 @@ bool SoftwareRenderer::copy(SDL_Texture* texture, const PlainImage& image) {
 // ImGui merges the pictures drawn one after another from one texture (the waterfall's two
 // parts) into one command: it is blitted when each of its quads is a plain picture.
 bool SoftwareRenderer::copy_pictures(const ImDrawList& list, const ImDrawCmd& command,
-                                     SDL_Texture* texture,
-                                     const ImVec2& offset, const ImVec2& scale) {
+                                     SDL_Texture* texture, const ImVec2& offset,
+                                     const ImVec2& scale) {
     if (command.ElemCount == 0 || command.ElemCount % 6 != 0 || command.ElemCount > 6 * 8)
         return false;
     int width = 0;
@@ -410,7 +410,8 @@ void SoftwareRenderer::draw(const ImDrawData& data) {
 // once, as the rectangle is read back into the window.
 bool SoftwareRenderer::fit_canvas(int width, int height, Uint32 window_format) {
     const Uint32 format =
-        window_format == SDL_PIXELFORMAT_RGB888 ? Uint32{SDL_PIXELFORMAT_RGB888} : SoftwareTextures::format;
+        window_format == SDL_PIXELFORMAT_RGB888 ? Uint32{SDL_PIXELFORMAT_RGB888}
+                                                : SoftwareTextures::format;
     if (canvas_ != nullptr && width <= canvas_width_ && height <= canvas_height_ &&
         format == canvas_format_)
         return true;
@@ -447,7 +448,7 @@ SoftwareRenderer::present_in_place(SDL_Window* window, SDL_Surface* surface, ImD
                                    DamageArea damage, const SDL_Rect& rect,
                                    SDL_Color background) {
     Presented result;
-    canvas_format_ = anchor_->format->format;
+    target_format_ = anchor_->format->format;
     SDL_SetRenderTarget(renderer_, nullptr);
     const auto lend = [this](void* pixels, int width, int height, int pitch) {
         anchor_->pixels = pixels;
@@ -493,6 +494,7 @@ SoftwareRenderer::Presented SoftwareRenderer::present(SDL_Window* window, ImDraw
         result.error = SDL_GetError();
         return result;
     }
+    target_format_ = canvas_format_;
     fill_and_draw(data, damage, rect, background);
     // Reading flushes the renderer's queued commands, then copies the rectangle into the
     // window's pixels, row by row in the surface's own format.

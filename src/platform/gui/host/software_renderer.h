@@ -97,6 +97,7 @@ class SoftwareRenderer {
     int canvas_width_ = 0;
     int canvas_height_ = 0;
     Uint32 canvas_format_ = SDL_PIXELFORMAT_UNKNOWN;
+    Uint32 target_format_ = SDL_PIXELFORMAT_RGB888; // what the present under way draws on
     // The surface each window showed last: a new one (after a resize) holds no picture yet.
     std::map<SDL_Window*, SDL_Surface*> surfaces_;
     PicturesBlitted blitted_;

@@ -8,10 +8,6 @@
 namespace kovarel {
 namespace {
 
-bool same_rect(const SDL_Rect& a, const SDL_Rect& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-
 std::uintptr_t id_of(SDL_Texture* texture) {
     return reinterpret_cast<std::uintptr_t>(texture);
 }
@@ -28,30 +24,22 @@ StretchedPictures::~StretchedPictures() {
 
 // The rows `texels` takes, filtered across again where their source row was written since.
 bool StretchedPictures::fill_across(Across& across, SDL_Texture* source, const SDL_Rect& texels) {
-    int texture_width = 0;
     int texture_height = 0;
-    if (SDL_QueryTexture(source, nullptr, nullptr, &texture_width, &texture_height) != 0)
-        return false;
+    if (SDL_QueryTexture(source, nullptr, nullptr, nullptr, &texture_height) != 0) return false;
     const std::size_t row_values = static_cast<std::size_t>(across.width) * 4;
     if (across.rows.size() != row_values * static_cast<std::size_t>(texture_height)) {
         across.rows.assign(row_values * static_cast<std::size_t>(texture_height), 0);
         across.stamps.assign(static_cast<std::size_t>(texture_height), 0);
     }
     const std::uintptr_t id = id_of(source);
-    const bool all_current = [&] {
-        for (int row = texels.y; row < texels.y + texels.h; ++row)
-            if (across.stamps[static_cast<std::size_t>(row)] != textures_.row_stamp(id, row))
-                return false;
-        return true;
-    }();
-    if (all_current) return true;
-    void* pixels = nullptr;
+    void* pixels = nullptr; // the source's, locked at the first row to filter again
     int pitch = 0;
-    if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return false;
     for (int row = texels.y; row < texels.y + texels.h; ++row) {
         const std::uint64_t stamp = textures_.row_stamp(id, row);
         std::uint64_t& made_from = across.stamps[static_cast<std::size_t>(row)];
         if (made_from == stamp) continue;
+        if (pixels == nullptr && SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0)
+            return false;
         const auto* source_row = reinterpret_cast<const std::uint32_t*>(
                                      static_cast<const std::uint8_t*>(pixels) +
                                      static_cast<std::ptrdiff_t>(row) * pitch) +
@@ -60,7 +48,7 @@ bool StretchedPictures::fill_across(Across& across, SDL_Texture* source, const S
                       across.rows.data() + row_values * static_cast<std::size_t>(row));
         made_from = stamp;
     }
-    SDL_UnlockTexture(source);
+    if (pixels != nullptr) SDL_UnlockTexture(source);
     return true;
 }
 
@@ -88,15 +76,18 @@ SDL_Texture* StretchedPictures::stretched(SDL_Texture* source, const SDL_Rect& t
     const std::uint64_t version = textures_.version(id_of(source));
     ++uses_;
     for (Picture& picture : pictures_) {
-        if (picture.source == source && same_rect(picture.texels, texels) &&
+        if (picture.source == source && SDL_RectEquals(&picture.texels, &texels) &&
             picture.width == width && picture.height == height && picture.format == format &&
             picture.version == version) {
             picture.last_used = uses_;
             return picture.target;
         }
     }
-    if (across_.count(source) == 0) // what was kept for textures destroyed since goes
-        std::erase_if(across_, [&](const auto& kept) { return textures_.version(id_of(kept.first)) == 0; });
+    if (across_.count(source) == 0) { // what was kept for textures destroyed since goes
+        std::erase_if(across_, [&](const auto& kept) {
+            return textures_.version(id_of(kept.first)) == 0;
+        });
+    }
     Across& across = across_[source];
     if (across.texel_x != texels.x || across.texel_width != texels.w || across.width != width) {
         across = Across{};
