@@ -132,12 +132,13 @@ class ThemeContrast : public ConsoleFixture, public ::testing::WithParamInterfac
         fs::remove_all(folder);
     }
 
-    // On line at 14.072 MHz at 13:58 UTC, a memory and a broadcast on the air there.
+    // On line at 14.072 MHz at 13:58 UTC, two memories and a broadcast on the air there.
     void start_scene() {
         station.utc_seconds = 13 * 3600 + 58 * 60;
         station.store->memories = {{1, "Relais", "Ham 20", 14'072'000, OperatingMode::Usb},
                                    {2, "DX", "Balise", 14'100'000, OperatingMode::Cw},
-                                   {3, "DX", "Mem span", 14'055'000, OperatingMode::Cw}};
+                                   {3, "DX", "Mem span", 14'055'000, OperatingMode::Cw},
+                                   {4, "Relais", "Ham 20 B", 14'072'000, OperatingMode::Usb}};
         station.store->eibi = {{"On Air", "1300-1400", "F", "Eu", 14'072'000},
                                {"Off Air", "0000-0100", "F", "Eu", 14'073'000},
                                {"Air span", "1300-1400", "F", "Eu", 14'090'000}};
@@ -215,10 +216,11 @@ TEST_P(ThemeContrast, EveryTextOfEveryWindowReads) {
         const std::size_t before = drawn.size();
         check(std::string(w.name), failures);
         if (w.id != WindowId::Scope) continue;
-        // The spectrum's marker labels are among its texts: a memory's and a broadcast's, the
-        // memory at the dial left of the cursor text, the broadcast there too counted.
+        // The spectrum's marker labels are among its texts: a memory's and a broadcast's, a
+        // memory at the dial under the dial's marker, and the two that find no row left there
+        // (the second memory and the broadcast) counted.
         const std::string scope_texts = drawn.substr(before);
-        for (const char* label : {"Mem span", "Air span", "Ham 20", "+1"})
+        for (const char* label : {"Mem span", "Air span", "Ham 20", "+2"})
             EXPECT_NE(scope_texts.find(label), std::string::npos) << label;
     }
     // The station panel's other tabs.
