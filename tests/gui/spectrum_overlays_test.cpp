@@ -269,12 +269,21 @@ TEST(MarkerLayout, LabelsTakeThreeRowsAndCountsStandBesideTheirTicks) {
          plot_texts,
          {ExpectedLabel{186.0f, 0}, ExpectedLabel{226.0f, 0}, ExpectedLabel{212.0f, 1}},
          {}},
-        {"four on one tick: the fourth is left out and the count takes the last row's place",
+        {"four on one tick: three rows named, the fourth counted just past the first one's label",
          3,
          {at(14'010, "AAAA"), at(14'010, "BBBB"), at(14'010, "CCCC"), at(14'010, "DDDD")},
          plot_texts,
-         {ExpectedLabel{186.0f, 0}, ExpectedLabel{186.0f, 1}, std::nullopt, std::nullopt},
-         {{"+2", 192.0f, 2, {2, 3}}}},
+         {ExpectedLabel{186.0f, 0}, ExpectedLabel{186.0f, 1}, ExpectedLabel{186.0f, 2},
+          std::nullopt},
+         {{"+1", 217.0f, 0, {3}}}},
+        {"five on one tick: the fifth counted too, both past a label",
+         3,
+         {at(14'010, "AAAA"), at(14'010, "BBBB"), at(14'010, "CCCC"), at(14'010, "DDDD"),
+          at(14'010, "EEEE")},
+         plot_texts,
+         {ExpectedLabel{186.0f, 0}, ExpectedLabel{186.0f, 1}, ExpectedLabel{186.0f, 2},
+          std::nullopt, std::nullopt},
+         {{"+2", 217.0f, 0, {3, 4}}}},
         {"one row, blocked on both sides: the count beside the tick, the neighbour placed later "
          "gives way",
          1,
@@ -286,8 +295,8 @@ TEST(MarkerLayout, LabelsTakeThreeRowsAndCountsStandBesideTheirTicks) {
          1,
          {at(14'010, "AAAA"), at(14'011, "BBBB"), at(14'040, "CCCC"), at(14'041, "DDDD")},
          plot_texts,
-         {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-         {{"+2", 197.0f, 0, {0, 1}}, {"+2", 497.0f, 0, {2, 3}}}},
+         {ExpectedLabel{186.0f, 0}, std::nullopt, ExpectedLabel{486.0f, 0}, std::nullopt},
+         {{"+1", 217.0f, 0, {1}}, {"+1", 517.0f, 0, {3}}}},
         {"span edges: labels slide inside the plot, edges themselves shown",
          3,
          {at(14'000, "EDGE"), at(14'050, "TOP")},
@@ -349,8 +358,10 @@ TEST(MarkerLayout, LabelsTakeThreeRowsAndCountsStandBesideTheirTicks) {
                     high = std::max(high, p.x);
                 }
             }
-            EXPECT_LE(count.box.left, high) << c.name << ": the count is past its ticks";
-            EXPECT_GE(count.box.right, low) << c.name << ": the count is before its ticks";
+            // Beside them: at most twice its own width away.
+            const float near = 2.0f * (count.box.right - count.box.left);
+            EXPECT_LE(count.box.left, high + near) << c.name << ": the count is past its ticks";
+            EXPECT_GE(count.box.right, low - near) << c.name << ": the count is before its ticks";
             for (const MarkerBox& text : c.kept_clear)
                 EXPECT_FALSE(count.box.overlaps(text)) << c.name;
             for (const HiddenCount& other : layout.counts)
@@ -415,20 +426,24 @@ TEST(MarkerLayout, ClickPicksTheLabelOrTheNearestTickOnTheFirstRow) {
 }
 
 TEST(MarkerLayout, CountUnderThePointerListsWhatItCountsAndIsNoTick) {
-    const std::vector<SpectrumMarker> markers{at(14'010, "AAAA"), at(14'011, "BBBB")};
+    const std::vector<SpectrumMarker> markers{at(14'010, "AAAA"), at(14'010, "BBBB"),
+                                              at(14'010, "CCCC")};
     const MarkerArea area = plot_area(1);
     const MarkerLayout layout = lay_out_markers(markers, area, {}, six_per_character);
     ASSERT_EQ(layout.counts.size(), 1u);
-    EXPECT_EQ(layout.counts[0].box, (MarkerBox{197.0f, 20.0f, 213.0f, 32.0f}));
-    EXPECT_EQ(count_at(layout, 208.0f, 25.0f), 0u);
-    EXPECT_EQ(marker_at(layout, area, 208.0f, 25.0f), std::nullopt)
-        << "2 points off a tick, but on the count";
-    EXPECT_EQ(count_at(layout, 230.0f, 25.0f), std::nullopt);
-    EXPECT_EQ(count_at(layout, 208.0f, 40.0f), std::nullopt);
+    EXPECT_EQ(layout.counts[0].text, "+2");
+    EXPECT_EQ(layout.counts[0].box, (MarkerBox{217.0f, 20.0f, 233.0f, 32.0f}))
+        << "just past the label on the ticks";
+    EXPECT_EQ(count_at(layout, 225.0f, 25.0f), 0u);
+    EXPECT_EQ(marker_at(layout, area, 225.0f, 25.0f, 30.0f), std::nullopt)
+        << "within reach of the ticks, but on the count";
+    EXPECT_TRUE(marker_at(layout, area, 236.0f, 25.0f, 40.0f)) << "off the count: the ticks";
+    EXPECT_EQ(count_at(layout, 240.0f, 25.0f), std::nullopt);
+    EXPECT_EQ(count_at(layout, 225.0f, 40.0f), std::nullopt);
     EXPECT_EQ(hidden_markers_tooltip(markers, layout.counts[0], 50'000),
-              "AAAA — 14.0100 MHz\nBBBB — 14.0110 MHz");
+              "BBBB — 14.0100 MHz\nCCCC — 14.0100 MHz");
     EXPECT_EQ(hidden_markers_tooltip(markers, layout.counts[0], 100'000),
-              "AAAA — 14.010 MHz\nBBBB — 14.011 MHz");
+              "BBBB — 14.010 MHz\nCCCC — 14.010 MHz");
 }
 
 // ---- The span's schedule ----

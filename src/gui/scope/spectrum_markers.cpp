@@ -87,6 +87,40 @@ std::vector<std::vector<std::size_t>> runs_of_hidden(const std::vector<PlacedMar
     return runs;
 }
 
+// How far a box stands from the ticks low_x..high_x: 0 when it reaches them.
+float distance_to_ticks(const MarkerBox& box, float low_x, float high_x) {
+    return std::max({0.0f, box.left - high_x, low_x - box.right});
+}
+
+// Where a count for the ticks low_x..high_x may stand, in the order tried: touching its ticks
+// on each row as a label would, then just past a label of any row that stands beside them, up
+// to twice the count's width away, nearest first.
+std::vector<MarkerBox> count_places(const MarkerArea& area, const std::vector<PlacedMarker>& placed,
+                                    float low_x, float high_x, float text_width) {
+    const int rows = std::max(area.rows, 1);
+    std::vector<MarkerBox> places;
+    for (int row = 0; row < rows; ++row)
+        for (const Anchor anchor : anchors_tried)
+            places.push_back(box_at(area, low_x, high_x, text_width, anchor, row));
+    const float width = places.front().right - places.front().left;
+    const float right_edge = area.left + area.width;
+    std::vector<MarkerBox> beside;
+    for (const PlacedMarker& other : placed) {
+        if (!other.label) continue;
+        const MarkerBox& label = *other.label;
+        for (const float wanted : {label.right + area.gap, label.left - area.gap - width}) {
+            const float left = std::clamp(wanted, area.left, right_edge - width);
+            const MarkerBox box{left, label.top, left + width, label.bottom};
+            if (distance_to_ticks(box, low_x, high_x) <= 2.0f * width) beside.push_back(box);
+        }
+    }
+    std::stable_sort(beside.begin(), beside.end(), [&](const MarkerBox& a, const MarkerBox& b) {
+        return distance_to_ticks(a, low_x, high_x) < distance_to_ticks(b, low_x, high_x);
+    });
+    places.insert(places.end(), beside.begin(), beside.end());
+    return places;
+}
+
 } // namespace
 
 float label_rows_bottom(const MarkerArea& area) {
@@ -117,10 +151,9 @@ MarkerLayout lay_out_markers(std::span<const SpectrumMarker> markers, const Mark
         layout.placed.push_back(placed);
     }
 
-    // The counts, one per run of neighbouring hidden ticks. Runs are cut wider apart than two
-    // counts side by side, so two counts never meet; a count that finds no room takes it from
-    // the labels it would cover, which join the hidden ones, and the runs are made again. Each
-    // round hides one label more, so this ends.
+    // The counts, one per run of neighbouring hidden ticks. A count that finds no room beside
+    // its ticks takes it from the labels it would cover, which join the hidden ones, and the
+    // runs are made again; each round hides one label more, so this ends.
     for (;;) {
         layout.counts.clear();
         layout.hidden = static_cast<std::size_t>(std::count_if(
@@ -128,38 +161,45 @@ MarkerLayout lay_out_markers(std::span<const SpectrumMarker> markers, const Mark
         if (layout.hidden == 0) break;
         const float widest = std::min(
             text_width("+" + std::to_string(layout.hidden)) + 2.0f * area.padding, area.width);
-        const float reach = 2.0f * (widest + area.gap);
         bool evicted = false;
-        for (const std::vector<std::size_t>& run : runs_of_hidden(layout.placed, reach)) {
+        for (const std::vector<std::size_t>& run :
+             runs_of_hidden(layout.placed, 2.0f * (widest + area.gap))) {
             HiddenCount count;
             count.text = "+" + std::to_string(run.size());
             for (const std::size_t i : run)
                 count.markers.push_back(layout.placed[i].marker);
             const float low_x = layout.placed[run.front()].x;
             const float high_x = layout.placed[run.back()].x;
-            const float width = text_width(count.text);
-            std::optional<MarkerBox> room;
-            // Else, clear of the plot's texts and the other counts, the box that covers the
-            // fewest labels, and of those the ones placed last (the lowest in priority).
+            const std::vector<MarkerBox> places =
+                count_places(area, layout.placed, low_x, high_x, text_width(count.text));
+            const auto free_of_texts_and_counts = [&](const MarkerBox& box) {
+                return !covers_any(box, kept_clear) &&
+                       !covers_a_count(box, layout.counts, area.gap);
+            };
+            const auto room = std::find_if(places.begin(), places.end(), [&](const MarkerBox& box) {
+                return free_of_texts_and_counts(box) &&
+                       !covers_a_label(box, layout.placed, area.gap);
+            });
+            if (room != places.end()) {
+                count.box = *room;
+                layout.counts.push_back(std::move(count));
+                continue;
+            }
+            // No room: of the places touching the ticks, clear of the plot's texts and the other
+            // counts, the one covering the fewest labels, and of those the ones placed last (the
+            // lowest in priority).
             std::optional<MarkerBox> taken;
             std::pair<std::size_t, std::size_t> taken_cost{};
-            for (int row = 0; row < rows && !room; ++row) {
-                for (const Anchor anchor : anchors_tried) {
-                    const MarkerBox box = box_at(area, low_x, high_x, width, anchor, row);
-                    if (covers_any(box, kept_clear) || covers_a_count(box, layout.counts, area.gap))
-                        continue;
-                    if (!covers_a_label(box, layout.placed, area.gap)) {
-                        room = box;
-                        break;
-                    }
-                    const auto cost = eviction_cost(box, layout.placed, area.gap);
-                    if (!taken || cost < taken_cost) {
-                        taken = box;
-                        taken_cost = cost;
-                    }
+            const std::size_t touching = static_cast<std::size_t>(rows) * std::size(anchors_tried);
+            for (std::size_t k = 0; k < touching && k < places.size(); ++k) {
+                if (!free_of_texts_and_counts(places[k])) continue;
+                const auto cost = eviction_cost(places[k], layout.placed, area.gap);
+                if (!taken || cost < taken_cost) {
+                    taken = places[k];
+                    taken_cost = cost;
                 }
             }
-            if (!room && taken) {
+            if (taken) {
                 for (PlacedMarker& placed : layout.placed) {
                     if (placed.label && widened(*taken, area.gap).overlaps(*placed.label)) {
                         placed.label.reset();
@@ -168,9 +208,21 @@ MarkerLayout lay_out_markers(std::span<const SpectrumMarker> markers, const Mark
                 }
                 break;
             }
-            // Nowhere clear of the plot's texts (a plot narrower than its texts): over them.
-            count.box = room ? *room : box_at(area, low_x, high_x, width, Anchor::Centred, 0);
-            layout.counts.push_back(std::move(count));
+            // Every place taken by another count (or a plot narrower than its texts): the
+            // nearest count counts these too.
+            if (layout.counts.empty()) {
+                count.box = places.front();
+                layout.counts.push_back(std::move(count));
+                continue;
+            }
+            HiddenCount& nearest = *std::min_element(
+                layout.counts.begin(), layout.counts.end(), [&](const auto& a, const auto& b) {
+                    return distance_to_ticks(a.box, low_x, high_x) <
+                           distance_to_ticks(b.box, low_x, high_x);
+                });
+            nearest.markers.insert(nearest.markers.end(), count.markers.begin(),
+                                   count.markers.end());
+            nearest.text = "+" + std::to_string(nearest.markers.size());
         }
         if (!evicted) break;
     }
