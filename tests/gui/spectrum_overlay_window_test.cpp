@@ -1,6 +1,10 @@
 // The spectrum's markers in a running console: which memories, broadcasts and spots the span
 // shows, what a click on each sends to the transceiver, read as CI-V bytes, and where their
 // labels, their counts and the cursor's frequency are drawn.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
 #include "console_fixture.h"
 #include "draw_contrast.h"
 #include "gui/scope/spectrum_overlays.h"
@@ -106,6 +110,41 @@ class SpectrumOverlays : public ConsoleFixture {
             if (t.text == wanted) return &t;
         return nullptr;
     }
+    // The quads the spectrum window drew with the font atlas in its last frame: glyphs, and
+    // fills (which sample the atlas' white texel).
+    struct AtlasQuad {
+        ImRect rect;
+        ImU32 colour;
+        bool glyph;
+    };
+    std::vector<AtlasQuad> atlas_quads() {
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(host.window("scope_window")->context);
+        const ImDrawData& data = *ImGui::GetDrawData();
+        const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+        std::vector<AtlasQuad> quads;
+        for (int l = 0; l < data.CmdListsCount; ++l) {
+            const ImDrawList& list = *data.CmdLists[l];
+            for (const ImDrawCmd& cmd : list.CmdBuffer) {
+                if (cmd.TextureId != atlas.TexID) continue;
+                for (unsigned i = 0; i + 6 <= cmd.ElemCount; i += 6) {
+                    ImRect rect(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+                    ImRect uv = rect;
+                    const ImDrawVert* first = nullptr;
+                    for (unsigned k = 0; k < 6; ++k) {
+                        const ImDrawVert& v =
+                            list.VtxBuffer[cmd.VtxOffset + list.IdxBuffer[cmd.IdxOffset + i + k]];
+                        if (!first) first = &v;
+                        rect.Add(v.pos);
+                        uv.Add(v.uv);
+                    }
+                    quads.push_back({rect, first->col, uv.GetWidth() > 0.0f});
+                }
+            }
+        }
+        ImGui::SetCurrentContext(previous);
+        return quads;
+    }
     static std::string all_of(const std::vector<DrawnText>& texts) {
         std::string joined;
         for (const DrawnText& t : texts)
@@ -130,6 +169,20 @@ TEST_F(SpectrumOverlays,
     EXPECT_LT(spot->first_glyph.y, plot->Min.y + 20.0f) << "on the first row";
     for (const DrawnText& t : texts)
         EXPECT_NE(t.text.front(), '+') << "nothing is left out: " << t.text;
+    // Nothing covers the dial's "▼": no glyph of another text, no label's band.
+    const auto quads = atlas_quads();
+    const ImU32 centre_marker_colour = IM_COL32(0, 230, 118, 255);
+    const auto marker = std::find_if(quads.begin(), quads.end(), [&](const AtlasQuad& q) {
+        return q.glyph && q.colour == centre_marker_colour && q.rect.Min.y < plot->Min.y + 20.0f &&
+               std::fabs(q.rect.GetCenter().x - plot->GetCenter().x) < 6.0f;
+    });
+    ASSERT_NE(marker, quads.end()) << "the dial's marker is drawn";
+    for (auto q = quads.begin(); q != quads.end(); ++q) {
+        if (q == marker || !q->rect.Overlaps(marker->rect)) continue;
+        const bool band_or_glyph = q->glyph || (q->colour >> IM_COL32_A_SHIFT) == 170;
+        EXPECT_FALSE(band_or_glyph) << "over the dial's marker: a quad at " << q->rect.Min.x << ","
+                                    << q->rect.Min.y << " of colour " << std::hex << q->colour;
+    }
     const DrawnText* cursor = text_named(texts, "14.0740 MHz");
     ASSERT_TRUE(cursor) << all_of(texts);
     EXPECT_GT(cursor->first_glyph.y, plot->Max.y - 14.0f) << "at the plot's foot";
