@@ -137,10 +137,16 @@ bool spectrum_marker_overlay(ConsoleApp& app, ImVec2 top_left, float width,
         });
 
     ImDrawList& draw = *ImGui::GetWindowDrawList();
-    // A label below the first row hangs from its tick by a faint line, drawn before every band
-    // so that no label's text is crossed by another's line.
+    // A label below the first row hangs from its tick by a faint line where no label above it
+    // stands in the way (a line behind a label's text would blur it).
+    const auto crosses_a_label = [&](const PlacedMarker& hanging) {
+        return std::any_of(layout.placed.begin(), layout.placed.end(), [&](const PlacedMarker& p) {
+            return p.label && p.label->top < hanging.label->top && p.label->left <= hanging.x &&
+                   hanging.x < p.label->right;
+        });
+    };
     for (const PlacedMarker& placed : layout.placed) {
-        if (!placed.label || placed.label->top <= area.top) continue;
+        if (!placed.label || placed.label->top <= area.top || crosses_a_label(placed)) continue;
         const SpectrumMarker& marker = markers[placed.marker];
         draw.AddLine(ImVec2(placed.x, area.top + tick_height), ImVec2(placed.x, placed.label->top),
                      colour32(marker_colour(marker.kind), marker.opacity * leader_opacity), 1.0f);
