@@ -216,11 +216,11 @@ TEST_P(ThemeContrast, EveryTextOfEveryWindowReads) {
         const std::size_t before = drawn.size();
         check(std::string(w.name), failures);
         if (w.id != WindowId::Scope) continue;
-        // The spectrum's marker labels are among its texts: a memory's and a broadcast's, a
-        // memory at the dial under the dial's marker, and the two that find no row left there
-        // (the second memory and the broadcast) counted.
+        // The spectrum's marker labels are among its texts: a memory's and a broadcast's, the
+        // memories at the dial under the dial's marker, and the broadcast there, which finds no
+        // row left, counted.
         const std::string scope_texts = drawn.substr(before);
-        for (const char* label : {"Mem span", "Air span", "Ham 20", "+2"})
+        for (const char* label : {"Mem span", "Air span", "Ham 20", "Ham 20 B", "+1"})
             EXPECT_NE(scope_texts.find(label), std::string::npos) << label;
     }
     // The station panel's other tabs.
