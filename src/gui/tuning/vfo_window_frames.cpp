@@ -76,7 +76,7 @@ void vfo_frame(ConsoleActions& app, bool vfo_b, float left, float width) {
         ImGui::Dummy(ImVec2(width, max.y - top));
     } else {
         ImGui::SetCursorScreenPos(ImVec2(right - activate_size.x, middle - activate_size.y * 0.5f));
-        if (bevel_button(vfo_b ? "Activer##b" : "Activer##a", {activate_size.x, activate_size.y},
+        if (bevel_button(app, vfo_b ? "Activer##b" : "Activer##a", {activate_size.x, activate_size.y},
                          false))
             select_vfo(app, vfo_b);
         ImGui::SetCursorScreenPos(ImVec2(left, max.y));
