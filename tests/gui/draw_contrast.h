@@ -24,6 +24,9 @@ struct DrawnText {
     bool large = false;       // drawn in a font of 18 points or more
     std::uint8_t alpha = 255; // its vertex alpha (a disabled widget's text is translucent)
     bool over_picture = false; // over a texture (spectrum, waterfall): the draw list cannot say
+    // Its glyphs' size on screen over their size in the atlas, across and down, for the glyph
+    // furthest from 1:1 (1, 1 when every glyph maps atlas texels to pixels one to one).
+    ImVec2 scale{1.0f, 1.0f};
 };
 
 // The texts of a frame's draw data in drawing order. A glyph is a textured quad of the font
