@@ -90,6 +90,7 @@ struct Glyph {
     ImVec2 centre;
     ImVec2 pen;   // where the font put its pen for this glyph
     ImVec2 scale; // its quad's size over its size in the atlas
+    ImRect quad;
     std::size_t fills_before = 0;
     int list = 0;
 };
@@ -186,7 +187,7 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& frame, const ImFontAtlas& a
                             glyphs.push_back({glyph->second, unpack(v0.col), centre,
                                               ImVec2(v0.pos.x - glyph->second.x0 * scale.x,
                                                      v0.pos.y - glyph->second.y0 * scale.y),
-                                              scale, fills.size(), l});
+                                              scale, ImRect(v0.pos, v2.pos), fills.size(), l});
                         open_fill = none;
                         i += 6;
                         continue;
@@ -253,6 +254,9 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& frame, const ImFontAtlas& a
             return std::max(std::fabs(s.x - 1.0f), std::fabs(s.y - 1.0f));
         };
         if (off(glyph.scale) > off(text.scale)) text.scale = glyph.scale;
+        text.box.Add(glyph.quad);
+        for (float v : {glyph.quad.Min.x, glyph.quad.Min.y})
+            text.off_grid = std::max(text.off_grid, std::fabs(v - std::round(v)));
         if (ratio < text.ratio) {
             text.ratio = ratio;
             text.colour = seen;

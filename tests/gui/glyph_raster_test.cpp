@@ -89,9 +89,12 @@ class GlyphRaster : public EveryWindowScene, public ::testing::WithParamInterfac
         EXPECT_GT(texts.size(), 0u) << window << " drew no text";
         for (const DrawnText& text : texts) {
             drawn += text.text + "\n";
-            if (one_to_one(text.scale)) continue;
-            failures << "  " << window << ": \"" << text.text << "\" drawn at " << text.scale.x
-                     << " x " << text.scale.y << " of its glyphs' size\n";
+            if (!one_to_one(text.scale))
+                failures << "  " << window << ": \"" << text.text << "\" drawn at " << text.scale.x
+                         << " x " << text.scale.y << " of its glyphs' size\n";
+            if (text.off_grid > one_to_one_tolerance)
+                failures << "  " << window << ": \"" << text.text << "\" has a glyph "
+                         << text.off_grid << " px off the pixel grid\n";
         }
     }
 
