@@ -1,7 +1,8 @@
 // Every text of every window drawn at the size its glyphs were rasterised at, in every theme,
 // with the console's own fonts: each glyph's quad is as large on screen as its glyph in the
-// atlas. A glyph shrunk or stretched is sampled between texels, and a renderer that samples
-// without filtering drops or doubles whole texel columns (an "I", an "i", a "." vanish).
+// atlas, on whole pixels. A glyph shrunk, stretched or moved between pixels is sampled between
+// texels: a renderer that samples without filtering drops or doubles whole texel columns (an
+// "I", an "i", a "." vanish) where GL blurs them.
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -116,7 +117,7 @@ TEST_P(GlyphRaster, EveryGlyphOfEveryWindowMapsAtlasTexelsOneToOne) {
                              "■ ARRÊTER LA BOUCLE", "MÉTROLOGIE"})
         EXPECT_NE(drawn.find(text), std::string::npos) << text << " not among:\n" << drawn;
     EXPECT_TRUE(failures.str().empty())
-        << theme_menu_label(GetParam()) << ", texts not drawn at their glyphs' size:\n"
+        << theme_menu_label(GetParam()) << ", texts not drawn 1:1 from the atlas:\n"
         << failures.str();
     for (const auto& [asked, given] : sizes_not_baked)
         ADD_FAILURE() << "the " << face_name(static_cast<FontFace>(asked.first))
