@@ -237,27 +237,29 @@ void spectrum_plot(ConsoleApp& app, PointerOverPlots& pointer) {
         cursor_frequency(app.radio.frequency_hz, app.radio.scope_span_hz, cursor, app.link.model());
     const std::string text = cursor_text(hz, app.radio.scope_span_hz);
     const bool left_of_line = cursor > 0.75f;
-    MarkerBox kept_clear[2];
+    MarkerBox cursor_box; // the text and its band
     ImVec2 text_at;
     {
         FontScope font(app, FontFace::Regular, 10.0f);
         const ImVec2 extent = ImGui::CalcTextSize(text.c_str());
         const float left = left_of_line ? cursor_x - 6.0f - extent.x : cursor_x + 6.0f;
         text_at = ImVec2(left, y1 - cursor_text_foot - extent.y);
-        kept_clear[0] = {left - 2.0f, text_at.y, left + extent.x + 2.0f, y1};
+        cursor_box = {left - 2.0f, text_at.y, left + extent.x + 2.0f, y1};
     }
+    MarkerBox centre_marker_box;
     {
         FontScope font(app, FontFace::Regular, 9.0f);
         const ImVec2 extent = ImGui::CalcTextSize("▼");
-        kept_clear[1] = {centre_marker_at.x - extent.x / 2.0f - 1.0f, centre_marker_at.y,
-                         centre_marker_at.x + extent.x / 2.0f + 1.0f,
-                         centre_marker_at.y + extent.y};
+        centre_marker_box = {centre_marker_at.x - extent.x / 2.0f - 1.0f, centre_marker_at.y,
+                             centre_marker_at.x + extent.x / 2.0f + 1.0f,
+                             centre_marker_at.y + extent.y};
     }
-    const bool marker_took_press = spectrum_marker_overlay(app, top_left, width, kept_clear);
+    const MarkerBox plot_texts[] = {cursor_box, centre_marker_box};
+    const bool marker_took_press = spectrum_marker_overlay(app, top_left, width, plot_texts);
     plot_input(app, top_left.x, width, pointer, !marker_took_press);
-    const MarkerBox& band = kept_clear[0];
-    draw.AddRectFilled(ImVec2(band.left, band.top), ImVec2(band.right, band.bottom),
-                       colour32(marker_label_band), 2.0f);
+    draw.AddRectFilled(ImVec2(cursor_box.left, cursor_box.top),
+                       ImVec2(cursor_box.right, cursor_box.bottom), colour32(marker_label_band),
+                       2.0f);
     small_text(app, 10.0f, text_at, colour32(cursor_label), text);
 }
 

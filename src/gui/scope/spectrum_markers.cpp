@@ -55,8 +55,9 @@ bool covers_a_count(const MarkerBox& box, const std::vector<HiddenCount>& counts
     });
 }
 
-// What taking a box's room from the labels costs: how many it covers, then how early in the
-// order the first of them was placed (later is cheaper, so the count is a pair to minimise).
+// What taking a box's room from the labels costs, compared as a pair, smaller cheaper: how many
+// labels it covers, then how early the first of them came in the order given (the later, the
+// lower its priority).
 std::pair<std::size_t, std::size_t>
 eviction_cost(const MarkerBox& box, const std::vector<PlacedMarker>& placed, float gap) {
     std::size_t covered = 0;
