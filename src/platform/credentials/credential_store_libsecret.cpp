@@ -62,7 +62,7 @@ class CallContext {
         g_main_context_push_thread_default(context_);
     }
     ~CallContext() {
-        // Objects of the call that went before this (the service's D-Bus proxy) leave their
+        // The call's objects, gone just before this (the service's D-Bus proxy), leave their
         // clean-up queued on this context: run it before the context goes.
         while (g_main_context_iteration(context_, FALSE)) {
         }
@@ -73,7 +73,6 @@ class CallContext {
     CallContext(const CallContext&) = delete;
     CallContext& operator=(const CallContext&) = delete;
 
-    GCancellable* cancellable() const { return cancellable_; }
     bool timed_out() const { return g_cancellable_is_cancelled(cancellable_); }
 
     // Starts a step with `start(cancellable, callback, data)` and waits for its result (owned by
