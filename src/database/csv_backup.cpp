@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "database/csv_format.h"
-#include "database/decimal_numbers.h"
+#include "support/decimal_numbers.h"
 #include "database/memory_columns.h"
 #include "database/sqlite_connection.h"
 #include "database/station_database.h"
 #include "database/station_rows.h"
 #include "database/station_sql.h"
 #include "database/text_file.h"
-#include "database/unicode_text.h"
+#include "support/unicode_text.h"
 
 namespace kovarel {
 

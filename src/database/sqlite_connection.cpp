@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "database/unicode_text.h"
+#include "support/unicode_text.h"
 
 namespace kovarel {
 

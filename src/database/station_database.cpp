@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "database/eibi_search.h"
-#include "database/frequency_window.h"
+#include "radio/frequency_window.h"
 #include "database/memory_columns.h"
 #include "database/sqlite_connection.h"
 #include "database/station_rows.h"

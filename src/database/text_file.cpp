@@ -18,7 +18,7 @@
 #include <unistd.h>
 #endif
 
-#include "database/unicode_text.h"
+#include "support/unicode_text.h"
 
 namespace kovarel {
 

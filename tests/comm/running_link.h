@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "comm/link_context.h"
-#include "comm/radio_model.h"
+#include "radio/radio_model.h"
 #include "platform/serial_port.h"
 
 namespace kovarel::running_link {

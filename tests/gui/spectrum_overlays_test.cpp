@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "gui/scope/iaru_band_plan.h"
+#include "radio/iaru_band_plan.h"
 #include "gui/scope/span_schedule_query.h"
 #include "gui/scope/spectrum_markers.h"
 

@@ -12,7 +12,7 @@
 
 #include "comm/link_context.h"
 #include "comm/link_messages.h"
-#include "comm/message_queue.h"
+#include "support/message_queue.h"
 #include "gui/app/console_actions.h"
 #include "gui/app/console_link.h"
 #include "gui/app/console_services.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "database/frequency_window.h"
-#include "gui/scope/iaru_band_plan.h"
+#include "radio/frequency_window.h"
+#include "radio/iaru_band_plan.h"
 #include "gui/scope/span_schedule_query.h"
 #include "gui/scope/spectrum_markers.h"
 #include "platform/gui/host/viewport_host.h"

@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "comm/operating_mode.h"
-#include "comm/radio_model.h"
+#include "radio/operating_mode.h"
+#include "radio/radio_model.h"
 #include "gui/app/theme_palette.h"
 
 namespace kovarel {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "database/decimal_numbers.h"
+#include "support/decimal_numbers.h"
 #include "gui/app/console_actions.h"
 #include "gui/station/station_text.h"
 

@@ -3,7 +3,7 @@
 // memory (`recall_memory`).
 #include <cstdint>
 
-#include "comm/operating_mode.h"
+#include "radio/operating_mode.h"
 #include "database/station_records.h"
 #include "gui/app/link_status.h" // transceiver_on_line
 

@@ -4,7 +4,7 @@
 // frequency itself: the frame loop follows the dial at most every 50 ms.
 #include <cstdint>
 
-#include "comm/radio_model.h"
+#include "radio/radio_model.h"
 #include "gui/app/link_status.h" // transceiver_on_line
 
 namespace kovarel {

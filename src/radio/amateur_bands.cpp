@@ -1,4 +1,4 @@
-#include "comm/amateur_bands.h"
+#include "radio/amateur_bands.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "gui/scope/iaru_band_plan.h"
+#include "radio/iaru_band_plan.h"
 
 #include <algorithm>
 #include <array>
