@@ -3,6 +3,7 @@
 #include "console_fixture.h"
 #include "gui/scope/spectrum_overlays.h"
 #include "gui/station/station_lists.h"
+#include "gui/station/station_tuning.h"
 #include "wire_frames.h"
 
 namespace kovarel {
