@@ -146,6 +146,8 @@ OperationResult StationDatabase::save_settings(std::span<const SettingPair> pair
         return OperationResult::failure(*failed);
 
     const auto roll_back_with = [&](std::string text) {
+        // The first failure is the one reported; a connection closed in a transaction rolls
+        // it back anyway.
         (void)connection->execute(sql::kRollback);
         return OperationResult::failure(std::move(text));
     };

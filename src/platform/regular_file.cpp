@@ -95,7 +95,7 @@ FileBytes read_regular_file(const std::filesystem::path& path, std::uintmax_t ma
         return failed(*refused);
     }
     struct stat status {};
-    (void)::fstat(file.get(), &status);
+    (void)::fstat(file.get(), &status); // it just answered check_regular on the same file
     if (whole && static_cast<std::uintmax_t>(status.st_size) > max_bytes) {
         return failed(refusal(FileRefusal::TooLarge));
     }
@@ -237,6 +237,7 @@ std::optional<FileFailure> replace_through_temporary(const std::filesystem::path
     const std::filesystem::path folder =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Best effort: some file systems refuse to sync a folder; the file itself is on the disk.
     if (directory.get() >= 0) (void)::fsync(directory.get());
     return std::nullopt;
 #else
