@@ -58,26 +58,8 @@ class StationWindows : public ConsoleFixture {
     // A link up and the transceiver on line, the state push taken away.
     void start_on_line() {
         start();
-        auto commands = MessageQueue<LinkCommand>::create();
-        auto events = MessageQueue<LinkEvent>::create();
-        command_receiver = std::move(commands.receiver);
-        report_sender = std::move(events.sender);
-        app->attach_link(std::move(commands.sender), std::move(events.receiver));
-        ASSERT_TRUE(report_sender.send(ev::Meter{0x02, 1}));
-        frame();
-        ASSERT_TRUE(app->connection.transceiver_on);
-        frame();
-        sent_commands();
+        go_on_line();
     }
-    std::vector<LinkCommand> sent_commands() {
-        std::vector<LinkCommand> out;
-        while (auto command = command_receiver.try_receive())
-            out.push_back(std::move(*command));
-        return out;
-    }
-
-    MessageQueue<LinkCommand>::Receiver command_receiver;
-    MessageQueue<LinkEvent>::Sender report_sender;
 };
 
 // ---- Bands tab ----
