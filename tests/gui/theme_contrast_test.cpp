@@ -78,9 +78,9 @@ TEST(DrawContrast, TextIsReadAgainstTheFillsBeneathItOrTheClearColour) {
 
 // Texts whose colours the console's own look fixes and which fall short of 4.5:1, by window,
 // colour and a piece of their text ("" for any): the main bar's fixed dark panel and its
-// labels (the same in every theme), the station lists' greys and blue and the sliders' accents
-// in the dark themes, and in every theme the meters' readouts in their meters' hues (they
-// belong to the pictures).
+// labels (the same in every theme), and the station lists' greys and blue in the dark themes.
+// The meters' readings and the sliders' percentages are read at a glance: none of them is
+// excused.
 struct Exception {
     bool every_theme; // else the dark themes only
     const char* window;
@@ -97,12 +97,6 @@ const Exception exceptions[] = {
     {false, "right_window", {100, 200, 255}, " MEM", "\"★ MEM\" on a nearby memory's row"},
     {false, "right_window", {120, 120, 120}, "", "a broadcast off the air"},
     {false, "right_window", {128, 128, 128}, "", "the search hint, the dark style's own"},
-    {false, "gains_window", {13, 71, 161}, " %", "a blue slider's percentage, in its accent"},
-    {false, "gains_window", {183, 28, 28}, " %", "a red slider's percentage, in its accent"},
-    {true, "mid_window", {245, 0, 87}, "", "the SWR meter's readout"},
-    {true, "mid_window", {255, 110, 64}, "", "the power meter's readout"},
-    {true, "mid_window", {41, 182, 246}, "", "the ALC meter's readout"},
-    {true, "mid_window", {255, 235, 59}, "", "the compression meter's readout"},
 };
 
 bool excepted(Theme theme, const std::string& window, const DrawnText& text) {
@@ -163,6 +157,10 @@ class ThemeContrast : public ConsoleFixture, public ::testing::WithParamInterfac
         frames(3);
         take_span_schedule(*app); // the spectrum's markers are drawn
         frames(2);
+    }
+
+    // The call launcher's loop keys the transmitter: the transmit meters show.
+    void start_call_loop() {
         ASSERT_TRUE(host.click("keyer_window", "▶ DÉMARRER LA BOUCLE"));
         frames(3);
         ASSERT_TRUE(app->keyer.launcher.running);
@@ -210,16 +208,35 @@ TEST_P(ThemeContrast, EveryTextOfEveryWindowReads) {
     audio->devices = {"Speakers", "USB Audio CODEC"};
     start_scene();
     std::ostringstream failures;
+    // Receiving, the S meter alone: its reading at rest and on a strong signal.
+    for (const std::uint8_t raw : {std::uint8_t{1}, std::uint8_t{110}}) {
+        ASSERT_TRUE(report_sender.send(ev::Meter{0x02, raw}));
+        frames(2);
+        ASSERT_FALSE(app->radio.transmitting);
+        const std::size_t before = drawn.size();
+        check("mid_window", failures);
+        EXPECT_NE(drawn.find(raw == 1 ? "\nS0\n" : "\nS8\n", before), std::string::npos)
+            << int(raw);
+    }
+    start_call_loop();
     check(HeadlessHost::root, failures);
     for (const WindowEntry& w : window_catalogue()) {
         const std::size_t before = drawn.size();
         check(std::string(w.name), failures);
+        const std::string texts = drawn.substr(before);
+        // Transmitting: the four transmit meters' readings, and the sliders' percentages.
+        if (w.id == WindowId::Mid) {
+            for (const char* reading : {"\n0W\n", "\n1.0\n", "\n0%\n", "\n0dB\n"})
+                EXPECT_NE(texts.find(reading), std::string::npos) << reading;
+        }
+        if (w.id == WindowId::Gains) {
+            EXPECT_NE(texts.find("\n50 %\n"), std::string::npos);
+        }
         if (w.id != WindowId::Scope) continue;
         // The spectrum's marker labels are among its texts: a memory's and a broadcast's, the
         // memory at the dial left of the cursor text, the broadcast there too counted.
-        const std::string scope_texts = drawn.substr(before);
         for (const char* label : {"Mem span", "Air span", "Ham 20", "+1"})
-            EXPECT_NE(scope_texts.find(label), std::string::npos) << label;
+            EXPECT_NE(texts.find(label), std::string::npos) << label;
     }
     // The station panel's other tabs.
     for (const char* tab : {"MEM.", "EIBI"}) {
@@ -232,7 +249,7 @@ TEST_P(ThemeContrast, EveryTextOfEveryWindowReads) {
     app->station.nearby_eibi.clear();
     frames(3);
     check("right_window", failures);
-    EXPECT_EQ(windows_checked, static_cast<int>(window_catalogue().size()) + 4);
+    EXPECT_EQ(windows_checked, static_cast<int>(window_catalogue().size()) + 6);
     // The texts the light theme lost, among those checked (the default font draws "?" for
     // the symbols it lacks).
     for (const char* text :
