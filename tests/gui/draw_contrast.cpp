@@ -90,6 +90,8 @@ struct Glyph {
     ImVec2 pen; // where the font put its pen for this glyph
     std::size_t fills_before = 0;
     int list = 0;
+    ImRect quad;
+    bool cut = false;
 };
 
 std::string utf8(ImWchar c) {
@@ -167,12 +169,15 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& frame, const ImFontAtlas& a
                         const ImDrawVert& v2 = vtx[idx[i + 2]];
                         const ImVec2 centre((v0.pos.x + v2.pos.x) * 0.5f,
                                             (v0.pos.y + v2.pos.y) * 0.5f);
+                        const ImRect quad(v0.pos, v2.pos);
+                        const ImRect clip(cmd.ClipRect.x, cmd.ClipRect.y, cmd.ClipRect.z,
+                                          cmd.ClipRect.w);
                         if (centre.x >= cmd.ClipRect.x && centre.y >= cmd.ClipRect.y &&
                             centre.x < cmd.ClipRect.z && centre.y < cmd.ClipRect.w)
                             glyphs.push_back(
                                 {glyph->second, unpack(v0.col), centre,
                                  ImVec2(v0.pos.x - glyph->second.x0, v0.pos.y - glyph->second.y0),
-                                 fills.size(), l});
+                                 fills.size(), l, quad, !clip.Contains(quad)});
                         open_fill = none;
                         i += 6;
                         continue;
@@ -226,7 +231,7 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& frame, const ImFontAtlas& a
             glyph.pen.x <= previous->pen.x + previous->facts.advance * 3.0f;
         if (!same_run) {
             texts.push_back({"", glyph.centre, seen, under, ratio, glyph.facts.font_size >= 18.0f,
-                             glyph.colour.alpha, false});
+                             glyph.colour.alpha, false, glyph.quad, false});
         } else {
             if (glyph.pen.x > previous->pen.x + previous->facts.advance + 1.0f)
                 texts.back().text += ' ';
@@ -235,6 +240,8 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& frame, const ImFontAtlas& a
         text.text += utf8(glyph.facts.codepoint);
         text.large = text.large && glyph.facts.font_size >= 18.0f;
         text.over_picture = text.over_picture || over_picture;
+        text.box.Add(glyph.quad);
+        text.cut = text.cut || glyph.cut;
         if (ratio < text.ratio) {
             text.ratio = ratio;
             text.colour = seen;

@@ -24,13 +24,16 @@ struct DrawnText {
     bool large = false;       // drawn in a font of 18 points or more
     std::uint8_t alpha = 255; // its vertex alpha (a disabled widget's text is translucent)
     bool over_picture = false; // over a texture (spectrum, waterfall): the draw list cannot say
+    ImRect box;                // the union of its glyphs' quads
+    bool cut = false;          // a glyph's quad reaches past its clip rectangle: part of it is lost
 };
 
 // The texts of a frame's draw data in drawing order. A glyph is a textured quad of the font
 // atlas whose corner is one of the atlas' glyphs; what lies under it is every solid fill drawn
 // before it (in any of the frame's draw lists, within their clip rectangles) laid in order,
 // alpha included, over `clear` (the colour the window is cleared with). A glyph laid over an
-// image of another texture than the atlas is marked as over a picture.
+// image of another texture than the atlas is marked as over a picture. A glyph whose centre
+// lies outside its clip rectangle is not drawn and not read.
 std::vector<DrawnText> drawn_texts(const ImDrawData& frame, const ImFontAtlas& atlas, Rgb clear);
 
 } // namespace kovarel

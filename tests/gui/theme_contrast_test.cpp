@@ -74,13 +74,46 @@ TEST(DrawContrast, TextIsReadAgainstTheFillsBeneathItOrTheClearColour) {
     EXPECT_EQ(texts[4].alpha, static_cast<int>(255 * ImGui::GetStyle().DisabledAlpha + 0.5f));
 }
 
+TEST(DrawContrast, GlyphsPastTheirClipRectangleMarkTheirTextCut) {
+    HeadlessHost host({400.0f, 200.0f});
+    ImVec2 whole_at;
+    host.frame([&whole_at] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 200));
+        ImGui::Begin("w", nullptr, ImGuiWindowFlags_NoDecoration);
+        whole_at = ImGui::GetCursorScreenPos();
+        ImGui::TextUnformatted("Whole");
+        // Clipped through the middle of its line, then wholly left of its clip rectangle.
+        const ImVec2 half = ImGui::GetCursorScreenPos();
+        ImGui::PushClipRect(ImVec2(0, 0), ImVec2(400, half.y + 8.0f), true);
+        ImGui::TextUnformatted("HALF");
+        ImGui::PopClipRect();
+        ImGui::PushClipRect(ImVec2(200, 0), ImVec2(400, 200), true);
+        ImGui::TextUnformatted("Hidden");
+        ImGui::PopClipRect();
+        ImGui::End();
+    });
+    ImGui::SetCurrentContext(host.window(HeadlessHost::root)->context);
+    const auto texts = drawn_texts(*ImGui::GetDrawData(), *ImGui::GetIO().Fonts, {0, 0, 0});
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "Whole");
+    EXPECT_FALSE(texts[0].cut);
+    const float line = ImGui::GetTextLineHeight();
+    EXPECT_GE(texts[0].box.Min.x, whole_at.x);
+    EXPECT_GE(texts[0].box.Min.y, whole_at.y);
+    EXPECT_LE(texts[0].box.Max.y, whole_at.y + line);
+    EXPECT_NEAR(texts[0].box.GetWidth(), ImGui::CalcTextSize("Whole").x, 2.0f);
+    EXPECT_EQ(texts[1].text, "HALF");
+    EXPECT_TRUE(texts[1].cut);
+}
+
 // ---- Every window, every theme ----
 
 // Texts whose colours the console's own look fixes and which fall short of 4.5:1, by window,
-// colour and a piece of their text ("" for any): the main bar's fixed dark panel and its
-// labels (the same in every theme), and the station lists' greys and blue in the dark themes.
-// The meters' readings and the sliders' percentages are read at a glance: none of them is
-// excused.
+// colour and a piece of their text ("" for any): the station lists' greys and blue in the dark
+// themes. The main bar's labels, the meters' readings and the sliders' percentages are read at
+// a glance: none of them is excused (the desktop's label under the bar has no room in the main
+// window at its usual size, and is not drawn).
 struct Exception {
     bool every_theme; // else the dark themes only
     const char* window;
@@ -90,8 +123,6 @@ struct Exception {
 };
 
 const Exception exceptions[] = {
-    {true, "root", {38, 38, 43}, "Kovarel - Bureau Virtuel Flottant", "the main bar's watermark"},
-    {true, "root", {96, 96, 96}, "v", "the main bar's version label"},
     {false, "right_window", {96, 96, 96}, "]", "a memory's mode tag, \"[USB]\""},
     {false, "right_window", {180, 180, 180}, "", "a memory's name on its highlighted row"},
     {false, "right_window", {100, 200, 255}, " MEM", "\"★ MEM\" on a nearby memory's row"},
