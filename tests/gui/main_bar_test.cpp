@@ -28,12 +28,8 @@ class MainBar : public ConsoleFixture, public ::testing::WithParamInterface<BarC
         start();
         app->link.port_name = c.port;
         if (c.on_line) {
-            auto commands = MessageQueue<LinkCommand>::create();
-            auto events = MessageQueue<LinkEvent>::create();
-            command_receiver = std::move(commands.receiver);
-            report_sender = std::move(events.sender);
-            app->attach_link(std::move(commands.sender), std::move(events.receiver));
-            ASSERT_TRUE(report_sender.send(ev::Meter{0x02, 1}));
+            link = attach_held_link(*app);
+            ASSERT_TRUE(link.reports.send(ev::Meter{0x02, 1}));
         }
         frames(2);
         ASSERT_EQ(transceiver_on_line(*app), c.on_line);
@@ -58,8 +54,7 @@ class MainBar : public ConsoleFixture, public ::testing::WithParamInterface<BarC
         }
     }
 
-    MessageQueue<LinkCommand>::Receiver command_receiver;
-    MessageQueue<LinkEvent>::Sender report_sender;
+    HeldLink link;
 };
 
 const DrawnText* find_text(const std::vector<DrawnText>& texts, const std::string& start) {

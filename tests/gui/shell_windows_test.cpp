@@ -404,9 +404,7 @@ TEST_P(ConfigWindowFit, WholeFormShowsAtTheDefaultSize) {
     EXPECT_LE(open_form.y, 0.0f) << "the open form";
     EXPECT_LE(open_form.x, 0.0f) << "the open form";
 
-    auto commands = MessageQueue<LinkCommand>::create();
-    auto events = MessageQueue<LinkEvent>::create();
-    app->attach_link(std::move(commands.sender), std::move(events.receiver));
+    const HeldLink link = attach_held_link(*app);
     frames(3);
     ASSERT_TRUE(app->connection.link_up);
     const ImVec2 locked_form = overflow();

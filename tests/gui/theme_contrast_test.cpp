@@ -170,12 +170,8 @@ class ThemeContrast : public ConsoleFixture, public ::testing::WithParamInterfac
         services.audio = audio;
         app = std::make_unique<ConsoleApp>(std::move(services));
         app->desktop.theme = GetParam();
-        auto commands = MessageQueue<LinkCommand>::create();
-        auto events = MessageQueue<LinkEvent>::create();
-        command_receiver = std::move(commands.receiver);
-        report_sender = std::move(events.sender);
-        app->attach_link(std::move(commands.sender), std::move(events.receiver));
-        ASSERT_TRUE(report_sender.send(ev::Meter{0x02, 1}));
+        link = attach_held_link(*app);
+        ASSERT_TRUE(link.reports.send(ev::Meter{0x02, 1}));
         frames(2);
         ASSERT_TRUE(app->connection.transceiver_on);
         app->radio.frequency_hz = 14'072'000;
@@ -229,8 +225,7 @@ class ThemeContrast : public ConsoleFixture, public ::testing::WithParamInterfac
     fs::path folder;
     fs::path previous_folder;
     std::shared_ptr<FakeCallAudio> audio = std::make_shared<FakeCallAudio>();
-    MessageQueue<LinkCommand>::Receiver command_receiver;
-    MessageQueue<LinkEvent>::Sender report_sender;
+    HeldLink link;
     int windows_checked = 0;
     std::string drawn; // every text checked, one a line
 };
@@ -241,7 +236,7 @@ TEST_P(ThemeContrast, EveryTextOfEveryWindowReads) {
     std::ostringstream failures;
     // Receiving, the S meter alone: its reading at rest and on a strong signal.
     for (const std::uint8_t raw : {std::uint8_t{1}, std::uint8_t{110}}) {
-        ASSERT_TRUE(report_sender.send(ev::Meter{0x02, raw}));
+        ASSERT_TRUE(link.reports.send(ev::Meter{0x02, raw}));
         frames(2);
         ASSERT_FALSE(app->radio.transmitting);
         const std::size_t before = drawn.size();
