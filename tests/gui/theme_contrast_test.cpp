@@ -110,10 +110,11 @@ TEST(DrawContrast, GlyphsPastTheirClipRectangleMarkTheirTextCut) {
 // ---- Every window, every theme ----
 
 // Texts whose colours the console's own look fixes and which fall short of 4.5:1, by window,
-// colour and a piece of their text ("" for any): the station lists' greys and blue in the dark
-// themes. The main bar's labels, the meters' readings and the sliders' percentages are read at
-// a glance: none of them is excused (the desktop's label under the bar has no room in the main
-// window at its usual size, and is not drawn).
+// colour and a piece of their text ("" for any): in the dark themes, the secondary texts of the
+// station lists' rows lit because they are at the dial (their tints are bright for those
+// themes' panels). The main bar's labels, the meters' readings, the sliders' percentages, tags,
+// stations off the air and hints are read at a glance: none of them is excused (the desktop's
+// label under the bar has no room in the main window at its usual size, and is not drawn).
 struct Exception {
     bool every_theme; // else the dark themes only
     const char* window;
@@ -123,11 +124,9 @@ struct Exception {
 };
 
 const Exception exceptions[] = {
-    {false, "right_window", {96, 96, 96}, "]", "a memory's mode tag, \"[USB]\""},
-    {false, "right_window", {180, 180, 180}, "", "a memory's name on its highlighted row"},
-    {false, "right_window", {100, 200, 255}, " MEM", "\"★ MEM\" on a nearby memory's row"},
-    {false, "right_window", {120, 120, 120}, "", "a broadcast off the air"},
-    {false, "right_window", {128, 128, 128}, "", "the search hint, the dark style's own"},
+    {false, "right_window", {160, 160, 160}, "]", "a memory's mode tag on its lit row, \"[USB]\""},
+    {false, "right_window", {180, 180, 180}, "", "a memory's name on its lit row"},
+    {false, "right_window", {100, 200, 255}, " MEM", "\"★ MEM\" on a nearby memory's lit row"},
 };
 
 bool excepted(Theme theme, const std::string& window, const DrawnText& text) {
