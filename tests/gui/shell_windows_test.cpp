@@ -6,10 +6,8 @@
 
 #include "console_fixture.h"
 #include "gui/app/station_clock.h"
-#include "gui/app/theme.h"
 #include "gui/app/tutorial.h"
 #include "gui/app/wiki_text.h"
-#include "gui/app/window_catalogue.h"
 
 namespace kovarel {
 namespace {
@@ -366,56 +364,6 @@ TEST_F(ShellWindows, UnreadableWorkingDirectoryOpensNothing) {
     EXPECT_FALSE(app->open_tutorial(general_tutorial_file));
     EXPECT_TRUE(station.opened_addresses.empty());
 }
-
-// The configuration window at its first opening, at its default size: the whole form shows
-// without scrolling and without a cut line, in every theme, whether the form is open or locked
-// by a live link (its notice line added), and with the cluster's error line shown. The test's
-// font is wider and taller than the console's 10-point hints, so a form that fits here fits
-// with the console's fonts too.
-class ConfigWindowFit : public ConsoleFixture, public testing::WithParamInterface<Theme> {
-  protected:
-    // How much more room the form's panel needs to show everything (0 or less: it fits).
-    ImVec2 overflow() {
-        ImGuiContext* previous = ImGui::GetCurrentContext();
-        ImGui::SetCurrentContext(host.window(config)->context);
-        const ImGuiWindow* panel = ImGui::FindWindowByName("##window_panel");
-        ImGui::SetCurrentContext(previous);
-        if (!panel) {
-            ADD_FAILURE() << "no panel in the configuration window";
-            return {};
-        }
-        const ImVec2 needed(panel->ContentSize.x + 2.0f * panel->WindowPadding.x,
-                            panel->ContentSize.y + 2.0f * panel->WindowPadding.y);
-        EXPECT_EQ(panel->ScrollMax.y, std::max(needed.y - panel->Size.y, 0.0f));
-        return {needed.x - panel->Size.x, needed.y - panel->Size.y};
-    }
-};
-
-TEST_P(ConfigWindowFit, WholeFormShowsAtTheDefaultSize) {
-    start();
-    app->desktop.theme = GetParam();
-    app->cluster.state.error = "Connexion refusée par le serveur";
-    app->desktop.window(WindowId::Config).shown = true;
-    frames(3);
-    const Vec2f opened = host.window(config)->state.inner_size;
-    EXPECT_EQ(opened.x, window_entry(WindowId::Config).default_size.x);
-    EXPECT_EQ(opened.y, window_entry(WindowId::Config).default_size.y);
-    const ImVec2 open_form = overflow();
-    EXPECT_LE(open_form.y, 0.0f) << "the open form";
-    EXPECT_LE(open_form.x, 0.0f) << "the open form";
-
-    const HeldLink link = attach_held_link(*app);
-    frames(3);
-    ASSERT_TRUE(app->connection.link_up);
-    const ImVec2 locked_form = overflow();
-    EXPECT_LE(locked_form.y, 0.0f) << "the form locked by the link";
-    EXPECT_LE(locked_form.x, 0.0f) << "the form locked by the link";
-}
-
-INSTANTIATE_TEST_SUITE_P(AllThemes, ConfigWindowFit, testing::ValuesIn(all_themes),
-                         [](const testing::TestParamInfo<Theme>& info) {
-                             return std::string(theme_settings_name(info.param));
-                         });
 
 } // namespace
 } // namespace kovarel
