@@ -19,7 +19,7 @@
 #include "gui/app/desktop_state.h"
 #include "gui/app/link_settings.h"
 #include "gui/app/radio_status.h"
-#include "gui/app/space_bar.h"
+#include "gui/shell/space_bar.h"
 #include "gui/keyer/keyer_state.h"
 #include "gui/scope/scope_state.h"
 #include "gui/station/dx_cluster_link.h"

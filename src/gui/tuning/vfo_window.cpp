@@ -13,7 +13,7 @@
 #include "gui/tuning/vfo_window_parts.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/bevel_button.h"
-#include "gui/widgets/keyboard.h"
+#include "gui/shell/keyboard.h"
 #include "gui/widgets/panel.h"
 #include "gui/widgets/panel_widgets.h"
 

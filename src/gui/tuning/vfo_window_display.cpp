@@ -10,7 +10,7 @@
 #include "gui/tuning/vfo_actions.h"
 #include "gui/tuning/vfo_tuning.h"
 #include "gui/tuning/vfo_window_parts.h"
-#include "gui/widgets/keyboard.h"
+#include "gui/shell/keyboard.h"
 #include "gui/widgets/panel_widgets.h"
 
 namespace kovarel {

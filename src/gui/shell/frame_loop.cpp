@@ -4,10 +4,10 @@
 #include "gui/keyer/call_launcher_step.h"
 #include "gui/station/station_frame.h"
 #include "gui/tuning/frequency_throttle.h"
-#include "gui/view/floating_windows.h"
-#include "gui/view/main_bar.h"
+#include "gui/shell/floating_windows.h"
+#include "gui/shell/main_bar.h"
 #include "gui/widgets/apply_theme.h"
-#include "gui/widgets/keyboard.h"
+#include "gui/shell/keyboard.h"
 #include "gui/widgets/panel.h"
 
 namespace kovarel {

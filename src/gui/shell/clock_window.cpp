@@ -6,7 +6,7 @@
 
 #include "gui/app/console_app.h"
 #include "gui/app/station_clock.h"
-#include "gui/view/shell_windows.h"
+#include "gui/shell/shell_windows.h"
 #include "gui/widgets/text_style.h"
 
 namespace kovarel {

@@ -5,7 +5,7 @@
 #include <imgui_stdlib.h>
 
 #include "gui/app/console_app.h"
-#include "gui/view/shell_windows.h"
+#include "gui/shell/shell_windows.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/text_style.h"
 

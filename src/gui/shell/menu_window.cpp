@@ -6,7 +6,7 @@
 #include "gui/app/console_app.h"
 #include "gui/app/theme.h"
 #include "gui/app/tutorial.h"
-#include "gui/view/shell_windows.h"
+#include "gui/shell/shell_windows.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/text_style.h"
 

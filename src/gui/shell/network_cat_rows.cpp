@@ -1,4 +1,4 @@
-#include "gui/view/network_cat_rows.h"
+#include "gui/shell/network_cat_rows.h"
 
 #include <algorithm>
 

@@ -7,10 +7,10 @@
 #include <imgui_stdlib.h>
 
 #include "gui/app/console_app.h"
-#include "gui/view/cluster_rows.h"
-#include "gui/view/network_cat_rows.h"
-#include "gui/view/shell_windows.h"
-#include "gui/view/transmit_timeout_row.h"
+#include "gui/shell/cluster_rows.h"
+#include "gui/shell/network_cat_rows.h"
+#include "gui/shell/shell_windows.h"
+#include "gui/shell/transmit_timeout_row.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/named_combo.h"
 #include "gui/widgets/text_style.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The keyboard input the console's rules need, read from the current ImGui context.
-#include "gui/app/space_bar.h"
+#include "gui/shell/space_bar.h"
 
 namespace kovarel {
 

@@ -1,4 +1,4 @@
-#include "gui/view/cluster_rows.h"
+#include "gui/shell/cluster_rows.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "gui/app/space_bar.h"
+#include "gui/shell/space_bar.h"
 
 #include "gui/app/console_app.h"
 

@@ -1,4 +1,4 @@
-#include "gui/view/main_bar.h"
+#include "gui/shell/main_bar.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "gui/widgets/keyboard.h"
+#include "gui/shell/keyboard.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

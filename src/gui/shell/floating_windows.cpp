@@ -1,4 +1,4 @@
-#include "gui/view/floating_windows.h"
+#include "gui/shell/floating_windows.h"
 
 #include <array>
 
@@ -11,7 +11,7 @@
 #include "gui/scope/scope_windows.h"
 #include "gui/station/station_windows.h"
 #include "gui/tuning/tuning_windows.h"
-#include "gui/view/shell_windows.h"
+#include "gui/shell/shell_windows.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/panel.h"
 

@@ -1,4 +1,4 @@
-#include "gui/view/transmit_timeout_row.h"
+#include "gui/shell/transmit_timeout_row.h"
 
 #include <algorithm>
 
