@@ -66,7 +66,7 @@ class ConnectPushOverPty : public ::testing::Test {
         };
         ConsoleServices services = station.services(nullptr);
         services.clock = steady_console_clock();
-        app = std::make_unique<ConsoleApp>(std::move(services));
+        app = std::make_unique<ConsoleShell>(std::move(services));
     }
     ~ConnectPushOverPty() override {
         app->disconnect();
@@ -92,7 +92,7 @@ class ConnectPushOverPty : public ::testing::Test {
     testing::SimProcess sim;
     InMemoryStation station;
     HeadlessHost host;
-    std::unique_ptr<ConsoleApp> app;
+    std::unique_ptr<ConsoleShell> app;
 };
 
 TEST_F(ConnectPushOverPty, EveryConnectEndsOnTheSavedFrequenciesModesAndVfo) {

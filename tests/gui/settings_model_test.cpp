@@ -4,7 +4,7 @@
 
 #include "database/decimal_numbers.h"
 #include "gui/app/first_run_layout.h"
-#include "gui/app/settings_model.h"
+#include "gui/shell/settings_model.h"
 #include "gui/app/settings_text.h"
 
 namespace kovarel {

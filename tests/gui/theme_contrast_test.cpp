@@ -143,7 +143,7 @@ class ThemeContrast : public ConsoleFixture, public ::testing::WithParamInterfac
                                {"Air span", "1300-1400", "F", "Eu", 14'090'000}};
         auto services = station.services(clock);
         services.audio = audio;
-        app = std::make_unique<ConsoleApp>(std::move(services));
+        app = std::make_unique<ConsoleShell>(std::move(services));
         app->desktop.theme = GetParam();
         auto commands = MessageQueue<LinkCommand>::create();
         auto events = MessageQueue<LinkEvent>::create();

@@ -7,17 +7,17 @@
 
 namespace kovarel {
 
-class ConsoleApp;
+struct ScopeWindow;
 
 // The strip, the full available width and 8 points high, coloured by segment for the span shown;
 // hovering it names the segment under the pointer.
-void band_plan_strip(ConsoleApp& app);
+void band_plan_strip(const ScopeWindow& view);
 
 // Lays out and draws the markers over the plot whose top-left corner and width are given,
 // keeping clear of the cursor text's box. Called right after the plot's item: a press on a
 // marker tunes to it, and the plot must not take that press (or the drag after it) as its own:
 // true while it is so.
-bool spectrum_marker_overlay(ConsoleApp& app, ImVec2 top_left, float width,
+bool spectrum_marker_overlay(const ScopeWindow& view, ImVec2 top_left, float width,
                              const MarkerBox& cursor_box);
 
 } // namespace kovarel

@@ -1,17 +1,11 @@
 #include "gui/shell/keyboard.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
-#include "gui/app/console_app.h"
+#include "gui/shell/console_shell.h"
+#include "gui/widgets/text_field_focus.h"
 
 namespace kovarel {
-
-bool text_field_has_focus() {
-    const ImGuiContext& g = *ImGui::GetCurrentContext();
-    const bool editing = g.ActiveId != 0 && g.ActiveId == g.InputTextState.ID;
-    return editing || ImGui::GetIO().WantTextInput;
-}
 
 SpaceBarKeys read_space_bar_keys() {
     const int space = ImGui::GetKeyIndex(ImGuiKey_Space);
@@ -19,13 +13,13 @@ SpaceBarKeys read_space_bar_keys() {
             ImGui::IsKeyDown(space)};
 }
 
-void apply_space_bar(ConsoleApp& app, bool window_active, ViewportHost& host) {
-    apply_space_bar(app, SpaceBarWindow::Main, window_active, host);
+void apply_space_bar(ConsoleShell& shell, bool window_active, ViewportHost& host) {
+    apply_space_bar(shell, SpaceBarWindow::Main, window_active, host);
 }
 
-void apply_space_bar(ConsoleApp& app, SpaceBarWindow window, bool window_active,
+void apply_space_bar(ConsoleShell& shell, SpaceBarWindow window, bool window_active,
                      ViewportHost& host) {
-    app.apply_space_bar(read_space_bar_keys(), window, window_active, host);
+    shell.apply_space_bar(read_space_bar_keys(), window, window_active, host);
 }
 
 } // namespace kovarel

@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "gui/app/console_app.h"
+#include "gui/shell/console_shell.h"
 #include "gui/app/link_status.h"
 #include "gui/app/window_frame.h"
 #include "gui/widgets/bevel_button.h"
@@ -48,7 +48,7 @@ void link_lamp(bool green) {
 }
 } // namespace
 
-void show_main_bar(ConsoleApp& app, ViewportHost& host) {
+void show_main_bar(ConsoleShell& app, ViewportHost& host) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     begin_panel("##main_bar", ImVec2(0, 0), ImVec2(display.x, top_panel_height), colour(20, 20, 25),
                 ImVec2(bar_margin, bar_margin));

@@ -3,7 +3,7 @@
 // desktop label under it.
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleShell;
 class ViewportHost;
 
 inline constexpr const char* menu_button_label = "📂 Menu Principal";
@@ -16,7 +16,7 @@ inline constexpr const char* disconnect_label = " Déconnecter ";
 
 // The top panel. Hovering the lamp or the link text shows the console's message
 // (the last connection error, the reconnection in progress) as a tooltip.
-void show_main_bar(ConsoleApp& app, ViewportHost& host);
+void show_main_bar(ConsoleShell& app, ViewportHost& host);
 // The rest of the main window with its centred label.
 void show_desktop_label();
 

@@ -4,12 +4,12 @@
 
 #include <imgui.h>
 
-#include "gui/app/console_app.h"
+#include "gui/shell/console_shell.h"
 #include "gui/widgets/text_style.h"
 
 namespace kovarel {
 
-void transmit_timeout_row(ConsoleApp& app) {
+void transmit_timeout_row(ConsoleShell& app) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Coupure d'émission après (s) :");
     ImGui::SameLine();

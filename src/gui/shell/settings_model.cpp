@@ -1,4 +1,4 @@
-#include "gui/app/settings_model.h"
+#include "gui/shell/settings_model.h"
 
 #include <algorithm>
 #include <optional>
@@ -128,18 +128,6 @@ VfoState read_vfo(const SettingsReader& reader, char letter, const VfoState& fal
 }
 
 } // namespace
-
-DesktopState default_desktop() {
-    DesktopState desktop;
-    for (const WindowEntry& entry : window_catalogue()) {
-        FloatingWindowState& window = desktop.window(entry.id);
-        const WindowGeometry geometry = first_run_geometry(entry.id);
-        window.size = geometry.size;
-        window.position = geometry.position;
-        window.shown = entry.shown_at_first_run;
-    }
-    return desktop;
-}
 
 StoredSettings read_settings(const SettingsMap& table, std::string_view default_port_name) {
     const SettingsReader reader(table);
