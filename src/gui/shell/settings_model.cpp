@@ -1,5 +1,6 @@
 #include "gui/shell/settings_model.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -40,24 +41,42 @@ SettingRows<StoredSettings> rows_in_stored_order() {
     return rows;
 }
 
-// Where groups of the stored order begin, counted from the start or (negative) from the end.
+// Where groups of the stored order begin. Keys never move: a new one goes at the end, after
+// every anchor.
 struct StoredAnchor {
-    std::ptrdiff_t index;
+    std::size_t index;
     std::string_view key;
 };
+constexpr std::size_t first_layout = 200 + controls_in(ControlGroup::Appended);
 constexpr std::array<StoredAnchor, 22> stored_anchors{{
-    {0, "selected_radio"},    {1, "selected_theme"},
-    {2, "port_name"},         {3, "baud_rate"},
-    {4, "frequency"},         {38, "vfo_window_width"},
-    {60, "vfo_window_x"},     {81, "csv_window_y"},
-    {82, "tx_lock"},          {95, "keyer_label_0"},
-    {99, "keyer_mp3path_0"},  {195, "keyer_chosen_device"},
-    {196, "proxy_port_name"}, {199, "connect_at_start"},
-    {-8, "tx_timeout_s"},     {-7, "scope_band_plan_region"},
-    {-6, "scope_show_eibi"},  {-5, "scope_show_memories"},
-    {-4, "cluster_enabled"},  {-3, "cluster_host"},
-    {-2, "cluster_port"},     {-1, "cluster_callsign"},
+    {0, "selected_radio"},
+    {1, "selected_theme"},
+    {2, "port_name"},
+    {3, "baud_rate"},
+    {4, "frequency"},
+    {38, "vfo_window_width"},
+    {60, "vfo_window_x"},
+    {81, "csv_window_y"},
+    {82, "tx_lock"},
+    {95, "keyer_label_0"},
+    {99, "keyer_mp3path_0"},
+    {195, "keyer_chosen_device"},
+    {196, "proxy_port_name"},
+    {199, "connect_at_start"},
+    {first_layout, "tx_timeout_s"},
+    {first_layout + 1, "scope_band_plan_region"},
+    {first_layout + 2, "scope_show_eibi"},
+    {first_layout + 3, "scope_show_memories"},
+    {first_layout + 4, "cluster_enabled"},
+    {first_layout + 5, "cluster_host"},
+    {first_layout + 6, "cluster_port"},
+    {first_layout + 7, "cluster_callsign"},
 }};
+static_assert(std::ranges::all_of(stored_anchors,
+                                  [](const StoredAnchor& a) {
+                                      return a.index < settings_key_count;
+                                  }),
+              "every anchor among the stored keys");
 
 } // namespace
 
@@ -68,12 +87,9 @@ std::optional<std::string> stored_order_fault(const SettingRows<StoredSettings>&
     std::set<std::string_view> keys;
     for (const SettingRow<S>& row : rows)
         if (!keys.insert(row.key).second) return "\"" + row.key + "\" twice";
-    const auto count = static_cast<std::ptrdiff_t>(rows.size());
-    for (const StoredAnchor& anchor : stored_anchors) {
-        const std::ptrdiff_t at = anchor.index < 0 ? count + anchor.index : anchor.index;
-        if (rows[static_cast<std::size_t>(at)].key != anchor.key)
-            return "\"" + std::string(anchor.key) + "\" is not key " + std::to_string(at);
-    }
+    for (const StoredAnchor& anchor : stored_anchors)
+        if (rows[anchor.index].key != anchor.key)
+            return "\"" + std::string(anchor.key) + "\" is not key " + std::to_string(anchor.index);
     return std::nullopt;
 }
 
