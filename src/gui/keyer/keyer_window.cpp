@@ -165,10 +165,10 @@ void countdown(const KeyerState& keyer, const ConsoleActions& console, const cha
 void loop_controls(KeyerState& keyer, ConsoleActions& console, const KeyerColours& colours) {
     const CallLauncher& launcher = keyer.launcher;
     if (launcher.running) {
-        if (bevel_button("■ ARRÊTER LA BOUCLE", {160.0f, 32.0f}, true))
+        if (bevel_button(console, "■ ARRÊTER LA BOUCLE", {160.0f, 32.0f}, true))
             stop_call_loop(keyer, console);
     } else {
-        if (bevel_button("▶ DÉMARRER LA BOUCLE", {160.0f, 32.0f}, false)) start_call_loop(keyer);
+        if (bevel_button(console, "▶ DÉMARRER LA BOUCLE", {160.0f, 32.0f}, false)) start_call_loop(keyer);
     }
 
     space(10.0f);

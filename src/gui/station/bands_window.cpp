@@ -54,7 +54,8 @@ void band_button(BandsWindow& window, const BandButton& band, float width,
                  std::optional<BandButton>& clicked) {
     const bool lit = band.lit_at(window.console.radio_status().frequency_hz);
     const std::string label(band.label);
-    if (bevel_button(label.c_str(), {width, band_height}, lit, ButtonActs::OnPress)) clicked = band;
+    if (bevel_button(window.console, label.c_str(), {width, band_height}, lit, ButtonActs::OnPress))
+        clicked = band;
     const Rgb accent = lit ? band.accent : unlit_accent;
     ImGui::GetWindowDrawList()->AddRectFilled(
         ImVec2(ImGui::GetItemRectMin().x + 3.0f, ImGui::GetItemRectMax().y - 3.0f),

@@ -57,11 +57,11 @@ float third(float width) {
 void vfo_buttons(ConsoleActions& console, float left, float width) {
     const Vec2f size{third(width), 22.0f};
     ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
-    if (bevel_button("A / B", size, false)) swap_vfo(console);
+    if (bevel_button(console, "A / B", size, false)) swap_vfo(console);
     ImGui::SameLine(0.0f, button_gap);
-    if (bevel_button("A = B", size, false)) equalize_vfo(console);
+    if (bevel_button(console, "A = B", size, false)) equalize_vfo(console);
     ImGui::SameLine(0.0f, button_gap);
-    if (bevel_button("SPLIT", size, console.radio_status().split)) toggle_split(console);
+    if (bevel_button(console, "SPLIT", size, console.radio_status().split)) toggle_split(console);
 }
 
 void mode_rows(ConsoleActions& console, float left, float width) {
@@ -74,22 +74,22 @@ void mode_rows(ConsoleActions& console, float left, float width) {
             ImGui::SameLine(0.0f, button_gap);
         }
         const ModeButton& b = mode_buttons[i];
-        if (bevel_button(b.label, size, console.radio_status().mode == b.mode, ButtonActs::OnPress))
+        if (bevel_button(console, b.label, size, console.radio_status().mode == b.mode, ButtonActs::OnPress))
             choose_mode(console, b.mode);
     }
     ImGui::SameLine(0.0f, button_gap);
-    if (bevel_button("DATA (D)", size, console.radio_status().data_mode, ButtonActs::OnPress))
+    if (bevel_button(console, "DATA (D)", size, console.radio_status().data_mode, ButtonActs::OnPress))
         toggle_data_mode(console);
 }
 
 void transmit_row(ConsoleActions& console, float left, float width) {
     ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
     const std::string text = transmit_button_text(console);
-    if (bevel_button((text + "##transmit").c_str(), {std::max(width - 76.0f, 1.0f), 32.0f},
+    if (bevel_button(console, (text + "##transmit").c_str(), {std::max(width - 76.0f, 1.0f), 32.0f},
                      console.radio_status().transmitting))
         toggle_transmit(console);
     ImGui::SameLine(0.0f, button_gap);
-    if (bevel_button(console.radio_status().tx_lock ? "LOCK\nON##lock" : "LOCK\nOFF##lock",
+    if (bevel_button(console, console.radio_status().tx_lock ? "LOCK\nON##lock" : "LOCK\nOFF##lock",
                      {70.0f, 32.0f}, console.radio_status().tx_lock))
         toggle_tx_lock(console);
 }
