@@ -1,13 +1,13 @@
 // The console's frame, once per frame on the GUI thread: the logic's steps and the drawing,
 // in this order.
-#include "gui/shell/console_shell.h"
 #include "gui/keyer/call_launcher_step.h"
+#include "gui/shell/console_shell.h"
+#include "gui/shell/floating_windows.h"
+#include "gui/shell/keyboard.h"
+#include "gui/shell/main_bar.h"
 #include "gui/station/station_frame.h"
 #include "gui/tuning/frequency_throttle.h"
-#include "gui/shell/floating_windows.h"
-#include "gui/shell/main_bar.h"
 #include "gui/widgets/apply_theme.h"
-#include "gui/shell/keyboard.h"
 #include "gui/widgets/panel.h"
 
 namespace kovarel {

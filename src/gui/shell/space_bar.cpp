@@ -32,7 +32,7 @@ void forget_finished_hold(ConsoleShell& app) {
 } // namespace
 
 void ConsoleShell::apply_space_bar(const SpaceBarKeys& keys, SpaceBarWindow window,
-                                 bool window_active, ViewportHost& host) {
+                                   bool window_active, ViewportHost& host) {
     forget_finished_hold(*this);
     std::optional<bool> transmit = space_bar_transmit(
         keys, window_active, {connection.transceiver_on, radio.tx_lock, radio.transmitting});
