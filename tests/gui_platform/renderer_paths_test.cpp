@@ -23,7 +23,7 @@
 #include "draw_contrast.h"
 #include "gui/shell/console_shell.h"
 #include "gui/metering/reception_actions.h"
-#include "gui/station/band_plan.h"
+#include "radio/band_buttons.h"
 #include "gui/shell/main_bar.h"
 #include "gui/widgets/bevel_button.h"
 #include "platform/gui/fonts/fonts.h"

@@ -54,6 +54,8 @@ void ConsoleApp::on_exit() {
     // quitting during one must not lose the session's settings.
     if (services_.store) {
         const std::vector<SettingPair> pairs = settings_to_save();
+        // Ignorable: the windows are gone, nothing is left to say it in; the settings saved
+        // during the session (every change is saved within its period) stay.
         (void)services_.store->save_settings(pairs, SettingsSaveWait::UntilFree);
     }
     settings_save_due_.reset();

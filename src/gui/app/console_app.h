@@ -14,7 +14,7 @@
 
 #include "comm/link_context.h"
 #include "comm/link_messages.h"
-#include "comm/message_queue.h"
+#include "support/message_queue.h"
 #include "gui/app/console_actions.h"
 #include "gui/app/console_link.h"
 #include "gui/app/console_services.h"
@@ -164,6 +164,9 @@ class ConsoleApp : public ConsoleActions {
     // ---- What the shell does for the features ----
     // A line of the spectrum arrived from the radio.
     virtual void scope_line_arrived(std::vector<std::uint8_t> points) = 0;
+    // The radio reports the dial it shows: the frequency throttle counts it as sent, so only
+    // the console's own tuning goes out.
+    virtual void frequency_reported(std::uint64_t hz) = 0;
     // A connection began or ended: nothing sent on the old one is awaited any more.
     virtual void link_restarted() = 0;
     // Every remembered value as (key, text) pairs, in the order they are written.

@@ -73,7 +73,7 @@ bool ConsoleApp::apply_report(const LinkEvent& report) {
                     r.frequency_hz = e.hz;
                     // The radio is already there: only the console's own tuning is sent, or the
                     // frequency read would be set back while the radio's knob turns on.
-                    frequency_sent(e.hz);
+                    frequency_reported(e.hz);
                     return true;
                 } else if constexpr (std::is_same_v<E, ev::Mode>) {
                     VfoState& vfo = r.active_vfo();
@@ -86,7 +86,7 @@ bool ConsoleApp::apply_report(const LinkEvent& report) {
                 } else if constexpr (std::is_same_v<E, ev::Vfo>) {
                     r.vfo_b_active = e.vfo_b;
                     r.load_current_from_active_vfo();
-                    frequency_sent(r.frequency_hz); // what the radio shows, not a tuning
+                    frequency_reported(r.frequency_hz); // what the radio shows, not a tuning
                 } else if constexpr (std::is_same_v<E, ev::Split>) {
                     r.split = e.on;
                 } else if constexpr (std::is_same_v<E, ev::Transmit>) {

@@ -9,7 +9,7 @@
 
 #include "comm/dx_spot_list.h"
 #include "gui/app/console_actions.h"
-#include "gui/scope/iaru_band_plan.h"
+#include "radio/iaru_band_plan.h"
 #include "gui/scope/scope_colours.h"
 #include "gui/scope/scope_state.h"
 #include "gui/scope/scope_tuning.h"

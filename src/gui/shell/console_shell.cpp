@@ -5,6 +5,7 @@
 #include "gui/scope/waterfall_history.h"
 #include "gui/station/station_lists.h"
 #include "gui/station/station_tuning.h"
+#include "gui/tuning/frequency_throttle.h"
 
 namespace kovarel {
 
@@ -34,6 +35,10 @@ void ConsoleShell::on_exit() {
     ConsoleApp::on_exit();
     const std::filesystem::path& history = services().waterfall_history_path;
     if (!history.empty()) save_waterfall_history(history, scope);
+}
+
+void ConsoleShell::send_dial_now() {
+    send_frequency_now(tuning, *this);
 }
 
 void ConsoleShell::tune_dial(std::uint64_t hz) {

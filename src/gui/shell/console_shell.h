@@ -28,7 +28,7 @@ class ConsoleShell final : public ConsoleApp {
 
     // ---- Requests that cross features ----
     void dial_moved() override { station.nearby_lists_stale = true; }
-    void frequency_sent(std::uint64_t hz) override { tuning.last_sent_frequency = hz; }
+    void send_dial_now() override;
     void tune_dial(std::uint64_t hz) override;
     void tune_to_dx_spot(std::uint64_t hz) override;
     void end_call_loop() override;
@@ -60,6 +60,7 @@ class ConsoleShell final : public ConsoleApp {
 
   protected:
     void scope_line_arrived(std::vector<std::uint8_t> points) override;
+    void frequency_reported(std::uint64_t hz) override { tuning.last_sent_frequency = hz; }
     void link_restarted() override { tuning.frequency_set_mark.reset(); }
     std::vector<SettingPair> settings_to_save() const override;
 };

@@ -9,7 +9,7 @@
 #include <imgui_stdlib.h>
 
 #include "gui/app/console_actions.h"
-#include "gui/station/band_plan.h"
+#include "gui/station/band_accents.h"
 #include "gui/station/dx_cluster_link.h"
 #include "gui/station/eibi_download_flow.h"
 #include "gui/station/station_lists.h"
@@ -56,7 +56,7 @@ void band_button(BandsWindow& window, const BandButton& band, float width,
     const std::string label(band.label);
     if (bevel_button(window.console, label.c_str(), {width, band_height}, lit, ButtonActs::OnPress))
         clicked = band;
-    const Rgb accent = lit ? band.accent : unlit_accent;
+    const Rgb accent = lit ? band_accent(band.use) : unlit_accent;
     ImGui::GetWindowDrawList()->AddRectFilled(
         ImVec2(ImGui::GetItemRectMin().x + 3.0f, ImGui::GetItemRectMax().y - 3.0f),
         ImVec2(ImGui::GetItemRectMax().x - 3.0f, ImGui::GetItemRectMax().y - 1.0f),
@@ -86,7 +86,7 @@ void bands_tab(BandsWindow& window) {
     space(6.0f);
     band_row(window, BandGroup::Hf, 2, hf_width, clicked);
     const float third = std::max(10.0f, (w - 12.0f) / 3.0f - 1.5f);
-    if (model_has_vuhf_bands(window.console.link_settings().model())) {
+    if (window.console.link_settings().model().has_vuhf_bands) {
         separator_block();
         labelled_text("Radioamateurs VHF / UHF / SHF", roles().vuhf_heading);
         space(4.0f);
