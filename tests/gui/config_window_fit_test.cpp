@@ -38,7 +38,7 @@ class ConfigWindowFit : public ConsoleFixture, public testing::WithParamInterfac
             ASSERT_TRUE(built) << "the console's fonts are needed: " << built.error;
             services.font = [](FontFace face, float size) { return font(face, size); };
         }
-        app = std::make_unique<ConsoleApp>(std::move(services));
+        app = std::make_unique<ConsoleShell>(std::move(services));
         app->desktop.theme = GetParam().theme;
     }
 

@@ -54,7 +54,7 @@ class EveryWindowScene : public ConsoleFixture {
         auto services = station.services(clock);
         services.audio = audio;
         services.font = font;
-        app = std::make_unique<ConsoleApp>(std::move(services));
+        app = std::make_unique<ConsoleShell>(std::move(services));
         app->desktop.theme = theme;
         link = attach_held_link(*app);
         ASSERT_TRUE(link.reports.send(ev::Meter{0x02, 1}));

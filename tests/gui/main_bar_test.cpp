@@ -6,7 +6,7 @@
 #include "console_fixture.h"
 #include "draw_contrast.h"
 #include "gui/app/link_status.h"
-#include "gui/view/main_bar.h"
+#include "gui/shell/main_bar.h"
 
 namespace kovarel {
 namespace {

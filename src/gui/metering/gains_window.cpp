@@ -5,7 +5,7 @@
 
 #include <imgui.h>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 #include "gui/metering/level_sliders.h"
 #include "gui/metering/metering_windows.h"
 #include "gui/widgets/apply_theme.h"
@@ -23,8 +23,8 @@ constexpr Rgb handle_fill{180, 180, 185};
 constexpr Rgb handle_border{50, 50, 55};
 constexpr Rgb handle_line{30, 30, 35};
 
-void level_slider(ConsoleApp& app, const LevelSlider& slider, float width) {
-    std::uint8_t value = app.radio.controls[slider.control];
+void level_slider(ConsoleActions& app, const LevelSlider& slider, float width) {
+    std::uint8_t value = app.radio_status().controls[slider.control];
     const ImVec2 top = ImGui::GetCursorScreenPos();
     const std::string percent = level_percent(value);
     const ImVec2 percent_size = look_text_size(app, header_look, percent.c_str());
@@ -65,7 +65,7 @@ void level_slider(ConsoleApp& app, const LevelSlider& slider, float width) {
 }
 } // namespace
 
-void show_gains_content(ConsoleApp& app) {
+void show_gains_content(ConsoleActions& app) {
     const float width = std::max(ImGui::GetContentRegionAvail().x, 0.0f);
     bool first = true;
     for (const LevelSlider& slider : level_sliders) {

@@ -3,10 +3,10 @@
 
 #include <imgui.h>
 
-#include "gui/app/console_app.h"
+#include "gui/shell/console_shell.h"
 #include "gui/app/theme.h"
 #include "gui/app/tutorial.h"
-#include "gui/view/shell_windows.h"
+#include "gui/shell/shell_windows.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/text_style.h"
 
@@ -18,7 +18,7 @@ void space(float points) {
     ImGui::Dummy(ImVec2(0.0f, points));
 }
 
-void section(const ConsoleApp& app, const char* heading) {
+void section(const ConsoleShell& app, const char* heading) {
     space(8.0f);
     ImGui::Separator();
     space(6.0f);
@@ -27,7 +27,7 @@ void section(const ConsoleApp& app, const char* heading) {
 }
 
 // One check box per window of the group, in the catalogue's menu order.
-void window_check_boxes(ConsoleApp& app, MenuGroup group) {
+void window_check_boxes(ConsoleShell& app, MenuGroup group) {
     for (WindowId id : window_menu_order(group)) {
         const std::string label(window_entry(id).menu_label);
         ImGui::Checkbox(label.c_str(), &app.desktop.window(id).shown);
@@ -35,7 +35,7 @@ void window_check_boxes(ConsoleApp& app, MenuGroup group) {
 }
 } // namespace
 
-void show_menu_content(ConsoleApp& app) {
+void show_menu_content(ConsoleShell& app) {
     ImGui::BeginChild("##menu_scroll", ImVec2(0, 0), false);
     DesktopState& d = app.desktop;
 

@@ -3,7 +3,7 @@
 // desktop label under it.
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleShell;
 class ViewportHost;
 
 inline constexpr const char* menu_button_label = "📂 Menu Principal";
@@ -17,7 +17,7 @@ inline constexpr const char* disconnect_label = " Déconnecter ";
 // The top panel. The link text is shortened with "…" to the room before the buttons; hovering
 // a shortened text shows it whole as a tooltip, hovering the lamp (or a text shown whole) shows
 // the console's message (the last connection error, the reconnection in progress).
-void show_main_bar(ConsoleApp& app, ViewportHost& host);
+void show_main_bar(ConsoleShell& app, ViewportHost& host);
 // The rest of the main window, with its centred label when the label fits there whole.
 void show_desktop_label();
 

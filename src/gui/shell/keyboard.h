@@ -1,23 +1,20 @@
 #pragma once
 // The keyboard input the console's rules need, read from the current ImGui context.
-#include "gui/app/space_bar.h"
+#include "gui/shell/space_bar.h"
 
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleShell;
 class ViewportHost;
 
 // The space bar's edges this frame, and whether a text field has the keyboard.
 SpaceBarKeys read_space_bar_keys();
 
-// True when a text field of the current context has the keyboard.
-bool text_field_has_focus();
-
 // The space-bar rule on the current context's keyboard input: `window_active` tells whether
 // the window has the keyboard focus or the pointer over it. Without a window named, the input
 // is the main window's.
-void apply_space_bar(ConsoleApp& app, bool window_active, ViewportHost& host);
-void apply_space_bar(ConsoleApp& app, SpaceBarWindow window, bool window_active,
+void apply_space_bar(ConsoleShell& shell, bool window_active, ViewportHost& host);
+void apply_space_bar(ConsoleShell& shell, SpaceBarWindow window, bool window_active,
                      ViewportHost& host);
 
 } // namespace kovarel

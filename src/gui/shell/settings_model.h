@@ -1,6 +1,8 @@
 #pragma once
-// The settings the console remembers between runs: reading them from the table's key/value
-// texts with their defaults, and the ordered list of pairs written at each save.
+// The settings the console remembers between runs: every feature's rows put in the stored
+// order, read from the table's key/value texts with their defaults, and written as the ordered
+// list of pairs of each save.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +12,7 @@
 #include "gui/app/desktop_state.h"
 #include "gui/app/link_settings.h"
 #include "gui/app/radio_status.h"
+#include "gui/app/setting_rows.h"
 #include "gui/keyer/keyer_slot.h"
 #include "gui/scope/waterfall_settings.h"
 #include "gui/station/dx_cluster_link.h"
@@ -42,5 +45,13 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
 
 // The (key, text) pairs in the order they are written.
 std::vector<SettingPair> settings_pairs(const StoredSettings& settings);
+
+// Every feature's rows in the stored order. Built once; a table that breaks the stored order
+// stops the program at its first use, before a single key is read or written.
+const SettingRows<StoredSettings>& stored_setting_rows();
+
+// What breaks the stored order in `rows`, if anything: not `settings_key_count` rows, a key
+// twice, or a group that does not begin where the settings tables have it.
+std::optional<std::string> stored_order_fault(const SettingRows<StoredSettings>& rows);
 
 } // namespace kovarel

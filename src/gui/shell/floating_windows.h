@@ -2,9 +2,9 @@
 // Each shown floating window, in the catalogue's drawing order, inside its own native window.
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleShell;
 class ViewportHost;
 
-void show_floating_windows(ConsoleApp& app, ViewportHost& host);
+void show_floating_windows(ConsoleShell& app, ViewportHost& host);
 
 } // namespace kovarel

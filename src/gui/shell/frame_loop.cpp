@@ -1,18 +1,18 @@
 // The console's frame, once per frame on the GUI thread: the logic's steps and the drawing,
 // in this order.
-#include "gui/app/console_app.h"
 #include "gui/keyer/call_launcher_step.h"
+#include "gui/shell/console_shell.h"
+#include "gui/shell/floating_windows.h"
+#include "gui/shell/keyboard.h"
+#include "gui/shell/main_bar.h"
 #include "gui/station/station_frame.h"
 #include "gui/tuning/frequency_throttle.h"
-#include "gui/view/floating_windows.h"
-#include "gui/view/main_bar.h"
 #include "gui/widgets/apply_theme.h"
-#include "gui/widgets/keyboard.h"
 #include "gui/widgets/panel.h"
 
 namespace kovarel {
 
-void ConsoleApp::update(ViewportHost& host) {
+void ConsoleShell::update(ViewportHost& host) {
     std::lock_guard frame_lock(frame_clock_); // held to the end of the frame
     pace_frame();
     const ViewportState root = host.root_state();

@@ -3,8 +3,8 @@
 // client's state under them.
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleShell;
 
-void cluster_rows(ConsoleApp& app);
+void cluster_rows(ConsoleShell& app);
 
 } // namespace kovarel

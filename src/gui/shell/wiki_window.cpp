@@ -4,14 +4,14 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
-#include "gui/app/console_app.h"
-#include "gui/view/shell_windows.h"
+#include "gui/shell/console_shell.h"
+#include "gui/shell/shell_windows.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/text_style.h"
 
 namespace kovarel {
 
-void show_wiki_content(ConsoleApp& app) {
+void show_wiki_content(ConsoleShell& app) {
     const float row = ImGui::GetFrameHeightWithSpacing() + 10.0f;
     const float height = std::clamp(ImGui::GetContentRegionAvail().y - row, 40.0f, 350.0f);
     {

@@ -1,17 +1,17 @@
-#include "gui/view/network_cat_rows.h"
+#include "gui/shell/network_cat_rows.h"
 
 #include <algorithm>
 #include <string>
 
 #include <imgui.h>
 
-#include "gui/app/console_app.h"
+#include "gui/shell/console_shell.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/text_style.h"
 
 namespace kovarel {
 
-void network_cat_rows(ConsoleApp& app) {
+void network_cat_rows(ConsoleShell& app) {
     strong_heading(app, "Serveur CAT Réseau (WSJT-X / fldigi / Log)",
                    theme_palette(app.desktop.theme).section_heading);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));

@@ -6,11 +6,11 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
-#include "gui/app/console_app.h"
-#include "gui/view/cluster_rows.h"
-#include "gui/view/network_cat_rows.h"
-#include "gui/view/shell_windows.h"
-#include "gui/view/transmit_timeout_row.h"
+#include "gui/shell/console_shell.h"
+#include "gui/shell/cluster_rows.h"
+#include "gui/shell/network_cat_rows.h"
+#include "gui/shell/shell_windows.h"
+#include "gui/shell/transmit_timeout_row.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/named_combo.h"
 #include "gui/widgets/text_style.h"
@@ -32,7 +32,7 @@ void row_label(const char* text) {
     ImGui::SameLine();
 }
 
-void model_row(ConsoleApp& app) {
+void model_row(ConsoleShell& app) {
     row_label("Modèle Radio :");
     ImGui::SetNextItemWidth(list_width);
     const std::string shown(app.link.model().display_name);
@@ -45,7 +45,7 @@ void model_row(ConsoleApp& app) {
     ImGui::EndCombo();
 }
 
-void port_row(ConsoleApp& app) {
+void port_row(ConsoleShell& app) {
     row_label("Port Série :");
     ImGui::SetNextItemWidth(list_width);
     if (begin_named_combo("##port_cb", app.link.port_name.c_str())) {
@@ -59,7 +59,7 @@ void port_row(ConsoleApp& app) {
     if (ImGui::Button("Rafraîchir")) app.refresh_serial_ports();
 }
 
-void baud_row(ConsoleApp& app) {
+void baud_row(ConsoleShell& app) {
     row_label("Baud Rate :");
     const std::string shown = std::to_string(app.link.baud_rate);
     if (!begin_named_combo("##baud_cb", shown.c_str())) return;
@@ -70,7 +70,7 @@ void baud_row(ConsoleApp& app) {
     ImGui::EndCombo();
 }
 
-void bridge_rows(ConsoleApp& app) {
+void bridge_rows(ConsoleShell& app) {
     strong_heading(app, "🔌 Pont CAT Virtuel (MMSSTV / Log)",
                    theme_palette(app.desktop.theme).section_heading);
     space(4.0f);
@@ -93,7 +93,7 @@ void bridge_rows(ConsoleApp& app) {
 }
 } // namespace
 
-void show_config_content(ConsoleApp& app) {
+void show_config_content(ConsoleShell& app) {
     // The values take effect at the next connection: nothing may change under a live link.
     const bool locked = app.connection.link_up;
     ImGui::BeginDisabled(locked);

@@ -1,15 +1,15 @@
-#include "gui/view/transmit_timeout_row.h"
+#include "gui/shell/transmit_timeout_row.h"
 
 #include <algorithm>
 
 #include <imgui.h>
 
-#include "gui/app/console_app.h"
+#include "gui/shell/console_shell.h"
 #include "gui/widgets/text_style.h"
 
 namespace kovarel {
 
-void transmit_timeout_row(ConsoleApp& app) {
+void transmit_timeout_row(ConsoleShell& app) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Coupure d'émission après (s) :");
     ImGui::SameLine();

@@ -1,4 +1,4 @@
-#include "gui/view/main_bar.h"
+#include "gui/shell/main_bar.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "gui/app/console_app.h"
+#include "gui/shell/console_shell.h"
 #include "gui/app/link_status.h"
 #include "gui/app/shortened_text.h"
 #include "gui/app/window_frame.h"
@@ -50,7 +50,7 @@ void link_lamp(bool green) {
 }
 } // namespace
 
-void show_main_bar(ConsoleApp& app, ViewportHost& host) {
+void show_main_bar(ConsoleShell& app, ViewportHost& host) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     begin_panel("##main_bar", ImVec2(0, 0), ImVec2(display.x, top_panel_height), colour(20, 20, 25),
                 ImVec2(bar_margin, bar_margin));

@@ -1,11 +1,11 @@
-#include "gui/view/cluster_rows.h"
+#include "gui/shell/cluster_rows.h"
 
 #include <algorithm>
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
-#include "gui/app/console_app.h"
+#include "gui/shell/console_shell.h"
 #include "gui/station/station_widgets.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/text_style.h"
@@ -21,14 +21,14 @@ void row_label(const char* text) {
 
 // A field's edit is taken when the operator leaves it, not at each key: the client does not
 // start again for every letter of a host name.
-void take_when_left(ConsoleApp& app) {
+void take_when_left(ConsoleShell& app) {
     if (!ImGui::IsItemDeactivatedAfterEdit()) return;
     app.cluster.restart_asked = true;
     app.save_all_settings();
 }
 } // namespace
 
-void cluster_rows(ConsoleApp& app) {
+void cluster_rows(ConsoleShell& app) {
     DxClusterLink& cluster = app.cluster;
     ClusterSettings& settings = cluster.choice.settings;
     strong_heading(app, "Cluster DX", theme_palette(app.desktop.theme).section_heading);

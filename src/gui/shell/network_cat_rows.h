@@ -2,8 +2,8 @@
 // The configuration window's rows for the network CAT server: on or off, and its port.
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleShell;
 
-void network_cat_rows(ConsoleApp& app);
+void network_cat_rows(ConsoleShell& app);
 
 } // namespace kovarel

@@ -4,15 +4,15 @@
 
 #include <imgui.h>
 
-#include "gui/app/console_app.h"
+#include "gui/shell/console_shell.h"
 #include "gui/app/station_clock.h"
-#include "gui/view/shell_windows.h"
+#include "gui/shell/shell_windows.h"
 #include "gui/widgets/text_style.h"
 
 namespace kovarel {
 
 namespace {
-void time_row(const ConsoleApp& app, const char* label, const std::string& time, Rgb label_colour,
+void time_row(const ConsoleShell& app, const char* label, const std::string& time, Rgb label_colour,
               Rgb time_colour) {
     {
         FontScope big(app, FontFace::Regular, 16.0f);
@@ -25,7 +25,7 @@ void time_row(const ConsoleApp& app, const char* label, const std::string& time,
 }
 } // namespace
 
-void show_clock_content(ConsoleApp& app) {
+void show_clock_content(ConsoleShell& app) {
     const std::int64_t seconds = app.services().utc_seconds ? app.services().utc_seconds() : 0;
     const StationTime t = station_time(seconds);
     const ThemePalette& palette = theme_palette(app.desktop.theme);
@@ -42,7 +42,7 @@ void show_clock_content(ConsoleApp& app) {
                        date_text(t.local).c_str());
 }
 
-void finish_clock_window(ConsoleApp&, ViewportHost& host) {
+void finish_clock_window(ConsoleShell&, ViewportHost& host) {
     // The wall clock's own second, not the frame's: the figures turn when the second does.
     using namespace std::chrono;
     const auto into_second = duration_cast<milliseconds>(system_clock::now().time_since_epoch()) %

@@ -2,8 +2,8 @@
 // The configuration window's row for the transmit time-out.
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleShell;
 
-void transmit_timeout_row(ConsoleApp& app);
+void transmit_timeout_row(ConsoleShell& app);
 
 } // namespace kovarel

@@ -1,6 +1,6 @@
-#include "gui/app/space_bar.h"
+#include "gui/shell/space_bar.h"
 
-#include "gui/app/console_app.h"
+#include "gui/shell/console_shell.h"
 
 namespace kovarel {
 
@@ -18,7 +18,7 @@ std::optional<bool> space_bar_transmit(const SpaceBarKeys& keys, bool window_act
 }
 
 namespace {
-void key_transmitter(ConsoleApp& app, bool transmit, ViewportHost& host) {
+void key_transmitter(ConsoleShell& app, bool transmit, ViewportHost& host) {
     app.radio.transmitting = transmit;
     app.mark_operator_action();
     if (app.connection.link_up) app.send(cmd::SetPtt{transmit});
@@ -26,13 +26,13 @@ void key_transmitter(ConsoleApp& app, bool transmit, ViewportHost& host) {
 }
 
 // A hold ends when something else released the transmitter or the lock now latches it.
-void forget_finished_hold(ConsoleApp& app) {
+void forget_finished_hold(ConsoleShell& app) {
     if (!app.radio.transmitting || app.radio.tx_lock) app.space_bar_hold = {};
 }
 } // namespace
 
-void ConsoleApp::apply_space_bar(const SpaceBarKeys& keys, SpaceBarWindow window,
-                                 bool window_active, ViewportHost& host) {
+void ConsoleShell::apply_space_bar(const SpaceBarKeys& keys, SpaceBarWindow window,
+                                   bool window_active, ViewportHost& host) {
     forget_finished_hold(*this);
     std::optional<bool> transmit = space_bar_transmit(
         keys, window_active, {connection.transceiver_on, radio.tx_lock, radio.transmitting});
@@ -46,7 +46,7 @@ void ConsoleApp::apply_space_bar(const SpaceBarKeys& keys, SpaceBarWindow window
     if (*transmit && !radio.tx_lock) space_bar_hold = {window, true};
 }
 
-void ConsoleApp::release_space_bar_left_behind(ViewportHost& host) {
+void ConsoleShell::release_space_bar_left_behind(ViewportHost& host) {
     forget_finished_hold(*this);
     if (space_bar_hold.holder && !space_bar_hold.seen_this_frame) {
         key_transmitter(*this, false, host);
