@@ -18,16 +18,19 @@ struct RadioModel {
     // other (01) VFO directly; without them (the IC-7100) the data flag is read with 1A 06 and
     // the VFOs are exchanged around a set of the selected one.
     bool has_vfo_commands;
+    // A LAN or WLAN port speaking Icom's network remote protocol (control, CI-V and audio
+    // streams over UDP) besides the USB port.
+    bool has_network;
 
     constexpr bool accepts(std::uint64_t hz) const { return hz >= min_hz && hz <= max_hz; }
 };
 
 inline constexpr std::array<RadioModel, 5> radio_models{{
-    {0, "IC-7300", "Icom IC-7300", 0x94, 30'000, 74'800'000, 115200, true},
-    {1, "IC-705", "Icom IC-705", 0xA4, 30'000, 1'300'000'000, 115200, true},
-    {2, "IC-9700", "Icom IC-9700", 0xA2, 30'000, 1'300'000'000, 115200, true},
-    {3, "IC-7100", "Icom IC-7100", 0x88, 30'000, 1'300'000'000, 19200, false},
-    {4, "IC-7610", "Icom IC-7610", 0x98, 30'000, 74'800'000, 115200, true},
+    {0, "IC-7300", "Icom IC-7300", 0x94, 30'000, 74'800'000, 115200, true, false},
+    {1, "IC-705", "Icom IC-705", 0xA4, 30'000, 1'300'000'000, 115200, true, true},
+    {2, "IC-9700", "Icom IC-9700", 0xA2, 30'000, 1'300'000'000, 115200, true, true},
+    {3, "IC-7100", "Icom IC-7100", 0x88, 30'000, 1'300'000'000, 19200, false, false},
+    {4, "IC-7610", "Icom IC-7610", 0x98, 30'000, 74'800'000, 115200, true, true},
 }};
 
 // The model at a stored index; out-of-range indexes fall back to the IC-7300.
