@@ -117,6 +117,9 @@ std::vector<SimDatagram> NetworkRadio::receive(const SimDatagram& datagram, SimT
         }
         return out;
     }
+    // A tracked packet means the client went on past the handshake, even if the I-am-ready
+    // it should have had was lost.
+    if (is_tracked(packet->body)) stream.channel.go_live(now);
     std::vector<Bytes> outbox;
     const auto body = stream.channel.receive(*packet, now, outbox);
     drain(stream, datagram.stream, outbox, out);
