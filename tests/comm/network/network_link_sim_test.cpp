@@ -114,7 +114,9 @@ TEST(NetworkLinkOverLoopback, FivePercentLossLeavesEveryTuningIntact) {
     ASSERT_TRUE(sim.serving());
     NetworkConnection link(sim.control_port(), "beerbeer");
     ASSERT_TRUE(std::holds_alternative<RadioIdentity>(link.outcome));
-X
+    // Each tuning is read back by the slow poll, which comes round every 3.45 s; meanwhile the
+    // meters' polls keep some 50 packets a second going each way.
+    for (std::uint64_t khz = 14'010; khz <= 14'040; khz += 10) {
         link.commands.send(cmd::SetFrequency{khz * 1000});
         EXPECT_TRUE(link.wait_for(frequency_is(khz * 1000), 5s)) << khz;
     }
