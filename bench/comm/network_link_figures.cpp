@@ -28,7 +28,8 @@ namespace {
 const Bytes query = build_command(0xA4, 0x03, std::nullopt);
 
 // Reads until a frequency reply from the radio: the echo (to the radio) is passed over.
-template <typename Read> bool await_reply(Read read, FrameSplitter& splitter, Clock::time_point until) {
+template <typename Read>
+bool await_reply(Read read, FrameSplitter& splitter, Clock::time_point until) {
     std::array<std::uint8_t, 512> buffer{};
     while (Clock::now() < until) {
         const std::size_t got = read(buffer);
@@ -80,8 +81,11 @@ int round_trips(int n) {
                 return std::holds_alternative<std::size_t>(r) ? std::get<std::size_t>(r) : 0;
             },
             network_splitter, start + 1s);
-        if (ok) network_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        else ++network_missing;
+        if (ok)
+            network_ms.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        else
+            ++network_missing;
         std::this_thread::sleep_for(35ms);
     }
     pipe->request_stop();
@@ -104,8 +108,11 @@ int round_trips(int n) {
                 return std::holds_alternative<std::size_t>(r) ? std::get<std::size_t>(r) : 0;
             },
             usb_splitter, start + 1s);
-        if (ok) usb_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        else ++usb_missing;
+        if (ok)
+            usb_ms.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        else
+            ++usb_missing;
         std::this_thread::sleep_for(35ms);
     }
     print_percentiles("network session (loopback UDP)", network_ms, network_missing);
@@ -157,20 +164,19 @@ int loss_run(double percent, int seconds) {
             if (is_from_radio(f, 0xA4) && f[4] == 0x03) ++replies;
     }
     const auto c = session.counters();
-    std::printf("loss %g %% for %d s: session %s; queries %ld, replies %ld (missing %ld); "
-                "CI-V stream: retransmit requests %llu, recovered %llu, lost %llu, resets %llu, "
-                "resent for the radio %llu; control stream: requests %llu, lost %llu; "
-                "token renewals %llu\n",
-                percent, seconds, session.failure() ? session.failure()->text.c_str() : "alive",
-                sent, replies, sent - replies,
-                static_cast<unsigned long long>(c.civ.retransmit_requests),
-                static_cast<unsigned long long>(c.civ.recovered),
-                static_cast<unsigned long long>(c.civ.lost),
-                static_cast<unsigned long long>(c.civ.resets),
-                static_cast<unsigned long long>(c.civ.retransmitted),
-                static_cast<unsigned long long>(c.control.retransmit_requests),
-                static_cast<unsigned long long>(c.control.lost),
-                static_cast<unsigned long long>(c.token_renewals));
+    std::printf(
+        "loss %g %% for %d s: session %s; queries %ld, replies %ld (missing %ld); "
+        "CI-V stream: retransmit requests %llu, recovered %llu, lost %llu, resets %llu, "
+        "resent for the radio %llu; control stream: requests %llu, lost %llu; "
+        "token renewals %llu\n",
+        percent, seconds, session.failure() ? session.failure()->text.c_str() : "alive", sent,
+        replies, sent - replies, static_cast<unsigned long long>(c.civ.retransmit_requests),
+        static_cast<unsigned long long>(c.civ.recovered),
+        static_cast<unsigned long long>(c.civ.lost), static_cast<unsigned long long>(c.civ.resets),
+        static_cast<unsigned long long>(c.civ.retransmitted),
+        static_cast<unsigned long long>(c.control.retransmit_requests),
+        static_cast<unsigned long long>(c.control.lost),
+        static_cast<unsigned long long>(c.token_renewals));
     return 0;
 }
 

@@ -26,7 +26,7 @@ struct Datagram {
 };
 
 class UdpSocket {
-public:
+  public:
     virtual ~UdpSocket() = default;
     // The next waiting datagram, or none; one longer than `buffer` is cut to it. A system error
     // on a connectionless socket (an ICMP unreachable reported late) reads as nothing waiting.

@@ -7,8 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,7 +27,7 @@ sockaddr_in to_sockaddr(const UdpEndpoint& endpoint) {
 }
 
 class PosixUdpSocket final : public UdpSocket {
-public:
+  public:
     PosixUdpSocket(int fd, std::uint16_t port) : fd_(fd), port_(port) {}
     ~PosixUdpSocket() override { ::close(fd_); }
     int fd() const { return fd_; }
@@ -47,12 +47,12 @@ public:
     bool send_to(std::span<const std::uint8_t> bytes, const UdpEndpoint& to) override {
         const auto addr = to_sockaddr(to);
         return ::sendto(fd_, bytes.data(), bytes.size(), 0,
-                        reinterpret_cast<const sockaddr*>(&addr), sizeof addr) ==
-               static_cast<ssize_t>(bytes.size());
+                        reinterpret_cast<const sockaddr*>(&addr),
+                        sizeof addr) == static_cast<ssize_t>(bytes.size());
     }
     std::uint16_t local_port() const override { return port_; }
 
-private:
+  private:
     int fd_;
     std::uint16_t port_;
 };

@@ -2,8 +2,8 @@
 #ifndef _WIN32_WINNT
 #define _WIN32_WINNT 0x0600
 #endif
-#include <winsock2.h>
 #include <mstcpip.h>
+#include <winsock2.h>
 #include <ws2tcpip.h>
 
 #include <algorithm>
@@ -48,7 +48,7 @@ sockaddr_in to_sockaddr(const UdpEndpoint& endpoint) {
 }
 
 class WinUdpSocket final : public UdpSocket {
-public:
+  public:
     WinUdpSocket(SOCKET s, std::uint16_t port) : socket_(s), port_(port) {}
     ~WinUdpSocket() override { closesocket(socket_); }
     SOCKET handle() const { return socket_; }
@@ -76,7 +76,7 @@ public:
     }
     std::uint16_t local_port() const override { return port_; }
 
-private:
+  private:
     SOCKET socket_;
     std::uint16_t port_;
 };

@@ -18,7 +18,7 @@ struct NetworkFaultRates {
 };
 
 class NetworkFaults {
-public:
+  public:
     // A datagram held back goes out at the latest this long after it was due.
     static constexpr std::chrono::milliseconds longest_hold{50};
 
@@ -34,7 +34,7 @@ public:
 
     std::uint64_t lost() const { return lost_; }
 
-private:
+  private:
     bool chance(double percent);
 
     NetworkFaultRates rates_;

@@ -37,7 +37,8 @@ NetworkPorts::NetworkPorts(const SimNetworkLine& line, SimulatedRadio& radio, Fr
 std::string NetworkPorts::open() {
     const auto address = dotted_address(line_.host);
     if (!address || (*address)[0] != 127) return line_.host + " is not a loopback address";
-    for (auto [socket, offset] : {std::pair{&control_, 0}, std::pair{&civ_, 1}, std::pair{&audio_, 2}}) {
+    for (auto [socket, offset] :
+         {std::pair{&control_, 0}, std::pair{&civ_, 1}, std::pair{&audio_, 2}}) {
         const auto port = static_cast<std::uint16_t>(line_.control_port + offset);
         auto opened = open_udp_socket({*address, port});
         if (!opened.socket) return "port " + std::to_string(port) + ": " + opened.error;
@@ -104,9 +105,12 @@ void NetworkPorts::wait(SimTime now, SimTime until) {
 
 void NetworkPorts::write_log() {
     for (const auto& entry : radio_side_.take_log()) {
-        if (entry.kind == NetworkLogEntry::Kind::Received) log_.frame("RX", entry.frame);
-        else if (entry.kind == NetworkLogEntry::Kind::Sent) log_.frame("TX", entry.frame);
-        else log_.event(entry.text);
+        if (entry.kind == NetworkLogEntry::Kind::Received)
+            log_.frame("RX", entry.frame);
+        else if (entry.kind == NetworkLogEntry::Kind::Sent)
+            log_.frame("TX", entry.frame);
+        else
+            log_.event(entry.text);
     }
 }
 

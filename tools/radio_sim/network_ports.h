@@ -13,7 +13,7 @@
 namespace kovarel {
 
 class NetworkPorts {
-public:
+  public:
     NetworkPorts(const SimNetworkLine& line, SimulatedRadio& radio, FrameLog& log);
 
     // Empty, or what went wrong binding the ports.
@@ -25,7 +25,7 @@ public:
     // Waits at most until `until` for a datagram.
     void wait(SimTime now, SimTime until);
 
-private:
+  private:
     void send(std::vector<SimDatagram> datagrams, SimTime now);
     void write_log();
     UdpSocket* socket_for(SimStream stream);

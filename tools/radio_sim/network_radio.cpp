@@ -59,7 +59,9 @@ PeerId NetworkRadio::fresh_id() {
             static_cast<std::uint8_t>(byte(random_)), static_cast<std::uint8_t>(byte(random_))};
 }
 
-void NetworkRadio::event(std::string text) { log_.push_back({NetworkLogEntry::Kind::Event, {}, std::move(text)}); }
+void NetworkRadio::event(std::string text) {
+    log_.push_back({NetworkLogEntry::Kind::Event, {}, std::move(text)});
+}
 
 std::vector<NetworkLogEntry> NetworkRadio::take_log() {
     auto taken = std::move(log_);
@@ -124,8 +126,10 @@ std::vector<SimDatagram> NetworkRadio::receive(const SimDatagram& datagram, SimT
     const auto body = stream.channel.receive(*packet, now, outbox);
     drain(stream, datagram.stream, outbox, out);
     if (!body) return out;
-    if (datagram.stream == SimStream::Control) on_control(*client, *body, now, out);
-    else if (datagram.stream == SimStream::Civ) on_civ(*client, *body, now, out);
+    if (datagram.stream == SimStream::Control)
+        on_control(*client, *body, now, out);
+    else if (datagram.stream == SimStream::Civ)
+        on_civ(*client, *body, now, out);
     else if (const auto* oc = std::get_if<packet::OpenClose>(&*body))
         event(oc->magic == packet::close_magic ? "network audio close" : "network audio open");
     return out;
@@ -142,7 +146,13 @@ void NetworkRadio::on_discovery(const SimDatagram& datagram, const Packet& packe
         auto found = clients_.find(key);
         if (found == clients_.end()) {
             Client client{Stream{datagram.peer, StreamChannel(fresh_id(), radio_timing())},
-                          std::nullopt, std::nullopt, false, false, {}, {}, now};
+                          std::nullopt,
+                          std::nullopt,
+                          false,
+                          false,
+                          {},
+                          {},
+                          now};
             found = clients_.emplace(key, std::move(client)).first;
             event("network hello from " + std::to_string(datagram.peer.address[0]) + "." +
                   std::to_string(datagram.peer.address[1]) + "." +
@@ -311,8 +321,8 @@ std::vector<SimDatagram> NetworkRadio::send_unsolicited(const std::vector<Bytes>
         if (!client.civ || !client.civ->open) continue;
         for (const auto& frame : frames) {
             log_.push_back({NetworkLogEntry::Kind::Sent, frame, {}});
-            send_tracked(*client.civ, SimStream::Civ, packet::CivData{client.civ->send_seq++, frame},
-                         now, out);
+            send_tracked(*client.civ, SimStream::Civ,
+                         packet::CivData{client.civ->send_seq++, frame}, now, out);
         }
     }
     return out;

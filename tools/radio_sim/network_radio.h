@@ -44,7 +44,7 @@ struct NetworkLogEntry {
 };
 
 class NetworkRadio {
-public:
+  public:
     NetworkRadio(NetworkSimOptions options, SimulatedRadio& radio);
 
     std::vector<SimDatagram> receive(const SimDatagram& datagram, SimTime now);
@@ -59,7 +59,7 @@ public:
     // Clients logged in, for tests.
     std::size_t sessions() const { return clients_.size(); }
 
-private:
+  private:
     struct Stream {
         UdpEndpoint peer;
         net::StreamChannel channel;

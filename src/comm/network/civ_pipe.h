@@ -20,15 +20,15 @@ namespace kovarel::net {
 
 // What the radio said of itself once the CI-V stream opened.
 struct RadioIdentity {
-    std::string name;        // "IC-705"
+    std::string name; // "IC-705"
     std::uint8_t civ_address = 0;
-    std::string address;     // dotted IPv4 of the radio
+    std::string address; // dotted IPv4 of the radio
 };
 
 using SessionOutcome = std::variant<std::monostate, RadioIdentity, SessionFailure>;
 
 class CivPipe {
-public:
+  public:
     // Beyond these, the oldest bytes received or frames written are dropped.
     static constexpr std::size_t inbound_limit = 64 * 1024;
     static constexpr std::size_t outbound_limit = 256;
@@ -56,7 +56,7 @@ public:
     SessionOutcome wait_outcome(std::chrono::milliseconds timeout);
     SessionOutcome outcome() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::uint8_t> inbound_;

@@ -96,7 +96,9 @@ struct Encoder {
         put_text(std::span(out).subspan(0x40, 16), p.connection_type);
         return out;
     }
-    Bytes operator()(const packet::TokenPacket& p) const { return start_auth(token_length, p.auth); }
+    Bytes operator()(const packet::TokenPacket& p) const {
+        return start_auth(token_length, p.auth);
+    }
     Bytes operator()(const packet::Capabilities& p) const {
         Bytes out = start_auth(capabilities_head + radio_record_length * p.radios.size(), p.auth);
         put_be16(out, 0x40, static_cast<std::uint16_t>(p.radios.size()));
@@ -169,7 +171,9 @@ bool is_control_body(const PacketBody& body) {
            std::holds_alternative<packet::Status>(body);
 }
 
-Bytes encode_control_body(const PacketBody& body) { return std::visit(Encoder{}, body); }
+Bytes encode_control_body(const PacketBody& body) {
+    return std::visit(Encoder{}, body);
+}
 
 // The layout follows from (length, direction, kind), as the packets seen on the wire pair
 // them; a packet whose declared payload size disagrees with its length is not one of them.
@@ -184,8 +188,8 @@ std::optional<PacketBody> decode_control_body(std::span<const std::uint8_t> d) {
                              get_text(d.subspan(0x60, 16))};
     if (size == login_reply_length && direction == Direction::Reply && kind == Kind::Login)
         return packet::LoginReply{auth, get_text(d.subspan(0x40, 16))};
-    if (size == token_length && (direction == Direction::Request || direction == Direction::Reply) &&
-        is_token_kind(kind))
+    if (size == token_length &&
+        (direction == Direction::Request || direction == Direction::Reply) && is_token_kind(kind))
         return packet::TokenPacket{auth};
     if (size >= capabilities_head + radio_record_length && direction == Direction::Reply &&
         kind == Kind::TokenAck)

@@ -10,7 +10,7 @@
 namespace kovarel::net {
 
 class NetworkCivPort final : public SerialPort {
-public:
+  public:
     explicit NetworkCivPort(std::shared_ptr<CivPipe> pipe) : pipe_(std::move(pipe)) {}
     ~NetworkCivPort() override { pipe_->request_stop(); }
 
@@ -19,7 +19,7 @@ public:
     void flush() override {}
     std::string lost_text(const ReadError& error) const override { return error.message; }
 
-private:
+  private:
     std::shared_ptr<CivPipe> pipe_;
 };
 

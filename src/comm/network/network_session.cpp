@@ -30,7 +30,9 @@ NetworkSession::NetworkSession(NetworkSessionConfig config, SessionNetwork& netw
     : config_(std::move(config)), network_(network), clock_(clock), pipe_(std::move(pipe)),
       random_(config_.random_seed) {}
 
-NetworkSession::~NetworkSession() { finish(); }
+NetworkSession::~NetworkSession() {
+    finish();
+}
 
 bool NetworkSession::start() {
     const auto now = clock_.now();
@@ -49,8 +51,8 @@ bool NetworkSession::start() {
     auto waker = network_.open({loopback_address, 0});
     for (auto* opened : {&control, &civ, &audio, &waker}) {
         if (!opened->socket) {
-            fail(SessionFailureKind::SocketError, "Impossible d'ouvrir un port UDP : " + opened->error,
-                 now);
+            fail(SessionFailureKind::SocketError,
+                 "Impossible d'ouvrir un port UDP : " + opened->error, now);
             finish();
             return false;
         }
@@ -101,7 +103,8 @@ bool NetworkSession::pass() {
     if (phase_ != SessionPhase::Ended) send_written_frames(now);
     if (phase_ != SessionPhase::Ended) {
         for (auto* stream : {&control_, &civ_})
-            if (stream->channel && stream->channel->peer_id()) stream->channel->tick(now, stream->outbox);
+            if (stream->channel && stream->channel->peer_id())
+                stream->channel->tick(now, stream->outbox);
     }
     flush(civ_);
     flush(control_);
@@ -109,8 +112,8 @@ bool NetworkSession::pass() {
         finish();
         return false;
     }
-    std::array<UdpSocket*, 4> sockets{control_.socket.get(), civ_.socket.get(),
-                                      audio_socket_.get(), waker_.get()};
+    std::array<UdpSocket*, 4> sockets{control_.socket.get(), civ_.socket.get(), audio_socket_.get(),
+                                      waker_.get()};
     network_.wait(sockets, next_instant(now));
     return true;
 }
@@ -161,8 +164,10 @@ void NetworkSession::receive_on(Stream& stream, bool control, LinkTime now) {
             continue;
         }
         if (const auto delivered = channel.receive(*packet, now, stream.outbox)) {
-            if (control) on_control(*delivered, now);
-            else on_civ(*delivered);
+            if (control)
+                on_control(*delivered, now);
+            else
+                on_civ(*delivered);
         }
     }
 }
@@ -227,9 +232,12 @@ void NetworkSession::send_token(AuthKind kind, LinkTime now) {
 }
 
 void NetworkSession::on_control(const PacketBody& body, LinkTime now) {
-    if (const auto* reply = std::get_if<packet::LoginReply>(&body)) on_login_reply(*reply, now);
-    else if (const auto* token = std::get_if<packet::TokenPacket>(&body)) on_token(*token, now);
-    else if (const auto* status = std::get_if<packet::Status>(&body)) on_status(*status, now);
+    if (const auto* reply = std::get_if<packet::LoginReply>(&body))
+        on_login_reply(*reply, now);
+    else if (const auto* token = std::get_if<packet::TokenPacket>(&body))
+        on_token(*token, now);
+    else if (const auto* status = std::get_if<packet::Status>(&body))
+        on_status(*status, now);
     else if (const auto* info = std::get_if<packet::RadioConnInfo>(&body))
         on_radio_conninfo(*info, now);
     else if (const auto* caps = std::get_if<packet::Capabilities>(&body)) {
@@ -368,7 +376,8 @@ void NetworkSession::timers(LinkTime now) {
         last_renewal_ = now;
         ++token_renewals_;
     }
-    if (phase_ == SessionPhase::Closing && (remove_answered_ || now - closing_since_ >= release_linger)) {
+    if (phase_ == SessionPhase::Closing &&
+        (remove_answered_ || now - closing_since_ >= release_linger)) {
         control_.channel->send_untracked(packet::Disconnect{}, 0, control_.outbox);
         phase_ = SessionPhase::Ended;
     }
@@ -468,7 +477,8 @@ std::shared_ptr<CivPipe> start_network_session(NetworkSessionConfig config) {
         }).detach();
     } catch (const std::system_error& error) {
         pipe->set_failed({SessionFailureKind::SocketError,
-                          std::string("Impossible de démarrer la liaison : ") + error.what(), {}});
+                          std::string("Impossible de démarrer la liaison : ") + error.what(),
+                          {}});
         pipe->set_ended();
     }
     return pipe;

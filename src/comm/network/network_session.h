@@ -30,22 +30,22 @@ struct NetworkSessionConfig {
 
 inline constexpr milliseconds discovery_interval{500};
 inline constexpr int discovery_tries = 10;
-inline constexpr milliseconds ready_wait{1000};     // then on without the radio's I-am-ready
-inline constexpr milliseconds step_limit{5000};     // for each reply of the set-up
+inline constexpr milliseconds ready_wait{1000}; // then on without the radio's I-am-ready
+inline constexpr milliseconds step_limit{5000}; // for each reply of the set-up
 inline constexpr milliseconds network_silence_limit{2500};
 inline constexpr milliseconds token_renewal_interval{60000};
-inline constexpr milliseconds release_linger{500};  // after the token removal, for retransmits
+inline constexpr milliseconds release_linger{500}; // after the token removal, for retransmits
 inline constexpr std::chrono::seconds held_session_retry{30};
 
 enum class SessionPhase {
-    Discovering,    // are-you-there on the control port
-    GettingReady,   // are-you-ready sent
-    LoggingIn,      // login sent
-    AwaitingRadio,  // token ack sent: capabilities and the radio's conninfo due
+    Discovering,       // are-you-there on the control port
+    GettingReady,      // are-you-ready sent
+    LoggingIn,         // login sent
+    AwaitingRadio,     // token ack sent: capabilities and the radio's conninfo due
     RequestingStreams, // our conninfo sent: status due
-    OpeningCiv,     // the CI-V stream's handshake
-    Ready,          // CI-V flows
-    Closing,        // the clean end under way
+    OpeningCiv,        // the CI-V stream's handshake
+    Ready,             // CI-V flows
+    Closing,           // the clean end under way
     Ended,
 };
 
@@ -58,7 +58,7 @@ struct SessionCounters {
 };
 
 class NetworkSession {
-public:
+  public:
     NetworkSession(NetworkSessionConfig config, SessionNetwork& network, LinkClock& clock,
                    std::shared_ptr<CivPipe> pipe);
     ~NetworkSession();
@@ -75,7 +75,7 @@ public:
     std::uint16_t civ_local_port() const;
     std::uint16_t control_local_port() const;
 
-private:
+  private:
     struct Stream {
         std::unique_ptr<UdpSocket> socket;
         std::optional<StreamChannel> channel;

@@ -28,7 +28,9 @@ struct TypeOfBody {
     PacketType operator()(const auto&) const { return PacketType::Data; }
 };
 
-PacketType type_of(const PacketBody& body) { return std::visit(TypeOfBody{}, body); }
+PacketType type_of(const PacketBody& body) {
+    return std::visit(TypeOfBody{}, body);
+}
 
 Bytes encode_stream_body(const PacketBody& body) {
     Bytes out(header_length);
@@ -114,7 +116,9 @@ const std::array<FixedShape, 4> fixed_shapes{{
 
 } // namespace
 
-bool is_tracked(const PacketBody& body) { return type_of(body) == PacketType::Data; }
+bool is_tracked(const PacketBody& body) {
+    return type_of(body) == PacketType::Data;
+}
 
 Bytes encode_packet(const Packet& packet) {
     Bytes out = is_control_body(packet.body) ? encode_control_body(packet.body)

@@ -8,7 +8,7 @@
 namespace kovarel {
 
 class SecretText {
-public:
+  public:
     SecretText() = default;
     explicit SecretText(std::string text) : text_(std::move(text)) {}
     SecretText(const SecretText& other) : text_(other.text_) {}
@@ -30,7 +30,7 @@ public:
         text_.clear();
     }
 
-private:
+  private:
     std::string text_;
 };
 

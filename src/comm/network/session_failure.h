@@ -20,7 +20,8 @@ struct SessionFailure {
     std::chrono::seconds retry_after{0};
 };
 
-inline constexpr const char* bad_credentials_text = "Identifiant ou mot de passe refusé par la radio";
+inline constexpr const char* bad_credentials_text =
+    "Identifiant ou mot de passe refusé par la radio";
 inline constexpr const char* network_lost_text = "Liaison réseau perdue";
 
 inline std::string unreachable_text(const std::string& host, std::uint16_t port) {

@@ -13,7 +13,7 @@
 namespace kovarel::net {
 
 class SessionNetwork {
-public:
+  public:
     virtual ~SessionNetwork() = default;
     virtual std::optional<std::array<std::uint8_t, 4>> resolve(const std::string& host) = 0;
     virtual UdpOpenResult open(const UdpEndpoint& bind_to) = 0;
@@ -22,7 +22,7 @@ public:
 };
 
 class SystemSessionNetwork final : public SessionNetwork {
-public:
+  public:
     explicit SystemSessionNetwork(LinkClock& clock) : clock_(clock) {}
     std::optional<std::array<std::uint8_t, 4>> resolve(const std::string& host) override {
         return resolve_ipv4(host);
@@ -33,7 +33,7 @@ public:
         if (left.count() > 0) wait_for_datagrams(sockets, left);
     }
 
-private:
+  private:
     LinkClock& clock_;
 };
 

@@ -91,8 +91,10 @@ void StreamChannel::track(std::uint16_t seq, ChannelTime now, std::vector<Bytes>
     const auto ahead = static_cast<std::uint16_t>(seq - *highest_received_);
     if (ahead == 0 || ahead >= 0x8000) { // at or behind the highest: a gap filled, or again
         fresh = missing_.erase(seq) > 0;
-        if (fresh) ++counters_.recovered;
-        else ++counters_.duplicates;
+        if (fresh)
+            ++counters_.recovered;
+        else
+            ++counters_.duplicates;
         return;
     }
     fresh = true;
@@ -165,8 +167,8 @@ void StreamChannel::tick(ChannelTime now, std::vector<Bytes>& outbox) {
 
 ChannelTime StreamChannel::next_deadline() const {
     if (!live_) return ChannelTime::max();
-    ChannelTime next = std::min(last_ping_sent_ + timing_.ping_interval,
-                                last_tracked_sent_ + timing_.idle_after);
+    ChannelTime next =
+        std::min(last_ping_sent_ + timing_.ping_interval, last_tracked_sent_ + timing_.idle_after);
     for (const auto& [seq, entry] : missing_)
         next = std::min(next, entry.asked + timing_.retransmit_interval);
     return next;

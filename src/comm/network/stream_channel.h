@@ -20,12 +20,12 @@ using std::chrono::milliseconds;
 
 struct ChannelTiming {
     milliseconds ping_interval{500};
-    milliseconds idle_after{100};       // an idle packet when nothing tracked went out this long
+    milliseconds idle_after{100};          // an idle packet when nothing tracked went out this long
     milliseconds retransmit_interval{100}; // a missing seq is asked for again this often
-    int retransmit_tries = 4;           // then it is given up, counted lost
-    std::size_t sent_kept = 500;        // packets kept for the peer's retransmit requests
-    std::size_t longest_gap = 50;       // more missing at once resets the tracking
-    bool ping_length_zero = false;      // the radio's habit
+    int retransmit_tries = 4;              // then it is given up, counted lost
+    std::size_t sent_kept = 500;           // packets kept for the peer's retransmit requests
+    std::size_t longest_gap = 50;          // more missing at once resets the tracking
+    bool ping_length_zero = false;         // the radio's habit
 };
 
 struct ChannelCounters {
@@ -38,7 +38,7 @@ struct ChannelCounters {
 };
 
 class StreamChannel {
-public:
+  public:
     StreamChannel(PeerId own_id, ChannelTiming timing = {});
 
     PeerId own_id() const { return own_id_; }
@@ -72,7 +72,7 @@ public:
     std::size_t kept() const { return sent_.size(); }
     std::size_t missing() const { return missing_.size(); }
 
-private:
+  private:
     struct Missing {
         ChannelTime asked;
         int tries;

@@ -122,7 +122,6 @@ TEST(NetworkLinkOverLoopback, FivePercentLossLeavesEveryTuningIntact) {
     }
     for (const auto& e : link.errors)
         ADD_FAILURE() << std::get<ev::LinkError>(e).message;
-
 }
 
 TEST(NetworkLinkOverLoopback, DroppedLinkIsLostThenANewSessionConnects) {
@@ -131,7 +130,8 @@ TEST(NetworkLinkOverLoopback, DroppedLinkIsLostThenANewSessionConnects) {
     {
         NetworkConnection link(sim.control_port(), "beerbeer");
         ASSERT_TRUE(std::holds_alternative<RadioIdentity>(link.outcome));
-        ASSERT_TRUE(link.wait_for([](const LinkEvent& e) { return std::holds_alternative<ev::Frequency>(e); }, 5s));
+        ASSERT_TRUE(link.wait_for(
+            [](const LinkEvent& e) { return std::holds_alternative<ev::Frequency>(e); }, 5s));
         ASSERT_TRUE(sim.control("drop-all 5"));
         const auto error = link.wait_for(
             [](const LinkEvent& e) { return std::holds_alternative<ev::LinkError>(e); }, 5s);

@@ -49,17 +49,22 @@ TEST(NetworkSession, SetsUpBothStreamsAndCarriesCivEchoedThenAnswered) {
     std::vector<std::string> control;
     for (const auto& [d, p] : rig.sent_by_client()) {
         if (d.stream != SimStream::Control) continue;
-        if (is<packet::AreYouThere>(p)) control.push_back("are-you-there");
-        else if (is<packet::Ready>(p)) control.push_back("ready");
-        else if (is<packet::Login>(p)) control.push_back("login");
-        else if (is_token(p, AuthKind::TokenAck)) control.push_back("ack");
+        if (is<packet::AreYouThere>(p))
+            control.push_back("are-you-there");
+        else if (is<packet::Ready>(p))
+            control.push_back("ready");
+        else if (is<packet::Login>(p))
+            control.push_back("login");
+        else if (is_token(p, AuthKind::TokenAck))
+            control.push_back("ack");
         else if (const auto* c = std::get_if<packet::ClientConnInfo>(&p.body)) {
             control.push_back("conninfo");
             EXPECT_EQ(c->civ_port, rig.session->civ_local_port());
             EXPECT_NE(c->auth.guid, Guid{}) << "the radio's GUID is echoed";
         }
     }
-    EXPECT_EQ(control, (std::vector<std::string>{"are-you-there", "ready", "login", "ack", "conninfo"}));
+    EXPECT_EQ(control,
+              (std::vector<std::string>{"are-you-there", "ready", "login", "ack", "conninfo"}));
 
     ASSERT_TRUE(rig.pipe->write(frequency_query));
     Bytes received;
@@ -95,7 +100,8 @@ TEST(NetworkSession, AskedAgainEveryHalfSecondUntilTheRadioAnswersThenUnreachabl
             return true;
         };
         EXPECT_EQ(rig.connect(), c.connects);
-        const auto asked = times_of(rig, [](const Packet& p) { return is<packet::AreYouThere>(p); });
+        const auto asked =
+            times_of(rig, [](const Packet& p) { return is<packet::AreYouThere>(p); });
         ASSERT_GE(asked.size(), 4u);
         for (std::size_t i = 1; i < std::min<std::size_t>(asked.size(), 4); ++i)
             EXPECT_EQ(asked[i] - asked[i - 1], 500ms);
@@ -134,16 +140,19 @@ TEST(NetworkSession, RadioHeldByAnotherClientIsNamedAndNoConninfoIsSent) {
     ASSERT_TRUE(rig.session->failure().has_value());
     EXPECT_EQ(rig.session->failure()->kind, SessionFailureKind::Busy);
     EXPECT_EQ(rig.session->failure()->text, "Radio occupée par SHACK-PC (192.168.1.77)");
-    EXPECT_TRUE(times_of(rig, [](const Packet& p) { return is<packet::ClientConnInfo>(p); }).empty());
-    EXPECT_EQ(times_of(rig, [](const Packet& p) { return is_token(p, AuthKind::TokenRemove); }).size(),
-              1u);
+    EXPECT_TRUE(
+        times_of(rig, [](const Packet& p) { return is<packet::ClientConnInfo>(p); }).empty());
+    EXPECT_EQ(
+        times_of(rig, [](const Packet& p) { return is_token(p, AuthKind::TokenRemove); }).size(),
+        1u);
 }
 
 TEST(NetworkSession, TokenIsRenewedEverySixtySecondsAfterTheAck) {
     SessionRig rig;
     ASSERT_TRUE(rig.connect());
     ASSERT_TRUE(rig.run_for(125s));
-    const auto acks = times_of(rig, [](const Packet& p) { return is_token(p, AuthKind::TokenAck); });
+    const auto acks =
+        times_of(rig, [](const Packet& p) { return is_token(p, AuthKind::TokenAck); });
     const auto renewals =
         times_of(rig, [](const Packet& p) { return is_token(p, AuthKind::TokenRenew); });
     ASSERT_EQ(acks.size(), 1u);
@@ -176,7 +185,8 @@ TEST(NetworkSession, LostReplyIsAskedForAndFilled) {
     ASSERT_TRUE(dropped.has_value());
     std::vector<std::uint16_t> asked;
     for (const auto& [d, p] : rig.sent_by_client())
-        if (const auto* r = std::get_if<packet::Retransmit>(&p.body); r && d.stream == SimStream::Civ)
+        if (const auto* r = std::get_if<packet::Retransmit>(&p.body);
+            r && d.stream == SimStream::Civ)
             asked.insert(asked.end(), r->seqs.begin(), r->seqs.end());
     EXPECT_EQ(asked, std::vector<std::uint16_t>{*dropped});
     const auto counters = rig.session->counters();
@@ -194,8 +204,7 @@ TEST(NetworkSession, MoreThanFiftyMissingResetsTheTrackingWithoutAskingForThem) 
     rig.deliver = [&](const RigDatagram& d) {
         const auto p = d.packet();
         const bool tracked = p && is_tracked(p->body);
-        return !(d.stream == SimStream::Civ && !d.to_radio && tracked &&
-                 d.at < start + 6000ms);
+        return !(d.stream == SimStream::Civ && !d.to_radio && tracked && d.at < start + 6000ms);
     };
     ASSERT_TRUE(rig.run_for(6500ms));
     const auto counters = rig.session->counters();
@@ -254,8 +263,10 @@ TEST(NetworkSession, CleanEndClosesCivThenRemovesTheTokenThenLeaves) {
         const bool civ = d.stream == SimStream::Civ;
         if (const auto* oc = std::get_if<packet::OpenClose>(&p.body); oc && civ)
             end.push_back(oc->magic == packet::close_magic ? "civ close" : "civ open");
-        else if (is<packet::Disconnect>(p)) end.push_back(civ ? "civ disconnect" : "disconnect");
-        else if (is_token(p, AuthKind::TokenRemove)) end.push_back("token remove");
+        else if (is<packet::Disconnect>(p))
+            end.push_back(civ ? "civ disconnect" : "disconnect");
+        else if (is_token(p, AuthKind::TokenRemove))
+            end.push_back("token remove");
     }
     EXPECT_EQ(end, (std::vector<std::string>{"civ close", "civ disconnect", "token remove",
                                              "disconnect"}));

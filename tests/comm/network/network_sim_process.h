@@ -19,14 +19,15 @@ extern char** environ;
 namespace kovarel::testing {
 
 class NetworkSimProcess {
-public:
+  public:
     explicit NetworkSimProcess(std::vector<std::string> extra_args = {}) {
         dir_ = std::filesystem::temp_directory_path() /
                ("kovarel-netsim-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
         std::filesystem::create_directories(dir_);
         log_ = (dir_ / "sim.log").string();
         control_path_ = (dir_ / "control").string();
-        const unsigned first = 20000 + static_cast<unsigned>(::getpid() * 37 + counter() * 3) % 30000;
+        const unsigned first =
+            20000 + static_cast<unsigned>(::getpid() * 37 + counter() * 3) % 30000;
         for (unsigned attempt = 0; attempt < 40 && !serving_; ++attempt) {
             port_ = static_cast<std::uint16_t>(first + attempt * 3);
             spawn(extra_args);
@@ -64,7 +65,8 @@ public:
         const int fd = ::open(control_path_.c_str(), O_WRONLY | O_NONBLOCK);
         if (fd < 0) return false;
         const std::string text = line + "\n";
-        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        const bool written =
+            ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         ::close(fd);
         return written;
     }
@@ -95,15 +97,17 @@ public:
         return false;
     }
 
-private:
+  private:
     void spawn(const std::vector<std::string>& extra_args) {
         std::filesystem::remove(log_);
-        std::vector<std::string> args{KOVAREL_SIM_PATH, "--network", "--control-port",
-                                      std::to_string(port_), "--user", "beer", "--password",
-                                      "beerbeer", "--log", log_, "--control", control_path_};
+        std::vector<std::string> args{
+            KOVAREL_SIM_PATH, "--network", "--control-port", std::to_string(port_),
+            "--user",         "beer",      "--password",     "beerbeer",
+            "--log",          log_,        "--control",      control_path_};
         args.insert(args.end(), extra_args.begin(), extra_args.end());
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);

@@ -25,8 +25,10 @@ inline std::vector<std::uint8_t> packet_bytes(std::string_view text) {
             const auto end = std::min(text.find(' ', i), text.size());
             const std::string token(text.substr(i, end - i));
             const auto times = token.find('x');
-            const auto value = static_cast<std::uint8_t>(std::stoul(token.substr(0, 2), nullptr, 16));
-            const std::size_t count = times == std::string::npos ? 1 : std::stoul(token.substr(times + 1));
+            const auto value =
+                static_cast<std::uint8_t>(std::stoul(token.substr(0, 2), nullptr, 16));
+            const std::size_t count =
+                times == std::string::npos ? 1 : std::stoul(token.substr(times + 1));
             out.insert(out.end(), count, value);
             i = end;
         }

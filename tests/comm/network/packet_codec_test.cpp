@@ -16,8 +16,12 @@ constexpr TokenRequest token_request{0xAB, 0xCD};
 constexpr Token token{0x01, 0x02, 0x03, 0x04};
 constexpr Guid mac_guid{0, 0, 0, 0, 0, 0, 0, 0x10, 0x80, 0, 0, 0x90, 0xC7, 0x01, 0x02, 0x03};
 
-PacketHeader up(std::uint16_t seq) { return {seq, client_id, radio_id}; }
-PacketHeader down(std::uint16_t seq) { return {seq, radio_id, client_id}; }
+PacketHeader up(std::uint16_t seq) {
+    return {seq, client_id, radio_id};
+}
+PacketHeader down(std::uint16_t seq) {
+    return {seq, radio_id, client_id};
+}
 
 AuthFields auth(AuthDirection direction, AuthKind kind, std::uint16_t inner, Token t = token,
                 Guid guid = {}, std::uint32_t error = 0) {
@@ -69,25 +73,33 @@ const std::string record_hex = join({mac_guid_hex, "\"IC-7610\" 00x25", "\"ICOM_
 
 std::vector<CodecCase> codec_cases() {
     return {
-        {"are-you-there", {{0, client_id, {}}, packet::AreYouThere{}},
+        {"are-you-there",
+         {{0, client_id, {}}, packet::AreYouThere{}},
          "10 00 00 00 03 00 00 00 0C 7F C3 51 00 00 00 00"},
         {"I-am-here", {down(0), packet::IAmHere{}}, join({"10 00 00 00 04 00 00 00", to_client})},
         {"are-you-ready", {up(1), packet::Ready{}}, join({"10 00 00 00 06 00 01 00", to_radio})},
         {"disconnect", {up(0), packet::Disconnect{}}, join({"10 00 00 00 05 00 00 00", to_radio})},
         {"idle", {up(0x2A), packet::Idle{}}, join({"10 00 00 00 00 00 2A 00", to_radio})},
-        {"retransmit one", {up(0x1234), packet::Retransmit{{0x1234}}},
+        {"retransmit one",
+         {up(0x1234), packet::Retransmit{{0x1234}}},
          join({"10 00 00 00 01 00 34 12", to_radio})},
-        {"retransmit list", {up(0), packet::Retransmit{{5, 7}}},
+        {"retransmit list",
+         {up(0), packet::Retransmit{{5, 7}}},
          join({"18 00 00 00 01 00 00 00", to_radio, "05 00 05 00 07 00 07 00"})},
-        {"ping request", {up(3), packet::Ping{false, 0x12345678, false}},
+        {"ping request",
+         {up(3), packet::Ping{false, 0x12345678, false}},
          join({"15 00 00 00 07 00 03 00", to_radio, "00 78 56 34 12"})},
-        {"radio's ping reply, length 0", {down(9), packet::Ping{true, 0xAABBCCDD, true}},
+        {"radio's ping reply, length 0",
+         {down(9), packet::Ping{true, 0xAABBCCDD, true}},
          join({"00 00 00 00 07 00 09 00", to_client, "01 DD CC BB AA"})},
-        {"open", {up(2), packet::OpenClose{1, packet::open_magic}},
+        {"open",
+         {up(2), packet::OpenClose{1, packet::open_magic}},
          join({"16 00 00 00 00 00 02 00", to_radio, "C0 01 00 00 01 04"})},
-        {"close", {up(9), packet::OpenClose{0x0102, packet::close_magic}},
+        {"close",
+         {up(9), packet::OpenClose{0x0102, packet::close_magic}},
          join({"16 00 00 00 00 00 09 00", to_radio, "C0 01 00 01 02 00"})},
-        {"CI-V data", {up(3), packet::CivData{2, {0xFE, 0xFE, 0xA4, 0xE0, 0x03, 0xFD}}},
+        {"CI-V data",
+         {up(3), packet::CivData{2, {0xFE, 0xFE, 0xA4, 0xE0, 0x03, 0xFD}}},
          join({"1B 00 00 00 00 00 03 00", to_radio, "C1 06 00 00 02 FE FE A4 E0 03 FD"})},
         {"login",
          {up(1),
@@ -97,8 +109,8 @@ std::vector<CodecCase> codec_cases() {
                "00 00 00 70 01 00 00 00 00 00 AB CD 00 00 00 00 00x16 00x16",
                "2B 3F 55 5C 00x12 2B 3F 55 5C 3F 25 77 58 00x8 \"icom-pc\" 00x9 00x16"})},
         {"login refused",
-         {down(1), packet::LoginReply{auth(AuthDirection::Reply, AuthKind::Login, 0, Token{},
-                                           {}, bad_credentials_error),
+         {down(1), packet::LoginReply{auth(AuthDirection::Reply, AuthKind::Login, 0, Token{}, {},
+                                           bad_credentials_error),
                                       "FTTH"}},
          join({"60 00 00 00 00 00 01 00", to_client,
                "00 00 00 50 02 00 00 00 00 00 AB CD 00 00 00 00 00x16",
@@ -126,20 +138,24 @@ std::vector<CodecCase> codec_cases() {
          join({"A8 00 00 00 00 00 02 00", to_client,
                "00 00 00 98 02 02 00 01 00 00 AB CD 01 02 03 04 00x16 00x16 00 01", record_hex})},
         {"radio conninfo, busy",
-         {down(3), packet::RadioConnInfo{auth(AuthDirection::RadioInfo, AuthKind::Login, 0, token,
-                                              mac_guid),
-                                         "IC-7610", true, "icom-pc", {0xC0, 0xA8, 0x03, 0x03}}},
+         {down(3),
+          packet::RadioConnInfo{auth(AuthDirection::RadioInfo, AuthKind::Login, 0, token, mac_guid),
+                                "IC-7610",
+                                true,
+                                "icom-pc",
+                                {0xC0, 0xA8, 0x03, 0x03}}},
          join({"90 00 00 00 00 00 03 00", to_client,
                "00 00 00 80 03 00 00 00 00 00 AB CD 01 02 03 04", mac_guid_hex,
                "00x16 \"IC-7610\" 00x25 01 00 00 00 \"icom-pc\" 00x9 00x16 C0 A8 03 03 00x8"})},
-        {"client conninfo", {up(4), stream_request()},
+        {"client conninfo",
+         {up(4), stream_request()},
          join({"90 00 00 00 00 00 04 00", to_radio,
                "00 00 00 80 01 03 00 02 00 00 AB CD 01 02 03 04", mac_guid_hex,
                "00x16 \"IC-7610\" 00x25 2B 3F 55 5C 00x12 01 01 04 04 00 00 BB 80 00 00 BB 80",
                "00 00 C3 52 00 00 C3 53 00 00 00 96 01 00x7"})},
         {"status with the ports",
-         {down(5), packet::Status{auth(AuthDirection::Reply, AuthKind::ConnInfo, 2), false, 50002,
-                                  50003}},
+         {down(5),
+          packet::Status{auth(AuthDirection::Reply, AuthKind::ConnInfo, 2), false, 50002, 50003}},
          join({"50 00 00 00 00 00 05 00", to_client,
                "00 00 00 40 02 03 00 02 00 00 AB CD 01 02 03 04 00x16 00x16",
                "00 00 C3 52 00 00 C3 53 00x8"})},
@@ -166,15 +182,17 @@ TEST(NetworkPacketCodec, ListRequestsReadEachPairAsARangeWhateverLengthTheyDecla
         std::vector<std::uint16_t> wanted;
     };
     const std::vector<Case> cases{
-        {"three (s, s) pairs, 0x1C long", join({"1C 00 00 00 01 00 00 00", to_client,
-                                                "05 00 05 00 09 00 09 00 0B 00 0B 00"}),
+        {"three (s, s) pairs, 0x1C long",
+         join({"1C 00 00 00 01 00 00 00", to_client, "05 00 05 00 09 00 09 00 0B 00 0B 00"}),
          {5, 9, 11}},
-        {"a range of four", join({"14 00 00 00 01 00 00 00", to_client, "FE FF 01 00"}),
+        {"a range of four",
+         join({"14 00 00 00 01 00 00 00", to_client, "FE FF 01 00"}),
          {0, 1, 0xFFFE, 0xFFFF}},
-        {"one pair declaring 0x18", join({"18 00 00 00 01 00 00 00", to_client, "10 00 12 00"}),
+        {"one pair declaring 0x18",
+         join({"18 00 00 00 01 00 00 00", to_client, "10 00 12 00"}),
          {0x10, 0x11, 0x12}},
-        {"a pair too wide is its two ends", join({"14 00 00 00 01 00 00 00", to_client,
-                                                  "00 00 00 10"}),
+        {"a pair too wide is its two ends",
+         join({"14 00 00 00 01 00 00 00", to_client, "00 00 00 10"}),
          {0, 0x1000}},
     };
     for (const auto& c : cases) {
@@ -200,13 +218,14 @@ TEST(NetworkPacketCodec, MalformedShortAndOversizedPacketsAreDropped) {
         {"are-you-there too long", join({"14 00 00 00 03 00 00 00", to_radio, "00 00 00 00"})},
         {"unknown type", join({"10 00 00 00 02 00 00 00", to_radio})},
         {"ping too short", join({"14 00 00 00 07 00 03 00", to_radio, "00 78 56 34"})},
-        {"ping with neither request nor reply", join({"15 00 00 00 07 00 03 00", to_radio,
-                                                      "02 78 56 34 12"})},
-        {"ping declaring another length", join({"16 00 00 00 07 00 03 00", to_radio,
-                                                "00 78 56 34 12"})},
-        {"CI-V count disagrees", join({"1B 00 00 00 00 00 03 00", to_radio,
-                                       "C1 07 00 00 02 FE FE A4 E0 03 FD"})},
-        {"retransmit list cut mid-pair", join({"16 00 00 00 01 00 00 00", to_radio, "05 00 05 00 07 00"})},
+        {"ping with neither request nor reply",
+         join({"15 00 00 00 07 00 03 00", to_radio, "02 78 56 34 12"})},
+        {"ping declaring another length",
+         join({"16 00 00 00 07 00 03 00", to_radio, "00 78 56 34 12"})},
+        {"CI-V count disagrees",
+         join({"1B 00 00 00 00 00 03 00", to_radio, "C1 07 00 00 02 FE FE A4 E0 03 FD"})},
+        {"retransmit list cut mid-pair",
+         join({"16 00 00 00 01 00 00 00", to_radio, "05 00 05 00 07 00"})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

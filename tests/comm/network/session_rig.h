@@ -40,7 +40,7 @@ struct RigDatagram {
 class SessionRig;
 
 class RigSocket final : public UdpSocket {
-public:
+  public:
     RigSocket(SessionRig& rig, std::uint16_t port) : rig_(rig), port_(port) {}
     std::optional<Datagram> receive(std::span<std::uint8_t> buffer) override {
         if (inbound.empty()) return std::nullopt;
@@ -55,13 +55,13 @@ public:
 
     std::deque<std::pair<UdpEndpoint, net::Bytes>> inbound;
 
-private:
+  private:
     SessionRig& rig_;
     std::uint16_t port_;
 };
 
 class SessionRig final : public net::SessionNetwork {
-public:
+  public:
     using Options = SessionRigOptions;
 
     explicit SessionRig(Options options = {})
@@ -135,7 +135,8 @@ public:
         return std::nullopt;
     }
     UdpOpenResult open(const UdpEndpoint&) override {
-        auto socket = std::make_unique<RigSocket>(*this, static_cast<std::uint16_t>(40000 + sockets_.size()));
+        auto socket =
+            std::make_unique<RigSocket>(*this, static_cast<std::uint16_t>(40000 + sockets_.size()));
         sockets_.push_back(socket.get());
         return {std::move(socket), {}};
     }
@@ -150,7 +151,8 @@ public:
         }
     }
 
-    void from_client(std::uint16_t port, std::span<const std::uint8_t> bytes, const UdpEndpoint& to) {
+    void from_client(std::uint16_t port, std::span<const std::uint8_t> bytes,
+                     const UdpEndpoint& to) {
         if (to.address != rig_radio_address) return;
         const auto stream = to.port == 50001   ? SimStream::Control
                             : to.port == 50002 ? SimStream::Civ
@@ -158,15 +160,16 @@ public:
         RigDatagram d{clock.elapsed(), true, stream, net::Bytes(bytes.begin(), bytes.end())};
         log.push_back(d);
         if (!deliver(d)) return;
-        carry_to_client(network_radio_.receive({stream, {rig_client_address, port}, d.bytes},
-                                               clock.now()));
+        carry_to_client(
+            network_radio_.receive({stream, {rig_client_address, port}, d.bytes}, clock.now()));
     }
 
-private:
+  private:
     void carry_to_client(std::vector<SimDatagram> out) {
         for (auto& d : out) {
-            const std::uint16_t radio_port =
-                d.stream == SimStream::Control ? 50001 : d.stream == SimStream::Civ ? 50002 : 50003;
+            const std::uint16_t radio_port = d.stream == SimStream::Control ? 50001
+                                             : d.stream == SimStream::Civ   ? 50002
+                                                                            : 50003;
             RigDatagram r{clock.elapsed(), false, d.stream, d.bytes};
             log.push_back(r);
             if (!deliver(r)) continue;
@@ -199,6 +202,8 @@ inline bool RigSocket::send_to(std::span<const std::uint8_t> bytes, const UdpEnd
 }
 
 // The body's kind, to compare sequences of packets.
-template <class T> bool is(const net::Packet& p) { return std::holds_alternative<T>(p.body); }
+template <class T> bool is(const net::Packet& p) {
+    return std::holds_alternative<T>(p.body);
+}
 
 } // namespace kovarel::testing
