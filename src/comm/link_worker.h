@@ -16,7 +16,6 @@ namespace kovarel {
 inline constexpr const char* link_lost_text =
     "Liaison CAT perdue : l'émetteur ne répond plus (hors tension ou câble déconnecté)";
 
-
 struct SlowPollEntry {
     std::uint8_t command;
     std::optional<std::uint8_t> sub_command;
