@@ -15,8 +15,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "platform/gui/textures/present_tracker.h"
 #include "platform/gui/host/viewport_host.h"
+#include "platform/gui/textures/present_tracker.h"
 
 namespace kovarel {
 
@@ -56,6 +56,11 @@ class HeadlessHost final : public ViewportHost {
     ~HeadlessHost() override;
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    // Replaces the stand-in font (ImGui's own) by the fonts `add_fonts` puts into the shared
+    // atlas, as the real host's atlas is built (the console's faces and sizes); before the first
+    // frame only.
+    void rebuild_fonts(const std::function<void(ImFontAtlas&)>& add_fonts);
 
     // Runs one frame of the program: the main window's frame with the console's update inside.
     void frame(ConsoleApp& app);

@@ -434,7 +434,7 @@ void NetworkSession::fail(SessionFailureKind kind, std::string text, LinkTime no
 
 void NetworkSession::finish() {
     phase_ = SessionPhase::Ended;
-    config_.password.wipe();
+    config_.password = SecretText();
     pipe_->set_ring(nullptr);
     pipe_->set_ended();
 }

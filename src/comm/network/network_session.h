@@ -12,7 +12,7 @@
 
 #include "comm/link_clock.h"
 #include "comm/network/civ_pipe.h"
-#include "comm/network/secret_text.h"
+#include "platform/credentials/secret_text.h"
 #include "comm/network/session_failure.h"
 #include "comm/network/session_network.h"
 #include "comm/network/stream_channel.h"
