@@ -1,6 +1,8 @@
 // The network link's figures against kovarel-sim:
 //   network_link_figures rtt [N]            a CI-V query's round trip over the session on
 //                                           loopback, and over the pty (the USB link), p50/p95
+//   network_link_figures connect [RUNS]     from the session's start to the worker's first
+//                                           frequency report, p50/max
 //   network_link_figures loss PCT SECONDS   queries every 50 ms through a lossy link: replies
 //                                           missing, retransmit requests, recovered and lost
 // The round trips are the transport's own (write, then read until the reply): the worker's
@@ -15,6 +17,8 @@
 #include "../../tests/comm/network/network_sim_process.h"
 #include "../../tests/comm/sim_process.h"
 #include "comm/civ_frame.h"
+#include "comm/link_worker.h"
+#include "comm/network/network_civ_port.h"
 #include "comm/network/network_session.h"
 #include "platform/serial_port.h"
 
@@ -121,6 +125,38 @@ int round_trips(int n) {
     return 0;
 }
 
+int connect_times(int runs) {
+    testing::NetworkSimProcess sim({"--model", "IC-705"});
+    if (!sim.serving()) return 1;
+    std::vector<double> ms;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        auto pipe = connect(sim.control_port());
+        if (!pipe) return 1;
+        auto [ends, context] =
+            make_link(std::make_unique<NetworkCivPort>(pipe), radio_models[1], 115200);
+        start_link_worker(std::move(context));
+        LinkEvent event;
+        bool seen = false;
+        while (!seen && Clock::now() - start < 10s) {
+            if (ends.events.try_receive(event) == ReceiveStatus::Item)
+                seen = std::holds_alternative<ev::Frequency>(event);
+            else
+                std::this_thread::sleep_for(1ms);
+        }
+        if (seen)
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ends.commands.send(cmd::Stop{});
+        ends.stop->store(true);
+        while (ends.events.try_receive(event) != ReceiveStatus::Disconnected)
+            std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(700ms); // the clean end's linger
+    }
+    print_percentiles("connect to the first frequency report", ms,
+                      runs - static_cast<int>(ms.size()));
+    return 0;
+}
+
 int loss_run(double percent, int seconds) {
     char pct[16];
     std::snprintf(pct, sizeof pct, "%g", percent);
@@ -185,7 +221,9 @@ int loss_run(double percent, int seconds) {
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "rtt";
     if (mode == "rtt") return round_trips(argc > 2 ? std::stoi(argv[2]) : 300);
+    if (mode == "connect") return connect_times(argc > 2 ? std::stoi(argv[2]) : 10);
     if (mode == "loss" && argc > 3) return loss_run(std::stod(argv[2]), std::stoi(argv[3]));
-    std::fprintf(stderr, "usage: network_link_figures rtt [N] | loss PCT SECONDS\n");
+    std::fprintf(stderr,
+                 "usage: network_link_figures rtt [N] | connect [RUNS] | loss PCT SECONDS\n");
     return 2;
 }
