@@ -75,6 +75,20 @@ inline void take_span_schedule(ConsoleApp& app) {
     overlays.asked = span;
 }
 
+// The far ends of a link attached to the console with no worker behind it: the test reads the
+// commands the console sends and plays the worker's reports.
+struct HeldLink {
+    MessageQueue<LinkCommand>::Receiver commands;
+    MessageQueue<LinkEvent>::Sender reports;
+};
+
+inline HeldLink attach_held_link(ConsoleApp& app) {
+    auto commands = MessageQueue<LinkCommand>::create();
+    auto events = MessageQueue<LinkEvent>::create();
+    app.attach_link(std::move(commands.sender), std::move(events.receiver));
+    return {std::move(commands.receiver), std::move(events.sender)};
+}
+
 class ConsoleFixture : public ::testing::Test {
   protected:
     ConsoleFixture() {

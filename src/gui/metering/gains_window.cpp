@@ -8,6 +8,7 @@
 #include "gui/app/console_app.h"
 #include "gui/metering/level_sliders.h"
 #include "gui/metering/metering_windows.h"
+#include "gui/widgets/apply_theme.h"
 #include "gui/widgets/panel_widgets.h"
 
 namespace kovarel {
@@ -28,8 +29,8 @@ void level_slider(ConsoleApp& app, const LevelSlider& slider, float width) {
     const std::string percent = level_percent(value);
     const ImVec2 percent_size = look_text_size(app, header_look, percent.c_str());
     look_text(app, header_look, theme_text_colour(), slider.label);
-    draw_look_text(app, header_look, ImVec2(top.x + width - percent_size.x, top.y), slider.accent,
-                   percent.c_str());
+    draw_look_text(app, header_look, ImVec2(top.x + width - percent_size.x, top.y),
+                   current_palette().text.strong_text, percent.c_str());
     ImGui::Dummy(ImVec2(0.0f, std::max(2.0f - ImGui::GetStyle().ItemSpacing.y, 0.0f)));
 
     const std::string id = std::string("##level_") + slider.label;

@@ -77,6 +77,7 @@ void bridge_rows(ConsoleApp& app) {
     row_label("Port COM Virtuel :");
     std::string& bridge = app.link.bridge_port_name;
     const char* shown = bridge.empty() ? no_bridge_text : bridge.c_str();
+    ImGui::SetNextItemWidth(-FLT_MIN);
     if (begin_named_combo("##proxy_port_cb", shown)) {
         if (ImGui::Selectable(no_bridge_text, bridge.empty())) bridge.clear();
         for (const std::string& port : app.connection.serial_ports)
@@ -85,10 +86,10 @@ void bridge_rows(ConsoleApp& app) {
     }
     space(4.0f);
     row_label("Port Virtuel Manuel :");
+    ImGui::SetNextItemWidth(-FLT_MIN); // the rest of the row, within the window
     ImGui::InputText("##proxy_port_manual", &bridge);
-    FontScope hint(app, FontFace::Regular, 10.0f);
-    ImGui::TextColored(rgb_colour(current_palette().text.dim_text),
-                       "Exemple : COM15 (reliez MMSSTV sur COM16 avec com0com)");
+    hint_text(app, "Exemple : COM15 (reliez MMSSTV sur COM16 avec com0com)",
+              current_palette().text.dim_text);
 }
 } // namespace
 
@@ -101,6 +102,7 @@ void show_config_content(ConsoleApp& app) {
     port_row(app);
     space(5.0f);
     row_label("Port Manuel :");
+    ImGui::SetNextItemWidth(-FLT_MIN);
     ImGui::InputText("##port_manual", &app.link.port_name);
     space(10.0f);
     baud_row(app);
@@ -119,8 +121,10 @@ void show_config_content(ConsoleApp& app) {
     ImGui::EndDisabled();
     if (locked) {
         space(10.0f);
+        ImGui::PushTextWrapPos(0.0f); // a narrow window shows it whole on two lines
         ImGui::TextColored(rgb_colour(current_palette().text.warning),
                            "Veuillez vous déconnecter pour modifier ces paramètres.");
+        ImGui::PopTextWrapPos();
     }
     // The cluster has nothing to do with the radio's link: its rows stay open while connected.
     space(10.0f);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "gui/app/console_app.h"
 #include "gui/app/link_status.h"
+#include "gui/app/shortened_text.h"
 #include "gui/app/window_frame.h"
 #include "gui/widgets/bevel_button.h"
 #include "gui/widgets/panel.h"
@@ -60,7 +62,8 @@ void show_main_bar(ConsoleApp& app, ViewportHost& host) {
 
     const float text_offset = (button_height - ImGui::GetTextLineHeight()) * 0.5f;
     ImGui::SetCursorPosY(bar_margin + text_offset);
-    ImGui::TextColored(colour(96, 96, 96), "v%s", version_text().c_str());
+    // Dimmer than the link text, yet read (an operator quotes it): 5.4:1 on the bar.
+    ImGui::TextColored(colour(140, 140, 140), "v%s", version_text().c_str());
     vertical_separator();
 
     // The buttons' row, laid out from the right end: the rightmost is placed first.
@@ -73,22 +76,27 @@ void show_main_bar(ConsoleApp& app, ViewportHost& host) {
     const float recentre_x = link_x - 2.0f * gap - 1.0f - recentre_button_width;
     const float power_x = recentre_x - 2.0f * gap - 1.0f - power_button_width;
 
-    const float lamp_x = ImGui::GetCursorPosX();
     ImGui::SetCursorPosY(bar_margin + (button_height - 14.0f) * 0.5f);
     link_lamp(link_lamp_green(app));
-    bool show_message = ImGui::IsItemHovered();
+    const bool lamp_hovered = ImGui::IsItemHovered();
     ImGui::SameLine(0.0f, 2.0f);
     const LinkStatusText status = link_status_text(app);
     ImGui::SetCursorPosY(bar_margin + text_offset);
-    // A long port name is cut before it reaches the buttons.
-    const ImVec2 origin = ImGui::GetWindowPos();
-    ImGui::PushClipRect(ImVec2(origin.x + lamp_x, origin.y),
-                        ImVec2(origin.x + power_x - gap, origin.y + top_panel_height), true);
+    // A long port name is shortened to the room left before the buttons, never drawn under
+    // them; the whole text is the tooltip of the shortened one.
+    const float status_room = power_x - gap - ImGui::GetCursorPosX();
+    const std::string shown =
+        shortened_to_width(status.text, status_room, [](std::string_view text) {
+            return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+        });
     ImGui::TextColored(colour(status.colour.r, status.colour.g, status.colour.b), "%s",
-                       status.text.c_str());
-    ImGui::PopClipRect();
-    show_message = show_message || ImGui::IsItemHovered();
-    if (show_message && !app.message.empty()) ImGui::SetTooltip("%s", app.message.c_str());
+                       shown.c_str());
+    const bool text_hovered = ImGui::IsItemHovered();
+    if (text_hovered && shown != status.text)
+        ImGui::SetTooltip("%s", status.text.c_str());
+    else if ((lamp_hovered || text_hovered) && !app.message.empty())
+        ImGui::SetTooltip("%s", app.message.c_str());
+    const ImVec2 origin = ImGui::GetWindowPos();
 
     auto place = [&](float x) { ImGui::SetCursorPos(ImVec2(x, bar_margin)); };
     auto separator_before = [&](float x) {
@@ -125,9 +133,12 @@ void show_desktop_label() {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const ImVec2 size(display.x, std::max(0.0f, display.y - top_panel_height));
     begin_panel("##desktop", ImVec2(0, top_panel_height), size, colour(15, 15, 20), ImVec2(0, 0));
+    // The main window is usually just the bar: the label shows only where it fits whole.
     const ImVec2 text = ImGui::CalcTextSize(desktop_label);
-    ImGui::SetCursorPos(ImVec2((size.x - text.x) * 0.5f, (size.y - text.y) * 0.5f));
-    ImGui::TextColored(colour(38, 38, 43), "%s", desktop_label);
+    if (text.x <= size.x && text.y <= size.y) {
+        ImGui::SetCursorPos(ImVec2((size.x - text.x) * 0.5f, (size.y - text.y) * 0.5f));
+        ImGui::TextColored(colour(38, 38, 43), "%s", desktop_label);
+    }
     end_panel();
 }
 

@@ -14,10 +14,11 @@ inline constexpr const char* power_off_label = "Éteindre";
 inline constexpr const char* connect_label = " Connecter le Transceiver ";
 inline constexpr const char* disconnect_label = " Déconnecter ";
 
-// The top panel. Hovering the lamp or the link text shows the console's message
-// (the last connection error, the reconnection in progress) as a tooltip.
+// The top panel. The link text is shortened with "…" to the room before the buttons; hovering
+// a shortened text shows it whole as a tooltip, hovering the lamp (or a text shown whole) shows
+// the console's message (the last connection error, the reconnection in progress).
 void show_main_bar(ConsoleApp& app, ViewportHost& host);
-// The rest of the main window with its centred label.
+// The rest of the main window, with its centred label when the label fits there whole.
 void show_desktop_label();
 
 } // namespace kovarel

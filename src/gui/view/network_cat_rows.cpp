@@ -1,6 +1,7 @@
 #include "gui/view/network_cat_rows.h"
 
 #include <algorithm>
+#include <string>
 
 #include <imgui.h>
 
@@ -22,10 +23,9 @@ void network_cat_rows(ConsoleApp& app) {
     int port = app.link.network_cat_port;
     if (ImGui::InputInt("##network_cat_port", &port, 1, 100))
         app.link.network_cat_port = static_cast<std::uint16_t>(std::clamp(port, 1, 65535));
-    FontScope hint(app, FontFace::Regular, 10.0f);
-    ImGui::TextColored(rgb_colour(current_palette().text.dim_text),
-                       "WSJT-X : Radio « Hamlib NET rigctl », Network Server 127.0.0.1:%u",
-                       static_cast<unsigned>(app.link.network_cat_port));
+    const std::string hint = "WSJT-X : Radio « Hamlib NET rigctl », Network Server 127.0.0.1:" +
+                             std::to_string(app.link.network_cat_port);
+    hint_text(app, hint.c_str(), current_palette().text.dim_text);
 }
 
 } // namespace kovarel

@@ -22,10 +22,10 @@ void transmit_timeout_row(ConsoleApp& app) {
                 ? (seconds < static_cast<int>(app.link.tx_timeout_s) ? 0u : tx_timeout_min_s)
                 : static_cast<std::uint32_t>(std::min(seconds, static_cast<int>(tx_timeout_max_s)));
     }
-    FontScope hint(app, FontFace::Regular, 10.0f);
-    ImGui::TextColored(rgb_colour({160, 160, 160}),
-                       "0 = jamais ; 10 à 3600 s. Coupe l'émission quelle qu'en soit la source "
-                       "(bouton TX, barre d'espace, balise, pont CAT, clients réseau).");
+    hint_text(app,
+              "0 = jamais ; 10 à 3600 s. Coupe l'émission quelle qu'en soit la source "
+              "(bouton TX, barre d'espace, balise, pont CAT, clients réseau).",
+              {160, 160, 160});
 }
 
 } // namespace kovarel
