@@ -261,7 +261,7 @@ bool LinkWorker::pass() {
 
     const auto limit = grace_ ? waking_silence_limit : silence_limit;
     if (now - last_reply_ >= limit) {
-        emit(ev::LinkError{link_lost_text});
+        emit(ev::LinkError{ctx_.port->silence_text().value_or(link_lost_text)});
         release_and_end();
         return false;
     }

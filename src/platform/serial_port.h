@@ -35,6 +35,10 @@ public:
     virtual std::string lost_text(const ReadError& error) const {
         return serial_lost_prefix + error.message;
     }
+    // What the operator reads when the radio has not answered for the silence limit, where the
+    // stream knows better than "the radio does not answer" (a network stream that heard nothing
+    // at all, not even the radio's pings); nothing to say by default.
+    virtual std::optional<std::string> silence_text() const { return std::nullopt; }
 };
 
 struct OpenResult {

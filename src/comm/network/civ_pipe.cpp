@@ -46,6 +46,19 @@ bool CivPipe::stop_requested() const {
     return stop_;
 }
 
+void CivPipe::note_heard() {
+    last_heard_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                      std::memory_order_relaxed);
+    ever_heard_.store(true, std::memory_order_release);
+}
+
+bool CivPipe::heard_within(std::chrono::steady_clock::duration window) const {
+    if (!ever_heard_.load(std::memory_order_acquire)) return false;
+    const std::chrono::steady_clock::time_point heard{
+        std::chrono::steady_clock::duration{last_heard_.load(std::memory_order_relaxed)}};
+    return std::chrono::steady_clock::now() - heard < window;
+}
+
 void CivPipe::set_ended() {
     {
         std::lock_guard lock(mutex_);

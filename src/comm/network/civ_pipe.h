@@ -2,6 +2,7 @@
 // Where the network session's thread and the link worker's thread meet: CI-V bytes received
 // for the worker to read, frames written for the session to send, the session's state, and
 // the worker's request to end. Every queue is bounded.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -44,6 +45,8 @@ class CivPipe {
     bool stop_requested() const;
     // The session thread is gone: reads fail from now on.
     void set_ended();
+    // A valid packet came from the radio, on any stream (pings included).
+    void note_heard();
 
     // The worker's side. A read waits at most `timeout` for bytes; once the session has
     // failed or ended it gives the failure's text.
@@ -51,6 +54,8 @@ class CivPipe {
                                                 std::chrono::milliseconds timeout);
     bool write(std::span<const std::uint8_t> frame);
     void request_stop();
+    // Whether the session heard the radio at all within `window` (false before the first packet).
+    bool heard_within(std::chrono::steady_clock::duration window) const;
 
     // The starter's side: waits until the session is ready or has failed.
     SessionOutcome wait_outcome(std::chrono::milliseconds timeout);
@@ -65,6 +70,9 @@ class CivPipe {
     bool ended_ = false;
     bool stop_ = false;
     std::function<void()> ring_;
+    // steady_clock's count at the last packet heard; read by the worker without the lock.
+    std::atomic<std::chrono::steady_clock::rep> last_heard_{0};
+    std::atomic<bool> ever_heard_{false};
 };
 
 } // namespace kovarel::net

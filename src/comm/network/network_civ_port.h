@@ -18,6 +18,13 @@ class NetworkCivPort final : public SerialPort {
     bool write_all(std::span<const std::uint8_t> bytes) override { return pipe_->write(bytes); }
     void flush() override {}
     std::string lost_text(const ReadError& error) const override { return error.message; }
+    // Nothing at all from the radio for most of the worker's silence: the network is gone,
+    // whichever of the worker and the session noticed first.
+    std::optional<std::string> silence_text() const override {
+        if (pipe_->heard_within(quiet_network)) return std::nullopt;
+        return std::string(network_lost_text);
+    }
+    static constexpr std::chrono::milliseconds quiet_network{2000};
 
   private:
     std::shared_ptr<CivPipe> pipe_;

@@ -156,6 +156,7 @@ void NetworkSession::receive_on(Stream& stream, bool control, LinkTime now) {
             continue;
         }
         last_heard_ = now;
+        if (pipe_) pipe_->note_heard();
         const auto& body = packet->body;
         if (std::holds_alternative<packet::IAmHere>(body) ||
             std::holds_alternative<packet::Ready>(body) ||
