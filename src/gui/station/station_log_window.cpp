@@ -15,6 +15,7 @@
 #include "gui/station/station_widgets.h"
 #include "gui/station/station_windows.h"
 #include "gui/widgets/apply_theme.h"
+#include "gui/widgets/named_combo.h"
 #include "radio/amateur_bands.h"
 
 namespace kovarel {
@@ -70,7 +71,7 @@ void entry_line(StationLog& log, ConsoleActions& console) {
         ImGui::TextUnformatted("Mode numérique");
         ImGui::SameLine();
         ImGui::SetNextItemWidth(110.0f);
-        if (ImGui::BeginCombo("##digital_mode", log.choice.digital_mode.c_str())) {
+        if (begin_named_combo("##digital_mode", log.choice.digital_mode.c_str())) {
             for (std::string_view name : digital_mode_names()) {
                 const std::string text(name);
                 if (ImGui::Selectable(text.c_str(), text == log.choice.digital_mode)) {
