@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include <sqlite3.h>
 
@@ -134,6 +135,13 @@ OperationResult insert(Connection& connection, const QsoRecord& qso) {
     return OperationResult::success();
 }
 
+std::string upper_call(std::string_view call) {
+    std::string text(call);
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
+    return text;
+}
+
 } // namespace
 
 std::string worked_mode(const QsoRecord& qso) {
@@ -141,17 +149,44 @@ std::string worked_mode(const QsoRecord& qso) {
 }
 
 QsoAddResult QsoLogStore::add_unless_logged(const QsoRecord& qso) const {
+    return add_all_unless_logged(std::span(&qso, 1)).front();
+}
+
+std::vector<QsoAddResult>
+QsoLogStore::add_all_unless_logged(std::span<const QsoRecord> contacts) const {
+    const auto every = [&](OperationResult result) {
+        return std::vector<QsoAddResult>(contacts.size(), QsoAddResult{std::move(result)});
+    };
     std::string error;
     auto connection = open_log(database_, error);
-    if (!connection) return {OperationResult::failure(error)};
+    if (!connection) return every(OperationResult::failure(error));
+    if (auto begin = connection->execute(sql::kBeginImmediate))
+        return every(OperationResult::failure(*begin));
+    std::vector<QsoAddResult> results;
     KnownContacts known;
-    for (const QsoRecord& row :
-         read_rows(*connection, select_columns() + "WHERE call = ?1 COLLATE NOCASE", {qso.call}))
-        known.add(row);
-    if (known.holds(qso)) return {OperationResult::success(), true};
-    const OperationResult inserted = insert(*connection, qso);
-    if (!inserted.ok()) return {inserted};
-    return {inserted, false, sqlite3_last_insert_rowid(connection->handle())};
+    std::set<std::string> calls_read;
+    for (const QsoRecord& qso : contacts) {
+        if (calls_read.insert(upper_call(qso.call)).second)
+            for (const QsoRecord& row : read_rows(
+                     *connection, select_columns() + "WHERE call = ?1 COLLATE NOCASE", {qso.call}))
+                known.add(row);
+        if (known.holds(qso)) {
+            results.push_back({OperationResult::success(), true});
+            continue;
+        }
+        const OperationResult inserted = insert(*connection, qso);
+        if (!inserted.ok()) {
+            (void)connection->execute("ROLLBACK"); // the insert's failure is the one reported
+            return every(inserted);
+        }
+        known.add(qso);
+        results.push_back({inserted, false, sqlite3_last_insert_rowid(connection->handle())});
+    }
+    if (auto commit = connection->execute("COMMIT")) {
+        (void)connection->execute("ROLLBACK");
+        return every(OperationResult::failure(*commit));
+    }
+    return results;
 }
 
 OperationResult QsoLogStore::update(const QsoRecord& qso) const {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,9 @@ class QsoLogStore {
 
     // Writes the contact unless the log holds the same one (`same_contact`).
     QsoAddResult add_unless_logged(const QsoRecord& qso) const;
+    // The same for several at once, in one transaction (a burst from WSJT-X costs one commit);
+    // one result per contact, in their order. A failure writes none of them.
+    std::vector<QsoAddResult> add_all_unless_logged(std::span<const QsoRecord> contacts) const;
     // Rewrites the row `qso.id` with every field of `qso`.
     OperationResult update(const QsoRecord& qso) const;
     OperationResult remove(std::int64_t id) const;

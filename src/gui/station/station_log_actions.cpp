@@ -41,22 +41,6 @@ void stop_listener(StationLog& log) {
     log.listening.reset();
 }
 
-// The contact stored, counted and shown; true when a row was written.
-bool store_wsjtx_contact(StationLog& log, const QsoLogStore& store, const QsoRecord& qso) {
-    const QsoAddResult added = store.add_unless_logged(qso);
-    if (!added.result.ok()) {
-        log.status = "Erreur : " + *added.result.error;
-        return false;
-    }
-    if (added.duplicate) {
-        ++log.wsjtx_duplicates;
-        return false;
-    }
-    ++log.wsjtx_logged;
-    log.status = "QSO reçu de WSJT-X : " + qso.call;
-    return true;
-}
-
 } // namespace
 
 std::string adif_date(std::int64_t utc_seconds) {
@@ -130,7 +114,7 @@ bool take_wsjtx_contacts(StationLog& log, const ConsoleActions& console) {
     if (!log.listener) return false;
     const std::vector<WsjtxContact> contacts = log.listener->take_contacts();
     const QsoLogStore* store = console.services().station_log.get();
-    bool changed = false;
+    std::vector<QsoRecord> complete;
     for (const WsjtxContact& contact : contacts) {
         std::optional<QsoRecord> qso;
         if (const auto* logged = std::get_if<WsjtxLoggedQso>(&contact))
@@ -138,11 +122,27 @@ bool take_wsjtx_contacts(StationLog& log, const ConsoleActions& console) {
         else
             qso = qso_from_logged_adif(std::get<WsjtxLoggedAdif>(contact));
         // A contact without what the log needs counts with the datagrams refused.
-        if (!qso || !qso_is_complete(*qso)) {
+        if (qso && qso_is_complete(*qso))
+            complete.push_back(std::move(*qso));
+        else
             ++log.refused_before;
+    }
+    if (!store || complete.empty()) return false;
+    // All of a frame's contacts in one transaction: a burst costs the frame one commit.
+    const std::vector<QsoAddResult> added = store->add_all_unless_logged(complete);
+    bool changed = false;
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (!added[i].result.ok()) {
+            log.status = "Erreur : " + *added[i].result.error;
+            return changed;
+        }
+        if (added[i].duplicate) {
+            ++log.wsjtx_duplicates;
             continue;
         }
-        if (store && store_wsjtx_contact(log, *store, *qso)) changed = true;
+        ++log.wsjtx_logged;
+        log.status = "QSO reçu de WSJT-X : " + complete[i].call;
+        changed = true;
     }
     return changed;
 }
