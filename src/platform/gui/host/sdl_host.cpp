@@ -159,8 +159,8 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
     set_gl_attributes();
     host->path_ = pick_renderer();
     if (host->path_ == RendererPath::software) {
-        // An SDL built without its renderers (as the Windows build's is) cannot draw this way:
-        // the console then draws with GL, as it did before the software path existed.
+        // An SDL built without its software renderer cannot draw this way: the console then
+        // draws with GL, which may still work.
         SoftwareRendererCreation software = SoftwareRenderer::create();
         if (software.renderer) {
             host->software_ = std::move(software.renderer);
