@@ -16,7 +16,7 @@
 #include <imgui_internal.h>
 
 #include "platform/gui/textures/present_tracker.h"
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 

@@ -25,7 +25,7 @@
 #include "gui/station/dx_cluster_link.h"
 #include "gui/station/station_state.h"
 #include "gui/tuning/tuning_state.h"
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 

@@ -13,7 +13,7 @@
 #include "gui/scope/iaru_band_plan.h"
 #include "gui/scope/span_schedule_query.h"
 #include "gui/scope/spectrum_markers.h"
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 
