@@ -81,13 +81,16 @@ struct GlyphFacts {
     float y0 = 0.0f;
     float advance = 0.0f;
     float font_size = 0.0f;
+    ImVec2 texels; // its size in the atlas, in texels
 };
 
 struct Glyph {
     GlyphFacts facts;
     Rgba colour;
     ImVec2 centre;
-    ImVec2 pen; // where the font put its pen for this glyph
+    ImVec2 pen;   // where the font put its pen for this glyph
+    ImVec2 scale; // its quad's size over its size in the atlas
+    ImRect quad;
     std::size_t fills_before = 0;
     int list = 0;
 };
@@ -100,8 +103,13 @@ std::string utf8(ImWchar c) {
     } else if (u < 0x800) {
         out += static_cast<char>(0xC0 | (u >> 6));
         out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
+    } else if (u < 0x10000) {
         out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (u >> 18));
+        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (u & 0x3F));
     }
@@ -115,8 +123,11 @@ std::map<UvKey, GlyphFacts> glyph_corners(const ImFontAtlas& atlas) {
     for (const ImFont* font : atlas.Fonts) {
         for (const ImFontGlyph& g : font->Glyphs) {
             if (!g.Visible) continue;
-            corners.emplace(UvKey{g.U0, g.V0}, GlyphFacts{static_cast<ImWchar>(g.Codepoint), g.X0,
-                                                          g.Y0, g.AdvanceX, font->FontSize});
+            const ImVec2 texels((g.U1 - g.U0) * static_cast<float>(atlas.TexWidth),
+                                (g.V1 - g.V0) * static_cast<float>(atlas.TexHeight));
+            corners.emplace(UvKey{g.U0, g.V0},
+                            GlyphFacts{static_cast<ImWchar>(g.Codepoint), g.X0, g.Y0, g.AdvanceX,
+                                       font->FontSize, texels});
         }
     }
     return corners;
@@ -167,12 +178,16 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& frame, const ImFontAtlas& a
                         const ImDrawVert& v2 = vtx[idx[i + 2]];
                         const ImVec2 centre((v0.pos.x + v2.pos.x) * 0.5f,
                                             (v0.pos.y + v2.pos.y) * 0.5f);
+                        const ImVec2 texels = glyph->second.texels;
+                        const ImVec2 scale(
+                            texels.x > 0.0f ? (v2.pos.x - v0.pos.x) / texels.x : 1.0f,
+                            texels.y > 0.0f ? (v2.pos.y - v0.pos.y) / texels.y : 1.0f);
                         if (centre.x >= cmd.ClipRect.x && centre.y >= cmd.ClipRect.y &&
                             centre.x < cmd.ClipRect.z && centre.y < cmd.ClipRect.w)
-                            glyphs.push_back(
-                                {glyph->second, unpack(v0.col), centre,
-                                 ImVec2(v0.pos.x - glyph->second.x0, v0.pos.y - glyph->second.y0),
-                                 fills.size(), l});
+                            glyphs.push_back({glyph->second, unpack(v0.col), centre,
+                                              ImVec2(v0.pos.x - glyph->second.x0 * scale.x,
+                                                     v0.pos.y - glyph->second.y0 * scale.y),
+                                              scale, ImRect(v0.pos, v2.pos), fills.size(), l});
                         open_fill = none;
                         i += 6;
                         continue;
@@ -223,18 +238,25 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& frame, const ImFontAtlas& a
         const bool same_run =
             previous && previous->list == glyph.list && previous->colour == glyph.colour &&
             std::fabs(previous->pen.y - glyph.pen.y) < 1.0f && glyph.pen.x >= previous->pen.x &&
-            glyph.pen.x <= previous->pen.x + previous->facts.advance * 3.0f;
+            glyph.pen.x <= previous->pen.x + previous->facts.advance * previous->scale.x * 3.0f;
         if (!same_run) {
             texts.push_back({"", glyph.centre, seen, under, ratio, glyph.facts.font_size >= 18.0f,
                              glyph.colour.alpha, false});
         } else {
-            if (glyph.pen.x > previous->pen.x + previous->facts.advance + 1.0f)
+            if (glyph.pen.x > previous->pen.x + previous->facts.advance * previous->scale.x + 1.0f)
                 texts.back().text += ' ';
         }
         DrawnText& text = texts.back();
         text.text += utf8(glyph.facts.codepoint);
         text.large = text.large && glyph.facts.font_size >= 18.0f;
         text.over_picture = text.over_picture || over_picture;
+        const auto off = [](ImVec2 s) {
+            return std::max(std::fabs(s.x - 1.0f), std::fabs(s.y - 1.0f));
+        };
+        if (off(glyph.scale) > off(text.scale)) text.scale = glyph.scale;
+        text.box.Add(glyph.quad);
+        for (float v : {glyph.quad.Min.x, glyph.quad.Min.y})
+            text.off_grid = std::max(text.off_grid, std::fabs(v - std::round(v)));
         if (ratio < text.ratio) {
             text.ratio = ratio;
             text.colour = seen;

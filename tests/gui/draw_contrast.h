@@ -24,6 +24,13 @@ struct DrawnText {
     bool large = false;       // drawn in a font of 18 points or more
     std::uint8_t alpha = 255; // its vertex alpha (a disabled widget's text is translucent)
     bool over_picture = false; // over a texture (spectrum, waterfall): the draw list cannot say
+    // Its glyphs' size on screen over their size in the atlas, across and down, for the glyph
+    // furthest from 1:1 (1, 1 when every glyph maps atlas texels to pixels one to one).
+    ImVec2 scale{1.0f, 1.0f};
+    // How far its glyph furthest off the pixel grid has its quad's corner from a whole pixel
+    // (0 to 0.5): a glyph between pixels is filtered on one renderer and snapped on another.
+    float off_grid = 0.0f;
+    ImRect box{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX}; // the union of its glyphs' quads
 };
 
 // The texts of a frame's draw data in drawing order. A glyph is a textured quad of the font

@@ -32,15 +32,20 @@ class ContextSwitch {
 } // namespace
 
 HeadlessHost::HeadlessHost(Vec2f root_inner_size) {
-    atlas_.AddFontDefault();
+    rebuild_fonts([](ImFontAtlas& atlas) { atlas.AddFontDefault(); });
+    Window& main = create_window(root, root_inner_size);
+    main.title = "Kovarel";
+    main.state.focused = true;
+}
+
+void HeadlessHost::rebuild_fonts(const std::function<void(ImFontAtlas&)>& add_fonts) {
+    atlas_.Clear();
+    add_fonts(atlas_);
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
     atlas_.GetTexDataAsRGBA32(&pixels, &width, &height);
     atlas_.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(1)));
-    Window& main = create_window(root, root_inner_size);
-    main.title = "Kovarel";
-    main.state.focused = true;
 }
 
 HeadlessHost::~HeadlessHost() {

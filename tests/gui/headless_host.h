@@ -57,6 +57,11 @@ class HeadlessHost final : public ViewportHost {
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
+    // Replaces the stand-in font (ImGui's own) by the fonts `add_fonts` puts into the shared
+    // atlas, as the real host's atlas is built (the console's faces and sizes); before the first
+    // frame only.
+    void rebuild_fonts(const std::function<void(ImFontAtlas&)>& add_fonts);
+
     // Runs one frame of the program: the main window's frame with the console's update inside.
     void frame(ConsoleApp& app);
     void frames(ConsoleApp& app, int count);

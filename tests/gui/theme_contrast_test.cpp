@@ -1,20 +1,14 @@
 // Every text of every window readable in every theme: each window drawn with representative
 // content (on line, a memory, a broadcast on the air at the dial, the call launcher running),
 // its frame read back glyph by glyph against what lies under each glyph.
-#include <filesystem>
 #include <sstream>
-#include <unistd.h>
 
-#include "console_fixture.h"
 #include "draw_contrast.h"
-#include "fake_call_audio.h"
-#include "gui/app/window_catalogue.h"
+#include "every_window_scene.h"
 #include "gui/widgets/apply_theme.h"
 
 namespace kovarel {
 namespace {
-
-namespace fs = std::filesystem;
 
 // ---- The reader itself, on a frame whose colours are known ----
 
@@ -115,58 +109,12 @@ bool excepted(Theme theme, const std::string& window, const DrawnText& text) {
     return false;
 }
 
-constexpr Vec2f large_window{900.0f, 1000.0f};
-
-class ThemeContrast : public ConsoleFixture, public ::testing::WithParamInterface<Theme> {
+class ThemeContrast : public EveryWindowScene, public ::testing::WithParamInterface<Theme> {
   protected:
-    ThemeContrast() {
-        folder = fs::temp_directory_path() / ("kovarel_contrast_" + std::to_string(::getpid()) +
-                                              "_" + std::to_string(static_cast<int>(GetParam())));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        previous_folder = fs::current_path();
-        fs::current_path(folder);
-    }
-    ~ThemeContrast() override {
-        fs::current_path(previous_folder);
-        fs::remove_all(folder);
-    }
+    ThemeContrast()
+        : EveryWindowScene("contrast_" + std::to_string(static_cast<int>(GetParam()))) {}
 
-    // On line at 14.072 MHz at 13:58 UTC, a memory and a broadcast on the air there.
-    void start_scene() {
-        station.utc_seconds = 13 * 3600 + 58 * 60;
-        station.store->memories = {{1, "Relais", "Ham 20", 14'072'000, OperatingMode::Usb},
-                                   {2, "DX", "Balise", 14'100'000, OperatingMode::Cw},
-                                   {3, "DX", "Mem span", 14'055'000, OperatingMode::Cw}};
-        station.store->eibi = {{"On Air", "1300-1400", "F", "Eu", 14'072'000},
-                               {"Off Air", "0000-0100", "F", "Eu", 14'073'000},
-                               {"Air span", "1300-1400", "F", "Eu", 14'090'000}};
-        auto services = station.services(clock);
-        services.audio = audio;
-        app = std::make_unique<ConsoleApp>(std::move(services));
-        app->desktop.theme = GetParam();
-        auto commands = MessageQueue<LinkCommand>::create();
-        auto events = MessageQueue<LinkEvent>::create();
-        command_receiver = std::move(commands.receiver);
-        report_sender = std::move(events.sender);
-        app->attach_link(std::move(commands.sender), std::move(events.receiver));
-        ASSERT_TRUE(report_sender.send(ev::Meter{0x02, 1}));
-        frames(2);
-        ASSERT_TRUE(app->connection.transceiver_on);
-        app->radio.frequency_hz = 14'072'000;
-        app->radio.vfo_a.frequency_hz = 14'072'000;
-        for (const WindowEntry& w : window_catalogue())
-            app->desktop.window(w.id).shown = true;
-        frames(2);
-        for (const WindowEntry& w : window_catalogue())
-            host.resize(std::string(w.name), large_window);
-        frames(3);
-        take_span_schedule(*app); // the spectrum's markers are drawn
-        frames(2);
-        ASSERT_TRUE(host.click("keyer_window", "▶ DÉMARRER LA BOUCLE"));
-        frames(3);
-        ASSERT_TRUE(app->keyer.launcher.running);
-    }
+    void start_scene() { EveryWindowScene::start_scene(GetParam()); }
 
     // The texts of one window's last frame that fall short.
     void check(const std::string& window, std::ostringstream& failures) {
@@ -197,11 +145,6 @@ class ThemeContrast : public ConsoleFixture, public ::testing::WithParamInterfac
         }
     }
 
-    fs::path folder;
-    fs::path previous_folder;
-    std::shared_ptr<FakeCallAudio> audio = std::make_shared<FakeCallAudio>();
-    MessageQueue<LinkCommand>::Receiver command_receiver;
-    MessageQueue<LinkEvent>::Sender report_sender;
     int windows_checked = 0;
     std::string drawn; // every text checked, one a line
 };

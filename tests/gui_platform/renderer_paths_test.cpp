@@ -1,15 +1,16 @@
 // The host's two renderers drawing the same frames under Xvfb: the software path gives the GL
-// path's picture, and on each path a frame drawn only where it changed, over the kept pixels,
-// gives exactly the pixels of the same frame drawn whole.
+// path's picture, every text with the same ink, and on each path a frame drawn only where it
+// changed, over the kept pixels, gives exactly the pixels of the same frame drawn whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -17,7 +18,14 @@
 
 #include <SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include "draw_contrast.h"
+#include "gui/app/console_app.h"
+#include "gui/metering/reception_actions.h"
+#include "gui/station/band_plan.h"
+#include "gui/view/main_bar.h"
+#include "gui/widgets/bevel_button.h"
 #include "platform/gui/fonts/fonts.h"
 #include "platform/gui/host/sdl_host.h"
 #include "platform/gui/textures/imgui_texture.h"
@@ -26,6 +34,9 @@ namespace kovarel {
 namespace {
 
 constexpr const char* kPanelTitle = "renderer paths";
+constexpr const char* kPanelWindow = "##whole";
+constexpr const char* kLabelsWindow = "##labels";
+constexpr OpaqueColour kPanelClear{30, 30, 40};
 
 // A 40 x 24 picture: a gradient with a distinct last row, so a one-row write shows. Opaque
 // like the waterfall, or with its alpha falling off to the left like the spectrum's rounded
@@ -60,7 +71,8 @@ void panel_content(const Pictures& pictures, Change change, bool second_frame) {
     const bool second = second_frame && change == Change::text_and_picture;
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
-    ImGui::Begin("##whole", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+    ImGui::Begin(kPanelWindow, nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
     if (ImFont* bold = font(FontFace::Bold, 16.0f)) ImGui::PushFont(bold);
     ImGui::TextUnformatted(second ? "S9+20dB 📈" : "S5 📈");
     if (font(FontFace::Bold, 16.0f) != nullptr) ImGui::PopFont();
@@ -96,21 +108,124 @@ void panel_content(const Pictures& pictures, Change change, bool second_frame) {
     if (change == Change::panel_patch) {
         draw.AddRectFilled(ImVec2(100.0f, 58.0f), ImVec2(170.0f, 100.0f), IM_COL32(70, 80, 95, 255),
                            6.0f);
-        const ImU32 colour = second_frame ? IM_COL32(250, 250, 250, 255) : IM_COL32(20, 200, 20, 255);
+        const ImU32 colour =
+            second_frame ? IM_COL32(250, 250, 250, 255) : IM_COL32(20, 200, 20, 255);
         draw.AddRectFilled(ImVec2(118.0f, 70.0f), ImVec2(140.0f, 84.0f), colour);
     }
     if (change == Change::patch) {
-        const ImU32 colour = second_frame ? IM_COL32(250, 250, 250, 255) : IM_COL32(20, 200, 20, 255);
+        const ImU32 colour =
+            second_frame ? IM_COL32(250, 250, 250, 255) : IM_COL32(20, 200, 20, 255);
         draw.AddRectFilled(ImVec2(120.0f, 170.0f), ImVec2(128.0f, 176.0f), colour);
         draw.AddRectFilled(ImVec2(200.0f, 152.0f), ImVec2(206.0f, 184.0f), colour);
     }
     ImGui::End();
 }
 
+// The console's bevel buttons, lit as the console shows them at times.
+struct ButtonLabel {
+    std::string text;
+    bool lit = false;
+};
+
+std::vector<ButtonLabel> console_button_labels() {
+    std::vector<ButtonLabel> labels = {
+        {menu_button_label},
+        {recentre_button_label},
+        {power_on_label},
+        {power_off_label, true},
+        {"A / B"},
+        {"A = B"},
+        {"SPLIT", true},
+        {"LSB"},
+        {"USB", true},
+        {"CW"},
+        {"AM"},
+        {"FM"},
+        {"DATA (D)"},
+        {"RX ACTIF"},
+        {"TX ACTIF", true},
+        {"RX VEILLE"},
+        {"LOCK\nOFF"},
+        {"LOCK\nON", true},
+        {"Activer"},
+        {"FIL1", true},
+        {"FIL2"},
+        {"FIL3"},
+        {"OFF"},
+        {"AMP1"},
+        {"AMP2"},
+        {"FAST"},
+        {"MID"},
+        {"SLOW"},
+        {"REGLAGES GAINS & PUISSANCE"},
+        {"ACTIVER LE FLUX"},
+        {"DÉSACTIVER LE FLUX", true},
+        {"■ ARRÊTER LA BOUCLE", true},
+        {"▶ DÉMARRER LA BOUCLE"},
+    };
+    for (const ReceptionSwitchRow& row : reception_switches)
+        labels.push_back({row.label});
+    for (const BandButton& band : band_buttons())
+        labels.push_back({std::string(band.label)});
+    return labels;
+}
+
+constexpr int kLabelColumns = 3;
+constexpr Vec2f kLabelButton{200.0f, 32.0f};
+constexpr float kLabelGap = 6.0f;
+
+Vec2f labels_panel_size(std::size_t count) {
+    const auto rows = static_cast<float>((count + kLabelColumns - 1) / kLabelColumns);
+    return {kLabelColumns * (kLabelButton.x + kLabelGap) + kLabelGap,
+            rows * (kLabelButton.y + kLabelGap) + kLabelGap};
+}
+
+// Every label of the console's buttons on its button, in a grid.
+void labels_content(const ConsoleActions& app, const std::vector<ButtonLabel>& labels) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGui::Begin(kLabelsWindow, nullptr, ImGuiWindowFlags_NoDecoration);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const float column = static_cast<float>(i % kLabelColumns);
+        const float row = static_cast<float>(i / kLabelColumns);
+        ImGui::SetCursorScreenPos(ImVec2(kLabelGap + column * (kLabelButton.x + kLabelGap),
+                                         kLabelGap + row * (kLabelButton.y + kLabelGap)));
+        bevel_button(app, (labels[i].text + "##" + std::to_string(i)).c_str(), kLabelButton,
+                     labels[i].lit);
+    }
+    ImGui::End();
+}
+
+// The texts of one ImGui window as drawn so far in this frame; a text drawn twice over itself
+// (a lit button's label, thickened by a second pass half a pixel aside) is one text.
+std::vector<DrawnText> texts_of_window(const char* name, OpaqueColour clear) {
+    ImGuiWindow* window = ImGui::FindWindowByName(name);
+    if (window == nullptr) return {};
+    ImDrawList* lists[] = {window->DrawList};
+    ImDrawData data;
+    data.Valid = true;
+    data.CmdLists = lists;
+    data.CmdListsCount = 1;
+    std::vector<DrawnText> texts;
+    for (DrawnText& text : drawn_texts(data, *ImGui::GetIO().Fonts, {clear.r, clear.g, clear.b})) {
+        auto same = std::find_if(texts.begin(), texts.end(), [&](const DrawnText& earlier) {
+            return earlier.text == text.text && earlier.box.Overlaps(text.box);
+        });
+        if (same != texts.end())
+            same->box.Add(text.box);
+        else
+            texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
 struct Captured {
-    std::optional<SdlHost::Pixels> before; // the first picture, drawn whole
+    std::optional<SdlHost::Pixels> before;  // the first picture, drawn whole
     std::optional<SdlHost::Pixels> changed; // the second, drawn where it changed
     std::optional<SdlHost::Pixels> whole;   // the second again, drawn whole after an expose
+    std::optional<SdlHost::Pixels> labels;  // the button labels, in the first picture's frame
+    std::vector<DrawnText> panel_texts;     // the texts of the first picture
+    std::vector<DrawnText> label_texts;     // and of the labels' window
     bool changes_only = false;
     std::optional<std::string> error;
     PicturesBlitted blitted;
@@ -121,19 +236,25 @@ void set_renderer(RendererPath path) {
 }
 
 // Runs eight frames of the panel on a host forced to `path`: the first picture for six, the
-// second (`change` made) in the seventh, and the eighth after an expose.
-Captured run_panel(RendererPath path, Change change = Change::text_and_picture) {
+// second (`change` made) in the seventh, and the eighth after an expose; `with_labels`, the
+// window of the console's button labels beside it.
+Captured run_panel(RendererPath path, Change change = Change::text_and_picture,
+                   bool with_labels = false) {
     Captured captured;
     set_renderer(path);
-    SdlHostCreation created = SdlHost::create(MainWindowOptions{
-        "renderer paths main", Vec2f{10.0f, 10.0f}, Vec2f{200.0f, 40.0f},
-        [](ImFontAtlas& atlas) { build_font_atlas(atlas); }});
+    SdlHostCreation created = SdlHost::create(
+        MainWindowOptions{"renderer paths main", Vec2f{10.0f, 10.0f}, Vec2f{200.0f, 40.0f},
+                          [](ImFontAtlas& atlas) { build_font_atlas(atlas); }});
     if (!created.host) {
         captured.error = created.error;
         return captured;
     }
     SdlHost& host = *created.host;
     EXPECT_EQ(host.renderer_path(), path);
+    ConsoleServices services;
+    services.font = [](FontFace face, float size) { return font(face, size); };
+    const ConsoleApp console(std::move(services));
+    const std::vector<ButtonLabel> labels = console_button_labels();
     captured.changes_only = host.draws_changes_only();
     Pictures pictures;
     int frame = 0;
@@ -147,22 +268,45 @@ Captured run_panel(RendererPath path, Change change = Change::text_and_picture) 
                 pictures.translucent = host.create_texture(40, 24).texture;
                 EXPECT_EQ(host.update_texture(pictures.opaque, whole_texture(40, 24, first)),
                           std::nullopt);
-                EXPECT_EQ(host.update_texture(pictures.translucent,
-                                              whole_texture(40, 24, see_through)),
-                          std::nullopt);
+                EXPECT_EQ(
+                    host.update_texture(pictures.translucent, whole_texture(40, 24, see_through)),
+                    std::nullopt);
             }
             if (frame == 6 && change == Change::text_and_picture) {
                 const std::span<const std::uint8_t> row(replaced.data() + 23 * 40 * 4, 40 * 4);
                 EXPECT_EQ(host.update_texture(pictures.opaque, PixelArea{0, 23, 40, 1, row, 0}),
                           std::nullopt);
             }
-            host.show_viewport(ViewportRequest{"panel", kPanelTitle, {}, Vec2f{40, 200},
-                                               Vec2f{240, 190}, OpaqueColour{30, 30, 40}},
-                               [&] { panel_content(pictures, change, frame >= 6); });
+            host.show_viewport(
+                ViewportRequest{
+                    "panel", kPanelTitle, {}, Vec2f{40, 200}, Vec2f{240, 190}, kPanelClear},
+                [&] {
+                    panel_content(pictures, change, frame >= 6);
+                    if (frame == 5)
+                        captured.panel_texts = texts_of_window(kPanelWindow, kPanelClear);
+                });
+            if (with_labels) {
+                const OpaqueColour clear{20, 20, 24};
+                host.show_viewport(ViewportRequest{"labels",
+                                                   "renderer paths labels",
+                                                   {},
+                                                   Vec2f{300, 40},
+                                                   labels_panel_size(labels.size()),
+                                                   clear},
+                                   [&] {
+                                       labels_content(console, labels);
+                                       if (frame == 5)
+                                           captured.label_texts =
+                                               texts_of_window(kLabelsWindow, clear);
+                                   });
+            }
             host.request_redraw_after(std::chrono::milliseconds(5));
         },
         [&] {
-            if (frame == 5) captured.before = host.read_pixels("panel");
+            if (frame == 5) {
+                captured.before = host.read_pixels("panel");
+                if (with_labels) captured.labels = host.read_pixels("labels");
+            }
             if (frame == 6) {
                 captured.changed = host.read_pixels("panel");
                 SDL_Event expose{};
@@ -219,33 +363,35 @@ TEST_P(RendererPaths, AFrameDrawnWhereItChangedEqualsItDrawnWhole) {
         << "bytes differing between the damaged and the whole drawing";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, RendererPaths,
-    testing::Combine(testing::Values(RendererPath::gl, RendererPath::software),
-                     testing::Values(Change::text_and_picture, Change::patch, Change::panel_patch)),
-    [](const testing::TestParamInfo<std::tuple<RendererPath, Change>>& info) {
-        const Change change = std::get<1>(info.param);
-        return std::string(renderer_path_name(std::get<0>(info.param))) +
-               (change == Change::patch         ? "_patch"
-                : change == Change::panel_patch ? "_panel_patch"
-                                                : "_text_and_picture");
-    });
+INSTANTIATE_TEST_SUITE_P(Paths, RendererPaths,
+                         testing::Combine(testing::Values(RendererPath::gl, RendererPath::software),
+                                          testing::Values(Change::text_and_picture, Change::patch,
+                                                          Change::panel_patch)),
+                         [](const testing::TestParamInfo<std::tuple<RendererPath, Change>>& info) {
+                             const Change change = std::get<1>(info.param);
+                             return std::string(renderer_path_name(std::get<0>(info.param))) +
+                                    (change == Change::patch         ? "_patch"
+                                     : change == Change::panel_patch ? "_panel_patch"
+                                                                     : "_text_and_picture");
+                         });
 
 // SDL's software rasterizer is not GL's: measured on this frame, the two pictures are not
 // pixel-identical. Where the GL picture is flat (a pixel and its eight neighbours alike) they
 // differ by at most 2 levels a channel, from blending translucent fills with other rounding.
-// On edges (anti-aliased fringes of shapes, glyphs placed between pixels, which GL samples
-// linearly and SDL snaps to the nearest pixel) they differ by up to a whole step, on about
-// 1.5 % of the pixels. The stretched pictures add about 1.7 %: the translucent one blended in
+// On edges (anti-aliased fringes of shapes, and the glyphs' own fringes blended with other
+// rounding; every glyph lies 1:1 on whole pixels) they differ by up to a whole step, on about
+// 1.3 % of the pixels. The stretched pictures add about 1.7 %: the translucent one blended in
 // whole levels (at most 4 apart), the waterfall-like one by the sub-pixel its split is moved to
-// the nearest pixel edge (steep texel steps only). 2.7 % and 3.3 % of the pixels in all, where
+// the nearest pixel edge (steep texel steps only). 2.5 % and 3.0 % of the pixels in all, where
 // the triangle mapper of SDL gave 4.3 % and 4.8 %. A picture drawn at its own size is GL's.
+// Texts are not judged by this count (a letter lost is fewer pixels than it allows) but each
+// by its ink, below.
 constexpr int kFlatTolerance = 2;
 constexpr double kMostEdgePixelsApart = 0.04;
 
 struct Difference {
-    int largest_flat = 0;      // largest channel difference where the GL picture is flat
-    std::size_t differing = 0; // pixels with a channel differing by more than kFlatTolerance
+    int largest_flat = 0;       // largest channel difference where the GL picture is flat
+    std::size_t differing = 0;  // pixels with a channel differing by more than kFlatTolerance
     int largest_in_picture = 0; // largest channel difference in the opaque picture drawn 1:1
 };
 
@@ -305,6 +451,89 @@ TEST(RendererPathsCompared, TheSoftwarePictureIsTheGlPictureBarEdges) {
         EXPECT_EQ(difference.largest_in_picture, 0) << name;
         EXPECT_LE(static_cast<double>(difference.differing), kMostEdgePixelsApart * area) << name;
     }
+}
+
+// Text is what a reader sees whole or not: a letter missing is too few pixels for the picture's
+// tolerance, so each text's ink, the sum of its coverage over its box, is compared on its own.
+constexpr double kMostInkApart = 0.03;
+
+// The colour most of the box shows: what the text is drawn on.
+std::array<std::uint8_t, 3> commonest_colour(const SdlHost::Pixels& picture, int x0, int y0, int x1,
+                                             int y1) {
+    std::map<std::array<std::uint8_t, 3>, int> counts;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::uint8_t* p =
+                picture.rgb.data() + (static_cast<std::size_t>(y) * picture.width + x) * 3;
+            ++counts[{p[0], p[1], p[2]}];
+        }
+    std::array<std::uint8_t, 3> commonest{};
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most) {
+            commonest = colour;
+            most = count;
+        }
+    return commonest;
+}
+
+// The text's ink in a picture, in whole pixels of its colour: each pixel of its box counts by
+// how far it moved from the colour the box is drawn on toward the text's.
+double ink(const SdlHost::Pixels& picture, const DrawnText& text) {
+    const int x0 = std::clamp(static_cast<int>(std::floor(text.box.Min.x)), 0, picture.width);
+    const int y0 = std::clamp(static_cast<int>(std::floor(text.box.Min.y)), 0, picture.height);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(text.box.Max.x)), 0, picture.width);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(text.box.Max.y)), 0, picture.height);
+    const std::array<std::uint8_t, 3> ground = commonest_colour(picture, x0, y0, x1, y1);
+    const std::uint8_t full[3] = {text.colour.r, text.colour.g, text.colour.b};
+    int full_distance = 0;
+    for (int c = 0; c < 3; ++c)
+        full_distance += std::abs(int(full[c]) - int(ground[c]));
+    if (full_distance == 0) return 0.0;
+    long sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::uint8_t* p =
+                picture.rgb.data() + (static_cast<std::size_t>(y) * picture.width + x) * 3;
+            for (int c = 0; c < 3; ++c)
+                sum += std::abs(int(p[c]) - int(ground[c]));
+        }
+    return static_cast<double>(sum) / full_distance;
+}
+
+TEST(RendererPathsCompared, EveryTextHasTheSameInkOnBothPaths) {
+    const Captured gl = run_panel(RendererPath::gl, Change::text_and_picture, true);
+    ASSERT_EQ(gl.error, std::nullopt);
+    ASSERT_TRUE(gl.before && gl.labels) << "GL's pixels cannot be read back on this driver";
+    const Captured software = run_panel(RendererPath::software, Change::text_and_picture, true);
+    ASSERT_EQ(software.error, std::nullopt);
+    ASSERT_TRUE(software.before && software.labels);
+    ASSERT_GE(gl.label_texts.size(), console_button_labels().size()) << "every label drawn";
+    std::size_t compared = 0;
+    for (const auto& [window, texts, texts_again, a, b] :
+         {std::tuple{"panel", gl.panel_texts, software.panel_texts, *gl.before, *software.before},
+          std::tuple{"labels", gl.label_texts, software.label_texts, *gl.labels,
+                     *software.labels}}) {
+        ASSERT_EQ(texts.size(), texts_again.size()) << window << ": the same texts on both paths";
+        ASSERT_EQ(a.width, b.width) << window;
+        ASSERT_EQ(a.height, b.height) << window;
+        std::printf("%s: %-28s %9s %9s %7s\n", window, "text", "ink GL", "ink soft", "apart");
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const DrawnText& text = texts[i];
+            ASSERT_EQ(text.text, texts_again[i].text) << window;
+            const double on_gl = ink(a, text);
+            const double on_software = ink(b, text);
+            const double apart = on_gl > 0.0 ? std::fabs(on_software - on_gl) / on_gl : 1.0;
+            std::printf("%s: %-28s %9.1f %9.1f %6.1f%%\n", window, text.text.c_str(), on_gl,
+                        on_software, apart * 100.0);
+            EXPECT_GT(on_gl, 0.0) << window << ": \"" << text.text << "\" drew no ink";
+            EXPECT_LE(apart, kMostInkApart)
+                << window << ": \"" << text.text << "\" has " << on_gl << " pixels of ink on GL, "
+                << on_software << " on the software path";
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, console_button_labels().size());
 }
 
 } // namespace

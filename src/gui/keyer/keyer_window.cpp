@@ -162,10 +162,10 @@ void countdown(const ConsoleApp& app, const char* title, Rgb colour) {
 void loop_controls(ConsoleApp& app, const KeyerColours& colours) {
     const CallLauncher& launcher = app.keyer.launcher;
     if (launcher.running) {
-        if (bevel_button("■ ARRÊTER LA BOUCLE", {160.0f, 32.0f}, true))
+        if (bevel_button(app, "■ ARRÊTER LA BOUCLE", {160.0f, 32.0f}, true))
             stop_call_loop(app.keyer, app);
     } else {
-        if (bevel_button("▶ DÉMARRER LA BOUCLE", {160.0f, 32.0f}, false))
+        if (bevel_button(app, "▶ DÉMARRER LA BOUCLE", {160.0f, 32.0f}, false))
             start_call_loop(app.keyer);
     }
 

@@ -58,7 +58,7 @@ void selector_row(ConsoleApp& app, const char* label, const ChoiceRow& choices,
     const float button = std::max((width - row_label_width - 12.0f) / 3.0f - 2.0f, 10.0f);
     for (const Choice& c : choices) {
         ImGui::SameLine();
-        if (bevel_button(c.label, {button, control_height}, current == c.value))
+        if (bevel_button(app, c.label, {button, control_height}, current == c.value))
             choose(app, c.value);
     }
 }
@@ -84,7 +84,7 @@ void reception_group(ConsoleApp& app, float width) {
     for (std::size_t i = 0; i < reception_switches.size(); ++i) {
         const ReceptionSwitchRow& s = reception_switches[i];
         if (i % 2 == 1) ImGui::SameLine(0.0f, 6.0f);
-        if (bevel_button(s.label, {half, control_height}, reception_switch_on(app, s.control)))
+        if (bevel_button(app, s.label, {half, control_height}, reception_switch_on(app, s.control)))
             toggle_reception_switch(app, s.control);
     }
 }
@@ -108,7 +108,7 @@ void show_reception_content(ConsoleApp& app) {
     space(10.0f);
     metering_group(app, width);
     space(10.0f);
-    if (bevel_button("REGLAGES GAINS & PUISSANCE", {std::max(width, 1.0f), 26.0f},
+    if (bevel_button(app, "REGLAGES GAINS & PUISSANCE", {std::max(width, 1.0f), 26.0f},
                      app.desktop.window(WindowId::Gains).shown))
         toggle_gains_window(app.desktop);
 }

@@ -85,7 +85,7 @@ void dial_row(ConsoleApp& app) {
     constexpr Vec2f button{150.0f, 22.0f};
     ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - button.x, 0.0f));
     const bool on = app.radio.scope_enabled;
-    if (bevel_button(on ? "DÉSACTIVER LE FLUX##scope_stream" : "ACTIVER LE FLUX##scope_stream",
+    if (bevel_button(app, on ? "DÉSACTIVER LE FLUX##scope_stream" : "ACTIVER LE FLUX##scope_stream",
                      button, on))
         toggle_scope_stream(app);
 }

@@ -45,7 +45,8 @@ void band_button(ConsoleApp& app, const BandButton& band, float width,
                  std::optional<BandButton>& clicked) {
     const bool lit = band.lit_at(app.radio.frequency_hz);
     const std::string label(band.label);
-    if (bevel_button(label.c_str(), {width, band_height}, lit, ButtonActs::OnPress)) clicked = band;
+    if (bevel_button(app, label.c_str(), {width, band_height}, lit, ButtonActs::OnPress))
+        clicked = band;
     const Rgb accent = lit ? band.accent : unlit_accent;
     ImGui::GetWindowDrawList()->AddRectFilled(
         ImVec2(ImGui::GetItemRectMin().x + 3.0f, ImGui::GetItemRectMax().y - 3.0f),

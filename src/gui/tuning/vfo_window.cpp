@@ -55,11 +55,11 @@ float third(float width) {
 void vfo_buttons(ConsoleApp& app, float left, float width) {
     const Vec2f size{third(width), 22.0f};
     ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
-    if (bevel_button("A / B", size, false)) swap_vfo(app);
+    if (bevel_button(app, "A / B", size, false)) swap_vfo(app);
     ImGui::SameLine(0.0f, button_gap);
-    if (bevel_button("A = B", size, false)) equalize_vfo(app);
+    if (bevel_button(app, "A = B", size, false)) equalize_vfo(app);
     ImGui::SameLine(0.0f, button_gap);
-    if (bevel_button("SPLIT", size, app.radio.split)) toggle_split(app);
+    if (bevel_button(app, "SPLIT", size, app.radio.split)) toggle_split(app);
 }
 
 void mode_rows(ConsoleApp& app, float left, float width) {
@@ -72,22 +72,22 @@ void mode_rows(ConsoleApp& app, float left, float width) {
             ImGui::SameLine(0.0f, button_gap);
         }
         const ModeButton& b = mode_buttons[i];
-        if (bevel_button(b.label, size, app.radio.mode == b.mode, ButtonActs::OnPress))
+        if (bevel_button(app, b.label, size, app.radio.mode == b.mode, ButtonActs::OnPress))
             choose_mode(app, b.mode);
     }
     ImGui::SameLine(0.0f, button_gap);
-    if (bevel_button("DATA (D)", size, app.radio.data_mode, ButtonActs::OnPress))
+    if (bevel_button(app, "DATA (D)", size, app.radio.data_mode, ButtonActs::OnPress))
         toggle_data_mode(app);
 }
 
 void transmit_row(ConsoleApp& app, float left, float width) {
     ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
     const std::string text = transmit_button_text(app);
-    if (bevel_button((text + "##transmit").c_str(), {std::max(width - 76.0f, 1.0f), 32.0f},
+    if (bevel_button(app, (text + "##transmit").c_str(), {std::max(width - 76.0f, 1.0f), 32.0f},
                      app.radio.transmitting))
         toggle_transmit(app);
     ImGui::SameLine(0.0f, button_gap);
-    if (bevel_button(app.radio.tx_lock ? "LOCK\nON##lock" : "LOCK\nOFF##lock", {70.0f, 32.0f},
+    if (bevel_button(app, app.radio.tx_lock ? "LOCK\nON##lock" : "LOCK\nOFF##lock", {70.0f, 32.0f},
                      app.radio.tx_lock))
         toggle_tx_lock(app);
 }

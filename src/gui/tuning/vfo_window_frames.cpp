@@ -76,8 +76,8 @@ void vfo_frame(ConsoleActions& app, bool vfo_b, float left, float width) {
         ImGui::Dummy(ImVec2(width, max.y - top));
     } else {
         ImGui::SetCursorScreenPos(ImVec2(right - activate_size.x, middle - activate_size.y * 0.5f));
-        if (bevel_button(vfo_b ? "Activer##b" : "Activer##a", {activate_size.x, activate_size.y},
-                         false))
+        if (bevel_button(app, vfo_b ? "Activer##b" : "Activer##a",
+                         {activate_size.x, activate_size.y}, false))
             select_vfo(app, vfo_b);
         ImGui::SetCursorScreenPos(ImVec2(left, max.y));
         ImGui::Dummy(ImVec2(width, 0.0f));

@@ -54,7 +54,7 @@ void show_main_bar(ConsoleApp& app, ViewportHost& host) {
                 ImVec2(bar_margin, bar_margin));
 
     FloatingWindowState& menu = app.desktop.window(WindowId::Menu);
-    if (bevel_button(menu_button_label, {130.0f, button_height}, menu.shown))
+    if (bevel_button(app, menu_button_label, {130.0f, button_height}, menu.shown))
         toggle_menu_window(app.desktop);
     vertical_separator();
 
@@ -107,14 +107,14 @@ void show_main_bar(ConsoleApp& app, ViewportHost& host) {
     }
     separator_before(link_x);
     place(recentre_x);
-    if (bevel_button(recentre_button_label, {recentre_button_width, button_height}, false))
+    if (bevel_button(app, recentre_button_label, {recentre_button_width, button_height}, false))
         app.recentre_windows();
     separator_before(recentre_x);
     place(power_x);
     if (transceiver_on_line(app)) {
-        if (bevel_button(power_off_label, {power_button_width, button_height}, true))
+        if (bevel_button(app, power_off_label, {power_button_width, button_height}, true))
             app.power_off();
-    } else if (bevel_button(power_on_label, {power_button_width, button_height}, false)) {
+    } else if (bevel_button(app, power_on_label, {power_button_width, button_height}, false)) {
         app.power_on(host);
     }
 

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include "gui/widgets/apply_theme.h"
+#include "gui/widgets/panel_widgets.h"
 
 namespace kovarel {
 
@@ -13,7 +14,8 @@ ImU32 rgba(Rgb rgb, int alpha = 255) {
 }
 } // namespace
 
-bool bevel_button(const char* label, Vec2f size, bool lit, ButtonActs acts) {
+bool bevel_button(const ConsoleActions& app, const char* label, Vec2f size, bool lit,
+                  ButtonActs acts) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return false;
     ImGuiContext& g = *ImGui::GetCurrentContext();
@@ -60,16 +62,17 @@ bool bevel_button(const char* label, Vec2f size, bool lit, ButtonActs acts) {
         draw->AddRectFilled(face.Min, face.Max, IM_COL32(255, 255, 255, 15), radius);
 
     const char* label_end = ImGui::FindRenderedTextEnd(label);
-    ImFont* font = ImGui::GetFont();
-    const ImVec2 text_size =
-        font->CalcTextSizeA(bevel_button_text_size, FLT_MAX, 0.0f, label, label_end);
+    // Drawn at the size its glyphs were rasterised at: a glyph shrunk or stretched loses
+    // whole texel columns on a renderer that samples the atlas without filtering.
+    ImFont* font = look_font(app, {FontFace::Regular, bevel_button_text_size});
+    const ImVec2 text_size = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, label, label_end);
     const ImVec2 text_pos(face.Min.x + (face.GetWidth() - text_size.x) * 0.5f,
                           face.Min.y + (face.GetHeight() - text_size.y) * 0.5f);
     const ImU32 text = rgba(lit ? palette.pressed_text.colour : palette.idle_text.colour);
-    draw->AddText(font, bevel_button_text_size, text_pos, text, label, label_end);
+    draw->AddText(font, font->FontSize, text_pos, text, label, label_end);
     if (lit)
-        draw->AddText(font, bevel_button_text_size, ImVec2(text_pos.x + 0.5f, text_pos.y), text,
-                      label, label_end);
+        draw->AddText(font, font->FontSize, ImVec2(text_pos.x + 0.5f, text_pos.y), text, label,
+                      label_end);
 
     IMGUI_TEST_ENGINE_ITEM_INFO(id, label, g.LastItemData.StatusFlags);
     (void)g;

@@ -21,13 +21,17 @@ ImFont* look_font(const ConsoleActions& app, TextLook look) {
     return ImGui::GetFont();
 }
 
+// Text is measured and drawn at its font's own size, never scaled: the atlas holds every size
+// the looks ask for.
 ImVec2 look_text_size(const ConsoleActions& app, TextLook look, const char* text) {
-    return look_font(app, look)->CalcTextSizeA(look.size, FLT_MAX, 0.0f, text);
+    ImFont* font = look_font(app, look);
+    return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text);
 }
 
 void draw_look_text(const ConsoleActions& app, TextLook look, ImVec2 at, Rgb colour,
                     const char* text) {
-    ImGui::GetWindowDrawList()->AddText(look_font(app, look), look.size, at, packed(colour), text);
+    ImFont* font = look_font(app, look);
+    ImGui::GetWindowDrawList()->AddText(font, font->FontSize, at, packed(colour), text);
 }
 
 void look_text(const ConsoleActions& app, TextLook look, Rgb colour, const char* text) {

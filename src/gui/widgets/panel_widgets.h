@@ -25,6 +25,7 @@ inline ImU32 packed(Rgb c, int alpha = 255) {
 Rgb theme_text_colour();
 
 // The atlas's font for a look (the current font when the program has none, as in tests).
+// Text of a look is measured and drawn at that font's own size.
 ImFont* look_font(const ConsoleActions& app, TextLook look);
 ImVec2 look_text_size(const ConsoleActions& app, TextLook look, const char* text);
 // Draws text at a point without taking layout space.

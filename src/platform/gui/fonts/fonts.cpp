@@ -27,7 +27,7 @@ constexpr float kEmojiScale = 0.92f;
 // The cached atlas, in the user's cache folder. Bump kRecipe whenever the way the atlas is
 // built changes without any of the inputs named in its key changing.
 constexpr const char* kCacheFileName = "font_atlas.bin";
-constexpr int kRecipe = 1;
+constexpr int kRecipe = 2;
 constexpr FontRole kRoles[] = {FontRole::Regular, FontRole::Bold, FontRole::Mono, FontRole::Symbols,
                                FontRole::ColorEmoji};
 
@@ -158,13 +158,15 @@ struct PendingEmoji {
 void reserve_emoji(ImFontAtlas& atlas, ImFont* font, float size, const ColorEmojiFont& emoji,
                    std::vector<PendingEmoji>& pending) {
     const int height = std::max(1, static_cast<int>(std::lround(size * kEmojiScale)));
+    // Whole-pixel offsets: a pictograph placed between pixels is filtered by GL and snapped by
+    // the software renderer, and the two pictures differ. The pixel to spare follows it.
     const float offset_y = std::round((size - static_cast<float>(height)) * 0.5f);
     for (char32_t codepoint : color_emoji_codepoints()) {
         std::optional<RgbaImage> image = emoji.render(codepoint, height);
         if (!image) continue;
         const int rect = atlas.AddCustomRectFontGlyph(
             font, static_cast<ImWchar>(codepoint), image->width, image->height,
-            static_cast<float>(image->width) + 1.0f, ImVec2(0.5f, offset_y));
+            static_cast<float>(image->width) + 1.0f, ImVec2(0.0f, offset_y));
         pending.push_back({rect, font, codepoint, std::move(*image)});
     }
 }
