@@ -299,8 +299,8 @@ done
 # for the 📂): the words as OpenGL drew them on the second start are looked for in the software
 # renderer's picture of the main window. Both are blurred by a pixel first, since GL filters the
 # glyphs and SDL's software renderer does not, and the search spans the bar's left end, since the
-# two may place a glyph a pixel apart. Measured: 0.89 for the label, 0.55 with the label painted
-# over, 0 for a flat picture.
+# two may place a glyph a pixel apart. Measured: 0.997 for the label (0.89 while the buttons shrank
+# 13 px glyphs to 11), 0.51 with the label painted over, 0 for a flat picture.
 label_box=84x12+35+13
 convert "$out/02-main-window-gl.png" -crop "$label_box" +repage -colorspace Gray "$out/menu-label-gl.png"
 share=$(flat_share "$out/menu-label-gl.png")
