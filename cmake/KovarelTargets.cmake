@@ -1,15 +1,20 @@
 # Small helpers so each folder declares its tests, benchmarks and fuzzers in one line.
 include_guard(GLOBAL)
 
-# kovarel_test(NAME name SOURCES ... LIBS ... [LABELS ...])
+# kovarel_test(NAME name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT seconds])
 # Label "threaded" marks tests that the TSan build runs; "gui" marks tests needing a display stack.
+# TIMEOUT bounds each case, for a case whose fault would be a hang.
 function(kovarel_test)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    set(T_TIMEOUT_PROPERTY)
+    if(T_TIMEOUT)
+        set(T_TIMEOUT_PROPERTY TIMEOUT ${T_TIMEOUT})
+    endif()
     gtest_discover_tests(${T_NAME}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS "${T_LABELS}"
+        PROPERTIES ${T_TIMEOUT_PROPERTY} LABELS "${T_LABELS}"
         DISCOVERY_TIMEOUT 60)
 endfunction()
 

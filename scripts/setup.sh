@@ -9,6 +9,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # link, store, network
     libsqlite3-dev sqlite3 libcurl4-openssl-dev ca-certificates
+    # the network password in the Secret Service; tests run a private keyring on a private bus
+    libsecret-1-dev pkg-config gnome-keyring libsecret-tools dbus-bin libglib2.0-bin
     # simulated transceiver, bridge peers, test servers
     socat libhamlib-utils python3 openssl
     # GUI: ImGui is compiled from Debian's source package (scripts/fetch_imgui.sh)
