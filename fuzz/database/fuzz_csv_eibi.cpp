@@ -8,7 +8,7 @@
 
 #include "database/csv_format.h"
 #include "database/eibi_schedule_parser.h"
-#include "database/unicode_text.h"
+#include "support/unicode_text.h"
 
 namespace {
 

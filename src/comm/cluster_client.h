@@ -16,7 +16,7 @@
 #include <variant>
 
 #include "comm/dx_spot.h"
-#include "comm/message_queue.h"
+#include "support/message_queue.h"
 
 namespace kovarel {
 

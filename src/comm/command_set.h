@@ -8,7 +8,7 @@
 
 #include "comm/civ_frame.h"
 #include "comm/link_messages.h"
-#include "comm/radio_model.h"
+#include "radio/radio_model.h"
 #include "comm/scope_stream.h"
 
 namespace kovarel {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "database/unicode_text.h"
+#include "support/unicode_text.h"
 
 namespace kovarel {
 namespace {

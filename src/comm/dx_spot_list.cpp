@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "comm/amateur_bands.h"
+#include "radio/amateur_bands.h"
 
 namespace kovarel {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "comm/wake_signal.h"
+#include "support/wake_signal.h"
 
 namespace kovarel {
 

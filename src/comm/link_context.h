@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "comm/link_messages.h"
-#include "comm/message_queue.h"
-#include "comm/radio_model.h"
+#include "support/message_queue.h"
+#include "radio/radio_model.h"
 #include "platform/serial_port.h"
 
 namespace kovarel {

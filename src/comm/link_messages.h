@@ -5,8 +5,8 @@
 #include <variant>
 #include <vector>
 
-#include "comm/operating_mode.h"
-#include "comm/radio_controls.h"
+#include "radio/operating_mode.h"
+#include "radio/radio_controls.h"
 
 namespace kovarel {
 

@@ -8,7 +8,7 @@
 #include "comm/command_set.h"
 #include "comm/link_clock.h"
 #include "comm/link_context.h"
-#include "comm/radio_meters.h"
+#include "radio/radio_meters.h"
 #include "comm/report_repeats.h"
 
 namespace kovarel {

@@ -34,22 +34,6 @@ constexpr std::array<ModeName, 8> mode_names{{
 // Modes Hamlib knows that the console has no command for.
 constexpr std::array<std::string_view, 4> modes_not_available{"CWR", "RTTY", "RTTYR", "WFM"};
 
-// The IC-7300 family's default widths of filters 1, 2 and 3.
-std::array<std::int32_t, 3> filter_widths(OperatingMode mode) {
-    switch (mode) {
-    case OperatingMode::Cw:
-        return {1200, 500, 250};
-    case OperatingMode::Am:
-        return {9000, 6000, 3000};
-    case OperatingMode::Fm:
-        return {15000, 10000, 7000};
-    case OperatingMode::Lsb:
-    case OperatingMode::Usb:
-        break;
-    }
-    return {3000, 2400, 1800};
-}
-
 } // namespace
 
 std::string_view hamlib_mode_name(OperatingMode mode, bool data) {
@@ -65,13 +49,14 @@ std::optional<HamlibMode> hamlib_mode_from_name(std::string_view name) {
     return std::nullopt;
 }
 
-std::int32_t passband_hz(OperatingMode mode, std::uint8_t filter) {
-    const auto widths = filter_widths(mode);
+std::int32_t passband_hz(const RadioModel& model, OperatingMode mode, std::uint8_t filter) {
+    const FilterWidths& widths = model.passbands.in(mode);
     return widths[std::clamp<std::uint8_t>(filter, 1, 3) - 1];
 }
 
-std::uint8_t filter_for_passband(OperatingMode mode, std::int64_t width_hz) {
-    const auto widths = filter_widths(mode);
+std::uint8_t filter_for_passband(const RadioModel& model, OperatingMode mode,
+                                 std::int64_t width_hz) {
+    const FilterWidths& widths = model.passbands.in(mode);
     std::size_t best = 0;
     for (std::size_t i = 1; i < widths.size(); ++i)
         if (std::llabs(widths[i] - width_hz) < std::llabs(widths[best] - width_hz)) best = i;
@@ -118,7 +103,7 @@ std::string rigctl_dump_state(const RadioModel& model) {
         {mode_fm | mode_pktfm, OperatingMode::Fm},
     }};
     for (const auto& [modes, mode] : filter_modes)
-        for (const auto width : filter_widths(mode))
+        for (const auto width : model.passbands.in(mode))
             s += hex(modes) + " " + std::to_string(width) + "\n";
     s += "0 0\n";
     s += "0\n0\n0\n"; // RIT, XIT, IF shift
@@ -195,10 +180,11 @@ Reply frequency_reply(std::uint64_t hz, std::string_view label) {
     return Reply{RigctlError::Ok, {{label, std::to_string(hz)}}, {}};
 }
 
-Reply mode_reply(const VfoCopy& vfo, std::string_view mode_label, std::string_view width_label) {
+Reply mode_reply(const RadioModel& model, const VfoCopy& vfo, std::string_view mode_label,
+                 std::string_view width_label) {
     return Reply{RigctlError::Ok,
                  {{mode_label, std::string(hamlib_mode_name(vfo.mode, vfo.data))},
-                  {width_label, std::to_string(passband_hz(vfo.mode, vfo.filter))}},
+                  {width_label, std::to_string(passband_hz(model, vfo.mode, vfo.filter))}},
                  {}};
 }
 
@@ -231,7 +217,8 @@ Reply set_vfo_mode(CommandContext& c, const Arguments& a, bool selected) {
     }
     auto& r = c.radio;
     const VfoCopy was = selected ? r.selected() : r.unselected;
-    const std::uint8_t filter = *width > 0 ? filter_for_passband(mode->mode, *width) : was.filter;
+    const std::uint8_t filter =
+        *width > 0 ? filter_for_passband(r.model(), mode->mode, *width) : was.filter;
     if (selected) {
         if (!r.submit({cmd::SetMode{filter, mode->mode}, cmd::SetDataMode{mode->data}}))
             return error(RigctlError::Rejected);
@@ -256,7 +243,7 @@ Reply set_freq(CommandContext& c, const Arguments& a) {
 }
 
 Reply get_mode(CommandContext& c, const Arguments&) {
-    return mode_reply(c.radio.vfo(c.addressed_vfo_b()), "Mode", "Passband");
+    return mode_reply(c.radio.model(), c.radio.vfo(c.addressed_vfo_b()), "Mode", "Passband");
 }
 
 Reply set_mode(CommandContext& c, const Arguments& a) {
@@ -274,7 +261,7 @@ Reply set_split_freq(CommandContext& c, const Arguments& a) {
 }
 
 Reply get_split_mode(CommandContext& c, const Arguments&) {
-    return mode_reply(c.radio.unselected, "TX Mode", "TX Passband");
+    return mode_reply(c.radio.model(), c.radio.unselected, "TX Mode", "TX Passband");
 }
 
 Reply set_split_mode(CommandContext& c, const Arguments& a) {

@@ -68,8 +68,10 @@ struct HamlibMode {
 };
 std::optional<HamlibMode> hamlib_mode_from_name(std::string_view name);
 
-// The passband Hamlib reports for a mode's filter 1..3, and the filter for a requested width.
-std::int32_t passband_hz(OperatingMode mode, std::uint8_t filter);
-std::uint8_t filter_for_passband(OperatingMode mode, std::int64_t width_hz);
+// The passband Hamlib reports for a mode's filter 1..3 on the model, and the model's filter
+// nearest a requested width.
+std::int32_t passband_hz(const RadioModel& model, OperatingMode mode, std::uint8_t filter);
+std::uint8_t filter_for_passband(const RadioModel& model, OperatingMode mode,
+                                 std::int64_t width_hz);
 
 } // namespace kovarel

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "database/csv_format.h"
-#include "database/decimal_numbers.h"
+#include "support/decimal_numbers.h"
 #include "database/memory_columns.h"
 #include "database/sqlite_connection.h"
 #include "database/station_database.h"
 #include "database/station_rows.h"
 #include "database/station_sql.h"
 #include "database/text_file.h"
-#include "database/unicode_text.h"
+#include "support/unicode_text.h"
 
 namespace kovarel {
 
@@ -135,10 +135,11 @@ struct TableReplacement {
     BindFields bind;
 };
 
-// Replaces a whole table with the file's rows in one transaction. A failing insert is left
-// out. If the old rows cannot be deleted (another writer holds the lock past the busy
-// timeout), nothing is written and the error is returned rather than a success that changed
-// nothing.
+// Replaces a whole table with the file's rows in one transaction. A row the table refuses (a
+// field it cannot hold, a broken constraint) is left out. If the old rows cannot be deleted
+// (another writer holds the lock past the busy timeout) or the database fails on a row (full,
+// I/O), nothing is written and the error is returned rather than a success that changed
+// nothing or part of the file.
 OperationResult replace_table_from_file(const std::filesystem::path& file,
                                         const TableReplacement& table) {
     std::string error;
@@ -150,6 +151,8 @@ OperationResult replace_table_from_file(const std::filesystem::path& file,
     if (auto failed = connection->execute(sql::kBeginDeferred))
         return OperationResult::failure(*failed);
     const auto roll_back_with = [&](std::string reason) {
+        // The first failure is the one reported; a connection closed in a transaction rolls
+        // it back anyway.
         (void)connection->execute(sql::kRollback);
         return OperationResult::failure(std::move(reason));
     };
@@ -158,8 +161,11 @@ OperationResult replace_table_from_file(const std::filesystem::path& file,
     auto insert = connection->prepare(table.insert, error);
     if (!insert) return roll_back_with(error);
     for (const Fields& fields : *rows) {
-        if (table.bind(*insert, fields)) (void)insert->step();
+        const bool written = !table.bind(*insert, fields) ||
+                             insert->step() != StepResult::Failed || connection->row_refused();
+        const std::string failure = written ? std::string() : connection->last_error();
         insert->reset();
+        if (!written) return roll_back_with(failure);
     }
     if (auto failed = connection->execute(sql::kCommit)) return roll_back_with(*failed);
     return OperationResult::success();
@@ -217,16 +223,18 @@ OperationResult import_settings_csv(const std::filesystem::path& file) {
     std::string error;
     const auto rows = read_csv_rows(file, kSettingsKind, error);
     if (!rows) return OperationResult::failure(error);
-    // A merge, one connection per line: a line that cannot be written is left out and the
-    // keys absent from the file keep their values.
+    // A merge, one connection per line: a line the table refuses is left out and the keys
+    // absent from the file keep their values. A database that cannot be opened or written
+    // ends the import with its error; the lines before it stay merged.
     for (const Fields& fields : *rows) {
         auto connection = Connection::open_station(error);
-        if (!connection) continue;
+        if (!connection) return OperationResult::failure(error);
         auto upsert = connection->prepare(sql::kUpsertSetting, error);
-        if (!upsert) continue;
+        if (!upsert) return OperationResult::failure(error);
         upsert->bind_text(1, fields[0]);
         upsert->bind_text(2, fields[1]);
-        (void)upsert->step();
+        if (upsert->step() == StepResult::Failed && !connection->row_refused())
+            return OperationResult::failure(connection->last_error());
     }
     return OperationResult::success();
 }

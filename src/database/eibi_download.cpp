@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "database/eibi_import.h"
-#include "database/unicode_text.h"
+#include "support/unicode_text.h"
 #include "platform/http_get.h"
 
 namespace kovarel {

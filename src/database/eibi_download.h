@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "comm/message_queue.h"
+#include "support/message_queue.h"
 
 namespace kovarel {
 

@@ -20,30 +20,38 @@ EibiImportOutcome import_eibi_schedule(std::string_view text) {
     // would report a success that changed nothing: stop here with the table as it was.
     if (connection->execute(sql::kDeleteAllEibi)) {
         const int code = connection->last_error_code();
-        (void)connection->execute(sql::kRollback);
+        (void)connection->execute(sql::kRollback); // the status says what failed
         const bool locked = code == SQLITE_BUSY || code == SQLITE_LOCKED;
         return {locked ? EibiImportStatus::TableLocked : EibiImportStatus::TransactionFailed};
     }
 
     auto insert = connection->prepare(sql::kInsertEibi, error);
     if (!insert) {
-        (void)connection->execute(sql::kRollback);
+        (void)connection->execute(sql::kRollback); // the status says what failed
         return {EibiImportStatus::TransactionFailed};
     }
     std::int32_t attempted = 0;
+    bool database_failed = false;
     for_each_schedule_line(text, [&](std::string_view line) {
+        if (database_failed) return;
         const auto parsed = parse_eibi_line(line);
         if (!parsed) return;
-        // A failing insert (frequency beyond the storable range) is left out but still counts.
+        // A line the table cannot hold (frequency beyond the storable range, a broken
+        // constraint) is left out but still counts; the database failing on it ends the import.
         if (insert->bind_frequency(1, parsed->frequency) && insert->bind_text(2, parsed->station) &&
             insert->bind_text(3, parsed->time) && insert->bind_text(4, parsed->language) &&
-            insert->bind_text(5, parsed->target))
-            (void)insert->step();
+            insert->bind_text(5, parsed->target) && insert->step() == StepResult::Failed &&
+            !connection->row_refused())
+            database_failed = true;
         insert->reset();
         ++attempted;
     });
+    if (database_failed) {
+        (void)connection->execute(sql::kRollback); // the failure is the one reported
+        return {EibiImportStatus::TransactionFailed, attempted};
+    }
     if (connection->execute(sql::kCommit)) {
-        (void)connection->execute(sql::kRollback);
+        (void)connection->execute(sql::kRollback); // the status says what failed
         return {EibiImportStatus::CommitFailed, attempted};
     }
     return {EibiImportStatus::Imported, attempted};

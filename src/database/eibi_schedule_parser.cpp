@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "database/decimal_numbers.h"
-#include "database/unicode_text.h"
+#include "support/decimal_numbers.h"
+#include "support/unicode_text.h"
 
 namespace kovarel {
 

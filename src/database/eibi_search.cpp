@@ -1,7 +1,7 @@
 #include "database/eibi_search.h"
 
-#include "database/decimal_numbers.h"
-#include "database/unicode_text.h"
+#include "support/decimal_numbers.h"
+#include "support/unicode_text.h"
 
 namespace kovarel {
 

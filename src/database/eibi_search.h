@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "database/frequency_window.h"
+#include "radio/frequency_window.h"
 
 namespace kovarel {
 

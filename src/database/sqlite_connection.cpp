@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "database/unicode_text.h"
+#include "support/unicode_text.h"
 
 namespace kovarel {
 
@@ -27,6 +27,7 @@ std::optional<Connection> Connection::open(const char* path, std::string& error,
     Connection connection(db);
     sqlite3_busy_timeout(db, static_cast<int>(busy_wait.count()));
     // A file that cannot switch (read-only medium, not a database) still serves what it can.
+    // Ignorable: without WAL the file keeps SQLite's rollback journal, as safe, only slower.
     (void)connection.execute("PRAGMA journal_mode = WAL;");
     return connection;
 }
@@ -34,6 +35,10 @@ std::optional<Connection> Connection::open(const char* path, std::string& error,
 std::optional<std::string> Connection::execute(const char* sql) {
     if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) return last_error();
     return std::nullopt;
+}
+
+bool Connection::row_refused() const {
+    return last_error_code() == SQLITE_CONSTRAINT;
 }
 
 std::optional<Statement> Connection::prepare(std::string_view sql, std::string& error) {

@@ -39,6 +39,9 @@ class Connection {
     // The text and primary result code of the last failure on this connection.
     std::string last_error() const;
     int last_error_code() const;
+    // After a failed step: the row itself broke one of the table's constraints (a NULL where
+    // the table wants text), rather than the database failing (busy, full, read-only, I/O).
+    bool row_refused() const;
 
     sqlite3* handle() const { return db_.get(); }
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "database/eibi_search.h"
-#include "database/frequency_window.h"
+#include "radio/frequency_window.h"
 #include "database/memory_columns.h"
 #include "database/sqlite_connection.h"
 #include "database/station_rows.h"
@@ -146,6 +146,8 @@ OperationResult StationDatabase::save_settings(std::span<const SettingPair> pair
         return OperationResult::failure(*failed);
 
     const auto roll_back_with = [&](std::string text) {
+        // The first failure is the one reported; a connection closed in a transaction rolls
+        // it back anyway.
         (void)connection->execute(sql::kRollback);
         return OperationResult::failure(std::move(text));
     };

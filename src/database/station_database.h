@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "comm/operating_mode.h"
-#include "database/frequency_window.h"
+#include "radio/operating_mode.h"
+#include "radio/frequency_window.h"
 #include "database/operation_result.h"
 #include "database/sqlite_connection.h"
 #include "database/station_records.h"

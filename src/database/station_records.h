@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "comm/operating_mode.h"
+#include "radio/operating_mode.h"
 
 namespace kovarel {
 

@@ -34,6 +34,8 @@ bool memory_table_is_empty(Connection& connection) {
 void create_and_migrate_schema(Connection& connection) {
     for (const char* statement :
          {sql::kCreateMemories, sql::kCreateEibi, sql::kCreateEibiIndex, sql::kCreateSettings})
+        // Ignorable here: a table that could not be made fails every later statement on it,
+        // each with its own error where the operator sees it.
         (void)connection.execute(statement);
 
     const std::vector<std::string> columns = memory_column_names(connection);
@@ -41,7 +43,7 @@ void create_and_migrate_schema(Connection& connection) {
         {"is_data", sql::kAddIsData}, {"filter", sql::kAddFilter}, {"preamp", sql::kAddPreamp}};
     for (const auto& [column, statement] : migrations) {
         if (std::find(columns.begin(), columns.end(), column) == columns.end())
-            (void)connection.execute(statement);
+            (void)connection.execute(statement); // as above: later statements report it
     }
 }
 
@@ -50,7 +52,8 @@ void seed_memories_if_empty(Connection& connection) {
     std::string error;
     auto insert = connection.prepare(sql::kAddMemory, error);
     if (!insert) return;
-    // One statement per row and no transaction: a failing row is skipped, the next one tried.
+    // One statement per row and no transaction: a failing row is skipped, the next one tried;
+    // the examples are a convenience of the first run, never worth stopping it for.
     for (const MemoryColumns& seed : seed_memories()) {
         if (bind_memory_columns(*insert, seed)) (void)insert->step();
         insert->reset();

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "comm/operating_mode.h"
+#include "radio/operating_mode.h"
 #include "database/eibi_download.h"
 #include "database/operation_result.h"
 #include "database/station_database.h"

@@ -1,189 +1,55 @@
 #include "database/text_file.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
-#include "database/unicode_text.h"
+#include "platform/regular_file.h"
+#include "support/unicode_text.h"
 
 namespace kovarel {
 
 namespace {
-
-// The C library keeps the reason of the failed open, read or write in errno.
-std::string last_system_error() {
-    return std::strerror(errno);
-}
-
-#ifdef _WIN32
-std::string windows_error_text() {
-    return std::system_category().message(static_cast<int>(::GetLastError()));
-}
-#endif
 
 std::string too_large_text(std::uintmax_t max_bytes) {
     if (max_bytes == kMaxReadFileBytes) return kFileTooLarge;
     return "fichier trop gros (plus de " + std::to_string(max_bytes) + " octets)";
 }
 
-#ifndef _WIN32
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
+// The text the windows show for a failure.
+std::string failure_text(const FileFailure& failure, std::uintmax_t max_bytes) {
+    switch (failure.refusal) {
+    case FileRefusal::NotRegularFile:
+        return kNotRegularFile;
+    case FileRefusal::TooLarge:
+        return too_large_text(max_bytes);
+    case FileRefusal::SystemError:
+        break;
     }
-    int get() const { return fd_; }
-    // Closes now, so that a failing close (a full disk on some file systems) is seen.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
-
-// Opening with O_NONBLOCK returns at once for a FIFO without a peer; fstat then tells what the
-// path really is before a single byte is read or written.
-std::optional<std::string> check_regular(int fd) {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) return last_system_error();
-    if (S_ISDIR(status.st_mode)) return std::string(std::strerror(EISDIR));
-    if (!S_ISREG(status.st_mode)) return std::string(kNotRegularFile);
-    return std::nullopt;
-}
-#endif
-
-} // namespace
-
-bool absent_or_regular_file(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    return status.type() == std::filesystem::file_type::not_found ||
-           status.type() == std::filesystem::file_type::regular;
+    return failure.system_text;
 }
 
-namespace {
+OperationResult result_of(const std::optional<FileFailure>& failure) {
+    if (failure) return OperationResult::failure(failure_text(*failure, kMaxReadFileBytes));
+    return OperationResult::success();
+}
 
-// Reads a regular file from its start: all of it (a longer file is an error), or only its first
-// `max_bytes` when `whole` is false.
-std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::string& error,
-                                             std::uintmax_t max_bytes, bool whole) {
-#ifndef _WIN32
-    errno = 0;
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0) {
-        error = last_system_error();
+std::optional<std::string> read_file(const std::filesystem::path& path, std::string& error,
+                                     std::uintmax_t max_bytes, bool whole) {
+    FileBytes read = read_regular_file(path, max_bytes, whole);
+    if (read.failure) {
+        error = failure_text(*read.failure, max_bytes);
         return std::nullopt;
     }
-    if (auto refused = check_regular(file.get())) {
-        error = *refused;
-        return std::nullopt;
-    }
-    struct stat status {};
-    (void)::fstat(file.get(), &status);
-    if (whole && static_cast<std::uintmax_t>(status.st_size) > max_bytes) {
-        error = too_large_text(max_bytes);
-        return std::nullopt;
-    }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(
-        std::min<std::uintmax_t>(static_cast<std::uintmax_t>(status.st_size), max_bytes)));
-    char buffer[65536];
-    while (bytes.size() < max_bytes || whole) {
-        const std::size_t want =
-            whole ? sizeof(buffer)
-                  : static_cast<std::size_t>(std::min<std::uintmax_t>(
-                        sizeof(buffer), max_bytes - bytes.size()));
-        const ssize_t got = ::read(file.get(), buffer, want);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            error = last_system_error();
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        // A file that grows while it is read is held to the same limit.
-        if (bytes.size() + static_cast<std::size_t>(got) > max_bytes) {
-            error = too_large_text(max_bytes);
-            return std::nullopt;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    return bytes;
-#else
-    // Windows has no FIFO at a file path; devices and folders are not regular files.
-    std::error_code status_error;
-    const std::filesystem::file_status status = std::filesystem::status(path, status_error);
-    if (status.type() == std::filesystem::file_type::directory) {
-        error = std::strerror(EISDIR);
-        return std::nullopt;
-    }
-    if (status.type() != std::filesystem::file_type::not_found &&
-        status.type() != std::filesystem::file_type::regular) {
-        error = kNotRegularFile;
-        return std::nullopt;
-    }
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = last_system_error();
-        return std::nullopt;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, status_error);
-    if (whole && !status_error && size > max_bytes) {
-        error = too_large_text(max_bytes);
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[65536];
-    while (file.read(buffer, sizeof(buffer)) || file.gcount() > 0) {
-        std::size_t got = static_cast<std::size_t>(file.gcount());
-        if (bytes.size() + got > max_bytes) {
-            if (whole) {
-                error = too_large_text(max_bytes);
-                return std::nullopt;
-            }
-            got = static_cast<std::size_t>(max_bytes - bytes.size());
-        }
-        bytes.append(buffer, got);
-        if (!whole && bytes.size() >= max_bytes) break;
-    }
-    if (file.bad()) {
-        error = last_system_error();
-        return std::nullopt;
-    }
-    return bytes;
-#endif
+    return std::move(read.bytes);
 }
 
 } // namespace
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::string& error,
                                            std::uintmax_t max_bytes) {
-    return read_regular_file(path, error, max_bytes, true);
+    return read_file(path, error, max_bytes, true);
 }
 
 std::optional<std::string> read_file_start(const std::filesystem::path& path, std::string& error,
                                            std::uintmax_t max_bytes) {
-    return read_regular_file(path, error, max_bytes, false);
+    return read_file(path, error, max_bytes, false);
 }
 
 std::optional<std::string> read_utf8_file(const std::filesystem::path& path, std::string& error) {
@@ -197,114 +63,14 @@ std::optional<std::string> read_utf8_file(const std::filesystem::path& path, std
 }
 
 OperationResult write_whole_file(const std::filesystem::path& path, std::string_view content) {
-#ifndef _WIN32
-    errno = 0;
-    // No O_TRUNC yet: whatever is at the path is checked before anything of it changes.
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
-    if (file.get() < 0) {
-        // A FIFO without a reader answers ENXIO: it is not a file to write over.
-        if (errno == ENXIO) return OperationResult::failure(kNotRegularFile);
-        return OperationResult::failure(last_system_error());
-    }
-    if (auto refused = check_regular(file.get())) return OperationResult::failure(*refused);
-    if (::ftruncate(file.get(), 0) != 0) return OperationResult::failure(last_system_error());
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t put = ::write(file.get(), content.data() + written, content.size() - written);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return OperationResult::failure(last_system_error());
-        }
-        written += static_cast<std::size_t>(put);
-    }
-    // Closing reports a full disk on file systems that write late.
-    if (!file.close()) return OperationResult::failure(last_system_error());
-    return OperationResult::success();
-#else
-    if (!absent_or_regular_file(path)) return OperationResult::failure(kNotRegularFile);
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return OperationResult::failure(last_system_error());
-    file.write(content.data(), static_cast<std::streamsize>(content.size()));
-    // Closing flushes; a full disk shows up here.
-    file.close();
-    if (!file) return OperationResult::failure(last_system_error());
-    return OperationResult::success();
-#endif
+    return result_of(write_regular_file(path, content));
 }
 
 OperationResult replace_file_durably(const std::filesystem::path& path, std::string_view content) {
     if (!absent_or_regular_file(path)) return OperationResult::failure(kNotRegularFile);
     std::filesystem::path temporary = path;
     temporary += ".tmp";
-    std::error_code ignored;
-#ifndef _WIN32
-    {
-        errno = 0;
-        FileDescriptor file(
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666));
-        if (file.get() < 0) return OperationResult::failure(last_system_error());
-        std::optional<std::string> failure = check_regular(file.get());
-        std::size_t written = 0;
-        while (!failure && written < content.size()) {
-            const ssize_t put =
-                ::write(file.get(), content.data() + written, content.size() - written);
-            if (put < 0 && errno == EINTR) continue;
-            if (put < 0) failure = last_system_error();
-            else written += static_cast<std::size_t>(put);
-        }
-        // The bytes reach the disk before the name does: a power cut after the rename must not
-        // leave an empty or partly written file under the old name.
-        if (!failure && ::fsync(file.get()) != 0) failure = last_system_error();
-        if (!failure && !file.close()) failure = last_system_error();
-        if (failure) {
-            std::filesystem::remove(temporary, ignored);
-            return OperationResult::failure(*failure);
-        }
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string failure = last_system_error();
-        std::filesystem::remove(temporary, ignored);
-        return OperationResult::failure(failure);
-    }
-    // The rename is an entry of the folder: syncing the folder makes it survive a power cut.
-    const std::filesystem::path folder =
-        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() >= 0) (void)::fsync(directory.get());
-    return OperationResult::success();
-#else
-    {
-        HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return OperationResult::failure(windows_error_text());
-        bool ok = true;
-        std::size_t written = 0;
-        while (ok && written < content.size()) {
-            const DWORD chunk = static_cast<DWORD>(
-                std::min<std::size_t>(content.size() - written, std::size_t{1} << 30));
-            DWORD put = 0;
-            ok = ::WriteFile(file, content.data() + written, chunk, &put, nullptr) != 0;
-            written += put;
-        }
-        // The bytes reach the disk before the name does.
-        ok = ok && ::FlushFileBuffers(file) != 0;
-        const std::string failure = ok ? std::string() : windows_error_text();
-        ::CloseHandle(file);
-        if (!ok) {
-            std::filesystem::remove(temporary, ignored);
-            return OperationResult::failure(failure);
-        }
-    }
-    // MOVEFILE_WRITE_THROUGH returns once the rename is on the disk.
-    if (!::MoveFileExW(temporary.c_str(), path.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const std::string failure = windows_error_text();
-        std::filesystem::remove(temporary, ignored);
-        return OperationResult::failure(failure);
-    }
-    return OperationResult::success();
-#endif
+    return result_of(replace_through_temporary(path, temporary, content));
 }
 
 } // namespace kovarel

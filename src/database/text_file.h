@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "database/operation_result.h"
+#include "platform/regular_file.h" // absent_or_regular_file
 
 namespace kovarel {
 
@@ -38,9 +39,6 @@ std::optional<std::string> read_file_start(const std::filesystem::path& path, st
 // (the folder synced on POSIX, MOVEFILE_WRITE_THROUGH on Windows). Something else than a
 // regular file at `path` is refused and left alone.
 OperationResult replace_file_durably(const std::filesystem::path& path, std::string_view content);
-
-// True when nothing is at `path`, or a regular file (followed through symbolic links).
-bool absent_or_regular_file(const std::filesystem::path& path);
 
 inline constexpr const char* kNotUtf8 = "stream did not contain valid UTF-8";
 inline constexpr const char* kNotRegularFile = "ce n'est pas un fichier ordinaire";

@@ -9,43 +9,24 @@
 #include "main/program.h"
 #include "platform/version.h"
 #include "main/working_folder.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
-namespace {
-
-// A GUI-subsystem program starts without a console: when started from one, --version and
-// --help write to it (output already redirected to a file or a pipe is left as it is).
-void reach_the_parent_console() {
-#ifdef _WIN32
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (output != nullptr && output != INVALID_HANDLE_VALUE) return;
-    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
-    std::freopen("CONOUT$", "w", stdout);
-    std::freopen("CONOUT$", "w", stderr);
-#endif
-}
-
-} // namespace
+#include "platform/parent_console.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     const kovarel::CommandLineRequest request = kovarel::parse_command_line(arguments);
     if (std::holds_alternative<kovarel::ShowVersion>(request)) {
-        reach_the_parent_console();
+        kovarel::reach_the_parent_console();
         std::printf("kovarel %s\n", kovarel::version_text().c_str());
         return 0;
     }
     if (std::holds_alternative<kovarel::ShowHelp>(request)) {
-        reach_the_parent_console();
+        kovarel::reach_the_parent_console();
         std::fputs(kovarel::command_line_help().c_str(), stdout);
         return 0;
     }
     if (const auto* error = std::get_if<kovarel::CommandLineError>(&request)) {
-        reach_the_parent_console();
+        kovarel::reach_the_parent_console();
         std::fprintf(stderr, "%s\n", error->message.c_str());
         return 2;
     }

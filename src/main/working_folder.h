@@ -8,6 +8,8 @@
 #include <string>
 #include <variant>
 
+#include "platform/user_data_folder.h" // DataFolderEnvironment, data_folder_environment
+
 namespace kovarel {
 
 struct StayInCurrentFolder {};
@@ -19,17 +21,8 @@ struct WorkingFolderError {
 };
 using WorkingFolderChoice = std::variant<StayInCurrentFolder, MoveToFolder, WorkingFolderError>;
 
-// What the environment says about the per-user data folder.
-struct DataFolderEnvironment {
-    std::optional<std::string> data_home; // $XDG_DATA_HOME (on Windows, %LOCALAPPDATA%)
-    std::optional<std::string> home;      // $HOME (unused on Windows)
-};
-
 WorkingFolderChoice choose_working_folder(bool user_data_folder, bool current_holds_database,
                                           const DataFolderEnvironment& environment);
-
-// This process's environment.
-DataFolderEnvironment data_folder_environment();
 
 // Chooses, creates the folder when needed and makes it the current one; the error says why not.
 std::optional<std::string> enter_working_folder(bool user_data_folder);

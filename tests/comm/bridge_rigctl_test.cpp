@@ -47,15 +47,16 @@ struct BridgedLink {
     CommandSender commands;
     EventReceiver events;
     StopFlag stop = std::make_shared<std::atomic<bool>>(false);
+    kovarel::testing::PortClosed port_closed;
     std::string bridge_error;
 
     BridgedLink(const std::string& radio_port, const std::string& bridge_port) {
-        LinkContext context = running_link::open_link(radio_port, commands, events, stop);
+        LinkContext context = running_link::open_link(radio_port, commands, events, stop, port_closed);
         context.peers.push_back(cat_bridge_starter(bridge_port, 115200,
                                                    [this](std::string e) { bridge_error = std::move(e); }));
         EXPECT_TRUE(start_link_worker(std::move(context)));
     }
-    ~BridgedLink() { running_link::stop(commands, stop); }
+    ~BridgedLink() { running_link::stop(commands, stop, port_closed); }
     // Keeps the console's queue drained, as the frame loop does; true while the worker runs.
     bool drain_for(std::chrono::milliseconds span) { return running_link::drain_for(events, span); }
 };

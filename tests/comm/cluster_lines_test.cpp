@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "comm/amateur_bands.h"
+#include "radio/amateur_bands.h"
 #include "comm/cluster_client.h"
 #include "comm/cluster_line_reader.h"
 #include "comm/dx_spot_list.h"

@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "comm/link_worker.h"
+#include "port_close_watch.h"
 #include "sim_process.h"
 
 using namespace kovarel;
@@ -88,16 +90,25 @@ TEST(LinkOverPty, UnpluggedRadioEndsTheLinkWithTheSystemMessage) {
     EXPECT_GT(text.size(), std::string(serial_lost_prefix).size()) << "the system's message follows";
 }
 
-TEST(LinkOverPty, SwitchedOffRadioIsLostAfterTwoPointSixFiveSecondsAndPowerOnWakesIt) {
+// How long the worker waits for a silent radio is proven in virtual time
+// (LinkWorker.SilentRadioIsLostTwoAndAHalfSecondsAfterStart); here, over a real port, the order:
+// a switched-off radio reports nothing before the link is declared lost.
+TEST(LinkOverPty, SwitchedOffRadioIsLostBeforeAnyReportAndPowerOnWakesIt) {
     {
         SimProcess sim({"--off"});
         Connection link(sim.port());
-        const auto error = link.wait_for(is_error, 5s);
-        const auto after = std::chrono::steady_clock::now() - link.started;
+        std::vector<LinkEvent> before_error;
+        const auto error = link.wait_for(
+            [&](const LinkEvent& e) {
+                if (is_error(e)) return true;
+                before_error.push_back(e);
+                return false;
+            },
+            10s);
         ASSERT_TRUE(error);
         EXPECT_EQ(std::get<ev::LinkError>(*error).message, link_lost_text);
-        EXPECT_GE(after, 2600ms);
-        EXPECT_LE(after, 3500ms);
+        EXPECT_TRUE(std::none_of(before_error.begin(), before_error.end(), is_frequency))
+            << "a switched-off radio answers nothing";
     }
     {
         SimProcess sim({"--off", "--wake-delay", "1500"});
@@ -120,11 +131,15 @@ TEST(LinkOverPty, DisconnectWhileTransmittingReleasesPttBeforeThePortCloses) {
         }, 2s));
         // Disconnect: release, Stop and the flag at once, as the console does.
     }
-    std::this_thread::sleep_for(100ms);
-    std::string last_ptt;
-    for (const auto& frame : sim.frames("RX"))
-        if (frame.rfind("FE FE 94 E0 1C 00 0", 0) == 0) last_ptt = frame;
-    EXPECT_EQ(last_ptt, "FE FE 94 E0 1C 00 00 FD");
+    // The simulator logs what it received on its own time: wait for a release in its log.
+    const auto last_ptt = [&] {
+        std::string last;
+        for (const auto& frame : sim.frames("RX"))
+            if (frame.rfind("FE FE 94 E0 1C 00 0", 0) == 0) last = frame;
+        return last;
+    };
+    kovarel::testing::wait_until([&] { return last_ptt() == "FE FE 94 E0 1C 00 00 FD"; }, 5s);
+    EXPECT_EQ(last_ptt(), "FE FE 94 E0 1C 00 00 FD");
 }
 
 // A second console on the same port, by its real name or through the simulator's link, is

@@ -4,7 +4,7 @@
 #include <functional>
 #include <thread>
 
-#include "comm/message_queue.h"
+#include "support/message_queue.h"
 
 using namespace kovarel;
 

@@ -47,12 +47,13 @@ struct ServedLink {
     CommandSender commands;
     EventReceiver events;
     StopFlag stop;
+    kovarel::testing::PortClosed port_closed;
     std::atomic<std::uint16_t> port{0};
     std::string server_error;
     std::mutex error_mutex;
 
     explicit ServedLink(const std::string& radio_port, std::optional<std::uint16_t> fixed = {}) {
-        LinkContext context = running_link::open_link(radio_port, commands, events, stop);
+        LinkContext context = running_link::open_link(radio_port, commands, events, stop, port_closed);
         if (fixed) {
             context.peers.push_back(network_cat_starter(*fixed, [this](std::string e) {
                 std::lock_guard lock(error_mutex);
@@ -72,7 +73,7 @@ struct ServedLink {
         }
         EXPECT_TRUE(start_link_worker(std::move(context)));
     }
-    ~ServedLink() { running_link::stop(commands, stop); }
+    ~ServedLink() { running_link::stop(commands, stop, port_closed); }
     std::string error() {
         std::lock_guard lock(error_mutex);
         return server_error;

@@ -348,6 +348,23 @@ TEST(RigctlDumpState, LayoutNetRigctlParses) {
         << "RIT XIT IF, announces, preamp, att, six masks";
 }
 
+// A model with filter widths of its own: the passbands read and set, and those dump_state
+// lists, are that model's.
+TEST(RigctlPassbands, AreTheModelsOwn) {
+    RadioModel narrow = radio_models[0];
+    narrow.passbands.ssb = {2800, 2100, 1500};
+    narrow.passbands.cw = {1000, 400, 100};
+    EXPECT_EQ(passband_hz(narrow, OperatingMode::Usb, 2), 2100);
+    EXPECT_EQ(passband_hz(narrow, OperatingMode::Cw, 3), 100);
+    EXPECT_EQ(passband_hz(narrow, OperatingMode::Am, 1), 9000) << "AM kept the defaults";
+    EXPECT_EQ(filter_for_passband(narrow, OperatingMode::Lsb, 1600), 3);
+    EXPECT_EQ(filter_for_passband(narrow, OperatingMode::Cw, 900), 1);
+    const std::string dump = rigctl_dump_state(narrow);
+    for (const char* line : {"\n0xc0c 2800\n", "\n0xc0c 1500\n", "\n0x2 400\n"})
+        EXPECT_NE(dump.find(line), std::string::npos) << line;
+    EXPECT_EQ(dump.find("\n0xc0c 3000\n"), std::string::npos);
+}
+
 TEST(HamlibModes, NamesRoundTrip) {
     for (const auto mode : {OperatingMode::Lsb, OperatingMode::Usb, OperatingMode::Am,
                             OperatingMode::Cw, OperatingMode::Fm}) {

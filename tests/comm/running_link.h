@@ -10,17 +10,20 @@
 #include <thread>
 
 #include "comm/link_context.h"
-#include "comm/radio_model.h"
+#include "port_close_watch.h"
+#include "radio/radio_model.h"
 #include "platform/serial_port.h"
 
 namespace kovarel::running_link {
 
 // Opens the radio's port as an IC-7300 at 115 200 bauds and wires a connection: the console's
-// ends go to the caller, the worker's context is returned for the test to complete and start.
+// ends go to the caller, with the flag that tells the port closed, and the worker's context is
+// returned for the test to complete and start.
 inline LinkContext open_link(const std::string& radio_port, CommandSender& commands,
-                             EventReceiver& events, StopFlag& stop) {
+                             EventReceiver& events, StopFlag& stop, testing::PortClosed& closed) {
     auto opened = open_serial_port(radio_port, 115200);
     EXPECT_TRUE(opened.port) << opened.error;
+    if (opened.port) closed = testing::watch_close(opened.port);
     auto [ends, context] = make_link(std::move(opened.port), radio_models[0], 115200);
     commands = ends.commands;
     events = std::move(ends.events);
@@ -43,12 +46,14 @@ inline bool drain_for(EventReceiver& events, std::chrono::milliseconds span) {
     return true;
 }
 
-// PTT off, Stop and the stop flag, then a moment for the worker to release its ports.
-inline void stop(CommandSender& commands, const StopFlag& flag) {
+// PTT off, Stop and the stop flag, then the worker's end: its radio port closed.
+inline void stop(CommandSender& commands, const StopFlag& flag,
+                 const testing::PortClosed& closed) {
     commands.send(cmd::SetPtt{false});
     commands.send(cmd::Stop{});
     flag->store(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (closed) EXPECT_TRUE(testing::wait_for_close(closed, std::chrono::seconds(10)))
+        << "the worker never closed its port";
 }
 
 // A shell command's standard output (empty when it cannot be started).

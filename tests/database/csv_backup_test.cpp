@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "database/csv_format.h"
+#include "database/eibi_import.h"
 #include "database/station_database.h"
 #include "raw_sqlite.h"
 #include "record_printers.h"
@@ -159,6 +160,47 @@ TEST_F(CsvBackupTest, SettingsRoundTripAndImportMergesLineByLine) {
                                                {"theme", "Dark"},
                                                {"odd;key", "va\"lue\nwith break"},
                                                {"new_key", "v"}}));
+}
+
+// A trigger that makes SQLite fail on one row ("string or blob too big"): the database failed,
+// not the row. The memories import rolls back whole; the settings merge stops at that line.
+TEST_F(CsvBackupTest, DatabaseFailingOnARowFailsTheImport) {
+    ASSERT_EQ(raw.exec("DELETE FROM memories"), "");
+    ASSERT_TRUE(db.add_memory("old", "memory", 1000, OperatingMode::Am, false, 1, 0).ok());
+    const Rows memories = memory_rows();
+    ASSERT_TRUE(db.save_settings(std::vector<SettingPair>{{"theme", "Dark"}}).ok());
+    for (const char* table : {"memories", "settings"}) {
+        const std::string column = std::string(table) == "memories" ? "name" : "key";
+        ASSERT_EQ(raw.exec("CREATE TRIGGER fails_on_second_" + std::string(table) +
+                           " AFTER INSERT ON " + table + " WHEN NEW." + column +
+                           " = 'second' BEGIN SELECT zeroblob(2000000000); END"),
+                  "");
+    }
+
+    write_file("memories.csv",
+               "category;name;frequency;mode\nc;first;7100000;USB\nc;second;7200000;USB\n");
+    const OperationResult memories_import = import_memories_csv("memories.csv");
+    ASSERT_FALSE(memories_import.ok());
+    EXPECT_NE(memories_import.error->find("too big"), std::string::npos) << *memories_import.error;
+    EXPECT_EQ(memory_rows(), memories) << "the table as it was";
+
+    write_file("settings.csv", "key;value\nfirst;1\nsecond;2\nthird;3\n");
+    const OperationResult settings_import = import_settings_csv("settings.csv");
+    ASSERT_FALSE(settings_import.ok());
+    EXPECT_NE(settings_import.error->find("too big"), std::string::npos) << *settings_import.error;
+    EXPECT_EQ(db.load_settings(), (SettingsMap{{"theme", "Dark"}, {"first", "1"}}));
+
+    ASSERT_EQ(raw.exec("INSERT INTO eibi (frequency, station, time, language, target) "
+                       "VALUES (1, 'old', 't', 'l', 'g')"),
+              "");
+    const Rows schedule = eibi_rows();
+    ASSERT_EQ(raw.exec("CREATE TRIGGER fails_on_second_eibi AFTER INSERT ON eibi WHEN "
+                       "NEW.station = 'second' BEGIN SELECT zeroblob(2000000000); END"),
+              "");
+    const EibiImportOutcome downloaded = import_eibi_schedule(
+        "6000;0000-2400;;;first;E;Eu\n6010;0000-2400;;;second;E;Eu\n6020;0000-2400;;;third;E;Eu\n");
+    EXPECT_EQ(downloaded.status, EibiImportStatus::TransactionFailed);
+    EXPECT_EQ(eibi_rows(), schedule) << "the schedule as it was";
 }
 
 TEST_F(CsvBackupTest, QuotingErrorThatWouldLoseARowFailsTheImportAndKeepsTheTable) {

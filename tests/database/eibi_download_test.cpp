@@ -244,17 +244,24 @@ TEST_F(EibiDownloadTest, DroppedReceiverDoesNotStopTheImport) {
     LocalHttpServer server(LocalHttpServer::response(200, "OK", "6070;0000-2400;;D;New;G;Eu\n"));
     EibiDownloadSource source;
     source.server = server.url();
+    // The download's thread holds its redraw request until it ends: the token goes with it.
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> thread_running = token;
     {
-        auto dropped = start_eibi_download([] {}, source);
+        auto dropped = start_eibi_download([token] {}, source);
     }
+    token.reset();
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (eibi_rows() != Rows{"6070000|New|0000-2400|G|Eu"} &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(eibi_rows(), Rows{"6070000|New|0000-2400|G|Eu"});
-    // Let the thread finish its last (failing) send before the directory goes away.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The thread finishes its last (failing) send before the directory goes away.
+    const auto thread_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!thread_running.expired() && std::chrono::steady_clock::now() < thread_deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(thread_running.expired()) << "the download's thread never ended";
 }
 
 // A listening socket nobody accepts on: a client that connects stays in its backlog, where a

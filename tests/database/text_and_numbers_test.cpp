@@ -5,10 +5,10 @@
 #include <limits>
 #include <unistd.h>
 
-#include "database/decimal_numbers.h"
-#include "database/frequency_window.h"
+#include "support/decimal_numbers.h"
+#include "radio/frequency_window.h"
 #include "database/text_file.h"
-#include "database/unicode_text.h"
+#include "support/unicode_text.h"
 
 namespace kovarel {
 namespace {

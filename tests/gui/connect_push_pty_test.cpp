@@ -10,6 +10,7 @@
 #include "comm/link_worker.h"
 // console_fixture.h first: it names gtest's `testing` from inside namespace kovarel.
 #include "console_fixture.h"
+#include "port_close_watch.h"
 #include "sim_process.h"
 
 namespace kovarel {
@@ -61,7 +62,8 @@ class ConnectPushOverPty : public ::testing::Test {
         station.open_port = [](const std::string& name, std::uint32_t baud) {
             return open_serial_port(name, baud);
         };
-        station.start_worker = [](LinkContext context) {
+        station.start_worker = [this](LinkContext context) {
+            port_closed = testing::watch_close(context.port);
             return start_link_worker(std::move(context));
         };
         ConsoleServices services = station.services(nullptr);
@@ -69,8 +71,16 @@ class ConnectPushOverPty : public ::testing::Test {
         app = std::make_unique<ConsoleApp>(std::move(services));
     }
     ~ConnectPushOverPty() override {
+        disconnect();
+    }
+
+    // The worker sees its stop flag and closes the pty: the next connection opens it anew.
+    void disconnect() {
         app->disconnect();
-        std::this_thread::sleep_for(30ms); // the worker sees its stop flag and closes the pty
+        if (port_closed) {
+            EXPECT_TRUE(testing::wait_for_close(port_closed, 10s)) << "the worker kept the pty";
+            port_closed.reset();
+        }
     }
 
     std::size_t push_ends_seen() const {
@@ -90,6 +100,7 @@ class ConnectPushOverPty : public ::testing::Test {
     }
 
     testing::SimProcess sim;
+    testing::PortClosed port_closed; // the running worker's port
     InMemoryStation station;
     HeadlessHost host;
     std::unique_ptr<ConsoleApp> app;
@@ -127,8 +138,7 @@ TEST_F(ConnectPushOverPty, EveryConnectEndsOnTheSavedFrequenciesModesAndVfo) {
         EXPECT_EQ(r.vfo_b, saved.b);
         EXPECT_EQ(r.vfo_b_active, saved.vfo_b_active);
         EXPECT_EQ(r.frequency_hz, (saved.vfo_b_active ? saved.b : saved.a).frequency_hz);
-        app->disconnect();
-        std::this_thread::sleep_for(30ms); // the worker sees its stop flag and closes the pty
+        disconnect();
     }
 }
 

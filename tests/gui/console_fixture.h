@@ -92,10 +92,34 @@ class ConsoleFixture : public ::testing::Test {
     void frame() { host.frame(*app); }
     void frames(int n) { host.frames(*app, n); }
 
+    // A link attached to the started console and the transceiver reported on line (an S-meter
+    // reading), the state push taken away: `sent_commands` then gives what the console sends.
+    void go_on_line() {
+        auto commands = MessageQueue<LinkCommand>::create();
+        auto events = MessageQueue<LinkEvent>::create();
+        command_receiver = std::move(commands.receiver);
+        report_sender = std::move(events.sender);
+        app->attach_link(std::move(commands.sender), std::move(events.receiver));
+        ASSERT_TRUE(report_sender.send(ev::Meter{0x02, 1}));
+        frame();
+        ASSERT_TRUE(app->connection.transceiver_on);
+        frame();
+        sent_commands();
+    }
+    // The commands queued since the last call.
+    std::vector<LinkCommand> sent_commands() {
+        std::vector<LinkCommand> out;
+        while (auto command = command_receiver.try_receive())
+            out.push_back(std::move(*command));
+        return out;
+    }
+
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     InMemoryStation station;
     HeadlessHost host;
     std::unique_ptr<ConsoleApp> app;
+    MessageQueue<LinkCommand>::Receiver command_receiver; // set by go_on_line
+    MessageQueue<LinkEvent>::Sender report_sender;
 };
 
 } // namespace kovarel

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "database/decimal_numbers.h"
+#include "support/decimal_numbers.h"
 #include "gui/app/first_run_layout.h"
 #include "gui/app/settings_model.h"
 #include "gui/app/settings_text.h"

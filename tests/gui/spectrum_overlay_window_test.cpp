@@ -3,6 +3,7 @@
 #include "console_fixture.h"
 #include "gui/scope/spectrum_overlays.h"
 #include "gui/station/station_lists.h"
+#include "gui/station/station_tuning.h"
 #include "wire_frames.h"
 
 namespace kovarel {
@@ -60,27 +61,6 @@ class SpectrumOverlays : public ConsoleFixture {
         take_span_schedule(*app);
         frames(1);
     }
-    void go_on_line() {
-        auto commands = MessageQueue<LinkCommand>::create();
-        auto events = MessageQueue<LinkEvent>::create();
-        command_receiver = std::move(commands.receiver);
-        report_sender = std::move(events.sender);
-        app->attach_link(std::move(commands.sender), std::move(events.receiver));
-        ASSERT_TRUE(report_sender.send(ev::Meter{0x02, 1}));
-        frame();
-        ASSERT_TRUE(app->connection.transceiver_on);
-        frame();
-        sent_commands();
-    }
-    std::vector<LinkCommand> sent_commands() {
-        std::vector<LinkCommand> out;
-        while (auto command = command_receiver.try_receive())
-            out.push_back(std::move(*command));
-        return out;
-    }
-
-    MessageQueue<LinkCommand>::Receiver command_receiver;
-    MessageQueue<LinkEvent>::Sender report_sender;
 };
 
 TEST_F(SpectrumOverlays, SpanShowsItsMemoriesThenSpotsThenTheBroadcastsOnTheAirNow) {

@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "gui/scope/iaru_band_plan.h"
 #include "gui/scope/span_schedule_query.h"
 #include "gui/scope/spectrum_markers.h"
+#include "radio/iaru_band_plan.h"
 
 namespace kovarel {
 namespace {
@@ -155,6 +155,27 @@ TEST(IaruBandPlan, SpotModeFollowsTheSegment) {
     for (const auto& c : cases)
         EXPECT_EQ(mode_for_spot(c.region, c.hz), c.mode)
             << "region " << static_cast<int>(c.region) << " at " << c.hz << " Hz";
+}
+
+// Outside a region's segments but inside a band of the band table, a spot takes the band's
+// voice sideband: 60 m runs 5250-5450 kHz in the table and Region 1 plans only 5351.5-5366.5.
+TEST(IaruBandPlan, SpotOutsideTheSegmentsTakesTheVoiceOfItsBand) {
+    const struct {
+        std::uint64_t hz;
+        OperatingMode mode;
+    } cases[] = {
+        {5'249'999, OperatingMode::Lsb}, // below 60 m: the sideband rule
+        {5'250'000, OperatingMode::Usb}, // its lower edge
+        {5'300'000, OperatingMode::Usb}, // unplanned in Region 1
+        {5'450'000, OperatingMode::Usb}, // its upper edge
+        {5'450'001, OperatingMode::Lsb}, // above 60 m
+        {136'000, OperatingMode::Lsb},   // 2200 m, planned nowhere here
+        {3'900'000, OperatingMode::Lsb}, // 80 m above Region 1's plan
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(segment_at(R1, c.hz)) << c.hz;
+        EXPECT_EQ(mode_for_spot(R1, c.hz), (SpotMode{c.mode, false})) << c.hz << " Hz";
+    }
 }
 
 TEST(IaruBandPlan, TooltipNamesTheSegmentAndItsEdgesInKilohertz) {

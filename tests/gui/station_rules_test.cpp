@@ -5,11 +5,11 @@
 #include <limits>
 #include <string>
 
-#include "gui/station/band_plan.h"
 #include "gui/station/csv_actions.h"
 #include "gui/station/memory_form.h"
 #include "gui/station/station_lists.h"
 #include "gui/station/station_text.h"
+#include "radio/band_buttons.h"
 
 namespace kovarel {
 namespace {

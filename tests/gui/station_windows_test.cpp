@@ -58,26 +58,8 @@ class StationWindows : public ConsoleFixture {
     // A link up and the transceiver on line, the state push taken away.
     void start_on_line() {
         start();
-        auto commands = MessageQueue<LinkCommand>::create();
-        auto events = MessageQueue<LinkEvent>::create();
-        command_receiver = std::move(commands.receiver);
-        report_sender = std::move(events.sender);
-        app->attach_link(std::move(commands.sender), std::move(events.receiver));
-        ASSERT_TRUE(report_sender.send(ev::Meter{0x02, 1}));
-        frame();
-        ASSERT_TRUE(app->connection.transceiver_on);
-        frame();
-        sent_commands();
+        go_on_line();
     }
-    std::vector<LinkCommand> sent_commands() {
-        std::vector<LinkCommand> out;
-        while (auto command = command_receiver.try_receive())
-            out.push_back(std::move(*command));
-        return out;
-    }
-
-    MessageQueue<LinkCommand>::Receiver command_receiver;
-    MessageQueue<LinkEvent>::Sender report_sender;
 };
 
 // ---- Bands tab ----
@@ -131,14 +113,34 @@ TEST_F(StationWindows, BandAtTheCurrentFrequencyStillSendsFrequencyModeAndDataMo
                                         "FE FE 94 E0 06 03 01 FD", "FE FE 94 E0 1A 06 00 00 FD"}));
 }
 
-TEST_F(StationWindows, TuningBeyondTheModelIsClampedButRecordedAsRequested) {
+TEST_F(StationWindows, TuningBeyondTheModelIsClampedAndRecordedAsClamped) {
     start();
     tune_to(app->station, *app, 1'296'000'000,
             OperatingMode::Fm); // the 23 cm button with an IC-7300
     EXPECT_EQ(app->radio.frequency_hz, 74'800'000u);
-    EXPECT_EQ(app->tuning.last_sent_frequency, 1'296'000'000u)
-        << "the frame's throttle sends the clamped value later";
+    EXPECT_EQ(app->tuning.last_sent_frequency, 74'800'000u)
+        << "off line the next connection's state push carries the clamped dial";
     EXPECT_EQ(app->radio.mode, OperatingMode::Fm);
+}
+
+TEST_F(StationWindows, ClampedTuneGoesOutOnce) {
+    start_on_line();
+    clock->advance(1s);
+    sent_commands();
+    tune_to(app->station, *app, 1'296'000'000, OperatingMode::Fm);
+    std::vector<LinkCommand> sent = sent_commands();
+    for (int i = 0; i < 4; ++i) { // the throttle's turns after the tune
+        clock->advance(100ms);
+        frame();
+        for (LinkCommand& command : sent_commands())
+            sent.push_back(std::move(command));
+    }
+    std::vector<std::string> frequency_sets;
+    for (const std::string& frame : wire_frames(sent))
+        if (frame.starts_with("FE FE 94 E0 05 ")) frequency_sets.push_back(frame);
+    EXPECT_EQ(frequency_sets, (std::vector<std::string>{"FE FE 94 E0 05 00 00 80 74 00 FD"}))
+        << "the clamped dial, once";
+    EXPECT_EQ(app->tuning.last_sent_frequency, 74'800'000u);
 }
 
 TEST_F(StationWindows, BandClickHoldsOffReportsForHalfASecond) {

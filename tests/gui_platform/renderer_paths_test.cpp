@@ -23,7 +23,7 @@
 #include "draw_contrast.h"
 #include "gui/app/console_app.h"
 #include "gui/metering/reception_actions.h"
-#include "gui/station/band_plan.h"
+#include "radio/band_buttons.h"
 #include "gui/view/main_bar.h"
 #include "gui/widgets/bevel_button.h"
 #include "platform/gui/fonts/fonts.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "comm/civ_frame.h"
-#include "comm/radio_model.h"
+#include "radio/radio_model.h"
 #include "radio_sim/meter_motion.h"
 #include "radio_sim/radio_state.h"
 

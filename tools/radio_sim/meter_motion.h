@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "comm/radio_meters.h"
+#include "radio/radio_meters.h"
 #include "radio_sim/radio_state.h"
 
 namespace kovarel {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "comm/civ_frame.h"
-#include "comm/radio_model.h"
+#include "radio/radio_model.h"
 
 namespace kovarel {
 

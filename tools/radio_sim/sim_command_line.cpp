@@ -6,7 +6,7 @@
 #include <charconv>
 #include <vector>
 
-#include "comm/operating_mode.h"
+#include "radio/operating_mode.h"
 
 namespace kovarel {
 namespace {

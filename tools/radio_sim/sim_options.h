@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "comm/radio_model.h"
+#include "radio/radio_model.h"
 
 namespace kovarel {
 

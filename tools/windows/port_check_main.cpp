@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "comm/civ_frame.h"
-#include "comm/radio_model.h"
+#include "radio/radio_model.h"
 #include "platform/serial_port.h"
 
 namespace {

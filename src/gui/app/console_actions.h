@@ -44,9 +44,9 @@ class ConsoleActions {
     // ---- Requests that cross features ----
     // The dial moved: the station's nearby lists are refreshed at the next frame.
     virtual void dial_moved() = 0;
-    // A frequency the caller sends itself (or that needs no sending): the frequency throttle
-    // counts it as sent.
-    virtual void frequency_sent(std::uint64_t hz) = 0;
+    // A tune of its own (a band, a spot, a memory): the dial goes out now through the
+    // frequency throttle, even unchanged, and counts as sent there.
+    virtual void send_dial_now() = 0;
     // A frequency chosen away from the VFO (spectrum, CSV line): tuned, clamped to the model's
     // range, and the station's lists follow at once.
     virtual void tune_dial(std::uint64_t hz) = 0;

@@ -4,6 +4,7 @@
 #include "gui/scope/waterfall_history.h"
 #include "gui/station/station_lists.h"
 #include "gui/station/station_tuning.h"
+#include "gui/tuning/frequency_throttle.h"
 
 namespace kovarel {
 
@@ -37,6 +38,10 @@ ConsoleApp::ConsoleApp(ConsoleServices services) : services_(std::move(services)
 
     load_waterfall_history(services_.waterfall_history_path, scope);
     load_wiki_at_start();
+}
+
+void ConsoleApp::send_dial_now() {
+    send_frequency_now(tuning, *this);
 }
 
 void ConsoleApp::send(LinkCommand command) {
@@ -90,6 +95,8 @@ void ConsoleApp::on_exit() {
     // quitting during one must not lose the session's settings.
     if (services_.store) {
         const std::vector<SettingPair> pairs = settings_pairs(stored_settings());
+        // Ignorable: the windows are gone, nothing is left to say it in; the settings saved
+        // during the session (every change is saved within its period) stay.
         (void)services_.store->save_settings(pairs, SettingsSaveWait::UntilFree);
     }
     settings_save_due_.reset();

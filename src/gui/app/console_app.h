@@ -12,7 +12,7 @@
 
 #include "comm/link_context.h"
 #include "comm/link_messages.h"
-#include "comm/message_queue.h"
+#include "support/message_queue.h"
 #include "gui/app/console_actions.h"
 #include "gui/app/console_link.h"
 #include "gui/app/console_services.h"
@@ -71,7 +71,7 @@ class ConsoleApp final : public ConsoleActions {
     void save_settings_soon() override;
     bool settings_save_pending() const override { return settings_save_due_.has_value(); }
     void dial_moved() override { station.nearby_lists_stale = true; }
-    void frequency_sent(std::uint64_t hz) override { tuning.last_sent_frequency = hz; }
+    void send_dial_now() override;
     void tune_dial(std::uint64_t hz) override;
     void end_call_loop() override;
     // The frame's step: writes the settings asked for, without waiting on another writer of

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "comm/radio_model.h"
+#include "radio/radio_model.h"
 
 namespace kovarel {
 

@@ -2,9 +2,9 @@
 // The console's copy of the transceiver state: what the panels show and what the link reports.
 #include <cstdint>
 
-#include "comm/operating_mode.h"
-#include "comm/radio_controls.h"
-#include "comm/radio_meters.h"
+#include "radio/operating_mode.h"
+#include "radio/radio_controls.h"
+#include "radio/radio_meters.h"
 
 namespace kovarel {
 

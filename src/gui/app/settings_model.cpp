@@ -153,7 +153,7 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
     if (reader.find("baud_rate"))
         s.link.baud_rate = reader.u32("baud_rate", 115200);
     else
-        s.link.baud_rate = s.link.model().short_name == "IC-7100" ? 19200 : 115200;
+        s.link.baud_rate = s.link.model().default_baud;
     s.link.bridge_port_name = reader.text("proxy_port_name", "");
 
     // The current-VFO keys only serve as defaults of the per-VFO keys.

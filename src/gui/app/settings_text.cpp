@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "database/decimal_numbers.h"
+#include "support/decimal_numbers.h"
 
 namespace kovarel {
 

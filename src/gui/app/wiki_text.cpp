@@ -45,6 +45,8 @@ void ConsoleApp::load_wiki_at_start() {
     // Only a missing file is created: one in another encoding is the operator's and stays.
     std::error_code status_error;
     const auto status = std::filesystem::symlink_status(path, status_error);
+    // Ignorable: a folder that refuses the file only means the default text is written again
+    // at the next start; the window shows it either way.
     if (status.type() == std::filesystem::file_type::not_found)
         (void)write_whole_file(path, default_wiki_text());
 }

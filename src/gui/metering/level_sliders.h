@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "comm/radio_controls.h"
+#include "radio/radio_controls.h"
 #include "gui/app/theme_palette.h"
 
 namespace kovarel {

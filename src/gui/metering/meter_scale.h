@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "comm/radio_meters.h"
+#include "radio/radio_meters.h"
 #include "gui/app/theme_palette.h"
 
 namespace kovarel {

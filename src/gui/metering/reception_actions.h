@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "comm/radio_controls.h"
+#include "radio/radio_controls.h"
 
 namespace kovarel {
 

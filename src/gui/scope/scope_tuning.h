@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "comm/radio_model.h"
+#include "radio/radio_model.h"
 
 namespace kovarel {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "database/eibi_download.h" // RedrawRequest
-#include "database/frequency_window.h"
+#include "radio/frequency_window.h"
 #include "database/station_records.h"
 #include "database/station_store.h" // EibiWindowReader
 

@@ -118,15 +118,6 @@ std::vector<SpectrumMarker> spectrum_markers(const ScopeState& scope, const Stat
     return markers;
 }
 
-void tune_to_spot(StationState& station, ConsoleActions& console, IaruRegion region,
-                  std::uint64_t hz) {
-    const SpotMode spot = mode_for_spot(region, hz);
-    RadioStatus& radio = console.radio_status();
-    radio.data_mode = spot.data;
-    radio.active_vfo().data_mode = spot.data;
-    tune_to(station, console, hz, spot.mode);
-}
-
 void tune_to_marker(StationState& station, ConsoleActions& console, IaruRegion region,
                     const SpectrumMarker& marker) {
     switch (marker.kind) {

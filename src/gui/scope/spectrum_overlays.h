@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "database/frequency_window.h"
-#include "gui/scope/iaru_band_plan.h"
 #include "gui/scope/span_schedule_query.h"
 #include "gui/scope/spectrum_markers.h"
 #include "platform/gui/viewport_host.h"
+#include "radio/frequency_window.h"
+#include "radio/iaru_band_plan.h"
 
 namespace kovarel {
 
@@ -59,11 +59,6 @@ std::vector<SpectrumMarker> spectrum_markers(const ScopeState& scope, const Stat
 // broadcast is tuned in AM, a spot with the band plan's mode for its frequency.
 void tune_to_marker(StationState& station, ConsoleActions& console, IaruRegion region,
                     const SpectrumMarker& marker);
-
-// A spot's frequency with `mode_for_spot` of the chosen region: the data flag first, then
-// `tune_to`, so `SetDataMode` carries it.
-void tune_to_spot(StationState& station, ConsoleActions& console, IaruRegion region,
-                  std::uint64_t hz);
 
 // The region or a kind's toggle changed in the scope's settings: remembered at once, and the
 // span's schedule asked again (it was not followed while broadcasts were hidden).

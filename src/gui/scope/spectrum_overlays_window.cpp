@@ -8,7 +8,7 @@
 #include <imgui_internal.h>
 
 #include "gui/app/console_app.h"
-#include "gui/scope/iaru_band_plan.h"
+#include "radio/iaru_band_plan.h"
 #include "gui/scope/scope_colours.h"
 #include "gui/scope/scope_tuning.h"
 #include "gui/scope/spectrum_overlays.h"

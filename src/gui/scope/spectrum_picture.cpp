@@ -266,6 +266,7 @@ void refresh_spectrum_texture(ScopeState& scope, ViewportHost& host, bool line_c
     if (fit == TextureFit::kept && !line_changed && texture.painted == scene) return;
     paint_spectrum(scene, scope.shown, texture.pixels);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(texture.pixels.data());
+    // Ignorable, as for the waterfall's rows: the picture stays the last one.
     (void)host.update_texture(texture.handle, whole_texture(scene.width, scene.height,
                                                             {bytes, texture.pixels.size() * 4}));
     texture.painted = scene;

@@ -53,6 +53,8 @@ void save_waterfall_history(const std::filesystem::path& path, const ScopeState&
         bytes.append(reinterpret_cast<const char*>(line.data()), line.size());
     // The old history stays whole until the new one is on the disk: a crash or a power cut
     // mid-save leaves one or the other. Anything but a regular file at the path is left alone.
+    // Ignorable: saved at exit, with no window left to say it; the history is a picture of the
+    // last minutes, and a failed save leaves the previous one.
     (void)replace_file_durably(path, bytes);
 }
 

@@ -19,6 +19,8 @@ void upload_rows(ScopeState& scope, ViewportHost& host) {
     WaterfallTexture& texture = scope.texture;
     const std::size_t depth = static_cast<std::size_t>(scope.settings.depth);
     const int width = texture.width;
+    // Ignorable: the areas come from the texture's own size, so the host refuses only a texture
+    // it no longer holds or a GL fault; the picture stays the last one, nothing to act on.
     if (texture.whole_pending || texture.rows_pending >= depth) {
         (void)host.update_texture(texture.handle,
                                   whole_texture(width, texture.height, row_bytes(scope, 0, depth)));

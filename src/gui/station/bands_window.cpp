@@ -8,13 +8,12 @@
 #include <imgui_stdlib.h>
 
 #include "gui/app/console_app.h"
-#include "gui/station/band_plan.h"
+#include "gui/station/band_accents.h"
 #include "gui/station/eibi_download_flow.h"
 #include "gui/station/station_lists.h"
 #include "gui/station/station_text.h"
 #include "gui/station/station_tuning.h"
 #include "gui/station/station_widgets.h"
-#include "gui/scope/spectrum_overlays.h"
 #include "gui/station/station_windows.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/bevel_button.h"
@@ -47,7 +46,7 @@ void band_button(ConsoleApp& app, const BandButton& band, float width,
     const std::string label(band.label);
     if (bevel_button(app, label.c_str(), {width, band_height}, lit, ButtonActs::OnPress))
         clicked = band;
-    const Rgb accent = lit ? band.accent : unlit_accent;
+    const Rgb accent = lit ? band_accent(band.use) : unlit_accent;
     ImGui::GetWindowDrawList()->AddRectFilled(
         ImVec2(ImGui::GetItemRectMin().x + 3.0f, ImGui::GetItemRectMax().y - 3.0f),
         ImVec2(ImGui::GetItemRectMax().x - 3.0f, ImGui::GetItemRectMax().y - 1.0f),
@@ -77,7 +76,7 @@ void bands_tab(ConsoleApp& app) {
     space(6.0f);
     band_row(app, BandGroup::Hf, 2, hf_width, clicked);
     const float third = std::max(10.0f, (w - 12.0f) / 3.0f - 1.5f);
-    if (model_has_vuhf_bands(app.link.model())) {
+    if (app.link.model().has_vuhf_bands) {
         separator_block();
         labelled_text("Radioamateurs VHF / UHF / SHF", roles().vuhf_heading);
         space(4.0f);
@@ -228,7 +227,8 @@ void spots_tab(ConsoleApp& app) {
         ImGui::PopID();
     }
     if (clicked)
-        tune_to_spot(app.station, app, band_plan_region(app.scope.settings), *clicked);
+        tune_to_spot(app.station, app, iaru_region_from_number(app.scope.settings.band_plan_region),
+                     *clicked);
 }
 
 void tab_group(ConsoleApp& app) {

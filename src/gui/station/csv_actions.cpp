@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "database/decimal_numbers.h"
+#include "support/decimal_numbers.h"
 #include "database/sqlite_connection.h"
 #include "gui/app/console_app.h"
 #include "gui/station/memory_form.h"

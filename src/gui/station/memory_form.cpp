@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "database/decimal_numbers.h"
+#include "support/decimal_numbers.h"
 #include "gui/app/console_actions.h"
 #include "gui/station/station_text.h"
 
@@ -121,6 +121,7 @@ void cancel_memory_edit(StationState& station) {
 }
 
 void delete_memory_row(StationState& station, const ConsoleActions& console, std::int32_t id) {
+    // A failed delete shows itself: the list reloaded from the store still holds the row.
     if (const auto& store = console.services().store) (void)store->delete_memory(id);
     if (station.form.editing == id) station.form.editing.reset();
     reload_memories(station, console);

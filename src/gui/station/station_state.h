@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "comm/operating_mode.h"
+#include "radio/operating_mode.h"
 #include "database/eibi_download.h"
 #include "database/station_records.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "comm/operating_mode.h"
+#include "radio/operating_mode.h"
 
 namespace kovarel {
 

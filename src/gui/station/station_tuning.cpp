@@ -16,21 +16,27 @@ void set_dial_frequency(StationState& station, ConsoleActions& console,
 
 void tune_to(StationState& station, ConsoleActions& console, std::uint64_t hz, OperatingMode mode) {
     set_dial_frequency(station, console, hz);
-    // When clamping changed the value, the frame's throttle sends the clamped one later.
-    console.frequency_sent(hz);
     console.radio_status().mode = mode;
     console.radio_status().active_vfo().mode = mode;
     console.mark_operator_action();
+    console.send_dial_now();
     if (!transceiver_on_line(console.link_state())) return;
-    console.send(cmd::SetFrequency{console.radio_status().frequency_hz});
     console.send(cmd::SetMode{console.radio_status().filter, mode});
     console.send(cmd::SetDataMode{console.radio_status().data_mode});
+}
+
+void tune_to_spot(StationState& station, ConsoleActions& console, IaruRegion region,
+                  std::uint64_t hz) {
+    const SpotMode spot = mode_for_spot(region, hz);
+    RadioStatus& radio = console.radio_status();
+    radio.data_mode = spot.data;
+    radio.active_vfo().data_mode = spot.data;
+    tune_to(station, console, hz, spot.mode);
 }
 
 void recall_memory(StationState& station, ConsoleActions& console, const MemoryRecord& memory) {
     RadioStatus& radio = console.radio_status();
     radio.frequency_hz = memory.frequency;
-    console.frequency_sent(memory.frequency);
     VfoState& vfo = radio.active_vfo();
     vfo = {memory.frequency, memory.mode, memory.filter, memory.is_data};
     radio.mode = memory.mode;
@@ -38,8 +44,8 @@ void recall_memory(StationState& station, ConsoleActions& console, const MemoryR
     radio.filter = memory.filter;
     radio.controls[Control::Preamp] = memory.preamp;
     console.mark_operator_action();
+    console.send_dial_now();
     if (transceiver_on_line(console.link_state())) {
-        console.send(cmd::SetFrequency{memory.frequency});
         console.send(cmd::SetMode{memory.filter, memory.mode});
         console.send(cmd::SetDataMode{memory.is_data});
         console.send(cmd::SetControl{Control::Preamp, memory.preamp});

@@ -3,9 +3,10 @@
 // memory (`recall_memory`).
 #include <cstdint>
 
-#include "comm/operating_mode.h"
 #include "database/station_records.h"
 #include "gui/app/link_status.h" // transceiver_on_line
+#include "radio/iaru_band_plan.h"
+#include "radio/operating_mode.h"
 
 namespace kovarel {
 
@@ -18,14 +19,19 @@ struct StationState;
 // frequency throttle does.
 void set_dial_frequency(StationState& station, ConsoleActions& console, std::uint64_t requested_hz);
 
-// A band button or a broadcast: the dial (clamped), the mode on the current and active VFO, the
-// requested frequency recorded as sent; on line, `SetFrequency`, `SetMode` and `SetDataMode`
-// go out even when the frequency did not change.
+// A band button or a broadcast: the dial (clamped), the mode on the current and active VFO; the
+// dial goes out through the frequency throttle at once (`send_dial_now`), then, on line,
+// `SetMode` and `SetDataMode`, even when the frequency did not change.
 void tune_to(StationState& station, ConsoleActions& console, std::uint64_t hz, OperatingMode mode);
 
+// A spot's frequency with `mode_for_spot` of the chosen region: the data flag first, then
+// `tune_to`, so `SetDataMode` carries it.
+void tune_to_spot(StationState& station, ConsoleActions& console, IaruRegion region,
+                  std::uint64_t hz);
+
 // A memory: its frequency unclamped, its mode, data flag, filter and preamplifier become the
-// current and active VFO's; on line, `SetFrequency`, `SetMode`, `SetDataMode`, the preamp's
-// `SetControl`.
+// current and active VFO's; the dial goes out through the frequency throttle at once, then, on
+// line, `SetMode`, `SetDataMode`, the preamp's `SetControl`.
 void recall_memory(StationState& station, ConsoleActions& console, const MemoryRecord& memory);
 
 } // namespace kovarel

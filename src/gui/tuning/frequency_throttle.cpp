@@ -23,17 +23,34 @@ void send_frequency_when_due(TuningState& tuning, ConsoleActions& console, Viewp
         host.request_redraw_after(std::chrono::milliseconds(10));
 }
 
-bool send_frequency_if_due(TuningState& tuning, ConsoleActions& console) {
+namespace {
+
+void send_dial(TuningState& tuning, ConsoleActions& console) {
     const ConsoleLink& connection = console.link_state();
     const std::uint64_t dial = console.radio_status().frequency_hz;
-    if (!transceiver_on_line(connection) || dial == tuning.last_sent_frequency) return false;
-    if (console.now() - tuning.last_frequency_send < frequency_send_period) return false;
     console.send(cmd::SetFrequency{dial});
     tuning.last_sent_frequency = dial;
     tuning.last_frequency_send = console.now();
     if (connection.command_sender)
         tuning.frequency_set_mark = connection.command_sender->sent_count();
+}
+
+} // namespace
+
+bool send_frequency_if_due(TuningState& tuning, ConsoleActions& console) {
+    const std::uint64_t dial = console.radio_status().frequency_hz;
+    if (!transceiver_on_line(console.link_state()) || dial == tuning.last_sent_frequency)
+        return false;
+    if (console.now() - tuning.last_frequency_send < frequency_send_period) return false;
+    send_dial(tuning, console);
     return true;
+}
+
+void send_frequency_now(TuningState& tuning, ConsoleActions& console) {
+    if (transceiver_on_line(console.link_state()))
+        send_dial(tuning, console);
+    else
+        tuning.last_sent_frequency = console.radio_status().frequency_hz;
 }
 
 } // namespace kovarel

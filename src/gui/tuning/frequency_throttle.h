@@ -18,5 +18,10 @@ void send_frequency_when_due(TuningState& tuning, ConsoleActions& console, Viewp
 // Sends the tuned frequency when it changed and the 50 ms have passed; true when it did. Also
 // run after the windows, so a frequency tuned in this frame leaves without waiting a frame.
 bool send_frequency_if_due(TuningState& tuning, ConsoleActions& console);
+// A tune of its own (a band, a spot, a memory): on line, the dial goes out now, even unchanged,
+// ahead of the mode the caller sends; the knob's next set waits its 50 ms after it. What goes
+// out is what counts as sent, so a clamped dial is sent once. Off line the dial counts as sent:
+// the state push of the next connection carries it.
+void send_frequency_now(TuningState& tuning, ConsoleActions& console);
 
 } // namespace kovarel

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "comm/operating_mode.h"
+#include "radio/operating_mode.h"
 
 namespace kovarel {
 

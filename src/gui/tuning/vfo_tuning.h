@@ -1,11 +1,12 @@
 #pragma once
 // Tuning the console's dial: set frequency with its clamp, steps of the tuning step from the
 // wheel, the arrow keys and the knob. Every panel tunes through set_frequency; none sends the
-// frequency itself: the frame loop follows the dial at most every 50 ms.
+// frequency itself: the frequency throttle follows the dial at most every 50 ms, and sends it
+// at once for a tune of its own (a band, a spot, a memory: `send_dial_now`).
 #include <cstdint>
 
-#include "comm/radio_model.h"
 #include "gui/app/link_status.h" // transceiver_on_line
+#include "radio/radio_model.h"
 
 namespace kovarel {
 

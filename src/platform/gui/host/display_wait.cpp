@@ -51,7 +51,7 @@ void DisplayWait::wait(std::optional<int> timeout_ms) {
     if (poll(watched, 2, timeout_ms ? *timeout_ms : -1) <= 0) return; // time-out or signal
     if (watched[1].revents & POLLIN) {
         std::uint64_t rings = 0;
-        (void)read(ring_fd_, &rings, sizeof rings);
+        (void)read(ring_fd_, &rings, sizeof rings); // only empties the ring: it was readable
     }
 }
 

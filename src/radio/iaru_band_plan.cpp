@@ -1,7 +1,9 @@
-#include "gui/scope/iaru_band_plan.h"
+#include "radio/iaru_band_plan.h"
 
 #include <algorithm>
 #include <array>
+
+#include "radio/amateur_bands.h"
 
 namespace kovarel {
 
@@ -286,13 +288,22 @@ constexpr bool well_ordered(std::span<const BandSegment> rows) {
 }
 static_assert(well_ordered(region_1) && well_ordered(region_2) && well_ordered(region_3));
 
-// 60 m is the one band below 10 MHz where voice is on the upper sideband in every region.
-constexpr std::uint64_t band_60m_lowest = khz(5250);
-constexpr std::uint64_t band_60m_highest = khz(5450);
+// Every segment lies inside one band of the band table, both its edges in the same band.
+constexpr bool inside_amateur_bands(std::span<const BandSegment> rows) {
+    for (const BandSegment& segment : rows) {
+        const auto band = amateur_band_at(segment.from_hz);
+        if (!band || !band->holds(segment.to_hz)) return false;
+    }
+    return true;
+}
+static_assert(inside_amateur_bands(region_1) && inside_amateur_bands(region_2) &&
+              inside_amateur_bands(region_3));
+
 constexpr std::uint64_t sideband_turn = 10'000'000;
 
+// The band's voice sideband; outside every band, LSB below 10 MHz and USB above.
 OperatingMode voice_sideband(std::uint64_t hz) {
-    if (hz >= band_60m_lowest && hz <= band_60m_highest) return OperatingMode::Usb;
+    if (const auto band = amateur_band_at(hz)) return band->voice;
     return hz < sideband_turn ? OperatingMode::Lsb : OperatingMode::Usb;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "comm/enum_array.h"
+#include "support/enum_array.h"
 
 namespace kovarel {
 

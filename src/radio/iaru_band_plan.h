@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "comm/operating_mode.h"
+#include "radio/operating_mode.h"
 
 namespace kovarel {
 

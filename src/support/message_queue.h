@@ -8,7 +8,7 @@
 #include <mutex>
 #include <optional>
 
-#include "comm/wake_signal.h"
+#include "support/wake_signal.h"
 
 namespace kovarel {
 

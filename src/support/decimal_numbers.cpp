@@ -1,4 +1,4 @@
-#include "database/decimal_numbers.h"
+#include "support/decimal_numbers.h"
 
 #include <algorithm>
 #include <cctype>
