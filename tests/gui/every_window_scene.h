@@ -1,8 +1,8 @@
 #pragma once
 // Every window of the catalogue shown at once with representative content: on line at
-// 14.072 MHz at 13:58 UTC, memories and broadcasts about the dial (one on the air there), the
-// spectrum's markers drawn and the call launcher running. Tests that read every window's frame
-// (contrast, glyphs) start from it.
+// 14.072 MHz at 13:58 UTC, memories and broadcasts about the dial (two memories and a broadcast
+// on the air there), the spectrum's markers drawn and the call launcher running. Tests that
+// read every window's frame (contrast, glyphs) start from it.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -38,7 +38,8 @@ class EveryWindowScene : public ConsoleFixture {
         station.utc_seconds = 13 * 3600 + 58 * 60;
         station.store->memories = {{1, "Relais", "Ham 20", 14'072'000, OperatingMode::Usb},
                                    {2, "DX", "Balise", 14'100'000, OperatingMode::Cw},
-                                   {3, "DX", "Mem span", 14'055'000, OperatingMode::Cw}};
+                                   {3, "DX", "Mem span", 14'055'000, OperatingMode::Cw},
+                                   {4, "Relais", "Ham 20 B", 14'072'000, OperatingMode::Usb}};
         station.store->eibi = {{"On Air", "1300-1400", "F", "Eu", 14'072'000},
                                {"Off Air", "0000-0100", "F", "Eu", 14'073'000},
                                {"Air span", "1300-1400", "F", "Eu", 14'090'000}};

@@ -1,6 +1,12 @@
 // The spectrum's markers in a running console: which memories, broadcasts and spots the span
-// shows, and what a click on each sends to the transceiver, read as CI-V bytes.
+// shows, what a click on each sends to the transceiver, read as CI-V bytes, and where their
+// labels, their counts and the cursor's frequency are drawn.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
 #include "console_fixture.h"
+#include "draw_contrast.h"
 #include "gui/scope/spectrum_overlays.h"
 #include "gui/station/station_lists.h"
 #include "gui/station/station_tuning.h"
@@ -61,7 +67,142 @@ class SpectrumOverlays : public ConsoleFixture {
         take_span_schedule(*app);
         frames(1);
     }
+    // The dial at 14 074 kHz (FT8) with a 50 kHz span (14 049-14 099 kHz), the spectrum shown,
+    // and these cluster spots arrived now.
+    void start_on_ft8(const std::vector<std::pair<std::uint64_t, std::string>>& spots) {
+        station.table["frequency_a"] = "14074000";
+        station.table["scope_span"] = "50000";
+        start();
+        for (const auto& [hz, call] : spots)
+            app->cluster.spots.add(DxSpot{{}, hz, call, "F5XYZ", "FT8"}, app->now());
+        app->desktop.window(WindowId::Scope).shown = true;
+        frames(3);
+    }
+    // The texts the spectrum window drew in its last frame, tooltips included.
+    std::vector<DrawnText> scope_texts() {
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(host.window("scope_window")->context);
+        auto texts = drawn_texts(*ImGui::GetDrawData(), *ImGui::GetIO().Fonts, {0, 0, 0});
+        ImGui::SetCurrentContext(previous);
+        return texts;
+    }
+    static const DrawnText* text_named(const std::vector<DrawnText>& texts,
+                                       const std::string& wanted) {
+        for (const DrawnText& t : texts)
+            if (t.text == wanted) return &t;
+        return nullptr;
+    }
+    // The quads the spectrum window drew with the font atlas in its last frame: glyphs, and
+    // fills (which sample the atlas' white texel).
+    struct AtlasQuad {
+        ImRect rect;
+        ImU32 colour;
+        bool glyph;
+    };
+    std::vector<AtlasQuad> atlas_quads() {
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(host.window("scope_window")->context);
+        const ImDrawData& data = *ImGui::GetDrawData();
+        const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+        std::vector<AtlasQuad> quads;
+        for (int l = 0; l < data.CmdListsCount; ++l) {
+            const ImDrawList& list = *data.CmdLists[l];
+            for (const ImDrawCmd& cmd : list.CmdBuffer) {
+                if (cmd.TextureId != atlas.TexID) continue;
+                for (unsigned i = 0; i + 6 <= cmd.ElemCount; i += 6) {
+                    ImRect rect(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+                    ImRect uv = rect;
+                    const ImDrawVert* first = nullptr;
+                    for (unsigned k = 0; k < 6; ++k) {
+                        const ImDrawVert& v =
+                            list.VtxBuffer[cmd.VtxOffset + list.IdxBuffer[cmd.IdxOffset + i + k]];
+                        if (!first) first = &v;
+                        rect.Add(v.pos);
+                        uv.Add(v.uv);
+                    }
+                    quads.push_back({rect, first->col, uv.GetWidth() > 0.0f});
+                }
+            }
+        }
+        ImGui::SetCurrentContext(previous);
+        return quads;
+    }
+    static std::string all_of(const std::vector<DrawnText>& texts) {
+        std::string joined;
+        for (const DrawnText& t : texts)
+            joined += t.text + "\n";
+        return joined;
+    }
 };
+
+TEST_F(SpectrumOverlays,
+       SpotTwoKilohertzAboveTheDialIsNamedBesideItsTickAndTheCursorTextIsAtTheFoot) {
+    start_on_ft8({{14'076'000, "DL1ABC"}});
+    const std::optional<ImRect> plot = host.find_item("scope_window", "##spectrum_plot");
+    ASSERT_TRUE(plot);
+    const auto texts = scope_texts();
+    const DrawnText* spot = text_named(texts, "DL1ABC");
+    ASSERT_TRUE(spot) << "the spot's label is drawn; drawn:\n" << all_of(texts);
+    const float tick_x = plot->Min.x + plot->GetWidth() * 27.0f / 50.0f;
+    EXPECT_NEAR(spot->first_glyph.x, tick_x, 40.0f) << "beside its tick";
+    EXPECT_LT(spot->first_glyph.y, plot->Min.y + 20.0f) << "on the first row";
+    for (const DrawnText& t : texts)
+        EXPECT_NE(t.text.front(), '+') << "nothing is left out: " << t.text;
+    // Nothing covers the dial's "▼": no glyph of another text, no label's band.
+    const auto quads = atlas_quads();
+    const ImU32 centre_marker_colour = IM_COL32(0, 230, 118, 255);
+    const auto marker = std::find_if(quads.begin(), quads.end(), [&](const AtlasQuad& q) {
+        return q.glyph && q.colour == centre_marker_colour && q.rect.Min.y < plot->Min.y + 20.0f &&
+               std::fabs(q.rect.GetCenter().x - plot->GetCenter().x) < 6.0f;
+    });
+    ASSERT_NE(marker, quads.end()) << "the dial's marker is drawn";
+    for (auto q = quads.begin(); q != quads.end(); ++q) {
+        if (q == marker || !q->rect.Overlaps(marker->rect)) continue;
+        const bool band_or_glyph = q->glyph || (q->colour >> IM_COL32_A_SHIFT) == 170;
+        EXPECT_FALSE(band_or_glyph) << "over the dial's marker: a quad at " << q->rect.Min.x << ","
+                                    << q->rect.Min.y << " of colour " << std::hex << q->colour;
+    }
+    const DrawnText* cursor = text_named(texts, "14.0740 MHz");
+    ASSERT_TRUE(cursor) << all_of(texts);
+    EXPECT_GT(cursor->first_glyph.y, plot->Max.y - 14.0f) << "at the plot's foot";
+    EXPECT_LT(cursor->first_glyph.y, plot->Max.y);
+}
+
+TEST_F(SpectrumOverlays, CountStandsBesideItsTicksListsThemWhenHoveredAndAPressOnItDoesNotTune) {
+    const std::vector<std::string> calls{"AA1AAA", "BB2BBB", "CC3CCC", "DD4DDD", "EE5EEE"};
+    std::vector<std::pair<std::uint64_t, std::string>> spots;
+    for (const std::string& call : calls)
+        spots.emplace_back(14'080'000, call);
+    start_on_ft8(spots);
+    const std::optional<ImRect> plot = host.find_item("scope_window", "##spectrum_plot");
+    ASSERT_TRUE(plot);
+    const auto texts = scope_texts();
+    std::vector<std::string> unnamed;
+    for (const std::string& call : calls)
+        if (!text_named(texts, call)) unnamed.push_back(call);
+    EXPECT_EQ(unnamed.size(), 2u) << "three rows of labels on one tick:\n" << all_of(texts);
+    const DrawnText* count = text_named(texts, "+" + std::to_string(unnamed.size()));
+    ASSERT_TRUE(count) << all_of(texts);
+    const float tick_x = plot->Min.x + plot->GetWidth() * 31.0f / 50.0f;
+    EXPECT_NEAR(count->first_glyph.x, tick_x, 50.0f) << "beside the ticks it counts";
+
+    host.hover("scope_window", {count->first_glyph.x, count->first_glyph.y});
+    frames(2);
+    const std::string hovered = all_of(scope_texts());
+    for (const std::string& call : unnamed)
+        EXPECT_NE(hovered.find(call), std::string::npos) << call << " listed; drawn:\n" << hovered;
+    EXPECT_NE(hovered.find("14.0800 MHz"), std::string::npos) << hovered;
+
+    const ImVec2 on_count = count->first_glyph;
+    auto& input = host.window("scope_window")->input;
+    input.push_back([on_count](ImGuiIO& io) {
+        io.MousePos = on_count;
+        io.MouseDown[0] = true;
+    });
+    input.push_back([](ImGuiIO& io) { io.MouseDown[0] = false; });
+    frames(3);
+    EXPECT_EQ(app->radio.frequency_hz, 14'074'000u) << "the count is not a place to tune to";
+}
 
 TEST_F(SpectrumOverlays, SpanShowsItsMemoriesThenSpotsThenTheBroadcastsOnTheAirNow) {
     start_on_shortwave();

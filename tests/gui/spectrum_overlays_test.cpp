@@ -8,6 +8,7 @@
 
 #include "gui/scope/span_schedule_query.h"
 #include "gui/scope/spectrum_markers.h"
+#include "gui/scope/spectrum_overlays.h"
 #include "radio/iaru_band_plan.h"
 
 namespace kovarel {
@@ -201,139 +202,213 @@ float six_per_character(std::string_view text) {
     return 6.0f * static_cast<float>(text.size());
 }
 
-// A 500-point plot over 14 000-14 050 kHz: 10 points per kilohertz. Labels take their text plus
-// 2 points each side and keep 3 points apart.
-MarkerArea plot_area() {
+// A 500-point plot over 14 000-14 050 kHz: 10 points per kilohertz, the dial at 14 025 kHz in
+// the middle (x 350). Rows of labels 12 points high from its top edge (y 20); labels take their
+// text plus 2 points each side and keep 3 points apart.
+MarkerArea plot_area(int rows = 3) {
     return {.left = 100.0f,
             .width = 500.0f,
             .top = 20.0f,
             .lowest_hz = 14'000'000,
             .highest_hz = 14'050'000,
             .label_height = 12.0f,
+            .rows = rows,
             .padding = 2.0f,
             .gap = 3.0f};
 }
+
+// The plot's own texts: the dial's "▼" at the top of the middle, and the cursor's frequency at
+// the plot's foot beside the cursor line (the plot is 80 points high).
+constexpr MarkerBox centre_marker{345.0f, 24.0f, 355.0f, 31.0f};
+constexpr MarkerBox cursor_at_foot{354.0f, 86.0f, 420.0f, 100.0f};
 
 SpectrumMarker at(std::uint64_t khz, std::string label, MarkerKind kind = MarkerKind::Memory) {
     return {khz * 1000, std::move(label), kind, 0, 1.0f};
 }
 
-struct LayoutCase {
-    const char* name;
-    std::vector<SpectrumMarker> markers;
-    std::optional<MarkerBox> cursor;
-    std::vector<std::optional<float>> label_lefts; // per placed marker; none: hidden
-    std::size_t hidden;
-    std::string more;
-    std::optional<float> more_left;
+struct ExpectedLabel {
+    float left;
+    int row;
 };
 
-TEST(MarkerLayout, LabelsNeverOverlapNorCoverTheCursorText) {
-    const MarkerBox cursor_at_centre{340.0f, 26.0f, 420.0f, 38.0f};
+struct ExpectedCount {
+    std::string text;
+    float left;
+    int row;
+    std::vector<std::size_t> markers;
+};
+
+struct LayoutCase {
+    const char* name;
+    int rows;
+    std::vector<SpectrumMarker> markers;
+    std::vector<MarkerBox> kept_clear;
+    std::vector<std::optional<ExpectedLabel>> labels; // per placed marker; none: left out
+    std::vector<ExpectedCount> counts;
+};
+
+float row_top(int row) {
+    return 20.0f + 12.0f * static_cast<float>(row);
+}
+
+TEST(MarkerLayout, LabelsTakeThreeRowsAndCountsStandBesideTheirTicks) {
+    const std::vector<MarkerBox> plot_texts{centre_marker, cursor_at_foot};
     const std::vector<LayoutCase> cases{
         {"apart: each centred on its tick",
+         3,
          {at(14'010, "AAAA"), at(14'030, "BB")},
-         std::nullopt,
-         {200.0f - 14.0f, 400.0f - 8.0f},
-         0,
-         "",
-         std::nullopt},
-        {"the second would overlap the first: hidden, counted at the right end",
+         plot_texts,
+         {ExpectedLabel{200.0f - 14.0f, 0}, ExpectedLabel{400.0f - 8.0f, 0}},
+         {}},
+        {"a spot 2 kHz from the dial at ±25 kHz is labelled, beside the dial's marker",
+         3,
+         {at(14'027, "DL1ABC", MarkerKind::Spot)}, // centred 350..390 would cover the "▼"
+         plot_texts,
+         {ExpectedLabel{370.0f, 0}},
+         {}},
+        {"a memory on the dial: the first row is the marker's there, the next holds the name",
+         3,
+         {at(14'025, "MEMO")},
+         plot_texts,
+         {ExpectedLabel{350.0f - 14.0f, 1}},
+         {}},
+        {"overlapping the first: the second goes on the next row",
+         3,
          {at(14'010, "AAAA"), at(14'011, "BBBB"), at(14'040, "CC")},
-         std::nullopt,
-         {186.0f, std::nullopt, 500.0f - 8.0f},
-         1,
-         "+1",
-         600.0f - 16.0f},
+         plot_texts,
+         {ExpectedLabel{186.0f, 0}, ExpectedLabel{196.0f, 1}, ExpectedLabel{492.0f, 0}},
+         {}},
         {"a neighbour too close for centring: the label stands beside its tick",
+         3,
          {at(14'010, "AAAA"), at(14'012, "BB")}, // centred 212..228 would touch 186..214
-         std::nullopt,
-         {186.0f, 220.0f},
-         0,
-         "",
-         std::nullopt},
-        {"blocked on both sides and centred: hidden",
+         plot_texts,
+         {ExpectedLabel{186.0f, 0}, ExpectedLabel{220.0f, 0}},
+         {}},
+        {"blocked on both sides and centred: the next row",
+         3,
          {at(14'010, "AAAA"), at(14'014, "CCCC"), at(14'012, "BB")},
-         std::nullopt,
-         {186.0f, 226.0f, std::nullopt},
+         plot_texts,
+         {ExpectedLabel{186.0f, 0}, ExpectedLabel{226.0f, 0}, ExpectedLabel{212.0f, 1}},
+         {}},
+        {"four on one tick: three rows named, the fourth counted just past the first one's label",
+         3,
+         {at(14'010, "AAAA"), at(14'010, "BBBB"), at(14'010, "CCCC"), at(14'010, "DDDD")},
+         plot_texts,
+         {ExpectedLabel{186.0f, 0}, ExpectedLabel{186.0f, 1}, ExpectedLabel{186.0f, 2},
+          std::nullopt},
+         {{"+1", 217.0f, 0, {3}}}},
+        {"five on one tick: the fifth counted too, both past a label",
+         3,
+         {at(14'010, "AAAA"), at(14'010, "BBBB"), at(14'010, "CCCC"), at(14'010, "DDDD"),
+          at(14'010, "EEEE")},
+         plot_texts,
+         {ExpectedLabel{186.0f, 0}, ExpectedLabel{186.0f, 1}, ExpectedLabel{186.0f, 2},
+          std::nullopt, std::nullopt},
+         {{"+2", 217.0f, 0, {3, 4}}}},
+        {"one row, blocked on both sides: the count beside the tick, the neighbour placed later "
+         "gives way",
          1,
-         "+1",
-         584.0f},
-        {"the cursor text at the right of the dial: the label goes left of its tick",
-         {at(14'025, "ABCDEF")},
-         MarkerBox{354.0f, 26.0f, 420.0f, 38.0f},
-         {350.0f - 40.0f},
-         0,
-         "",
-         std::nullopt},
-        {"the cursor text keeps its place",
-         {at(14'025, "ABCDEF"), at(14'010, "AAAA")},
-         cursor_at_centre,
-         {std::nullopt, 186.0f},
+         {at(14'010, "AAAA"), at(14'014, "CCCC"), at(14'012, "BB")},
+         plot_texts,
+         {ExpectedLabel{186.0f, 0}, std::nullopt, std::nullopt},
+         {{"+2", 222.0f, 0, {2, 1}}}},
+        {"one row, two crowds apart: a count beside each, none at the plot's end",
          1,
-         "+1",
-         584.0f},
+         {at(14'010, "AAAA"), at(14'011, "BBBB"), at(14'040, "CCCC"), at(14'041, "DDDD")},
+         plot_texts,
+         {ExpectedLabel{186.0f, 0}, std::nullopt, ExpectedLabel{486.0f, 0}, std::nullopt},
+         {{"+1", 217.0f, 0, {1}}, {"+1", 517.0f, 0, {3}}}},
         {"span edges: labels slide inside the plot, edges themselves shown",
+         3,
          {at(14'000, "EDGE"), at(14'050, "TOP")},
-         std::nullopt,
-         {100.0f, 600.0f - 22.0f},
-         0,
-         "",
-         std::nullopt},
+         plot_texts,
+         {ExpectedLabel{100.0f, 0}, ExpectedLabel{600.0f - 22.0f, 0}},
+         {}},
         {"outside the span: no tick, not counted",
+         3,
          {at(13'999, "BELOW"), at(14'051, "ABOVE"), at(14'020, "IN")},
-         std::nullopt,
-         {300.0f - 8.0f},
-         0,
-         "",
-         std::nullopt},
-        {"the count covers a label at the right end: that one is hidden too",
-         {at(14'010, "AAAA"), at(14'011, "BBBB"), at(14'049, "RIGHT")},
-         std::nullopt,
-         {186.0f, std::nullopt, std::nullopt},
-         2,
-         "+2",
-         584.0f},
-        {"the count goes left when the cursor text is at the right end",
-         {at(14'010, "AAAA"), at(14'011, "BBBB")},
-         MarkerBox{560.0f, 26.0f, 600.0f, 38.0f},
-         {186.0f, std::nullopt},
-         1,
-         "+1",
-         100.0f},
+         plot_texts,
+         {ExpectedLabel{300.0f - 8.0f, 0}},
+         {}},
+        {"a text of the plot on the first row: the label beside it, on its far side",
+         3,
+         {at(14'025, "ABCDEF")},
+         {MarkerBox{354.0f, 20.0f, 420.0f, 32.0f}},
+         {ExpectedLabel{350.0f - 40.0f, 0}},
+         {}},
     };
     for (const LayoutCase& c : cases) {
+        const MarkerArea area = plot_area(c.rows);
         const MarkerLayout layout =
-            lay_out_markers(c.markers, plot_area(), c.cursor, six_per_character);
-        ASSERT_EQ(layout.placed.size(), c.label_lefts.size()) << c.name;
+            lay_out_markers(c.markers, area, c.kept_clear, six_per_character);
+        ASSERT_EQ(layout.placed.size(), c.labels.size()) << c.name;
         for (std::size_t i = 0; i < layout.placed.size(); ++i) {
             const auto& label = layout.placed[i].label;
-            ASSERT_EQ(label.has_value(), c.label_lefts[i].has_value()) << c.name << " #" << i;
+            ASSERT_EQ(label.has_value(), c.labels[i].has_value()) << c.name << " #" << i;
             if (label) {
-                EXPECT_FLOAT_EQ(label->left, *c.label_lefts[i]) << c.name << " #" << i;
+                EXPECT_FLOAT_EQ(label->left, c.labels[i]->left) << c.name << " #" << i;
+                EXPECT_FLOAT_EQ(label->top, row_top(c.labels[i]->row)) << c.name << " #" << i;
             }
         }
-        EXPECT_EQ(layout.hidden, c.hidden) << c.name;
-        EXPECT_EQ(layout.more_text, c.more) << c.name;
-        ASSERT_EQ(layout.more.has_value(), c.more_left.has_value()) << c.name;
-        if (layout.more) {
-            EXPECT_FLOAT_EQ(layout.more->left, *c.more_left) << c.name;
+        ASSERT_EQ(layout.counts.size(), c.counts.size()) << c.name;
+        for (std::size_t k = 0; k < c.counts.size(); ++k) {
+            EXPECT_EQ(layout.counts[k].text, c.counts[k].text) << c.name << " count " << k;
+            EXPECT_FLOAT_EQ(layout.counts[k].box.left, c.counts[k].left)
+                << c.name << " count " << k;
+            EXPECT_FLOAT_EQ(layout.counts[k].box.top, row_top(c.counts[k].row))
+                << c.name << " count " << k;
+            EXPECT_EQ(layout.counts[k].markers, c.counts[k].markers) << c.name << " count " << k;
         }
-        // Whatever the case: no two labels overlap, none covers the cursor text or the count.
+
+        // Whatever the case: labels inside the plot on its rows, apart from each other, from the
+        // plot's texts and from the counts; every label left out in exactly one count, which
+        // stands beside its ticks.
+        std::vector<int> counted(c.markers.size(), 0);
+        std::size_t in_counts = 0;
+        for (const HiddenCount& count : layout.counts) {
+            EXPECT_EQ(count.text, "+" + std::to_string(count.markers.size())) << c.name;
+            float low = 1e9f;
+            float high = -1e9f;
+            for (const std::size_t m : count.markers) {
+                ++counted[m];
+                ++in_counts;
+                for (const PlacedMarker& p : layout.placed) {
+                    if (p.marker != m) continue;
+                    EXPECT_FALSE(p.label) << c.name << ": counted yet labelled";
+                    low = std::min(low, p.x);
+                    high = std::max(high, p.x);
+                }
+            }
+            // Beside them: at most twice its own width away.
+            const float near = 2.0f * (count.box.right - count.box.left);
+            EXPECT_LE(count.box.left, high + near) << c.name << ": the count is past its ticks";
+            EXPECT_GE(count.box.right, low - near) << c.name << ": the count is before its ticks";
+            for (const MarkerBox& text : c.kept_clear)
+                EXPECT_FALSE(count.box.overlaps(text)) << c.name;
+            for (const HiddenCount& other : layout.counts) {
+                if (&other != &count) {
+                    EXPECT_FALSE(count.box.overlaps(other.box)) << c.name;
+                }
+            }
+        }
+        EXPECT_EQ(layout.hidden, in_counts) << c.name;
         for (std::size_t i = 0; i < layout.placed.size(); ++i) {
-            const auto& a = layout.placed[i].label;
-            if (!a) continue;
-            EXPECT_GE(a->left, 100.0f) << c.name;
-            EXPECT_LE(a->right, 600.0f) << c.name;
-            if (c.cursor) {
-                EXPECT_FALSE(a->overlaps(*c.cursor)) << c.name;
-            }
-            if (layout.more) {
-                EXPECT_FALSE(a->overlaps(*layout.more)) << c.name;
-            }
+            const PlacedMarker& p = layout.placed[i];
+            EXPECT_EQ(counted[p.marker], p.label ? 0 : 1) << c.name << " #" << i;
+            if (!p.label) continue;
+            const MarkerBox& a = *p.label;
+            EXPECT_GE(a.left, 100.0f) << c.name;
+            EXPECT_LE(a.right, 600.0f) << c.name;
+            EXPECT_LE(a.bottom, label_rows_bottom(area)) << c.name;
+            EXPECT_LE(a.left, p.x) << c.name << ": the label is past its tick";
+            EXPECT_GE(a.right, p.x) << c.name << ": the label is before its tick";
+            for (const MarkerBox& text : c.kept_clear)
+                EXPECT_FALSE(a.overlaps(text)) << c.name << " #" << i;
+            for (const HiddenCount& count : layout.counts)
+                EXPECT_FALSE(a.overlaps(count.box)) << c.name << " #" << i;
             for (std::size_t j = i + 1; j < layout.placed.size(); ++j) {
                 if (const auto& b = layout.placed[j].label) {
-                    EXPECT_FALSE(a->overlaps(*b)) << c.name << " #" << i << " #" << j;
+                    EXPECT_FALSE(a.overlaps(*b)) << c.name << " #" << i << " #" << j;
                 }
             }
         }
@@ -344,27 +419,55 @@ TEST(MarkerLayout, ManyMarkersKeepEveryTickAndCountEveryHiddenLabel) {
     std::vector<SpectrumMarker> crowd;
     for (std::uint64_t khz = 14'000; khz <= 14'050; ++khz)
         crowd.push_back(at(khz, "STATION"));
-    const MarkerLayout layout =
-        lay_out_markers(crowd, plot_area(), std::nullopt, six_per_character);
-    ASSERT_EQ(layout.placed.size(), crowd.size()) << "a tick for each";
-    const auto shown = static_cast<std::size_t>(std::count_if(
-        layout.placed.begin(), layout.placed.end(), [](const auto& p) { return p.label; }));
-    EXPECT_EQ(shown + layout.hidden, crowd.size());
-    EXPECT_EQ(layout.more_text, "+" + std::to_string(layout.hidden));
-    EXPECT_GT(shown, 5u);
+    for (const int rows : {1, 3}) {
+        const MarkerLayout layout = lay_out_markers(crowd, plot_area(rows), {}, six_per_character);
+        ASSERT_EQ(layout.placed.size(), crowd.size()) << "a tick for each";
+        const auto shown = static_cast<std::size_t>(std::count_if(
+            layout.placed.begin(), layout.placed.end(), [](const auto& p) { return p.label; }));
+        EXPECT_EQ(shown + layout.hidden, crowd.size()) << rows << " rows";
+        std::size_t counted = 0;
+        for (const HiddenCount& count : layout.counts)
+            counted += count.markers.size();
+        EXPECT_EQ(counted, layout.hidden) << rows << " rows";
+        EXPECT_GT(shown, 5u * static_cast<std::size_t>(rows)) << rows << " rows";
+    }
 }
 
-TEST(MarkerLayout, ClickPicksTheLabelOrTheNearestTickOnTheLabelRow) {
+TEST(MarkerLayout, ClickPicksTheLabelOrTheNearestTickOnTheFirstRow) {
     const std::vector<SpectrumMarker> markers{at(14'010, "AAAA"), at(14'011, "BBBB"),
                                               at(14'030, "CC")};
     const MarkerArea area = plot_area();
-    const MarkerLayout layout = lay_out_markers(markers, area, std::nullopt, six_per_character);
+    const MarkerLayout layout = lay_out_markers(markers, area, {}, six_per_character);
     EXPECT_EQ(marker_at(layout, area, 190.0f, 25.0f), 0u) << "on the first label";
     EXPECT_EQ(marker_at(layout, area, 399.0f, 25.0f), 2u);
-    EXPECT_EQ(marker_at(layout, area, 214.0f, 31.0f), 1u) << "the hidden one's tick, 4 points off";
+    EXPECT_EQ(marker_at(layout, area, 214.0f, 31.0f), 1u) << "the second's tick, 4 points off";
+    EXPECT_EQ(marker_at(layout, area, 215.0f, 38.0f), 1u) << "on its label, on the second row";
+    EXPECT_EQ(marker_at(layout, area, 401.0f, 38.0f), std::nullopt)
+        << "under a tick on the second row: ticks answer on the first row only";
     EXPECT_EQ(marker_at(layout, area, 413.0f, 31.0f), std::nullopt) << "13 points off the tick";
     EXPECT_EQ(marker_at(layout, area, 250.0f, 25.0f), std::nullopt) << "nothing there";
-    EXPECT_EQ(marker_at(layout, area, 190.0f, 60.0f), std::nullopt) << "below the label row";
+    EXPECT_EQ(marker_at(layout, area, 190.0f, 60.0f), std::nullopt) << "below the label rows";
+}
+
+TEST(MarkerLayout, CountUnderThePointerListsWhatItCountsAndIsNoTick) {
+    const std::vector<SpectrumMarker> markers{at(14'010, "AAAA"), at(14'010, "BBBB"),
+                                              at(14'010, "CCCC")};
+    const MarkerArea area = plot_area(1);
+    const MarkerLayout layout = lay_out_markers(markers, area, {}, six_per_character);
+    ASSERT_EQ(layout.counts.size(), 1u);
+    EXPECT_EQ(layout.counts[0].text, "+2");
+    EXPECT_EQ(layout.counts[0].box, (MarkerBox{217.0f, 20.0f, 233.0f, 32.0f}))
+        << "just past the label on the ticks";
+    EXPECT_EQ(count_at(layout, 225.0f, 25.0f), 0u);
+    EXPECT_EQ(marker_at(layout, area, 225.0f, 25.0f, 30.0f), std::nullopt)
+        << "within reach of the ticks, but on the count";
+    EXPECT_TRUE(marker_at(layout, area, 236.0f, 25.0f, 40.0f)) << "off the count: the ticks";
+    EXPECT_EQ(count_at(layout, 240.0f, 25.0f), std::nullopt);
+    EXPECT_EQ(count_at(layout, 225.0f, 40.0f), std::nullopt);
+    EXPECT_EQ(hidden_markers_tooltip(markers, layout.counts[0], 50'000),
+              "BBBB — 14.0100 MHz\nCCCC — 14.0100 MHz");
+    EXPECT_EQ(hidden_markers_tooltip(markers, layout.counts[0], 100'000),
+              "BBBB — 14.010 MHz\nCCCC — 14.010 MHz");
 }
 
 // ---- The span's schedule ----

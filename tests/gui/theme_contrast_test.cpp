@@ -159,9 +159,10 @@ TEST_P(ThemeContrast, EveryTextOfEveryWindowReads) {
         check(std::string(w.name), failures);
         if (w.id != WindowId::Scope) continue;
         // The spectrum's marker labels are among its texts: a memory's and a broadcast's, the
-        // memory at the dial left of the cursor text, the broadcast there too counted.
+        // memories at the dial under the dial's marker, and the broadcast there, which finds no
+        // row left, counted.
         const std::string scope_texts = drawn.substr(before);
-        for (const char* label : {"Mem span", "Air span", "Ham 20", "+1"})
+        for (const char* label : {"Mem span", "Air span", "Ham 20", "Ham 20 B", "+1"})
             EXPECT_NE(scope_texts.find(label), std::string::npos) << label;
     }
     // The station panel's other tabs.

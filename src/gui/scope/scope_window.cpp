@@ -33,6 +33,7 @@ namespace {
 
 constexpr float spectrum_height = 80.0f;
 constexpr float waterfall_least_height = 150.0f;
+constexpr float cursor_text_foot = 2.0f; // between the cursor text and the plot's bottom edge
 
 ImU32 colour32(ScopeColour c) {
     return IM_COL32(c.rgb.r, c.rgb.g, c.rgb.b, c.alpha);
@@ -171,11 +172,10 @@ void waterfall_settings(ConsoleApp& app) {
 }
 
 void small_text(const ConsoleApp& app, float size, ImVec2 at, ImU32 colour, const std::string& text,
-                bool centred = false, bool right_aligned = false) {
+                bool centred = false) {
     FontScope font(app, FontFace::Regular, size);
     const ImVec2 extent = ImGui::CalcTextSize(text.c_str());
     if (centred) at.x -= extent.x / 2.0f;
-    if (right_aligned) at.x -= extent.x;
     ImGui::GetWindowDrawList()->AddText(at, colour, text.c_str());
 }
 
@@ -226,26 +226,41 @@ void spectrum_plot(ConsoleApp& app, PointerOverPlots& pointer) {
     } else {
         draw.AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + width, y1), colour32(plot_background), 4.0f);
     }
-    small_text(app, 9.0f, ImVec2(x0 + width / 2.0f, y0 + 4.0f), colour32(plot_centre_marker), "▼",
-               true);
+    const ImVec2 centre_marker_at(x0 + width / 2.0f, y0 + 4.0f);
+    small_text(app, 9.0f, centre_marker_at, colour32(plot_centre_marker), "▼", true);
     const float cursor = cursor_at(scope);
     const float cursor_x = x0 + width * cursor;
 
+    // The cursor's frequency stands at the plot's foot, beside the cursor line: the top of the
+    // plot is the markers' (the spot nearest the dial is the one most wanted there).
     const std::uint64_t hz =
         cursor_frequency(app.radio.frequency_hz, app.radio.scope_span_hz, cursor, app.link.model());
     const std::string text = cursor_text(hz, app.radio.scope_span_hz);
     const bool left_of_line = cursor > 0.75f;
-    const ImVec2 text_at(left_of_line ? cursor_x - 6.0f : cursor_x + 6.0f, y0 + 6.0f);
-    MarkerBox cursor_box;
+    MarkerBox cursor_box; // the text and its band
+    ImVec2 text_at;
     {
         FontScope font(app, FontFace::Regular, 10.0f);
         const ImVec2 extent = ImGui::CalcTextSize(text.c_str());
-        const float left = left_of_line ? text_at.x - extent.x : text_at.x;
-        cursor_box = {left - 2.0f, text_at.y, left + extent.x + 2.0f, text_at.y + extent.y};
+        const float left = left_of_line ? cursor_x - 6.0f - extent.x : cursor_x + 6.0f;
+        text_at = ImVec2(left, y1 - cursor_text_foot - extent.y);
+        cursor_box = {left - 2.0f, text_at.y, left + extent.x + 2.0f, y1};
     }
-    const bool marker_took_press = spectrum_marker_overlay(app, top_left, width, cursor_box);
+    MarkerBox centre_marker_box;
+    {
+        FontScope font(app, FontFace::Regular, 9.0f);
+        const ImVec2 extent = ImGui::CalcTextSize("▼");
+        centre_marker_box = {centre_marker_at.x - extent.x / 2.0f - 1.0f, centre_marker_at.y,
+                             centre_marker_at.x + extent.x / 2.0f + 1.0f,
+                             centre_marker_at.y + extent.y};
+    }
+    const MarkerBox plot_texts[] = {cursor_box, centre_marker_box};
+    const bool marker_took_press = spectrum_marker_overlay(app, top_left, width, plot_texts);
     plot_input(app, top_left.x, width, pointer, !marker_took_press);
-    small_text(app, 10.0f, text_at, colour32(cursor_label), text, false, left_of_line);
+    draw.AddRectFilled(ImVec2(cursor_box.left, cursor_box.top),
+                       ImVec2(cursor_box.right, cursor_box.bottom), colour32(marker_label_band),
+                       2.0f);
+    small_text(app, 10.0f, text_at, colour32(cursor_label), text);
 }
 
 // The ring texture drawn as the plain picture: its rows from the head down to the last, then

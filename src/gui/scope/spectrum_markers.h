@@ -1,9 +1,10 @@
 #pragma once
 // Where the names of the stations inside the span go on the spectrum plot's top edge. Every
-// marker in the span gets its tick; labels go in the order given (the caller's priority) on one
-// row, centred on their tick or else just left or right of it, and a label that would still
-// overlap one already placed, or the cursor's frequency text, is left out and counted in a "+N"
-// at the row's right end (its left end when the cursor text stands there).
+// marker in the span gets its tick; labels go in the order given (the caller's priority) on up
+// to three rows under the ticks, centred on their tick or else just left or right of it, on the
+// first row where they overlap no label already placed and none of the plot's own texts. Only a
+// label that finds no room on any row is left out; the ones left out are counted in a "+N" that
+// stands beside the ticks it stands for (neighbouring ticks share one) and lists them.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -44,12 +45,13 @@ struct MarkerBox {
 struct MarkerArea {
     float left = 0.0f;           // the plot's left edge
     float width = 0.0f;          // the plot's width
-    float top = 0.0f;            // the plot's top edge
+    float top = 0.0f;            // the plot's top edge, where the ticks are
     std::uint64_t lowest_hz = 0; // the span's edges, both shown
     std::uint64_t highest_hz = 0;
-    float label_height = 12.0f;
-    float padding = 2.0f; // either side of a label's text
-    float gap = 3.0f;     // at least this much between two labels
+    float label_height = 12.0f; // one row of labels
+    int rows = 3;               // rows of labels, one under the other from the top edge
+    float padding = 2.0f;       // either side of a label's text
+    float gap = 3.0f;           // at least this much between two labels
 };
 
 using TextWidth = std::function<float(std::string_view)>;
@@ -61,20 +63,34 @@ struct PlacedMarker {
     friend bool operator==(const PlacedMarker&, const PlacedMarker&) = default;
 };
 
+// A "+N" for labels left out whose ticks are neighbours.
+struct HiddenCount {
+    MarkerBox box;
+    std::string text;                 // "+N"
+    std::vector<std::size_t> markers; // indices into the markers given, lowest tick first
+    friend bool operator==(const HiddenCount&, const HiddenCount&) = default;
+};
+
 struct MarkerLayout {
     std::vector<PlacedMarker> placed; // every marker inside the span, in the order given
-    std::size_t hidden = 0;           // labels left out
-    std::optional<MarkerBox> more;    // where "+N" goes while some are hidden
-    std::string more_text;            // "+N"
+    std::size_t hidden = 0;           // labels left out, all of them in the counts
+    std::vector<HiddenCount> counts;  // left to right
     friend bool operator==(const MarkerLayout&, const MarkerLayout&) = default;
 };
 
+// `kept_clear`: the plot's own texts that no label or count may cover.
 MarkerLayout lay_out_markers(std::span<const SpectrumMarker> markers, const MarkerArea& area,
-                             std::optional<MarkerBox> cursor_text, const TextWidth& text_width);
+                             std::span<const MarkerBox> kept_clear, const TextWidth& text_width);
 
-// The marker a click at (x, y) picks: a label holding the point, else the nearest tick within
-// `reach` points of x while y lies on the label row; none elsewhere.
+// The bottom of the lowest row of labels.
+float label_rows_bottom(const MarkerArea& area);
+
+// The marker a click at (x, y) picks: a label holding the point, else, on the first row and off
+// every count, the nearest tick within `reach` points of x; none elsewhere.
 std::optional<std::size_t> marker_at(const MarkerLayout& layout, const MarkerArea& area, float x,
                                      float y, float reach = 4.0f);
+
+// The count under (x, y), as an index into the layout's counts.
+std::optional<std::size_t> count_at(const MarkerLayout& layout, float x, float y);
 
 } // namespace kovarel

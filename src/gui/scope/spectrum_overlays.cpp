@@ -5,6 +5,7 @@
 
 #include "gui/app/console_actions.h"
 #include "gui/scope/scope_state.h"
+#include "gui/scope/scope_tuning.h"
 #include "gui/station/station_lists.h"
 #include "gui/station/station_state.h"
 #include "gui/station/station_tuning.h"
@@ -116,6 +117,21 @@ std::vector<SpectrumMarker> spectrum_markers(const ScopeState& scope, const Stat
         }
     }
     return markers;
+}
+
+std::string marker_tooltip(const SpectrumMarker& marker, std::uint32_t span_hz) {
+    return marker.label + " — " + cursor_text(marker.hz, span_hz);
+}
+
+std::string hidden_markers_tooltip(std::span<const SpectrumMarker> markers,
+                                   const HiddenCount& count, std::uint32_t span_hz) {
+    std::string text;
+    for (const std::size_t i : count.markers) {
+        if (i >= markers.size()) continue;
+        if (!text.empty()) text += '\n';
+        text += marker_tooltip(markers[i], span_hz);
+    }
+    return text;
 }
 
 void tune_to_marker(StationState& station, ConsoleActions& console, IaruRegion region,

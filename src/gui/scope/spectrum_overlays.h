@@ -55,6 +55,13 @@ std::vector<SpectrumMarker> spectrum_markers(const ScopeState& scope, const Stat
                                              const ConsoleActions& console,
                                              std::span<const SpotOnPlot> spots);
 
+// What hovering a marker tells: its name and frequency, "name — 14.0760 MHz".
+std::string marker_tooltip(const SpectrumMarker& marker, std::uint32_t span_hz);
+
+// What hovering a "+N" tells: the markers it counts, one a line as above, lowest first.
+std::string hidden_markers_tooltip(std::span<const SpectrumMarker> markers,
+                                   const HiddenCount& count, std::uint32_t span_hz);
+
 // A click on a marker: a memory is recalled (its own mode, data flag, filter, preamplifier), a
 // broadcast is tuned in AM, a spot with the band plan's mode for its frequency.
 void tune_to_marker(StationState& station, ConsoleActions& console, IaruRegion region,

@@ -21,6 +21,8 @@ namespace {
 constexpr float strip_height = 8.0f;
 constexpr float label_size = 9.0f; // points
 constexpr float tick_height = 4.0f;
+constexpr int label_rows = 3;
+constexpr float leader_opacity = 0.45f;
 
 ImU32 colour32(ScopeColour c, float opacity = 1.0f) {
     const auto alpha = static_cast<int>(static_cast<float>(c.alpha) * opacity + 0.5f);
@@ -101,13 +103,14 @@ std::vector<SpotOnPlot> spots_on_plot(const ConsoleApp& app) {
     const auto& listed = app.cluster.spots.spots();
     spots.reserve(listed.size());
     for (auto it = listed.rbegin(); it != listed.rend(); ++it)
-        spots.push_back({it->spot.frequency_hz, it->spot.dx_call, spot_age_fraction(*it, app.now())});
+        spots.push_back(
+            {it->spot.frequency_hz, it->spot.dx_call, spot_age_fraction(*it, app.now())});
     return spots;
 }
 } // namespace
 
 bool spectrum_marker_overlay(ConsoleApp& app, ImVec2 top_left, float width,
-                             const MarkerBox& cursor_box) {
+                             std::span<const MarkerBox> kept_clear) {
     SpectrumOverlayState& overlays = app.scope.overlays;
     const bool plot_pressed = ImGui::IsItemActivated();
     const bool plot_active = ImGui::IsItemActive();
@@ -121,18 +124,37 @@ bool spectrum_marker_overlay(ConsoleApp& app, ImVec2 top_left, float width,
     const float text_height = ImGui::GetTextLineHeight();
     const MarkerArea area{.left = top_left.x,
                           .width = width,
-                          .top = top_left.y, // the row starts at the edge: a tick is on it
+                          .top = top_left.y, // the first row starts at the edge: a tick is on it
                           .lowest_hz = span.lowest,
                           .highest_hz = span.highest,
-                          .label_height = tick_height + text_height + 1.0f, // text under the tick
+                          .label_height = tick_height + text_height + 1.0f, // text under a tick
+                          .rows = label_rows,
                           .padding = 3.0f,
                           .gap = 3.0f};
     const MarkerLayout layout =
-        lay_out_markers(markers, area, cursor_box, [](std::string_view text) {
+        lay_out_markers(markers, area, kept_clear, [](std::string_view text) {
             return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
         });
 
     ImDrawList& draw = *ImGui::GetWindowDrawList();
+    // A label below the first row hangs from its tick by a faint line where no label above it
+    // stands in the way (a line behind a label's text would blur it).
+    const auto crosses_a_label = [&](const PlacedMarker& hanging) {
+        return std::any_of(layout.placed.begin(), layout.placed.end(), [&](const PlacedMarker& p) {
+            return p.label && p.label->top < hanging.label->top && p.label->left <= hanging.x &&
+                   hanging.x < p.label->right;
+        });
+    };
+    for (const PlacedMarker& placed : layout.placed) {
+        if (!placed.label || placed.label->top <= area.top || crosses_a_label(placed)) continue;
+        const SpectrumMarker& marker = markers[placed.marker];
+        draw.AddLine(ImVec2(placed.x, area.top + tick_height), ImVec2(placed.x, placed.label->top),
+                     colour32(marker_colour(marker.kind), marker.opacity * leader_opacity), 1.0f);
+    }
+    const auto tick = [&](float x, float y, ImU32 colour) {
+        draw.AddTriangleFilled(ImVec2(x - 3.0f, y), ImVec2(x + 3.0f, y), ImVec2(x, y + tick_height),
+                               colour);
+    };
     for (const PlacedMarker& placed : layout.placed) {
         const SpectrumMarker& marker = markers[placed.marker];
         const ImU32 colour = colour32(marker_colour(marker.kind), marker.opacity);
@@ -142,33 +164,38 @@ bool spectrum_marker_overlay(ConsoleApp& app, ImVec2 top_left, float width,
                                colour32(marker_label_band, marker.opacity), 2.0f);
             draw.AddText(ImVec2(box.left + area.padding, box.top + tick_height), colour,
                          marker.label.c_str());
+            if (box.top > area.top) tick(placed.x, box.top, colour);
         }
         // The tick last: a centred label's band does not hide it.
-        const float y = top_left.y;
-        draw.AddTriangleFilled(ImVec2(placed.x - 3.0f, y), ImVec2(placed.x + 3.0f, y),
-                               ImVec2(placed.x, y + tick_height), colour);
+        tick(placed.x, area.top, colour);
     }
-    if (layout.more) {
-        const MarkerBox& box = *layout.more;
+    for (const HiddenCount& count : layout.counts) {
+        const MarkerBox& box = count.box;
         draw.AddRectFilled(ImVec2(box.left, box.top), ImVec2(box.right, box.bottom),
                            colour32(marker_label_band), 2.0f);
         draw.AddText(ImVec2(box.left + area.padding, box.top + tick_height),
-                     colour32(scope_label_grey), layout.more_text.c_str());
+                     colour32(scope_label_grey), count.text.c_str());
     }
 
     const ImGuiIO& io = ImGui::GetIO();
+    const bool pointer = ImGui::IsMousePosValid();
     const std::optional<std::size_t> under =
-        ImGui::IsMousePosValid() ? marker_at(layout, area, io.MousePos.x, io.MousePos.y)
-                                 : std::nullopt;
-    if (under && ImGui::IsItemHovered()) {
-        const SpectrumMarker& marker = markers[*under];
-        ImGui::SetTooltip("%s — %s", marker.label.c_str(),
-                          cursor_text(marker.hz, app.radio.scope_span_hz).c_str());
+        pointer ? marker_at(layout, area, io.MousePos.x, io.MousePos.y) : std::nullopt;
+    const SpectrumMarker* marker_under = under ? &markers.at(*under) : nullptr;
+    const std::optional<std::size_t> count_under =
+        pointer ? count_at(layout, io.MousePos.x, io.MousePos.y) : std::nullopt;
+    const HiddenCount* hidden_under = count_under ? &layout.counts.at(*count_under) : nullptr;
+    if (ImGui::IsItemHovered()) {
+        if (marker_under)
+            ImGui::SetTooltip("%s", marker_tooltip(*marker_under, app.radio.scope_span_hz).c_str());
+        else if (hidden_under)
+            ImGui::SetTooltip(
+                "%s",
+                hidden_markers_tooltip(markers, *hidden_under, app.radio.scope_span_hz).c_str());
     }
-    if (plot_pressed && under) {
-        overlays.marker_pressed = true;
-        tune_to_marker(app.station, app, band_plan_region(app.scope.settings), markers[*under]);
-    }
+    if (plot_pressed && (marker_under || hidden_under)) overlays.marker_pressed = true;
+    if (plot_pressed && marker_under)
+        tune_to_marker(app.station, app, band_plan_region(app.scope.settings), *marker_under);
     return overlays.marker_pressed;
 }
 
