@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "gui/app/console_app.h"
+#include "gui/shell/console_shell.h"
 #include "main/program.h"
 #include "platform/gui/host/sdl_host.h"
 
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
             SDL_PushEvent(&quit);
         });
     };
-    observers.console_ready = [&](kovarel::ConsoleApp& console) {
+    observers.console_ready = [&](kovarel::ConsoleShell& console) {
         print_realtime("console_ready_realtime_ns");
         if (!options.all_windows) return;
         for (auto& window : console.desktop.windows)

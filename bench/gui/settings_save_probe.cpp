@@ -22,8 +22,8 @@
 #include "database/eibi_import.h"
 #include "database/sqlite_station_store.h"
 #include "database/station_database.h"
-#include "gui/app/console_app.h"
-#include "gui/app/settings_model.h"
+#include "gui/shell/console_shell.h"
+#include "gui/shell/settings_model.h"
 #include "gui/scope/waterfall_history.h"
 #include "headless_host.h"
 
@@ -68,7 +68,7 @@ struct DragFigures {
 // Drags the interval slider of the selected slot back and forth until `keep_going` says stop,
 // one frame at a time, and counts what reached the disk.
 template <typename KeepGoing>
-DragFigures drag_slider(ConsoleApp& app, HeadlessHost& host, KeepGoing keep_going) {
+DragFigures drag_slider(ConsoleShell& app, HeadlessHost& host, KeepGoing keep_going) {
     DragFigures figures;
     const std::optional<ImRect> slider = host.find_item(keyer, "##keyer_interval");
     if (!slider) {
@@ -115,7 +115,7 @@ int run() {
     ConsoleServices services;
     services.store = std::make_shared<SqliteStationStore>();
     services.waterfall_history_path = waterfall_history_file;
-    ConsoleApp app(std::move(services));
+    ConsoleShell app(std::move(services));
     // A full waterfall's history, as after a session with the scope on.
     app.scope.history.assign(100, ScopeLineData(475, 40));
     HeadlessHost host;

@@ -17,7 +17,7 @@
 #include "../database/eibi_fixture.h"
 #include "database/eibi_import.h"
 #include "database/sqlite_station_store.h"
-#include "gui/app/console_app.h"
+#include "gui/shell/console_shell.h"
 #include "gui/station/station_lists.h"
 
 namespace kovarel {
@@ -78,7 +78,7 @@ int run() {
     std::filesystem::current_path(folder);
     ConsoleServices services;
     services.store = std::make_shared<SqliteStationStore>();
-    ConsoleApp app(std::move(services));
+    ConsoleShell app(std::move(services));
     if (import_eibi_schedule(bench::make_eibi_schedule(12'000)).status !=
         EibiImportStatus::Imported) {
         std::fprintf(stderr, "the schedule did not import\n");

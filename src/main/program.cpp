@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "gui/app/console_app.h"
+#include "gui/shell/console_shell.h"
 #include "main/station_services.h"
 #include "main/update_check.h"
 #include "platform/gui/fonts/cache_folder.h"
@@ -45,7 +45,7 @@ int run_program(const ProgramObservers& observers) {
 
     ConsoleServices services = station_services();
     services.font = [](FontFace face, float size) { return font(face, size); };
-    ConsoleApp console(std::move(services));
+    ConsoleShell console(std::move(services));
     if (observers.console_ready) observers.console_ready(console);
     startup_mark("console constructed");
     if (console.link.connect_at_start) console.connect_from_bar(host);

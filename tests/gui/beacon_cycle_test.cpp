@@ -27,10 +27,10 @@ std::string word(const LinkCommand& command) {
 class BeaconCycle : public ConsoleFixture {
   protected:
     BeaconCycle() { station.store->table.clear(); }
-    ConsoleApp& start_linked() {
+    ConsoleShell& start_linked() {
         auto services = station.services(clock);
         services.audio = audio;
-        app = std::make_unique<ConsoleApp>(std::move(services));
+        app = std::make_unique<ConsoleShell>(std::move(services));
         auto link = MessageQueue<LinkCommand>::create();
         auto events = MessageQueue<LinkEvent>::create();
         commands.emplace(std::move(link.receiver));
@@ -228,7 +228,7 @@ TEST_F(BeaconCycle, TransmitButtonOffLineStopsTheLoopAndNeverKeys) {
         } else {
             auto services = station.services(clock);
             services.audio = audio;
-            app = std::make_unique<ConsoleApp>(std::move(services));
+            app = std::make_unique<ConsoleShell>(std::move(services));
             app->keyer_open = true;
         }
         start_call_loop(app->keyer);

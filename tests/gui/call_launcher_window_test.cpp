@@ -144,7 +144,7 @@ class CallLauncherWindow : public ConsoleFixture {
         fs::current_path(previous_folder);
         fs::remove_all(folder);
     }
-    ConsoleApp& open() {
+    ConsoleShell& open() {
         auto services = station.services(clock);
         services.audio = audio;
         services.choose_mp3_file = [this](std::function<void(std::optional<std::string>)> answer) {
@@ -154,7 +154,7 @@ class CallLauncherWindow : public ConsoleFixture {
             else
                 answer(dialog_answer);
         };
-        app = std::make_unique<ConsoleApp>(std::move(services));
+        app = std::make_unique<ConsoleShell>(std::move(services));
         app->keyer_open = true;
         frames(2);
         host.resize(keyer, {760.0f, 480.0f});

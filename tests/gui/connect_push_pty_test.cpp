@@ -68,7 +68,7 @@ class ConnectPushOverPty : public ::testing::Test {
         };
         ConsoleServices services = station.services(nullptr);
         services.clock = steady_console_clock();
-        app = std::make_unique<ConsoleApp>(std::move(services));
+        app = std::make_unique<ConsoleShell>(std::move(services));
     }
     ~ConnectPushOverPty() override {
         disconnect();
@@ -103,7 +103,7 @@ class ConnectPushOverPty : public ::testing::Test {
     testing::PortClosed port_closed; // the running worker's port
     InMemoryStation station;
     HeadlessHost host;
-    std::unique_ptr<ConsoleApp> app;
+    std::unique_ptr<ConsoleShell> app;
 };
 
 TEST_F(ConnectPushOverPty, EveryConnectEndsOnTheSavedFrequenciesModesAndVfo) {

@@ -9,7 +9,7 @@
 #include "comm/network_cat_server.h"
 #include "console_fixture.h"
 #include "gui/app/link_status.h"
-#include "gui/view/main_bar.h"
+#include "gui/shell/main_bar.h"
 
 namespace kovarel {
 namespace {

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "fake_station_store.h"
-#include "gui/app/console_app.h"
+#include "gui/shell/console_shell.h"
 #include "gui/scope/spectrum_overlays.h"
 #include "headless_host.h"
 #include "virtual_clock.h"
@@ -66,13 +66,27 @@ struct InMemoryStation {
 
 // Waits for the span query's answer for the span the dial shows now and hands it to the
 // spectrum, as the next frame would once the answer came; the spectrum must have been shown.
-inline void take_span_schedule(ConsoleApp& app) {
+inline void take_span_schedule(ConsoleShell& app) {
     SpectrumOverlayState& overlays = app.scope.overlays;
     ASSERT_TRUE(overlays.query) << "the spectrum was never shown";
     const FrequencyWindow span = displayed_span(app.radio.frequency_hz, app.radio.scope_span_hz);
     overlays.query->ask(span);
     overlays.schedule = overlays.query->wait_for(span);
     overlays.asked = span;
+}
+
+// The far ends of a link attached to the console with no worker behind it: the test reads the
+// commands the console sends and plays the worker's reports.
+struct HeldLink {
+    MessageQueue<LinkCommand>::Receiver commands;
+    MessageQueue<LinkEvent>::Sender reports;
+};
+
+inline HeldLink attach_held_link(ConsoleApp& app) {
+    auto commands = MessageQueue<LinkCommand>::create();
+    auto events = MessageQueue<LinkEvent>::create();
+    app.attach_link(std::move(commands.sender), std::move(events.receiver));
+    return {std::move(commands.receiver), std::move(events.sender)};
 }
 
 class ConsoleFixture : public ::testing::Test {
@@ -85,8 +99,8 @@ class ConsoleFixture : public ::testing::Test {
     }
     ~ConsoleFixture() override { std::filesystem::remove(station.history_path); }
 
-    ConsoleApp& start() {
-        app = std::make_unique<ConsoleApp>(station.services(clock));
+    ConsoleShell& start() {
+        app = std::make_unique<ConsoleShell>(station.services(clock));
         return *app;
     }
     void frame() { host.frame(*app); }
@@ -117,7 +131,7 @@ class ConsoleFixture : public ::testing::Test {
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     InMemoryStation station;
     HeadlessHost host;
-    std::unique_ptr<ConsoleApp> app;
+    std::unique_ptr<ConsoleShell> app;
     MessageQueue<LinkCommand>::Receiver command_receiver; // set by go_on_line
     MessageQueue<LinkEvent>::Sender report_sender;
 };

@@ -2,7 +2,7 @@
 // settling frames, "Recentrer 🚨", themes, focus and raise.
 #include "console_fixture.h"
 #include "gui/app/first_run_layout.h"
-#include "gui/view/main_bar.h"
+#include "gui/shell/main_bar.h"
 
 namespace kovarel {
 namespace {

@@ -93,6 +93,7 @@ struct Glyph {
     ImRect quad;
     std::size_t fills_before = 0;
     int list = 0;
+    bool cut = false; // its quad reaches past its clip rectangle
 };
 
 std::string utf8(ImWchar c) {
@@ -182,12 +183,15 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& frame, const ImFontAtlas& a
                         const ImVec2 scale(
                             texels.x > 0.0f ? (v2.pos.x - v0.pos.x) / texels.x : 1.0f,
                             texels.y > 0.0f ? (v2.pos.y - v0.pos.y) / texels.y : 1.0f);
+                        const ImRect quad(v0.pos, v2.pos);
+                        const ImRect clip(cmd.ClipRect.x, cmd.ClipRect.y, cmd.ClipRect.z,
+                                          cmd.ClipRect.w);
                         if (centre.x >= cmd.ClipRect.x && centre.y >= cmd.ClipRect.y &&
                             centre.x < cmd.ClipRect.z && centre.y < cmd.ClipRect.w)
                             glyphs.push_back({glyph->second, unpack(v0.col), centre,
                                               ImVec2(v0.pos.x - glyph->second.x0 * scale.x,
                                                      v0.pos.y - glyph->second.y0 * scale.y),
-                                              scale, ImRect(v0.pos, v2.pos), fills.size(), l});
+                                              scale, quad, fills.size(), l, !clip.Contains(quad)});
                         open_fill = none;
                         i += 6;
                         continue;
@@ -255,6 +259,7 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& frame, const ImFontAtlas& a
         };
         if (off(glyph.scale) > off(text.scale)) text.scale = glyph.scale;
         text.box.Add(glyph.quad);
+        text.cut = text.cut || glyph.cut;
         for (float v : {glyph.quad.Min.x, glyph.quad.Min.y})
             text.off_grid = std::max(text.off_grid, std::fabs(v - std::round(v)));
         if (ratio < text.ratio) {

@@ -31,13 +31,15 @@ struct DrawnText {
     // (0 to 0.5): a glyph between pixels is filtered on one renderer and snapped on another.
     float off_grid = 0.0f;
     ImRect box{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX}; // the union of its glyphs' quads
+    bool cut = false; // a glyph's quad reaches past its clip rectangle: part of it is lost
 };
 
 // The texts of a frame's draw data in drawing order. A glyph is a textured quad of the font
 // atlas whose corner is one of the atlas' glyphs; what lies under it is every solid fill drawn
 // before it (in any of the frame's draw lists, within their clip rectangles) laid in order,
 // alpha included, over `clear` (the colour the window is cleared with). A glyph laid over an
-// image of another texture than the atlas is marked as over a picture.
+// image of another texture than the atlas is marked as over a picture. A glyph whose centre
+// lies outside its clip rectangle is not drawn and not read.
 std::vector<DrawnText> drawn_texts(const ImDrawData& frame, const ImFontAtlas& atlas, Rgb clear);
 
 } // namespace kovarel

@@ -32,9 +32,17 @@ class EveryWindowScene : public ConsoleFixture {
         std::filesystem::remove_all(folder);
     }
 
-    // The console in `theme`, every window shown and large, after the frames that fill them.
-    // `font` becomes the console's font service (none: the current font, ImGui's own).
+    // The console in `theme`, every window shown and large, after the frames that fill them,
+    // then the call launcher's loop started. `font` becomes the console's font service (none:
+    // the current font, ImGui's own).
     void start_scene(Theme theme) {
+        start_receiving_scene(theme);
+        if (HasFatalFailure()) return;
+        start_call_loop();
+    }
+
+    // The same scene before the call launcher starts: receiving, the S meter shows.
+    void start_receiving_scene(Theme theme) {
         station.utc_seconds = 13 * 3600 + 58 * 60;
         station.store->memories = {{1, "Relais", "Ham 20", 14'072'000, OperatingMode::Usb},
                                    {2, "DX", "Balise", 14'100'000, OperatingMode::Cw},
@@ -46,14 +54,10 @@ class EveryWindowScene : public ConsoleFixture {
         auto services = station.services(clock);
         services.audio = audio;
         services.font = font;
-        app = std::make_unique<ConsoleApp>(std::move(services));
+        app = std::make_unique<ConsoleShell>(std::move(services));
         app->desktop.theme = theme;
-        auto commands = MessageQueue<LinkCommand>::create();
-        auto events = MessageQueue<LinkEvent>::create();
-        command_receiver = std::move(commands.receiver);
-        report_sender = std::move(events.sender);
-        app->attach_link(std::move(commands.sender), std::move(events.receiver));
-        ASSERT_TRUE(report_sender.send(ev::Meter{0x02, 1}));
+        link = attach_held_link(*app);
+        ASSERT_TRUE(link.reports.send(ev::Meter{0x02, 1}));
         frames(2);
         ASSERT_TRUE(app->connection.transceiver_on);
         app->radio.frequency_hz = 14'072'000;
@@ -66,6 +70,10 @@ class EveryWindowScene : public ConsoleFixture {
         frames(3);
         take_span_schedule(*app); // the spectrum's markers are drawn
         frames(2);
+    }
+
+    // The call launcher's loop keys the transmitter: the transmit meters show.
+    void start_call_loop() {
         ASSERT_TRUE(host.click("keyer_window", "▶ DÉMARRER LA BOUCLE"));
         frames(3);
         ASSERT_TRUE(app->keyer.launcher.running);
@@ -75,8 +83,7 @@ class EveryWindowScene : public ConsoleFixture {
     std::filesystem::path previous_folder;
     std::shared_ptr<FakeCallAudio> audio = std::make_shared<FakeCallAudio>();
     std::function<ImFont*(FontFace face, float size)> font;
-    MessageQueue<LinkCommand>::Receiver command_receiver;
-    MessageQueue<LinkEvent>::Sender report_sender;
+    HeldLink link;
 };
 
 } // namespace kovarel

@@ -4,7 +4,7 @@
 #include <imgui_stdlib.h>
 
 #include "console_fixture.h"
-#include "gui/widgets/keyboard.h"
+#include "gui/shell/keyboard.h"
 
 namespace kovarel {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gui/app/console_app.h"
+#include "gui/shell/console_shell.h"
 #include "item_recorder.h"
 #include "platform/gui/textures/draw_data_hash.h"
 #include "platform/gui/textures/pixel_area.h"
@@ -82,7 +82,7 @@ void HeadlessHost::begin_window_frame(Window& window) {
     ImGui::NewFrame();
 }
 
-void HeadlessHost::frame(ConsoleApp& app) {
+void HeadlessHost::frame(ConsoleShell& app) {
     frame([&] { app.update(*this); });
 }
 
@@ -145,7 +145,7 @@ std::vector<std::string> HeadlessHost::presented() const {
     return ids;
 }
 
-void HeadlessHost::report_frame(ConsoleApp& app) {
+void HeadlessHost::report_frame(ConsoleShell& app) {
     reports_only_ = true;
     frame(app);
     reports_only_ = false;
@@ -166,7 +166,7 @@ bool HeadlessHost::keep_viewport(const std::string& id) {
     return true;
 }
 
-void HeadlessHost::frames(ConsoleApp& app, int count) {
+void HeadlessHost::frames(ConsoleShell& app, int count) {
     for (int i = 0; i < count; ++i)
         frame(app);
 }

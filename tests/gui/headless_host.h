@@ -1,7 +1,7 @@
 #pragma once
 // A ViewportHost with no display and no GL: every window is an ImGui context on one shared
 // font atlas, driven frame by frame. Tests move, resize, focus, minimise and close the
-// "native" windows, click widgets by label, press keys and type text, then read ConsoleApp.
+// "native" windows, click widgets by label, press keys and type text, then read ConsoleShell.
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -20,7 +20,7 @@
 
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleShell;
 
 class HeadlessHost final : public ViewportHost {
   public:
@@ -63,10 +63,10 @@ class HeadlessHost final : public ViewportHost {
     void rebuild_fonts(const std::function<void(ImFontAtlas&)>& add_fonts);
 
     // Runs one frame of the program: the main window's frame with the console's update inside.
-    void frame(ConsoleApp& app);
-    void frames(ConsoleApp& app, int count);
+    void frame(ConsoleShell& app);
+    void frames(ConsoleShell& app, int count);
     // One frame brought by the link worker's reports alone, as the real host tells it apart.
-    void report_frame(ConsoleApp& app);
+    void report_frame(ConsoleShell& app);
     // One frame whose main-window content is `update` (for tests of the host itself).
     void frame(const std::function<void()>& update);
 

@@ -182,7 +182,7 @@ TEST_F(ConsolePresenting, ReportBringingTheTransceiverOnDrawsOnlyTheWindowsItCha
 // every window shown.
 struct ReportReach {
     const char* name;
-    std::function<std::vector<LinkEvent>(const ConsoleApp&)> reports;
+    std::function<std::vector<LinkEvent>(const ConsoleShell&)> reports;
     bool reports_only; // brought by the reports alone
     Ids built;
 };
@@ -247,22 +247,22 @@ INSTANTIATE_TEST_SUITE_P(
     ConsolePresenting, ReportFrames,
     testing::Values(
         ReportReach{"MovingMeter",
-                    [](const ConsoleApp&) { return std::vector<LinkEvent>{ev::Meter{0x02, 90}}; },
+                    [](const ConsoleShell&) { return std::vector<LinkEvent>{ev::Meter{0x02, 90}}; },
                     true,
                     {"mid_window"}},
         ReportReach{"MeterAsItWas",
-                    [](const ConsoleApp&) { return std::vector<LinkEvent>{ev::Meter{0x02, 0}}; },
+                    [](const ConsoleShell&) { return std::vector<LinkEvent>{ev::Meter{0x02, 0}}; },
                     true,
                     {}},
         ReportReach{"Sweep",
-                    [](const ConsoleApp&) {
+                    [](const ConsoleShell&) {
                         return std::vector<LinkEvent>{
                             ev::ScopeLine{std::vector<std::uint8_t>(475, 40)}};
                     },
                     true,
                     {"scope_window"}},
         ReportReach{"SweepAndMovingMeter",
-                    [](const ConsoleApp&) {
+                    [](const ConsoleShell&) {
                         return std::vector<LinkEvent>{
                             ev::ScopeLine{std::vector<std::uint8_t>(475, 40)},
                             ev::Meter{0x02, 90}};
@@ -270,19 +270,19 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     {"mid_window", "scope_window"}},
         ReportReach{"PollAnsweredAsShown",
-                    [](const ConsoleApp& app) {
+                    [](const ConsoleShell& app) {
                         return std::vector<LinkEvent>{ev::Frequency{app.radio.frequency_hz}};
                     },
                     true,
                     {}},
         ReportReach{"NewFrequency",
-                    [](const ConsoleApp& app) {
+                    [](const ConsoleShell& app) {
                         return std::vector<LinkEvent>{ev::Frequency{app.radio.frequency_hz + 500}};
                     },
                     true,
                     every_window},
         ReportReach{"MovingMeterWithInput",
-                    [](const ConsoleApp&) { return std::vector<LinkEvent>{ev::Meter{0x02, 90}}; },
+                    [](const ConsoleShell&) { return std::vector<LinkEvent>{ev::Meter{0x02, 90}}; },
                     false,
                     every_window}),
     [](const testing::TestParamInfo<ReportReach>& info) { return info.param.name; });

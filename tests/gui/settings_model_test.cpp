@@ -4,7 +4,7 @@
 
 #include "support/decimal_numbers.h"
 #include "gui/app/first_run_layout.h"
-#include "gui/app/settings_model.h"
+#include "gui/shell/settings_model.h"
 #include "gui/app/settings_text.h"
 
 namespace kovarel {
@@ -485,4 +485,30 @@ TEST(SettingsText, F32ReadsDecimalNumbersOnly) {
 }
 
 } // namespace
+// The start-up check of the rows: a row dropped, a key written twice, or a row moved into
+// another place shifts the stored order, and the check names it before any key is read.
+TEST(SettingsModel, TheStoredOrderCheckFindsARowDroppedTwiceOrMoved) {
+    const SettingRows<StoredSettings>& rows = stored_setting_rows();
+    EXPECT_EQ(stored_order_fault(rows), std::nullopt);
+    const struct {
+        const char* change;
+        void (*apply)(SettingRows<StoredSettings>&);
+    } cases[] = {
+        {"a row dropped", [](SettingRows<StoredSettings>& r) { r.erase(r.begin() + 10); }},
+        {"a key twice", [](SettingRows<StoredSettings>& r) { r[10] = r[11]; }},
+        {"two rows swapped across a group's start",
+         [](SettingRows<StoredSettings>& r) { std::swap(r[37], r[38]); }},
+        {"the last row moved inside the first group",
+         [](SettingRows<StoredSettings>& r) {
+             r.insert(r.begin() + 5, r.back());
+             r.pop_back();
+         }},
+    };
+    for (const auto& c : cases) {
+        SettingRows<StoredSettings> changed = rows;
+        c.apply(changed);
+        EXPECT_NE(stored_order_fault(changed), std::nullopt) << c.change;
+    }
+}
+
 } // namespace kovarel

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "database/station_database.h"
-#include "gui/app/console_app.h"
+#include "gui/shell/console_shell.h"
 #include "main/station_services.h"
 
 namespace kovarel {
@@ -34,11 +34,11 @@ class SettingsStore : public testing::Test {
 TEST_F(SettingsStore, SaveKeepsUnknownKeysAndARestartRestores) {
     const std::vector<SettingPair> foreign{{"imported_colour", "bleu"}, {"af_gain", "17"}};
     {
-        ConsoleApp first(station_services()); // creates memories.db
+        ConsoleShell first(station_services()); // creates memories.db
         ASSERT_TRUE(StationDatabase{}.save_settings(foreign).ok());
     }
     {
-        ConsoleApp console(station_services());
+        ConsoleShell console(station_services());
         EXPECT_EQ(console.radio.controls[Control::AfGain], 17);
         console.radio.controls[Control::AfGain] = 99;
         console.desktop.window(WindowId::Clock).position = {123.5f, 456.0f};
@@ -50,7 +50,7 @@ TEST_F(SettingsStore, SaveKeepsUnknownKeysAndARestartRestores) {
     EXPECT_EQ(table.size(), settings_key_count + 1);
     EXPECT_EQ(std::filesystem::file_size("waterfall_history.bin"), 475u);
 
-    ConsoleApp restarted(station_services());
+    ConsoleShell restarted(station_services());
     EXPECT_EQ(restarted.radio.controls[Control::AfGain], 99);
     EXPECT_EQ(restarted.desktop.window(WindowId::Clock).position, (Vec2f{123.5f, 456.0f}));
     EXPECT_EQ(restarted.scope.history.size(), 1u);

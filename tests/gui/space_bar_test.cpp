@@ -1,7 +1,7 @@
 // The space-bar rule as a pure function of the key's edges and the transmitter's state.
 #include <gtest/gtest.h>
 
-#include "gui/app/space_bar.h"
+#include "gui/shell/space_bar.h"
 
 namespace kovarel {
 namespace {

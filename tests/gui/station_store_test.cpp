@@ -218,7 +218,7 @@ class ConsoleOnMemoriesDb : public ::testing::Test {
         ConsoleServices services = station.services(clock);
         services.store = std::make_shared<SqliteStationStore>();
         services.waterfall_history_path.clear();
-        app = std::make_unique<ConsoleApp>(std::move(services));
+        app = std::make_unique<ConsoleShell>(std::move(services));
         host.frame(*app);
     }
     SettingsMap saved() { return StationDatabase{}.load_settings(); }
@@ -227,7 +227,7 @@ class ConsoleOnMemoriesDb : public ::testing::Test {
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     InMemoryStation station;
     HeadlessHost host;
-    std::unique_ptr<ConsoleApp> app;
+    std::unique_ptr<ConsoleShell> app;
 };
 
 // Another writer (an EiBi import, another program) holds memories.db's write lock: the frame's

@@ -1,6 +1,6 @@
 // Every text of every window readable in every theme: each window drawn with representative
-// content (on line, a memory, a broadcast on the air at the dial, the call launcher running),
-// its frame read back glyph by glyph against what lies under each glyph.
+// content (on line, a memory, a broadcast on the air at the dial; receiving, then with the call
+// launcher running), its frame read back glyph by glyph against what lies under each glyph.
 #include <sstream>
 
 #include "draw_contrast.h"
@@ -68,13 +68,47 @@ TEST(DrawContrast, TextIsReadAgainstTheFillsBeneathItOrTheClearColour) {
     EXPECT_EQ(texts[4].alpha, static_cast<int>(255 * ImGui::GetStyle().DisabledAlpha + 0.5f));
 }
 
+TEST(DrawContrast, GlyphsPastTheirClipRectangleMarkTheirTextCut) {
+    HeadlessHost host({400.0f, 200.0f});
+    ImVec2 whole_at;
+    host.frame([&whole_at] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 200));
+        ImGui::Begin("w", nullptr, ImGuiWindowFlags_NoDecoration);
+        whole_at = ImGui::GetCursorScreenPos();
+        ImGui::TextUnformatted("Whole");
+        // Clipped through the middle of its line, then wholly left of its clip rectangle.
+        const ImVec2 half = ImGui::GetCursorScreenPos();
+        ImGui::PushClipRect(ImVec2(0, 0), ImVec2(400, half.y + 8.0f), true);
+        ImGui::TextUnformatted("HALF");
+        ImGui::PopClipRect();
+        ImGui::PushClipRect(ImVec2(200, 0), ImVec2(400, 200), true);
+        ImGui::TextUnformatted("Hidden");
+        ImGui::PopClipRect();
+        ImGui::End();
+    });
+    ImGui::SetCurrentContext(host.window(HeadlessHost::root)->context);
+    const auto texts = drawn_texts(*ImGui::GetDrawData(), *ImGui::GetIO().Fonts, {0, 0, 0});
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "Whole");
+    EXPECT_FALSE(texts[0].cut);
+    const float line = ImGui::GetTextLineHeight();
+    EXPECT_GE(texts[0].box.Min.x, whole_at.x);
+    EXPECT_GE(texts[0].box.Min.y, whole_at.y);
+    EXPECT_LE(texts[0].box.Max.y, whole_at.y + line);
+    EXPECT_NEAR(texts[0].box.GetWidth(), ImGui::CalcTextSize("Whole").x, 2.0f);
+    EXPECT_EQ(texts[1].text, "HALF");
+    EXPECT_TRUE(texts[1].cut);
+}
+
 // ---- Every window, every theme ----
 
 // Texts whose colours the console's own look fixes and which fall short of 4.5:1, by window,
-// colour and a piece of their text ("" for any): the main bar's fixed dark panel and its
-// labels (the same in every theme), the station lists' greys and blue and the sliders' accents
-// in the dark themes, and in every theme the meters' readouts in their meters' hues (they
-// belong to the pictures).
+// colour and a piece of their text ("" for any): in the dark themes, the secondary texts of the
+// station lists' rows lit because they are at the dial (their tints are bright for those
+// themes' panels). The main bar's labels, the meters' readings, the sliders' percentages, tags,
+// stations off the air and hints are read at a glance: none of them is excused (the desktop's
+// label under the bar has no room in the main window at its usual size, and is not drawn).
 struct Exception {
     bool every_theme; // else the dark themes only
     const char* window;
@@ -84,19 +118,9 @@ struct Exception {
 };
 
 const Exception exceptions[] = {
-    {true, "root", {38, 38, 43}, "Kovarel - Bureau Virtuel Flottant", "the main bar's watermark"},
-    {true, "root", {96, 96, 96}, "v", "the main bar's version label"},
-    {false, "right_window", {96, 96, 96}, "]", "a memory's mode tag, \"[USB]\""},
-    {false, "right_window", {180, 180, 180}, "", "a memory's name on its highlighted row"},
-    {false, "right_window", {100, 200, 255}, " MEM", "\"★ MEM\" on a nearby memory's row"},
-    {false, "right_window", {120, 120, 120}, "", "a broadcast off the air"},
-    {false, "right_window", {128, 128, 128}, "", "the search hint, the dark style's own"},
-    {false, "gains_window", {13, 71, 161}, " %", "a blue slider's percentage, in its accent"},
-    {false, "gains_window", {183, 28, 28}, " %", "a red slider's percentage, in its accent"},
-    {true, "mid_window", {245, 0, 87}, "", "the SWR meter's readout"},
-    {true, "mid_window", {255, 110, 64}, "", "the power meter's readout"},
-    {true, "mid_window", {41, 182, 246}, "", "the ALC meter's readout"},
-    {true, "mid_window", {255, 235, 59}, "", "the compression meter's readout"},
+    {false, "right_window", {160, 160, 160}, "]", "a memory's mode tag on its lit row, \"[USB]\""},
+    {false, "right_window", {180, 180, 180}, "", "a memory's name on its lit row"},
+    {false, "right_window", {100, 200, 255}, " MEM", "\"★ MEM\" on a nearby memory's lit row"},
 };
 
 bool excepted(Theme theme, const std::string& window, const DrawnText& text) {
@@ -114,7 +138,7 @@ class ThemeContrast : public EveryWindowScene, public ::testing::WithParamInterf
     ThemeContrast()
         : EveryWindowScene("contrast_" + std::to_string(static_cast<int>(GetParam()))) {}
 
-    void start_scene() { EveryWindowScene::start_scene(GetParam()); }
+    void start_receiving_scene() { EveryWindowScene::start_receiving_scene(GetParam()); }
 
     // The texts of one window's last frame that fall short.
     void check(const std::string& window, std::ostringstream& failures) {
@@ -151,19 +175,38 @@ class ThemeContrast : public EveryWindowScene, public ::testing::WithParamInterf
 
 TEST_P(ThemeContrast, EveryTextOfEveryWindowReads) {
     audio->devices = {"Speakers", "USB Audio CODEC"};
-    start_scene();
+    start_receiving_scene();
     std::ostringstream failures;
+    // Receiving, the S meter alone: its reading at rest and on a strong signal.
+    for (const std::uint8_t raw : {std::uint8_t{1}, std::uint8_t{110}}) {
+        ASSERT_TRUE(link.reports.send(ev::Meter{0x02, raw}));
+        frames(2);
+        ASSERT_FALSE(app->radio.transmitting);
+        const std::size_t before = drawn.size();
+        check("mid_window", failures);
+        EXPECT_NE(drawn.find(raw == 1 ? "\nS0\n" : "\nS8\n", before), std::string::npos)
+            << int(raw);
+    }
+    start_call_loop();
     check(HeadlessHost::root, failures);
     for (const WindowEntry& w : window_catalogue()) {
         const std::size_t before = drawn.size();
         check(std::string(w.name), failures);
+        const std::string texts = drawn.substr(before);
+        // Transmitting: the four transmit meters' readings, and the sliders' percentages.
+        if (w.id == WindowId::Mid) {
+            for (const char* reading : {"\n0W\n", "\n1.0\n", "\n0%\n", "\n0dB\n"})
+                EXPECT_NE(texts.find(reading), std::string::npos) << reading;
+        }
+        if (w.id == WindowId::Gains) {
+            EXPECT_NE(texts.find("\n50 %\n"), std::string::npos);
+        }
         if (w.id != WindowId::Scope) continue;
         // The spectrum's marker labels are among its texts: a memory's and a broadcast's, the
         // memories at the dial under the dial's marker, and the broadcast there, which finds no
         // row left, counted.
-        const std::string scope_texts = drawn.substr(before);
         for (const char* label : {"Mem span", "Air span", "Ham 20", "Ham 20 B", "+1"})
-            EXPECT_NE(scope_texts.find(label), std::string::npos) << label;
+            EXPECT_NE(texts.find(label), std::string::npos) << label;
     }
     // The station panel's other tabs.
     for (const char* tab : {"MEM.", "EIBI"}) {
@@ -176,7 +219,7 @@ TEST_P(ThemeContrast, EveryTextOfEveryWindowReads) {
     app->station.nearby_eibi.clear();
     frames(3);
     check("right_window", failures);
-    EXPECT_EQ(windows_checked, static_cast<int>(window_catalogue().size()) + 4);
+    EXPECT_EQ(windows_checked, static_cast<int>(window_catalogue().size()) + 6);
     // The texts the light theme lost, among those checked (the default font draws "?" for
     // the symbols it lacks).
     for (const char* text :

@@ -21,10 +21,10 @@
 #include <imgui_internal.h>
 
 #include "draw_contrast.h"
-#include "gui/app/console_app.h"
+#include "gui/shell/console_shell.h"
 #include "gui/metering/reception_actions.h"
 #include "radio/band_buttons.h"
-#include "gui/view/main_bar.h"
+#include "gui/shell/main_bar.h"
 #include "gui/widgets/bevel_button.h"
 #include "platform/gui/fonts/fonts.h"
 #include "platform/gui/host/sdl_host.h"
@@ -253,7 +253,7 @@ Captured run_panel(RendererPath path, Change change = Change::text_and_picture,
     EXPECT_EQ(host.renderer_path(), path);
     ConsoleServices services;
     services.font = [](FontFace face, float size) { return font(face, size); };
-    const ConsoleApp console(std::move(services));
+    const ConsoleShell console(std::move(services));
     const std::vector<ButtonLabel> labels = console_button_labels();
     captured.changes_only = host.draws_changes_only();
     Pictures pictures;

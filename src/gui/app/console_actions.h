@@ -2,11 +2,13 @@
 // What a feature (keyer, scope, station, tuning, metering) may ask of the console: the shared
 // transceiver state, the link as a read-only view, the one send path and its hold-off, the
 // settings saves, the clock, and the few requests that cross into another feature. Each feature
-// keeps its own record besides; the console implements this and owns them all, so no feature
-// needs the whole console or another feature's record.
+// keeps its own record besides; the console's core implements the shared part and the shell,
+// which owns the features' records, the requests that cross them, so no feature needs the
+// whole console.
 #include <cstdint>
 
 #include "comm/link_messages.h"
+#include "database/station_database.h"
 #include "gui/app/console_clock.h"
 #include "gui/app/console_link.h"
 #include "gui/app/console_services.h"
@@ -50,8 +52,14 @@ class ConsoleActions {
     // A frequency chosen away from the VFO (spectrum, CSV line): tuned, clamped to the model's
     // range, and the station's lists follow at once.
     virtual void tune_dial(std::uint64_t hz) = 0;
+    // A DX-cluster spot chosen in a list: tuned in the mode that the band plan of the
+    // spectrum's region gives its frequency.
+    virtual void tune_to_dx_spot(std::uint64_t hz) = 0;
     // Stops the call launcher's loop when it runs (transmitter released, data mode off).
     virtual void end_call_loop() = 0;
+    // A settings table was imported into the store: the values that take effect at once
+    // (port, baud rate, dial frequency, TX lock) are taken from it.
+    virtual void settings_imported(const SettingsMap& table) = 0;
 
   protected:
     ~ConsoleActions() = default;

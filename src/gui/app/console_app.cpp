@@ -1,11 +1,5 @@
 #include "gui/app/console_app.h"
 
-#include "gui/keyer/beacon_cycle.h"
-#include "gui/scope/waterfall_history.h"
-#include "gui/station/station_lists.h"
-#include "gui/station/station_tuning.h"
-#include "gui/tuning/frequency_throttle.h"
-
 namespace kovarel {
 
 ConsoleApp::ConsoleApp(ConsoleServices services) : services_(std::move(services)) {
@@ -15,33 +9,13 @@ ConsoleApp::ConsoleApp(ConsoleServices services) : services_(std::move(services)
     bridge_notices_ = std::move(notices.receiver);
     const ConsoleInstant start = services_.clock->now();
     last_operator_action = start;
-    tuning.last_frequency_send = start;
-
     if (services_.list_serial_ports) connection.serial_ports = services_.list_serial_ports().ports;
-    const std::string default_port =
-        connection.serial_ports.empty() ? fallback_port_name : connection.serial_ports[0];
-
-    SettingsMap table;
-    if (services_.store) {
-        station.memories = services_.store->init_and_load_memories();
-        table = services_.store->load_settings();
-    }
-    StoredSettings restored = read_settings(table, default_port);
-    link = std::move(restored.link);
-    radio = restored.radio;
-    desktop = std::move(restored.desktop);
-    keyer.settings = std::move(restored.keyer);
-    scope.settings = restored.waterfall;
-    cluster.choice = std::move(restored.cluster);
-    tuning.last_sent_frequency = radio.frequency_hz;
-    refresh_station_lists(station, *this);
-
-    load_waterfall_history(services_.waterfall_history_path, scope);
     load_wiki_at_start();
 }
 
-void ConsoleApp::send_dial_now() {
-    send_frequency_now(tuning, *this);
+std::string ConsoleApp::default_port_name() const {
+    return connection.serial_ports.empty() ? std::string(fallback_port_name)
+                                           : connection.serial_ports[0];
 }
 
 void ConsoleApp::send(LinkCommand command) {
@@ -56,23 +30,9 @@ bool ConsoleApp::inside_hold_off() const {
     return connection.state_push_end.has_value() || now() - last_operator_action < hold_off;
 }
 
-void ConsoleApp::tune_dial(std::uint64_t hz) {
-    set_dial_frequency(station, *this, hz);
-}
-
-void ConsoleApp::end_call_loop() {
-    if (keyer.launcher.running) stop_call_loop(keyer, *this);
-}
-
-StoredSettings ConsoleApp::stored_settings() const {
-    StoredSettings s;
-    s.link = link;
-    s.radio = radio;
-    s.waterfall = scope.settings;
-    s.desktop = desktop;
-    s.keyer = keyer.settings;
-    s.cluster = cluster.choice;
-    return s;
+WindowLook ConsoleApp::window_look(WindowId id) const {
+    return {desktop.theme, window_focus[window_index(id)],
+            desktop.previous_focused_name == std::string(window_entry(id).name)};
 }
 
 // The worker is a detached thread that ends with the process. After the disconnect the exit
@@ -82,7 +42,6 @@ void ConsoleApp::on_exit() {
     std::optional<EventReceiver> worker_reports = std::move(connection.event_receiver);
     connection.event_receiver.reset();
     disconnect();
-    stop_cluster(cluster);
     if (worker_reports) {
         ConsoleClock& clock = *services_.clock;
         const ConsoleInstant give_up = clock.now() + worker_exit_wait;
@@ -94,14 +53,12 @@ void ConsoleApp::on_exit() {
     // The exit's save waits for an EiBi import's transaction (or another program) to end:
     // quitting during one must not lose the session's settings.
     if (services_.store) {
-        const std::vector<SettingPair> pairs = settings_pairs(stored_settings());
+        const std::vector<SettingPair> pairs = settings_to_save();
         // Ignorable: the windows are gone, nothing is left to say it in; the settings saved
         // during the session (every change is saved within its period) stay.
         (void)services_.store->save_settings(pairs, SettingsSaveWait::UntilFree);
     }
     settings_save_due_.reset();
-    if (!services_.waterfall_history_path.empty())
-        save_waterfall_history(services_.waterfall_history_path, scope);
 }
 
 } // namespace kovarel

@@ -1,6 +1,8 @@
 #pragma once
-// The console's one application record: the transceiver state it shows, the link's queue ends,
-// the desktop, and the state of every window. The toolkit calls `update` once per frame.
+// The console's core record: the transceiver state it shows, the link's queue ends, the
+// desktop and the services, and the `ConsoleActions` every feature is handed. The features'
+// own records and the frame's order belong to the shell (`gui/shell/console_shell.h`), which
+// answers the requests that cross features and the few hooks below.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -19,12 +21,7 @@
 #include "gui/app/desktop_state.h"
 #include "gui/app/link_settings.h"
 #include "gui/app/radio_status.h"
-#include "gui/app/space_bar.h"
-#include "gui/keyer/keyer_state.h"
-#include "gui/scope/scope_state.h"
-#include "gui/station/dx_cluster_link.h"
-#include "gui/station/station_state.h"
-#include "gui/tuning/tuning_state.h"
+#include "gui/app/window_look.h"
 #include "platform/gui/viewport_host.h"
 
 namespace kovarel {
@@ -39,16 +36,14 @@ inline constexpr auto settings_save_period = std::chrono::seconds(1);
 // How long the exit waits for the link worker to release the transmitter and end.
 inline constexpr auto worker_exit_wait = std::chrono::milliseconds(1000);
 
-class ConsoleApp final : public ConsoleActions {
+class ConsoleApp : public ConsoleActions {
   public:
     explicit ConsoleApp(ConsoleServices services);
     ConsoleApp(const ConsoleApp&) = delete;
     ConsoleApp& operator=(const ConsoleApp&) = delete;
 
-    // One frame: the steps below and the drawing, in order. Defined with the views.
-    void update(ViewportHost& host);
     // The main window closed: disconnect, then save everything.
-    void on_exit();
+    virtual void on_exit();
 
     // ---- What the features ask of the console ----
     RadioStatus& radio_status() override { return radio; }
@@ -70,18 +65,14 @@ class ConsoleApp final : public ConsoleActions {
     // `settings_save_period`; the edit's end asks with `save_all_settings`.
     void save_settings_soon() override;
     bool settings_save_pending() const override { return settings_save_due_.has_value(); }
-    void dial_moved() override { station.nearby_lists_stale = true; }
-    void send_dial_now() override;
-    void tune_dial(std::uint64_t hz) override;
-    void end_call_loop() override;
     // The frame's step: writes the settings asked for, without waiting on another writer of
     // the store (an EiBi import, another program) for more than a part of a frame. A save that
     // finds the store busy, or fails, stays pending and is tried again a period later.
     void save_settings_when_due(ViewportHost& host);
     // Every window back to its default place and size, the main set shown, then a save.
     void recentre_windows();
-    // A snapshot of the remembered values.
-    StoredSettings stored_settings() const;
+    // The port a first start offers: the first one listed, else the platform's usual name.
+    std::string default_port_name() const;
 
     // ---- Connection control ----
     // Opens the port and starts a worker with fresh queues (and the bridge when one is named);
@@ -129,13 +120,8 @@ class ConsoleApp final : public ConsoleActions {
     void raise_on_bar_focus(ViewportHost& host);
     // This frame's focus name becomes the previous one.
     void remember_focus();
-    // The space-bar rule on this frame's key edges of one window: `window_active` tells whether
-    // the window has the keyboard focus or the pointer over it.
-    void apply_space_bar(const SpaceBarKeys& keys, SpaceBarWindow window, bool window_active,
-                         ViewportHost& host);
-    // At the end of the frame: a push-to-talk hold whose window read no keys this frame (closed
-    // or hidden) releases the transmitter.
-    void release_space_bar_left_behind(ViewportHost& host);
+    // What the desktop gives a window's drawing: the theme and the window's focus.
+    WindowLook window_look(WindowId id) const;
 
     // ---- Shell windows ----
     // Enumerates the serial ports again: a good enumeration replaces the list, even with none;
@@ -158,8 +144,6 @@ class ConsoleApp final : public ConsoleActions {
     // ---- Transceiver state and operator interaction ----
     RadioStatus radio;
     ConsoleInstant last_operator_action;
-    TuningState tuning; // the VFO's frequency throttle and knob
-    SpaceBarHold space_bar_hold;
 
     // ---- Desktop ----
     DesktopState desktop;
@@ -174,22 +158,27 @@ class ConsoleApp final : public ConsoleActions {
     };
     FrameReach frame_reach;
 
-    // ---- Other subsystems ----
-    ScopeState scope;
-    StationState
-        station;      // the memories, the bands/memories/EiBi panel, the manager, the CSV window
-    DxClusterLink cluster; // the DX-cluster client and its spots
-    KeyerState keyer;      // the call launcher's slots and loop
-    // The call launcher's open flag is its window's shown flag: the menu, the close button,
-    // "Recentrer 🚨" and the restored settings all move both at once.
-    bool& keyer_open = desktop.window(WindowId::Keyer).shown;
     std::string wiki_text;
+
+  protected:
+    // ---- What the shell does for the features ----
+    // A line of the spectrum arrived from the radio.
+    virtual void scope_line_arrived(std::vector<std::uint8_t> points) = 0;
+    // The radio reports the dial it shows: the frequency throttle counts it as sent, so only
+    // the console's own tuning goes out.
+    virtual void frequency_reported(std::uint64_t hz) = 0;
+    // A connection began or ended: nothing sent on the old one is awaited any more.
+    virtual void link_restarted() = 0;
+    // Every remembered value as (key, text) pairs, in the order they are written.
+    virtual std::vector<SettingPair> settings_to_save() const = 0;
+
+    // Held by the frame from its start to its end.
+    std::mutex frame_clock_;
 
   private:
     ConsoleServices services_;
     MessageQueue<std::string>::Sender bridge_notice_sender_;
     MessageQueue<std::string>::Receiver bridge_notices_;
-    std::mutex frame_clock_;
     ConsoleInstant frame_start_{};
     std::optional<ConsoleInstant> settings_save_due_;
     std::optional<ConsoleInstant> last_settings_attempt_;

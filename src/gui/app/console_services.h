@@ -14,7 +14,6 @@
 #include "comm/link_context.h"
 #include "database/station_store.h"
 #include "gui/app/console_clock.h"
-#include "gui/app/settings_model.h"
 #include "platform/audio/call_audio.h"
 #include "platform/gui/fonts/font_face.h"
 #include "platform/serial_port.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "gui/app/desktop_state.h"
+
 namespace kovarel {
 
 namespace {
@@ -43,6 +45,18 @@ Vec2f effective_default_size(const WindowEntry& entry) {
 WindowGeometry first_run_geometry(WindowId id) {
     static const Layout layout = lay_out();
     return layout[static_cast<std::size_t>(id)];
+}
+
+DesktopState default_desktop() {
+    DesktopState desktop;
+    for (const WindowEntry& entry : window_catalogue()) {
+        FloatingWindowState& window = desktop.window(entry.id);
+        const WindowGeometry geometry = first_run_geometry(entry.id);
+        window.size = geometry.size;
+        window.position = geometry.position;
+        window.shown = entry.shown_at_first_run;
+    }
+    return desktop;
 }
 
 } // namespace kovarel

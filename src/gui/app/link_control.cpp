@@ -14,7 +14,7 @@ void ConsoleApp::attach_link(CommandSender commands, EventReceiver events, StopF
     connection.link_up = true;
     connection.transceiver_on = false;
     connection.state_push_end.reset();
-    tuning.frequency_set_mark.reset();
+    link_restarted();
 }
 
 void ConsoleApp::disconnect() {
@@ -28,7 +28,7 @@ void ConsoleApp::disconnect() {
     connection.link_up = false;
     connection.transceiver_on = false;
     connection.state_push_end.reset();
-    tuning.frequency_set_mark.reset();
+    link_restarted();
     connection.command_sender.reset();
     connection.event_receiver.reset();
 }

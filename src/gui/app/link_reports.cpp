@@ -39,7 +39,7 @@ void ConsoleApp::drain_link_reports(ViewportHost& host) {
     before.meters = radio.meters;
     if (came_on_line || error_text || !(radio == before) || message != message_before)
         frame_reach.everything = true;
-    if (dial_changed) station.nearby_lists_stale = true;
+    if (dial_changed) dial_moved();
     // This frame draws what the reports changed: the worker's wake-up brought it. Only the
     // link coming up or going down asks for one more, for the steps that follow the change;
     // a second frame after every report would double the frames built while connected.
@@ -57,7 +57,7 @@ bool ConsoleApp::apply_report(const LinkEvent& report) {
                     r.meters[*meter] = e.value;
                 return false;
             } else if constexpr (std::is_same_v<E, ev::ScopeLine>) {
-                accept_scope_line(scope, e.points);
+                scope_line_arrived(e.points);
                 return false;
             } else if constexpr (std::is_same_v<E, ev::LinkError>) {
                 return false;
@@ -73,7 +73,7 @@ bool ConsoleApp::apply_report(const LinkEvent& report) {
                     r.frequency_hz = e.hz;
                     // The radio is already there: only the console's own tuning is sent, or the
                     // frequency read would be set back while the radio's knob turns on.
-                    tuning.last_sent_frequency = e.hz;
+                    frequency_reported(e.hz);
                     return true;
                 } else if constexpr (std::is_same_v<E, ev::Mode>) {
                     VfoState& vfo = r.active_vfo();
@@ -86,8 +86,7 @@ bool ConsoleApp::apply_report(const LinkEvent& report) {
                 } else if constexpr (std::is_same_v<E, ev::Vfo>) {
                     r.vfo_b_active = e.vfo_b;
                     r.load_current_from_active_vfo();
-                    tuning.last_sent_frequency =
-                        r.frequency_hz; // what the radio shows, not a tuning
+                    frequency_reported(r.frequency_hz); // what the radio shows, not a tuning
                 } else if constexpr (std::is_same_v<E, ev::Split>) {
                     r.split = e.on;
                 } else if constexpr (std::is_same_v<E, ev::Transmit>) {

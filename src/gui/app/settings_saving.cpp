@@ -26,7 +26,7 @@ void ConsoleApp::save_settings_when_due(ViewportHost& host) {
         return;
     }
     last_settings_attempt_ = at;
-    const std::vector<SettingPair> pairs = settings_pairs(stored_settings());
+    const std::vector<SettingPair> pairs = settings_to_save();
     if (!services_.store || services_.store->save_settings(pairs, SettingsSaveWait::Brief).ok()) {
         settings_save_due_.reset();
         return;

@@ -8,7 +8,8 @@ namespace {
 constexpr Rgb white{255, 255, 255};
 constexpr Rgb black{0, 0, 0};
 
-// The console's historical text colours, made for dark panels: the three dark themes share them.
+// The console's historical text colours, made for dark panels, with the greys of tags, stations
+// off the air and hints raised to read on the medium-dark panel: the three dark themes share them.
 constexpr TextRoles dark_text_roles{
     .heading = {100, 200, 255},
     .vuhf_heading = {0, 230, 118},
@@ -17,13 +18,13 @@ constexpr TextRoles dark_text_roles{
     .strong_text = {240, 240, 240},
     .secondary_text = {180, 180, 180},
     .dim_text = {160, 160, 160},
-    .faint_text = {96, 96, 96},
-    .off_air_text = {120, 120, 120},
+    .faint_text = {160, 160, 160},
+    .off_air_text = {160, 160, 160},
     .warning = {255, 150, 0},
     .error = {255, 80, 80},
     .notice = {255, 255, 0},
     .on_air = {0, 255, 0},
-    .hint = std::nullopt,
+    .hint = Rgb{175, 175, 175},
 };
 
 // In the order of Theme.

@@ -20,8 +20,9 @@ struct Stroke {
 };
 
 // The colours the windows draw their own texts in, by role. The dark themes share the console's
-// historical colours, made for dark panels; the light theme has the same hues, dark enough to
-// read on its white and grey panels.
+// historical colours, made for dark panels, with the greys of tags, stations off the air and
+// hints raised to read on the medium-dark panel and fields; the light theme has the same hues,
+// dark enough to read on its white and grey panels.
 struct TextRoles {
     Rgb heading;             // a section's title, blue ("Radioamateurs HF", "STATIONS PROBABLES")
     Rgb vuhf_heading;        // the V/UHF band group's title, green

@@ -7,9 +7,11 @@
 #include <imgui_internal.h>
 #include <misc/cpp/imgui_stdlib.h>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
+#include "gui/app/window_look.h"
 #include "gui/keyer/beacon_cycle.h"
 #include "gui/keyer/keyer_colours.h"
+#include "gui/keyer/keyer_state.h"
 #include "gui/keyer/keyer_windows.h"
 #include "gui/keyer/slot_editor.h"
 #include "gui/keyer/sound_output.h"
@@ -48,10 +50,10 @@ void field_label(const char* text) {
 }
 
 // The twenty slots, one selectable line each; clicks are ignored while the loop runs.
-void slot_list(ConsoleApp& app, const KeyerColours& colours) {
-    const CallLauncher& launcher = app.keyer.launcher;
+void slot_list(KeyerState& keyer, const ConsoleActions& console, const KeyerColours& colours) {
+    const CallLauncher& launcher = keyer.launcher;
     ImGui::BeginGroup();
-    strong_heading(app, "Mémoires d'Appel", colours.list_heading);
+    strong_heading(console, "Mémoires d'Appel", colours.list_heading);
     space(4.0f);
     ImGui::BeginChild("##keyer_slot_list", ImVec2(list_width, list_height), true);
     for (std::size_t i = 0; i < keyer_slot_count; ++i) {
@@ -61,9 +63,9 @@ void slot_list(ConsoleApp& app, const KeyerColours& colours) {
                                             : colours.selected_slot;
         ImGui::PushID(static_cast<int>(i));
         ImGui::PushStyleColor(ImGuiCol_Text, rgb_colour(text));
-        const std::string line = slot_list_line(i, app.keyer.settings.slots[i]);
+        const std::string line = slot_list_line(i, keyer.settings.slots[i]);
         if (ImGui::Selectable(line.c_str(), selected && !launcher.running))
-            select_call_slot(app.keyer, i);
+            select_call_slot(keyer, i);
         ImGui::PopStyleColor();
         ImGui::PopID();
     }
@@ -73,9 +75,9 @@ void slot_list(ConsoleApp& app, const KeyerColours& colours) {
 
 // The selected slot's five values; a frame that changed any of them stores them, and saves
 // them at most once a second while a field or slider is held, at once when it is let go.
-void slot_editor(ConsoleApp& app) {
-    const CallLauncher& launcher = app.keyer.launcher;
-    KeyerSlot edited = app.keyer.settings.slots[launcher.selected];
+void slot_editor(KeyerState& keyer, ConsoleActions& console) {
+    const CallLauncher& launcher = keyer.launcher;
+    KeyerSlot edited = keyer.settings.slots[launcher.selected];
     bool edit_ended = false; // a field or slider let go after a change
     ImGui::BeginDisabled(launcher.running);
 
@@ -113,13 +115,13 @@ void slot_editor(ConsoleApp& app) {
     edit_ended |= ImGui::IsItemDeactivatedAfterEdit();
     ImGui::EndDisabled();
 
-    edit_selected_slot(app.keyer, app, edited, edit_ended);
-    if (upload) begin_mp3_upload(app.keyer, app);
-    if (compute) compute_slot_duration(app.keyer, app);
+    edit_selected_slot(keyer, console, edited, edit_ended);
+    if (upload) begin_mp3_upload(keyer, console);
+    if (compute) compute_slot_duration(keyer, console);
 }
 
 // "Carte son cible :" with its list and rescan button, then "Statut routage :".
-void sound_output_rows(ConsoleApp& app, const KeyerColours& colours) {
+void sound_output_rows(KeyerState& keyer, ConsoleActions& console, const KeyerColours& colours) {
     row_label("Carte son cible :");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(device_list_width);
@@ -127,46 +129,46 @@ void sound_output_rows(ConsoleApp& app, const KeyerColours& colours) {
     ImGuiContext& g = *ImGui::GetCurrentContext();
     const ImGuiID list = ImGui::GetID("##keyer_audio_device_cb");
     const bool open =
-        ImGui::BeginCombo("##keyer_audio_device_cb", app.keyer.settings.chosen_device.c_str());
+        ImGui::BeginCombo("##keyer_audio_device_cb", keyer.settings.chosen_device.c_str());
     IMGUI_TEST_ENGINE_ITEM_INFO(list, "##keyer_audio_device_cb", 0);
     (void)g;
     (void)list;
     if (open) {
-        CallAudio* audio = app.services().audio.get();
+        CallAudio* audio = console.services().audio.get();
         const OutputDevices devices = audio ? audio->output_devices() : OutputDevices{};
         for (const std::string& label : sound_output_labels(devices))
-            if (ImGui::Selectable(label.c_str(), label == app.keyer.settings.chosen_device))
-                choose_sound_output(app.keyer, app, label);
+            if (ImGui::Selectable(label.c_str(), label == keyer.settings.chosen_device))
+                choose_sound_output(keyer, console, label);
         ImGui::EndCombo();
     }
     ImGui::SameLine();
-    if (ImGui::SmallButton("🔄")) rescan_sound_outputs(app.keyer, app);
+    if (ImGui::SmallButton("🔄")) rescan_sound_outputs(keyer, console);
     tooltip("Re-scanner les cartes son du PC (ex: si câble USB branché tardivement)");
 
     space(4.0f);
     row_label("Statut routage :");
     ImGui::SameLine();
-    const std::string& status = app.keyer.launcher.routing_status;
+    const std::string& status = keyer.launcher.routing_status;
     const Rgb colour =
         routing_status_is_transceiver(status) ? colours.routed_to_codec : colours.routed_elsewhere;
     ImGui::TextColored(rgb_colour(colour), "%s", status.c_str());
 }
 
-void countdown(const ConsoleApp& app, const char* title, Rgb colour) {
-    strong_heading(app, title, colour);
+void countdown(const KeyerState& keyer, const ConsoleActions& console, const char* title,
+               Rgb colour) {
+    strong_heading(console, title, colour);
     ImGui::SameLine();
-    ImGui::TextUnformatted(countdown_text(phase_seconds_left(app.keyer, app)).c_str());
-    ImGui::ProgressBar(phase_progress(app.keyer, app), ImVec2(-1.0f, 0.0f), "");
+    ImGui::TextUnformatted(countdown_text(phase_seconds_left(keyer, console)).c_str());
+    ImGui::ProgressBar(phase_progress(keyer, console), ImVec2(-1.0f, 0.0f), "");
 }
 
-void loop_controls(ConsoleApp& app, const KeyerColours& colours) {
-    const CallLauncher& launcher = app.keyer.launcher;
+void loop_controls(KeyerState& keyer, ConsoleActions& console, const KeyerColours& colours) {
+    const CallLauncher& launcher = keyer.launcher;
     if (launcher.running) {
-        if (bevel_button(app, "■ ARRÊTER LA BOUCLE", {160.0f, 32.0f}, true))
-            stop_call_loop(app.keyer, app);
+        if (bevel_button(console, "■ ARRÊTER LA BOUCLE", {160.0f, 32.0f}, true))
+            stop_call_loop(keyer, console);
     } else {
-        if (bevel_button(app, "▶ DÉMARRER LA BOUCLE", {160.0f, 32.0f}, false))
-            start_call_loop(app.keyer);
+        if (bevel_button(console, "▶ DÉMARRER LA BOUCLE", {160.0f, 32.0f}, false)) start_call_loop(keyer);
     }
 
     space(10.0f);
@@ -175,23 +177,23 @@ void loop_controls(ConsoleApp& app, const KeyerColours& colours) {
     } else if (launcher.phase == BeaconPhase::Starting) {
         ImGui::TextUnformatted("Démarrage de la balise...");
     } else if (launcher.phase == BeaconPhase::Transmitting) {
-        countdown(app, "🔴 ÉMISSION EN COURS :", colours.transmit_status);
+        countdown(keyer, console, "🔴 ÉMISSION EN COURS :", colours.transmit_status);
     } else {
-        countdown(app, "🔴 ÉCOUTE EN COURS :", colours.listen_status);
+        countdown(keyer, console, "🔴 ÉCOUTE EN COURS :", colours.listen_status);
     }
 
     if (launcher.error_line) {
         space(4.0f);
         const std::string line = "⚠️ " + *launcher.error_line;
-        strong_heading(app, line.c_str(), colours.error_line);
+        strong_heading(console, line.c_str(), colours.error_line);
     }
 }
 
 } // namespace
 
-void show_keyer_content(ConsoleApp& app) {
-    const KeyerColours& colours = keyer_colours(app.desktop.theme);
-    slot_list(app, colours);
+void show_keyer_content(KeyerState& keyer, ConsoleActions& console, const WindowLook& look) {
+    const KeyerColours& colours = keyer_colours(look.theme);
+    slot_list(keyer, console, colours);
 
     ImGui::SameLine(0.0f, column_spacing);
     ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
@@ -201,18 +203,18 @@ void show_keyer_content(ConsoleApp& app) {
     ImGui::BeginChild("##keyer_editor", ImVec2(editor_width, 0.0f), false,
                       ImGuiWindowFlags_NoBackground);
     const std::string heading =
-        "Configuration de la Mémoire #" + std::to_string(app.keyer.launcher.selected + 1);
-    strong_heading(app, heading.c_str(), colours.editor_heading);
+        "Configuration de la Mémoire #" + std::to_string(keyer.launcher.selected + 1);
+    strong_heading(console, heading.c_str(), colours.editor_heading);
     space(6.0f);
-    slot_editor(app);
+    slot_editor(keyer, console);
     space(10.0f);
     ImGui::Separator();
     space(6.0f);
-    sound_output_rows(app, colours);
+    sound_output_rows(keyer, console, colours);
     space(4.0f);
     ImGui::Separator();
     space(10.0f);
-    loop_controls(app, colours);
+    loop_controls(keyer, console, colours);
     ImGui::EndChild();
 }
 

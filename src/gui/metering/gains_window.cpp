@@ -5,9 +5,10 @@
 
 #include <imgui.h>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 #include "gui/metering/level_sliders.h"
 #include "gui/metering/metering_windows.h"
+#include "gui/widgets/apply_theme.h"
 #include "gui/widgets/panel_widgets.h"
 
 namespace kovarel {
@@ -22,14 +23,14 @@ constexpr Rgb handle_fill{180, 180, 185};
 constexpr Rgb handle_border{50, 50, 55};
 constexpr Rgb handle_line{30, 30, 35};
 
-void level_slider(ConsoleApp& app, const LevelSlider& slider, float width) {
-    std::uint8_t value = app.radio.controls[slider.control];
+void level_slider(ConsoleActions& app, const LevelSlider& slider, float width) {
+    std::uint8_t value = app.radio_status().controls[slider.control];
     const ImVec2 top = ImGui::GetCursorScreenPos();
     const std::string percent = level_percent(value);
     const ImVec2 percent_size = look_text_size(app, header_look, percent.c_str());
     look_text(app, header_look, theme_text_colour(), slider.label);
-    draw_look_text(app, header_look, ImVec2(top.x + width - percent_size.x, top.y), slider.accent,
-                   percent.c_str());
+    draw_look_text(app, header_look, ImVec2(top.x + width - percent_size.x, top.y),
+                   current_palette().text.strong_text, percent.c_str());
     ImGui::Dummy(ImVec2(0.0f, std::max(2.0f - ImGui::GetStyle().ItemSpacing.y, 0.0f)));
 
     const std::string id = std::string("##level_") + slider.label;
@@ -64,7 +65,7 @@ void level_slider(ConsoleApp& app, const LevelSlider& slider, float width) {
 }
 } // namespace
 
-void show_gains_content(ConsoleApp& app) {
+void show_gains_content(ConsoleActions& app) {
     const float width = std::max(ImGui::GetContentRegionAvail().x, 0.0f);
     bool first = true;
     for (const LevelSlider& slider : level_sliders) {

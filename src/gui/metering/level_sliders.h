@@ -16,7 +16,7 @@ class ConsoleActions;
 struct LevelSlider {
     Control control; // a Level row of control_table
     const char* label;
-    Rgb accent; // the header's percentage and the filled part of the track
+    Rgb accent; // the filled part of the track (the percentage is text, in a text role)
 };
 
 inline constexpr Rgb slider_blue{13, 71, 161};

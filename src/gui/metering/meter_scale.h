@@ -18,7 +18,7 @@ struct MeterScale {
     Meter meter;
     const char* title;
     std::uint8_t full_scale; // the raw reading that fills the bar
-    Rgb accent;              // the reading's colour (the S meter's follows its reading)
+    Rgb accent;              // the bar's outline (the S meter's follows its reading)
 };
 
 // The five meters the reception window shows.
@@ -36,7 +36,7 @@ std::vector<MeterScale> shown_meters(bool transmitting);
 // "S7", "S9 +12dB", "55W", "2.0", "40%", "12dB".
 std::string meter_reading(Meter meter, std::uint8_t raw);
 
-// The reading's accent colour: fixed per meter, a green-gold-red gradient for the S meter.
+// The meter's hue on its bar: fixed per meter, a green-gold-red gradient for the S meter.
 Rgb meter_accent(const MeterScale& scale, std::uint8_t raw);
 
 // Segments lit: raw / full scale (at most 1) x 24, rounded to the nearest whole number.

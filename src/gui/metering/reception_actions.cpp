@@ -36,9 +36,8 @@ void toggle_reception_switch(ConsoleActions& console, Control control) {
     choose_control(console, control, reception_switch_on(console, control) ? 0 : 1);
 }
 
-void toggle_gains_window(DesktopState& desktop) {
-    FloatingWindowState& gains = desktop.window(WindowId::Gains);
-    gains.shown = !gains.shown;
+void toggle_gains_window(bool& gains_window_shown) {
+    gains_window_shown = !gains_window_shown;
 }
 
 } // namespace kovarel

@@ -46,6 +46,6 @@ bool reception_switch_on(const ConsoleActions& console, Control control);
 void toggle_reception_switch(ConsoleActions& console, Control control);
 
 // "REGLAGES GAINS & PUISSANCE": shows or hides the gains window.
-void toggle_gains_window(DesktopState& desktop);
+void toggle_gains_window(bool& gains_window_shown);
 
 } // namespace kovarel

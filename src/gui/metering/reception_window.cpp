@@ -7,7 +7,7 @@
 
 #include <imgui.h>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 #include "gui/metering/metering_windows.h"
 #include "gui/metering/reception_actions.h"
 #include "gui/metering/reception_window_parts.h"
@@ -42,12 +42,12 @@ void group_separator(float width) {
     ImGui::Dummy(ImVec2(width, 1.0f));
 }
 
-void heading(const ConsoleApp& app, const char* text) {
+void heading(const ConsoleActions& app, const char* text) {
     look_text(app, {FontFace::Bold, default_font_size}, current_palette().text.heading, text);
 }
 
 template <class Choose>
-void selector_row(ConsoleApp& app, const char* label, const ChoiceRow& choices,
+void selector_row(ConsoleActions& app, const char* label, const ChoiceRow& choices,
                   std::uint8_t current, float width, Choose choose) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const TextLook look{FontFace::Regular, 11.0f};
@@ -63,16 +63,17 @@ void selector_row(ConsoleApp& app, const char* label, const ChoiceRow& choices,
     }
 }
 
-void reception_group(ConsoleApp& app, float width) {
+void reception_group(ConsoleActions& app, float width) {
     FramedGroup group(width);
     const float w = group.inner_width();
     heading(app, "FILTRES & RÉCEPTION");
     space(8.0f);
-    const RadioStatus& r = app.radio;
+    const RadioStatus& r = app.radio_status();
     selector_row(app, "Filtre:", filters, r.filter, w, choose_filter);
     space(6.0f - ImGui::GetStyle().ItemSpacing.y);
     const auto chooser = [](Control control) {
-        return [control](ConsoleApp& a, std::uint8_t value) { choose_control(a, control, value); };
+        return
+            [control](ConsoleActions& a, std::uint8_t value) { choose_control(a, control, value); };
     };
     selector_row(app, "P.AMP:", preamps, r.controls[Control::Preamp], w, chooser(Control::Preamp));
     space(6.0f - ImGui::GetStyle().ItemSpacing.y);
@@ -89,28 +90,28 @@ void reception_group(ConsoleApp& app, float width) {
     }
 }
 
-void metering_group(ConsoleApp& app, float width) {
+void metering_group(ConsoleActions& app, float width) {
     FramedGroup group(width);
     heading(app, "MÉTROLOGIE");
     space(6.0f);
     bool first = true;
-    for (const MeterScale& scale : shown_meters(app.radio.transmitting)) {
+    for (const MeterScale& scale : shown_meters(app.radio_status().transmitting)) {
         if (!first) space(6.0f);
         first = false;
-        bar_meter(app, scale, app.radio.meters[scale.meter], group.inner_width());
+        bar_meter(app, scale, app.radio_status().meters[scale.meter], group.inner_width());
     }
 }
 } // namespace
 
-void show_reception_content(ConsoleApp& app) {
+void show_reception_content(ConsoleActions& app, bool& gains_window_shown) {
     const float width = std::max(ImGui::GetContentRegionAvail().x, 0.0f);
     reception_group(app, width);
     space(10.0f);
     metering_group(app, width);
     space(10.0f);
     if (bevel_button(app, "REGLAGES GAINS & PUISSANCE", {std::max(width, 1.0f), 26.0f},
-                     app.desktop.window(WindowId::Gains).shown))
-        toggle_gains_window(app.desktop);
+                     gains_window_shown))
+        toggle_gains_window(gains_window_shown);
 }
 
 } // namespace kovarel

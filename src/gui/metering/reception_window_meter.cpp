@@ -6,6 +6,7 @@
 
 #include "gui/app/console_actions.h"
 #include "gui/metering/reception_window_parts.h"
+#include "gui/widgets/apply_theme.h"
 #include "gui/widgets/panel_widgets.h"
 
 namespace kovarel {
@@ -14,7 +15,6 @@ namespace {
 constexpr float group_margin = 8.0f;
 constexpr float bar_height = 14.0f;
 constexpr Rgb bar_fill{18, 18, 22};
-constexpr Rgb bar_border{45, 45, 50};
 constexpr TextLook header_look{FontFace::Bold, 11.0f};
 } // namespace
 
@@ -48,8 +48,10 @@ void bar_meter(const ConsoleActions& app, const MeterScale& scale, std::uint8_t 
     const ImVec2 top = ImGui::GetCursorScreenPos();
     const ImVec2 reading_size = look_text_size(app, header_look, reading.c_str());
     look_text(app, header_look, theme_text_colour(), scale.title);
+    // The reading is text read at a glance: a text role's colour, readable on every theme's
+    // panel; the meter's hue stays on its bar.
     draw_look_text(app, header_look, ImVec2(top.x + width - reading_size.x, top.y),
-                   meter_accent(scale, raw), reading.c_str());
+                   current_palette().text.strong_text, reading.c_str());
     ImGui::Dummy(ImVec2(0.0f, 2.0f - ImGui::GetStyle().ItemSpacing.y * 0.5f));
 
     const ImVec2 min = ImGui::GetCursorScreenPos();
@@ -57,7 +59,7 @@ void bar_meter(const ConsoleActions& app, const MeterScale& scale, std::uint8_t 
     ImGui::Dummy(ImVec2(std::max(width, 0.0f), bar_height));
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(min, max, packed(bar_fill), 4.0f);
-    draw->AddRect(min, max, packed(bar_border), 4.0f, 0, 1.0f);
+    draw->AddRect(min, max, packed(meter_accent(scale, raw)), 4.0f, 0, 1.0f);
     // Square segments: a software renderer fills each as one rectangle, where a rounded one
     // (a single pixel's rounding, hardly seen) is a dozen triangles, redrawn with every reading.
     const std::size_t lit = lit_segments(raw, scale.full_scale);

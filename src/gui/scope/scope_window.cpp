@@ -9,17 +9,19 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 #include "gui/app/link_status.h"
 #include "gui/app/window_catalogue.h"
 #include "gui/scope/scope_colours.h"
 #include "gui/scope/scope_controls.h"
+#include "gui/scope/scope_state.h"
 #include "gui/scope/scope_tuning.h"
 #include "gui/scope/scope_windows.h"
 #include "gui/scope/spectrum_overlays.h"
 #include "gui/scope/spectrum_overlays_window.h"
 #include "gui/scope/spectrum_picture.h"
 #include "gui/scope/waterfall_upload.h"
+#include "gui/station/station_state.h"
 #include "gui/tuning/frequency_digits.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/bevel_button.h"
@@ -44,8 +46,8 @@ ImVec4 colour4(ScopeColour c) {
 
 // The headings' light grey would vanish on the Light theme's white: there they take its text
 // colour.
-ImVec4 heading_colour(const ConsoleApp& app) {
-    if (app.desktop.theme == Theme::Light) return ImGui::GetStyle().Colors[ImGuiCol_Text];
+ImVec4 heading_colour(const ScopeWindow& view) {
+    if (view.look.theme == Theme::Light) return ImGui::GetStyle().Colors[ImGuiCol_Text];
     return colour4(scope_heading_grey);
 }
 
@@ -69,39 +71,40 @@ float cursor_at(const ScopeState& scope) {
     return scope.cursor_shown ? scope.cursor_fraction : 0.5f;
 }
 
-void dial_row(ConsoleApp& app) {
+void dial_row(const ScopeWindow& view) {
     {
-        FontScope label(app, FontFace::Bold, 11.0f);
+        FontScope label(view.console, FontFace::Bold, 11.0f);
         ImGui::AlignTextToFramePadding();
         ImGui::TextColored(rgb_colour(current_palette().text.dim_text), "FRÉQ VFO:");
     }
     ImGui::SameLine();
     {
-        FontScope digits(app, FontFace::Bold, 18.0f);
+        FontScope digits(view.console, FontFace::Bold, 18.0f);
         const ScopeColour colour =
-            app.desktop.theme == Theme::Light ? scope_frequency_blue : scope_frequency_green;
+            view.look.theme == Theme::Light ? scope_frequency_blue : scope_frequency_green;
         ImGui::TextColored(colour4(colour), "%s MHz",
-                           grouped_frequency(app.radio.frequency_hz).c_str());
+                           grouped_frequency(view.console.radio_status().frequency_hz).c_str());
     }
     constexpr Vec2f button{150.0f, 22.0f};
     ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - button.x, 0.0f));
-    const bool on = app.radio.scope_enabled;
-    if (bevel_button(app, on ? "DÉSACTIVER LE FLUX##scope_stream" : "ACTIVER LE FLUX##scope_stream",
+    const bool on = view.console.radio_status().scope_enabled;
+    if (bevel_button(view.console, on ? "DÉSACTIVER LE FLUX##scope_stream" : "ACTIVER LE FLUX##scope_stream",
                      button, on))
-        toggle_scope_stream(app);
+        toggle_scope_stream(view.console);
 }
 
-void span_row(ConsoleApp& app) {
+void span_row(const ScopeWindow& view) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Span :");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(110.0f);
-    const std::string closed = span_closed_text(app.radio.scope_span_hz);
+    const std::string closed = span_closed_text(view.console.radio_status().scope_span_hz);
     if (begin_named_combo("##scope_span_inline_cb", closed.c_str())) {
         for (const SpanChoice& choice : span_choices) {
             const std::string label(choice.label);
-            if (ImGui::Selectable(label.c_str(), choice.span_hz == app.radio.scope_span_hz))
-                choose_scope_span(app, choice.span_hz);
+            if (ImGui::Selectable(label.c_str(),
+                                  choice.span_hz == view.console.radio_status().scope_span_hz))
+                choose_scope_span(view.console, choice.span_hz);
         }
         ImGui::EndCombo();
     }
@@ -110,8 +113,8 @@ void span_row(ConsoleApp& app) {
 constexpr const char* region_names[] = {"Région 1 IARU", "Région 2 IARU", "Région 3 IARU"};
 
 // The plot's overlays: the band plan's region and which markers are drawn.
-void overlay_settings(ConsoleApp& app) {
-    WaterfallSettings& settings = app.scope.settings;
+void overlay_settings(const ScopeWindow& view) {
+    WaterfallSettings& settings = view.scope.settings;
     bool changed = false;
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     ImGui::AlignTextToFramePadding();
@@ -131,15 +134,15 @@ void overlay_settings(ConsoleApp& app) {
     }
     changed |= ImGui::Checkbox("Marqueurs EiBi (stations en ondes)", &settings.show_eibi);
     changed |= ImGui::Checkbox("Marqueurs des mémoires", &settings.show_memories);
-    if (changed) overlay_settings_changed(app.scope, app);
+    if (changed) overlay_settings_changed(view.scope, view.console);
 }
 
-void waterfall_settings(ConsoleApp& app) {
+void waterfall_settings(const ScopeWindow& view) {
     push_selection_look(); // the header's face is the selection background
     const bool open = ImGui::CollapsingHeader("⚙ Réglages Cascade & Couleurs");
     pop_selection_look();
     if (!open) return;
-    WaterfallSettings& settings = app.scope.settings;
+    WaterfallSettings& settings = view.scope.settings;
     bool changed = false;
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Palette :");
@@ -167,13 +170,13 @@ void waterfall_settings(ConsoleApp& app) {
     ImGui::TextUnformatted("Contraste :");
     changed |= ImGui::SliderFloat("##scope_contrast", &settings.contrast, min_contrast,
                                   max_contrast, "%.2f x", ImGuiSliderFlags_AlwaysClamp);
-    if (changed) waterfall_look_changed(app.scope);
-    overlay_settings(app);
+    if (changed) waterfall_look_changed(view.scope);
+    overlay_settings(view);
 }
 
-void small_text(const ConsoleApp& app, float size, ImVec2 at, ImU32 colour, const std::string& text,
-                bool centred = false) {
-    FontScope font(app, FontFace::Regular, size);
+void small_text(const ScopeWindow& view, float size, ImVec2 at, ImU32 colour,
+                const std::string& text, bool centred = false) {
+    FontScope font(view.console, FontFace::Regular, size);
     const ImVec2 extent = ImGui::CalcTextSize(text.c_str());
     if (centred) at.x -= extent.x / 2.0f;
     ImGui::GetWindowDrawList()->AddText(at, colour, text.c_str());
@@ -187,7 +190,7 @@ void vertical_dashes(ImDrawList& draw, float x, float top, float bottom, float d
 
 // Hover, click, drag and wheel over one of the plots (the last item submitted). A press that
 // a marker took does not tune to the pointer.
-void plot_input(ConsoleApp& app, float left, float width, PointerOverPlots& pointer,
+void plot_input(const ScopeWindow& view, float left, float width, PointerOverPlots& pointer,
                 bool tunes = true) {
     const ImGuiIO& io = ImGui::GetIO();
     const bool hovered = ImGui::IsItemHovered();
@@ -201,11 +204,11 @@ void plot_input(ConsoleApp& app, float left, float width, PointerOverPlots& poin
     // The press tunes at once; while held, each move of the pointer sweeps the dial with it.
     if (tunes && ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left) &&
         (ImGui::IsItemActivated() || io.MouseDelta.x != 0.0f))
-        tune_to_fraction(app, pointer_fraction(io.MousePos.x, left, width));
+        tune_to_fraction(view.console, pointer_fraction(io.MousePos.x, left, width));
 }
 
-void spectrum_plot(ConsoleApp& app, PointerOverPlots& pointer) {
-    const ScopeState& scope = app.scope;
+void spectrum_plot(const ScopeWindow& view, PointerOverPlots& pointer) {
+    const ScopeState& scope = view.scope;
     const float width = ImGui::GetContentRegionAvail().x;
     const ImVec2 top_left = ImGui::GetCursorScreenPos();
     plot_area("##spectrum_plot", ImVec2(std::max(width, 1.0f), spectrum_height));
@@ -216,9 +219,9 @@ void spectrum_plot(ConsoleApp& app, PointerOverPlots& pointer) {
     const float y1 = y0 + spectrum_height;
     // The plot is painted into its texture before the frame, at the size laid out here.
     const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
-    app.scope.spectrum_width = static_cast<int>(std::lround(std::max(width, 1.0f) * scale.x));
-    app.scope.spectrum_height = static_cast<int>(std::lround(spectrum_height * scale.y));
-    app.scope.pixels_per_point = scale.y;
+    view.scope.spectrum_width = static_cast<int>(std::lround(std::max(width, 1.0f) * scale.x));
+    view.scope.spectrum_height = static_cast<int>(std::lround(spectrum_height * scale.y));
+    view.scope.pixels_per_point = scale.y;
     const SpectrumTexture& picture = scope.spectrum;
     if (picture.handle) {
         draw.AddImage(reinterpret_cast<ImTextureID>(picture.handle.value), ImVec2(x0, y0),
@@ -227,20 +230,22 @@ void spectrum_plot(ConsoleApp& app, PointerOverPlots& pointer) {
         draw.AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + width, y1), colour32(plot_background), 4.0f);
     }
     const ImVec2 centre_marker_at(x0 + width / 2.0f, y0 + 4.0f);
-    small_text(app, 9.0f, centre_marker_at, colour32(plot_centre_marker), "▼", true);
+    small_text(view, 9.0f, centre_marker_at, colour32(plot_centre_marker), "▼", true);
     const float cursor = cursor_at(scope);
     const float cursor_x = x0 + width * cursor;
 
     // The cursor's frequency stands at the plot's foot, beside the cursor line: the top of the
     // plot is the markers' (the spot nearest the dial is the one most wanted there).
     const std::uint64_t hz =
-        cursor_frequency(app.radio.frequency_hz, app.radio.scope_span_hz, cursor, app.link.model());
-    const std::string text = cursor_text(hz, app.radio.scope_span_hz);
+        cursor_frequency(view.console.radio_status().frequency_hz,
+                         view.console.radio_status().scope_span_hz, cursor,
+                         view.console.link_settings().model());
+    const std::string text = cursor_text(hz, view.console.radio_status().scope_span_hz);
     const bool left_of_line = cursor > 0.75f;
     MarkerBox cursor_box; // the text and its band
     ImVec2 text_at;
     {
-        FontScope font(app, FontFace::Regular, 10.0f);
+        FontScope font(view.console, FontFace::Regular, 10.0f);
         const ImVec2 extent = ImGui::CalcTextSize(text.c_str());
         const float left = left_of_line ? cursor_x - 6.0f - extent.x : cursor_x + 6.0f;
         text_at = ImVec2(left, y1 - cursor_text_foot - extent.y);
@@ -248,32 +253,32 @@ void spectrum_plot(ConsoleApp& app, PointerOverPlots& pointer) {
     }
     MarkerBox centre_marker_box;
     {
-        FontScope font(app, FontFace::Regular, 9.0f);
+        FontScope font(view.console, FontFace::Regular, 9.0f);
         const ImVec2 extent = ImGui::CalcTextSize("▼");
         centre_marker_box = {centre_marker_at.x - extent.x / 2.0f - 1.0f, centre_marker_at.y,
                              centre_marker_at.x + extent.x / 2.0f + 1.0f,
                              centre_marker_at.y + extent.y};
     }
     const MarkerBox plot_texts[] = {cursor_box, centre_marker_box};
-    const bool marker_took_press = spectrum_marker_overlay(app, top_left, width, plot_texts);
-    plot_input(app, top_left.x, width, pointer, !marker_took_press);
+    const bool marker_took_press = spectrum_marker_overlay(view, top_left, width, plot_texts);
+    plot_input(view, top_left.x, width, pointer, !marker_took_press);
     draw.AddRectFilled(ImVec2(cursor_box.left, cursor_box.top),
                        ImVec2(cursor_box.right, cursor_box.bottom), colour32(marker_label_band),
                        2.0f);
-    small_text(app, 10.0f, text_at, colour32(cursor_label), text);
+    small_text(view, 10.0f, text_at, colour32(cursor_label), text);
 }
 
 // The ring texture drawn as the plain picture: its rows from the head down to the last, then
 // from the first up to the head, so the newest line is at the top.
-void waterfall_image(ConsoleApp& app, PointerOverPlots& pointer) {
-    const ScopeState& scope = app.scope;
+void waterfall_image(const ScopeWindow& view, PointerOverPlots& pointer) {
+    const ScopeState& scope = view.scope;
     const WaterfallTexture& texture = scope.texture;
     if (!texture.handle) return;
     const float width = ImGui::GetContentRegionAvail().x;
     const float height = std::max(ImGui::GetContentRegionAvail().y - 30.0f, waterfall_least_height);
     const ImVec2 top_left = ImGui::GetCursorScreenPos();
     plot_area("##waterfall_image", ImVec2(std::max(width, 1.0f), height));
-    plot_input(app, top_left.x, width, pointer);
+    plot_input(view, top_left.x, width, pointer);
 
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     const ImTextureID id = reinterpret_cast<ImTextureID>(texture.handle.value);
@@ -290,71 +295,71 @@ void waterfall_image(ConsoleApp& app, PointerOverPlots& pointer) {
                       ImVec2(1.0f, head));
 
     vertical_dashes(draw, x0 + width / 2.0f, y0, y1, 4.0f, 8.0f, colour32(waterfall_centre_dash));
-    small_text(app, 9.0f, ImVec2(x0 + width / 2.0f, y0 + 4.0f), colour32(waterfall_centre_marker),
+    small_text(view, 9.0f, ImVec2(x0 + width / 2.0f, y0 + 4.0f), colour32(waterfall_centre_marker),
                "▼", true);
     const float cursor_x = x0 + width * cursor_at(scope);
     draw.AddLine(ImVec2(cursor_x, y0), ImVec2(cursor_x, y1), colour32(cursor_line), 1.0f);
 }
 
-void waterfall_heading(ConsoleApp& app) {
-    const ScopeState& scope = app.scope;
-    FontScope font(app, FontFace::Regular, 11.0f);
+void waterfall_heading(const ScopeWindow& view) {
+    const ScopeState& scope = view.scope;
+    FontScope font(view.console, FontFace::Regular, 11.0f);
     if (scope.cursor_shown) {
-        const std::uint64_t hz = cursor_frequency(app.radio.frequency_hz, app.radio.scope_span_hz,
-                                                  scope.cursor_fraction, app.link.model());
-        const std::string mhz = cursor_text(hz, app.radio.scope_span_hz);
-        ImGui::TextColored(heading_colour(app),
+        const std::uint64_t hz = cursor_frequency(
+            view.console.radio_status().frequency_hz, view.console.radio_status().scope_span_hz,
+            scope.cursor_fraction, view.console.link_settings().model());
+        const std::string mhz = cursor_text(hz, view.console.radio_status().scope_span_hz);
+        ImGui::TextColored(heading_colour(view),
                            "Historique Cascade (Waterfall) - Curseur : %s (Cliquer pour accorder)",
                            mhz.c_str());
     } else {
-        ImGui::TextColored(heading_colour(app),
+        ImGui::TextColored(heading_colour(view),
                            "Historique Cascade (Waterfall) - Cliquer pour accorder");
     }
 }
 
 // The wheel anywhere over the window and the arrow keys while it has the keyboard, when the
 // transceiver is on.
-void window_keys_and_wheel(ConsoleApp& app, bool over_plot) {
-    if (!transceiver_on_line(app)) return;
+void window_keys_and_wheel(const ScopeWindow& view, bool over_plot) {
+    if (!transceiver_on_line(view.console.link_state())) return;
     const ImGuiIO& io = ImGui::GetIO();
     if (pointer_over_display() && io.MouseWheel != 0.0f)
-        tune_by_wheel(app, io.MouseWheel > 0.0f ? 1 : -1, over_plot);
-    const bool focused =
-        app.desktop.previous_focused_name == std::string(window_entry(WindowId::Scope).name);
+        tune_by_wheel(view.console, io.MouseWheel > 0.0f ? 1 : -1, over_plot);
+    const bool focused = view.look.focused_last_frame;
     if (!focused || io.WantTextInput) return;
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_LeftArrow))) step_larger(app);
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_RightArrow))) step_smaller(app);
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow))) tune_by_step(app, 1);
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow))) tune_by_step(app, -1);
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_LeftArrow))) step_larger(view.console);
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_RightArrow))) step_smaller(view.console);
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow))) tune_by_step(view.console, 1);
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow))) tune_by_step(view.console, -1);
 }
 
 } // namespace
 
-void prepare_scope_window(ConsoleApp& app, ViewportHost& host) {
-    follow_span_schedule(app.scope, app.station, app, host);
-    const bool new_line = refresh_scope_picture(app.scope, host, app.now());
-    refresh_spectrum_texture(app.scope, host, new_line);
+void prepare_scope_window(const ScopeWindow& view, ViewportHost& host) {
+    follow_span_schedule(view.scope, view.station, view.console, host);
+    const bool new_line = refresh_scope_picture(view.scope, host, view.console.now());
+    refresh_spectrum_texture(view.scope, host, new_line);
 }
 
-void show_scope_content(ConsoleApp& app) {
-    dial_row(app);
-    span_row(app);
-    waterfall_settings(app);
+void show_scope_content(const ScopeWindow& view) {
+    dial_row(view);
+    span_row(view);
+    waterfall_settings(view);
     {
-        FontScope font(app, FontFace::Regular, 11.0f);
-        ImGui::TextColored(heading_colour(app), "Spectre FFT en Temps Réel");
+        FontScope font(view.console, FontFace::Regular, 11.0f);
+        ImGui::TextColored(heading_colour(view), "Spectre FFT en Temps Réel");
     }
-    band_plan_strip(app);
+    band_plan_strip(view);
     PointerOverPlots pointer;
-    spectrum_plot(app, pointer);
+    spectrum_plot(view, pointer);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    waterfall_heading(app);
+    waterfall_heading(view);
     PointerOverPlots over_waterfall;
-    waterfall_image(app, over_waterfall);
+    waterfall_image(view, over_waterfall);
     if (over_waterfall.shown) pointer = over_waterfall;
-    window_keys_and_wheel(app, pointer.shown);
-    app.scope.cursor_shown = pointer.shown;
-    app.scope.cursor_fraction = pointer.fraction;
+    window_keys_and_wheel(view, pointer.shown);
+    view.scope.cursor_shown = pointer.shown;
+    view.scope.cursor_fraction = pointer.fraction;
 }
 
 } // namespace kovarel

@@ -7,11 +7,15 @@
 
 #include <imgui_internal.h>
 
-#include "gui/app/console_app.h"
+#include "comm/dx_spot_list.h"
+#include "gui/app/console_actions.h"
 #include "radio/iaru_band_plan.h"
 #include "gui/scope/scope_colours.h"
+#include "gui/scope/scope_state.h"
 #include "gui/scope/scope_tuning.h"
+#include "gui/scope/scope_windows.h"
 #include "gui/scope/spectrum_overlays.h"
+#include "gui/station/station_state.h"
 #include "gui/widgets/text_style.h"
 
 namespace kovarel {
@@ -71,15 +75,16 @@ float x_of(std::uint64_t hz, const FrequencyWindow& span, float left, float widt
 
 } // namespace
 
-void band_plan_strip(ConsoleApp& app) {
+void band_plan_strip(const ScopeWindow& view) {
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
     const ImVec2 top_left = ImGui::GetCursorScreenPos();
     ImGui::InvisibleButton("##band_plan_strip", ImVec2(width, strip_height));
     ImGuiContext& g = *ImGui::GetCurrentContext(); // the item hooks of the UI tests read it
     (void)g;
     IMGUI_TEST_ENGINE_ITEM_INFO(ImGui::GetItemID(), "##band_plan_strip", 0);
-    const FrequencyWindow span = displayed_span(app.radio.frequency_hz, app.radio.scope_span_hz);
-    const IaruRegion region = band_plan_region(app.scope.settings);
+    const FrequencyWindow span = displayed_span(view.console.radio_status().frequency_hz,
+                                                view.console.radio_status().scope_span_hz);
+    const IaruRegion region = band_plan_region(view.scope.settings);
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     for (const BandSegment& segment : segments_between(region, span.lowest, span.highest)) {
         const float from = x_of(segment.from_hz, span, top_left.x, width);
@@ -90,37 +95,39 @@ void band_plan_strip(ConsoleApp& app) {
     }
     if (!ImGui::IsItemHovered() || !ImGui::IsMousePosValid()) return;
     const float fraction = pointer_fraction(ImGui::GetIO().MousePos.x, top_left.x, width);
-    const std::uint64_t hz = cursor_frequency(app.radio.frequency_hz, app.radio.scope_span_hz,
-                                              fraction, app.link.model());
+    const std::uint64_t hz = cursor_frequency(view.console.radio_status().frequency_hz,
+                                              view.console.radio_status().scope_span_hz, fraction,
+                                              view.console.link_settings().model());
     if (const auto segment = segment_at(region, hz))
         ImGui::SetTooltip("%s", segment_tooltip(*segment).c_str());
 }
 
 namespace {
 // The cluster's spots, newest first, each with its age for the fading.
-std::vector<SpotOnPlot> spots_on_plot(const ConsoleApp& app) {
+std::vector<SpotOnPlot> spots_on_plot(const ScopeWindow& view) {
     std::vector<SpotOnPlot> spots;
-    const auto& listed = app.cluster.spots.spots();
+    const auto& listed = view.spots.spots();
     spots.reserve(listed.size());
     for (auto it = listed.rbegin(); it != listed.rend(); ++it)
         spots.push_back(
-            {it->spot.frequency_hz, it->spot.dx_call, spot_age_fraction(*it, app.now())});
+            {it->spot.frequency_hz, it->spot.dx_call, spot_age_fraction(*it, view.console.now())});
     return spots;
 }
 } // namespace
 
-bool spectrum_marker_overlay(ConsoleApp& app, ImVec2 top_left, float width,
+bool spectrum_marker_overlay(const ScopeWindow& view, ImVec2 top_left, float width,
                              std::span<const MarkerBox> kept_clear) {
-    SpectrumOverlayState& overlays = app.scope.overlays;
+    SpectrumOverlayState& overlays = view.scope.overlays;
     const bool plot_pressed = ImGui::IsItemActivated();
     const bool plot_active = ImGui::IsItemActive();
     const std::vector<SpectrumMarker> markers =
-        spectrum_markers(app.scope, app.station, app, spots_on_plot(app));
+        spectrum_markers(view.scope, view.station, view.console, spots_on_plot(view));
     if (!plot_active) overlays.marker_pressed = false;
     if (markers.empty()) return overlays.marker_pressed;
 
-    const FrequencyWindow span = displayed_span(app.radio.frequency_hz, app.radio.scope_span_hz);
-    FontScope font(app, FontFace::Regular, label_size);
+    const FrequencyWindow span = displayed_span(view.console.radio_status().frequency_hz,
+                                                view.console.radio_status().scope_span_hz);
+    FontScope font(view.console, FontFace::Regular, label_size);
     const float text_height = ImGui::GetTextLineHeight();
     const MarkerArea area{.left = top_left.x,
                           .width = width,
@@ -187,15 +194,16 @@ bool spectrum_marker_overlay(ConsoleApp& app, ImVec2 top_left, float width,
     const HiddenCount* hidden_under = count_under ? &layout.counts.at(*count_under) : nullptr;
     if (ImGui::IsItemHovered()) {
         if (marker_under)
-            ImGui::SetTooltip("%s", marker_tooltip(*marker_under, app.radio.scope_span_hz).c_str());
+            ImGui::SetTooltip("%s", marker_tooltip(*marker_under, view.console.radio_status().scope_span_hz).c_str());
         else if (hidden_under)
             ImGui::SetTooltip(
                 "%s",
-                hidden_markers_tooltip(markers, *hidden_under, app.radio.scope_span_hz).c_str());
+                hidden_markers_tooltip(markers, *hidden_under, view.console.radio_status().scope_span_hz).c_str());
     }
     if (plot_pressed && (marker_under || hidden_under)) overlays.marker_pressed = true;
     if (plot_pressed && marker_under)
-        tune_to_marker(app.station, app, band_plan_region(app.scope.settings), *marker_under);
+        tune_to_marker(view.station, view.console, band_plan_region(view.scope.settings),
+                       *marker_under);
     return overlays.marker_pressed;
 }
 

@@ -1,5 +1,6 @@
 // "📋 Bandes, Mémoires & Base EiBi": the four tabs (band buttons, memory tree, EiBi schedule,
-// DX-cluster spots) and under them the probable stations near the dial. The rules are beside this file.
+// DX-cluster spots) and under them the probable stations near the dial. The rules are beside this
+// file.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -7,10 +8,12 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 #include "gui/station/band_accents.h"
+#include "gui/station/dx_cluster_link.h"
 #include "gui/station/eibi_download_flow.h"
 #include "gui/station/station_lists.h"
+#include "gui/station/station_state.h"
 #include "gui/station/station_text.h"
 #include "gui/station/station_tuning.h"
 #include "gui/station/station_widgets.h"
@@ -21,6 +24,13 @@
 namespace kovarel {
 
 namespace {
+// What the window draws from: the station's record, the cluster's spots, the console.
+struct BandsWindow {
+    StationState& station;
+    const DxClusterLink& cluster;
+    ConsoleActions& console;
+};
+
 const TextRoles& roles() {
     return current_palette().text;
 }
@@ -40,11 +50,11 @@ void separator_block() {
 }
 
 // The band button, its accent laid over the lit face.
-void band_button(ConsoleApp& app, const BandButton& band, float width,
+void band_button(BandsWindow& window, const BandButton& band, float width,
                  std::optional<BandButton>& clicked) {
-    const bool lit = band.lit_at(app.radio.frequency_hz);
+    const bool lit = band.lit_at(window.console.radio_status().frequency_hz);
     const std::string label(band.label);
-    if (bevel_button(app, label.c_str(), {width, band_height}, lit, ButtonActs::OnPress))
+    if (bevel_button(window.console, label.c_str(), {width, band_height}, lit, ButtonActs::OnPress))
         clicked = band;
     const Rgb accent = lit ? band_accent(band.use) : unlit_accent;
     ImGui::GetWindowDrawList()->AddRectFilled(
@@ -53,18 +63,18 @@ void band_button(ConsoleApp& app, const BandButton& band, float width,
         ImGui::GetColorU32(station_colour(accent)));
 }
 
-void band_row(ConsoleApp& app, BandGroup group, int row, float width,
+void band_row(BandsWindow& window, BandGroup group, int row, float width,
               std::optional<BandButton>& clicked) {
     bool first = true;
     for (const BandButton& band : band_buttons()) {
         if (band.group != group || band.row != row) continue;
         if (!first) ImGui::SameLine();
         first = false;
-        band_button(app, band, width, clicked);
+        band_button(window, band, width, clicked);
     }
 }
 
-void bands_tab(ConsoleApp& app) {
+void bands_tab(BandsWindow& window) {
     // The button widths leave about 6 points between buttons: five HF buttons fill the row.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6.0f, ImGui::GetStyle().ItemSpacing.y));
     const float w = ImGui::GetContentRegionAvail().x;
@@ -72,24 +82,24 @@ void bands_tab(ConsoleApp& app) {
     labelled_text("Radioamateurs HF", roles().heading);
     space(4.0f);
     const float hf_width = std::max(10.0f, (w - 24.0f) / 5.0f - 1.0f);
-    band_row(app, BandGroup::Hf, 1, hf_width, clicked);
+    band_row(window, BandGroup::Hf, 1, hf_width, clicked);
     space(6.0f);
-    band_row(app, BandGroup::Hf, 2, hf_width, clicked);
+    band_row(window, BandGroup::Hf, 2, hf_width, clicked);
     const float third = std::max(10.0f, (w - 12.0f) / 3.0f - 1.5f);
-    if (app.link.model().has_vuhf_bands) {
+    if (window.console.link_settings().model().has_vuhf_bands) {
         separator_block();
         labelled_text("Radioamateurs VHF / UHF / SHF", roles().vuhf_heading);
         space(4.0f);
-        band_row(app, BandGroup::VUhf, 1, third, clicked);
+        band_row(window, BandGroup::VUhf, 1, third, clicked);
     }
     separator_block();
     labelled_text("Cibi (11m) & Pirate", roles().warm_heading);
     space(4.0f);
-    band_row(app, BandGroup::CbPirate, 1, third, clicked);
+    band_row(window, BandGroup::CbPirate, 1, third, clicked);
     space(6.0f);
-    band_row(app, BandGroup::CbPirate, 2, std::max(10.0f, (w - 6.0f) * 0.5f - 1.5f), clicked);
+    band_row(window, BandGroup::CbPirate, 2, std::max(10.0f, (w - 6.0f) * 0.5f - 1.5f), clicked);
     ImGui::PopStyleVar();
-    if (clicked) tune_to(app.station, app, clicked->tune_hz, clicked->mode);
+    if (clicked) tune_to(window.station, window.console, clicked->tune_hz, clicked->mode);
 }
 
 // "[USB] 07.100 name": the row's text, also its name for the item hooks.
@@ -98,21 +108,21 @@ std::string memory_row_label(const MemoryRecord& memory) {
            " " + memory.name;
 }
 
-void memories_tab(ConsoleApp& app) {
-    if (app.station.memories.empty()) {
+void memories_tab(BandsWindow& window) {
+    if (window.station.memories.empty()) {
         labelled_text("Aucune mémoire.", roles().dim_text);
         return;
     }
     std::optional<MemoryRecord> clicked;
     const float width = ImGui::GetContentRegionAvail().x;
     const std::string* category = nullptr;
-    for (const MemoryRecord& memory : app.station.memories) {
+    for (const MemoryRecord& memory : window.station.memories) {
         if (!category || *category != memory.category) {
             category = &memory.category;
             labelled_text(category->c_str(), roles().warm_heading);
         }
         RowLook look;
-        if (frequency_distance(app.radio.frequency_hz, memory.frequency) <=
+        if (frequency_distance(window.console.radio_status().frequency_hz, memory.frequency) <=
             memory_highlight_reach_hz)
             look.fill = tint_colour({14, 50, 16}, 40);
         else
@@ -121,14 +131,15 @@ void memories_tab(ConsoleApp& app) {
         ImVec2 start;
         const std::string label = memory_row_label(memory);
         if (begin_row(label.c_str(), {width, row_height}, look, start)) clicked = memory;
-        row_text(app, ("[" + std::string(mode_name(memory.mode)) + "]").c_str(), 10.0f,
+        row_text(window.console, ("[" + std::string(mode_name(memory.mode)) + "]").c_str(), 10.0f,
                  roles().faint_text);
-        row_text(app, megahertz_text(memory.frequency, 6).c_str(), 13.0f, roles().strong_text);
-        row_text(app, memory.name.c_str(), 11.0f, roles().secondary_text, false);
+        row_text(window.console, megahertz_text(memory.frequency, 6).c_str(), 13.0f,
+                 roles().strong_text);
+        row_text(window.console, memory.name.c_str(), 11.0f, roles().secondary_text, false);
         end_row(start, {width, row_height});
         ImGui::PopID();
     }
-    if (clicked) recall_memory(app.station, app, *clicked);
+    if (clicked) recall_memory(window.station, window.console, *clicked);
 }
 
 // Three quarters of a circle that turn a little every frame; the frame step comes back every
@@ -144,10 +155,10 @@ void spinner() {
     draw->PathStroke(ImGui::GetColorU32(station_colour(roles().heading)), 0, 2.0f);
 }
 
-void download_row(ConsoleApp& app) {
-    StationState& station = app.station;
+void download_row(BandsWindow& window) {
+    StationState& station = window.station;
     if (!station.download) {
-        if (ImGui::Button("📥 Télécharger")) start_eibi_download(app.station, app);
+        if (ImGui::Button("📥 Télécharger")) start_eibi_download(window.station, window.console);
     } else {
         spinner();
     }
@@ -157,16 +168,16 @@ void download_row(ConsoleApp& app) {
     }
 }
 
-void eibi_tab(ConsoleApp& app) {
-    StationState& station = app.station;
-    download_row(app);
+void eibi_tab(BandsWindow& window) {
+    StationState& station = window.station;
+    download_row(window);
     ImGui::SetNextItemWidth(120.0f);
     ImGui::InputTextWithHint("##eibi_search", "Fréq / Station", &station.eibi_search);
     const bool entered =
         ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
     ImGui::SameLine();
     const bool searched = ImGui::Button("🔍");
-    if (searched || entered) refresh_station_lists(app.station, app);
+    if (searched || entered) refresh_station_lists(window.station, window.console);
 
     std::optional<EibiEntry> clicked;
     const float width = ImGui::GetContentRegionAvail().x;
@@ -179,12 +190,12 @@ void eibi_tab(ConsoleApp& app) {
         const std::string label = frequency + " " + entry.station;
         ImVec2 start;
         if (begin_row(label.c_str(), {width, row_height}, look, start)) clicked = entry;
-        row_text(app, frequency.c_str(), 13.0f, roles().strong_text);
-        row_text(app, entry.station.c_str(), 11.0f, roles().secondary_text, false);
+        row_text(window.console, frequency.c_str(), 13.0f, roles().strong_text);
+        row_text(window.console, entry.station.c_str(), 11.0f, roles().secondary_text, false);
         end_row(start, {width, row_height});
         ImGui::PopID();
     }
-    if (clicked) tune_to(app.station, app, clicked->frequency, OperatingMode::Am);
+    if (clicked) tune_to(window.station, window.console, clicked->frequency, OperatingMode::Am);
 }
 
 // "1234 14025.0 UA9XYZ F5ABC CW 599": the row's text, also its name for the item hooks.
@@ -196,12 +207,12 @@ std::string spot_row_label(const DxSpot& spot) {
 }
 
 // Newest first: UTC time, kilohertz, DX call, spotter, comment.
-void spots_tab(ConsoleApp& app) {
-    const DxSpotList& spots = app.cluster.spots;
+void spots_tab(BandsWindow& window) {
+    const DxSpotList& spots = window.cluster.spots;
     if (spots.empty()) {
-        labelled_text(app.cluster.choice.enabled ? "Aucun spot reçu."
-                                                 : "Aucun spot (Cluster DX désactivé dans la "
-                                                   "configuration).",
+        labelled_text(window.cluster.choice.enabled ? "Aucun spot reçu."
+                                                    : "Aucun spot (Cluster DX désactivé dans la "
+                                                      "configuration).",
                       roles().dim_text);
         return;
     }
@@ -218,23 +229,22 @@ void spots_tab(ConsoleApp& app) {
         if (begin_row(label.c_str(), {width, row_height}, look, start)) clicked = spot.frequency_hz;
         if (ImGui::IsItemHovered() && !spot.comment.empty())
             ImGui::SetTooltip("%s", spot.comment.c_str());
-        row_text(app, spot_time_text(spot.utc_time).c_str(), 10.0f, roles().faint_text);
-        row_text(app, kilohertz_text(spot.frequency_hz).c_str(), 13.0f, roles().strong_text);
-        row_text(app, spot.dx_call.c_str(), 12.0f, roles().warm_heading);
-        row_text(app, spot.spotter.c_str(), 10.0f, roles().dim_text);
-        row_text(app, spot.comment.c_str(), 10.0f, roles().secondary_text, false);
+        row_text(window.console, spot_time_text(spot.utc_time).c_str(), 10.0f, roles().faint_text);
+        row_text(window.console, kilohertz_text(spot.frequency_hz).c_str(), 13.0f,
+                 roles().strong_text);
+        row_text(window.console, spot.dx_call.c_str(), 12.0f, roles().warm_heading);
+        row_text(window.console, spot.spotter.c_str(), 10.0f, roles().dim_text);
+        row_text(window.console, spot.comment.c_str(), 10.0f, roles().secondary_text, false);
         end_row(start, {width, row_height});
         ImGui::PopID();
     }
-    if (clicked)
-        tune_to_spot(app.station, app, iaru_region_from_number(app.scope.settings.band_plan_region),
-                     *clicked);
+    if (clicked) window.console.tune_to_dx_spot(*clicked);
 }
 
-void tab_group(ConsoleApp& app) {
-    StationState& station = app.station;
-    const std::string bands_label =
-        bands_tab_label(dial_in_shown_band(app.radio.frequency_hz, app.link.model()));
+void tab_group(BandsWindow& window) {
+    StationState& station = window.station;
+    const std::string bands_label = bands_tab_label(dial_in_shown_band(
+        window.console.radio_status().frequency_hz, window.console.link_settings().model()));
     const struct {
         const char* label;
         StationTab tab;
@@ -259,38 +269,39 @@ void tab_group(ConsoleApp& app) {
     ImGui::BeginChild("##station_tab_content", ImVec2(0.0f, 240.0f));
     switch (station.tab) {
     case StationTab::Bands:
-        bands_tab(app);
+        bands_tab(window);
         break;
     case StationTab::Memories:
-        memories_tab(app);
+        memories_tab(window);
         break;
     case StationTab::Eibi:
-        eibi_tab(app);
+        eibi_tab(window);
         break;
     case StationTab::Spots:
-        spots_tab(app);
+        spots_tab(window);
         break;
     }
     ImGui::EndChild();
 }
 
 // The "ℹ" at the right of a probable station's row: the web search about it.
-void web_search_button(ConsoleApp& app, ImVec2 row_start, float row_width, const std::string& name,
-                       std::uint64_t hz) {
+void web_search_button(BandsWindow& window, ImVec2 row_start, float row_width,
+                       const std::string& name, std::uint64_t hz) {
     ImGui::SetCursorScreenPos(ImVec2(row_start.x + row_width + 6.0f, row_start.y + 2.0f));
-    if (ImGui::SmallButton("ℹ") && app.services().open_in_browser)
-        app.services().open_in_browser(web_search_address(name, hz));
+    if (ImGui::SmallButton("ℹ") && window.console.services().open_in_browser)
+        window.console.services().open_in_browser(web_search_address(name, hz));
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Rechercher la station sur Google");
 }
 
-void probable_stations(ConsoleApp& app) {
-    const std::int64_t seconds = app.services().utc_seconds ? app.services().utc_seconds() : 0;
+void probable_stations(BandsWindow& window) {
+    const std::int64_t seconds =
+        window.console.services().utc_seconds ? window.console.services().utc_seconds() : 0;
     const UtcClockTime utc = utc_clock_time(seconds);
     labelled_text(probable_stations_title(utc.hour, utc.minute).c_str(), roles().heading);
     space(6.0f);
     const std::vector<MemoryRecord> memories =
-        nearby_memories(app.station.memories, app.radio.frequency_hz);
-    const std::vector<EibiEntry>& broadcasts = app.station.nearby_eibi;
+        nearby_memories(window.station.memories, window.console.radio_status().frequency_hz);
+    const std::vector<EibiEntry>& broadcasts = window.station.nearby_eibi;
     if (memories.empty() && broadcasts.empty()) {
         labelled_text("Aucune station à ±2 kHz.", roles().dim_text);
         return;
@@ -309,10 +320,10 @@ void probable_stations(ConsoleApp& app) {
         const std::string label = "★ MEM " + frequency + " " + memory.name;
         ImVec2 start;
         if (begin_row(label.c_str(), {width, row_height}, look, start)) memory_clicked = memory;
-        row_text(app, "★ MEM", 10.0f, roles().heading);
-        row_text(app, frequency.c_str(), 13.0f, roles().strong_text);
-        row_text(app, memory.name.c_str(), 11.0f, roles().secondary_text, false);
-        web_search_button(app, start, width, memory.name, memory.frequency);
+        row_text(window.console, "★ MEM", 10.0f, roles().heading);
+        row_text(window.console, frequency.c_str(), 13.0f, roles().strong_text);
+        row_text(window.console, memory.name.c_str(), 11.0f, roles().secondary_text, false);
+        web_search_button(window, start, width, memory.name, memory.frequency);
         end_row(start, {width, row_height});
         space(4.0f);
         ImGui::PopID();
@@ -333,26 +344,28 @@ void probable_stations(ConsoleApp& app) {
         const std::string label = lamp + " " + time + " " + entry.station;
         ImVec2 start;
         if (begin_row(label.c_str(), {width, row_height}, look, start)) broadcast_clicked = entry;
-        row_text(app, lamp.c_str(), 10.0f, on_air ? roles().on_air : roles().dim_text);
-        row_text(app, time.c_str(), 10.0f, roles().notice);
-        row_text(app, entry.station.c_str(), 11.0f,
+        row_text(window.console, lamp.c_str(), 10.0f, on_air ? roles().on_air : roles().dim_text);
+        row_text(window.console, time.c_str(), 10.0f, roles().notice);
+        row_text(window.console, entry.station.c_str(), 11.0f,
                  on_air ? roles().strong_text : roles().off_air_text, false);
-        web_search_button(app, start, width, entry.station, entry.frequency);
+        web_search_button(window, start, width, entry.station, entry.frequency);
         end_row(start, {width, row_height});
         space(4.0f);
         ImGui::PopID();
     }
     ImGui::EndChild();
-    if (memory_clicked) recall_memory(app.station, app, *memory_clicked);
+    if (memory_clicked) recall_memory(window.station, window.console, *memory_clicked);
     if (broadcast_clicked)
-        tune_to(app.station, app, broadcast_clicked->frequency, OperatingMode::Am);
+        tune_to(window.station, window.console, broadcast_clicked->frequency, OperatingMode::Am);
 }
 } // namespace
 
-void show_bands_content(ConsoleApp& app) {
-    tab_group(app);
+void show_bands_content(StationState& station, const DxClusterLink& cluster,
+                        ConsoleActions& console) {
+    BandsWindow window{station, cluster, console};
+    tab_group(window);
     space(10.0f);
-    probable_stations(app);
+    probable_stations(window);
 }
 
 } // namespace kovarel

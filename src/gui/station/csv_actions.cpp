@@ -7,9 +7,10 @@
 
 #include "support/decimal_numbers.h"
 #include "database/sqlite_connection.h"
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 #include "gui/station/memory_form.h"
 #include "gui/station/station_lists.h"
+#include "gui/station/station_state.h"
 #include "gui/station/station_tuning.h"
 
 namespace kovarel {
@@ -83,30 +84,15 @@ std::optional<std::int64_t> parse_i64_decimal(std::string_view text) {
     return value;
 }
 
-void apply_imported_settings(ConsoleApp& app, const SettingsMap& table) {
-    if (const auto port = table.find("port_name"); port != table.end())
-        app.link.port_name = port->second;
-    if (const auto baud = table.find("baud_rate"); baud != table.end()) {
-        const std::optional<std::uint64_t> value = parse_unsigned_decimal(baud->second);
-        if (value && *value <= std::numeric_limits<std::uint32_t>::max())
-            app.link.baud_rate = static_cast<std::uint32_t>(*value);
-    }
-    if (const auto frequency = table.find("frequency"); frequency != table.end()) {
-        if (const std::optional<std::int64_t> hz = parse_i64_decimal(frequency->second))
-            set_dial_frequency(app.station, app, *hz < 0 ? 0 : static_cast<std::uint64_t>(*hz));
-    }
-    if (const auto lock = table.find("tx_lock"); lock != table.end())
-        app.radio.tx_lock = lock->second == "1";
-}
-
-void run_csv_action(ConsoleApp& app, CsvTable table, CsvDirection direction) {
-    CsvWindowState& csv = app.station.csv;
+void run_csv_action(StationState& station, ConsoleActions& console, CsvTable table,
+                    CsvDirection direction) {
+    CsvWindowState& csv = station.csv;
     const std::filesystem::path file = typed_path(file_of(csv, table));
     if (direction == CsvDirection::Export && names_live_database(file)) {
         csv.status = std::string("Erreur : ") + live_database_refusal;
         return;
     }
-    const auto& store = app.services().store;
+    const auto& store = console.services().store;
     if (!store) {
         csv.status = "Erreur : aucune base ouverte.";
         return;
@@ -120,15 +106,15 @@ void run_csv_action(ConsoleApp& app, CsvTable table, CsvDirection direction) {
     if (direction == CsvDirection::Export) return;
     switch (table) {
     case CsvTable::Settings:
-        apply_imported_settings(app, store->load_settings());
+        console.settings_imported(store->load_settings());
         break;
     case CsvTable::Memories:
         // The imported rows have new ids: the memory the form was editing is gone.
-        app.station.form.editing.reset();
-        reload_memories(app.station, app);
+        station.form.editing.reset();
+        reload_memories(station, console);
         break;
     case CsvTable::Eibi:
-        refresh_station_lists(app.station, app);
+        refresh_station_lists(station, console);
         break;
     }
 }

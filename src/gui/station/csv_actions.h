@@ -1,6 +1,7 @@
 #pragma once
 // The CSV window's buttons: each runs its export or import on the group's typed file, sets the
-// status line, and after an import brings the console up to date with the store.
+// status line, and after an import brings the console up to date with the store (a settings
+// import through `ConsoleActions::settings_imported`).
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -9,7 +10,8 @@
 
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
+struct StationState;
 
 enum class CsvTable : std::uint8_t { Settings, Memories, Eibi };
 enum class CsvDirection : std::uint8_t { Export, Import };
@@ -22,11 +24,8 @@ inline constexpr const char* live_database_refusal =
 bool names_live_database(const std::filesystem::path& file);
 
 // Runs one button and sets the CSV status to its success text or "Erreur : {}".
-void run_csv_action(ConsoleApp& app, CsvTable table, CsvDirection direction);
-
-// After a settings import: the port name, baud rate, dial frequency and TX lock of the
-// imported table take effect at once; the other keys at the next start.
-void apply_imported_settings(ConsoleApp& app, const SettingsMap& table);
+void run_csv_action(StationState& station, ConsoleActions& console, CsvTable table,
+                    CsvDirection direction);
 
 // A signed 64-bit decimal: an optional sign, then digits only.
 std::optional<std::int64_t> parse_i64_decimal(std::string_view text);

@@ -8,9 +8,10 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 #include "gui/station/memory_form.h"
 #include "gui/station/station_lists.h"
+#include "gui/station/station_state.h"
 #include "gui/station/station_text.h"
 #include "gui/station/station_tuning.h"
 #include "gui/station/station_widgets.h"
@@ -36,14 +37,14 @@ void row_label(const char* text) {
     ImGui::TextUnformatted(text);
 }
 
-void category_block(ConsoleApp& app, MemoryForm& form) {
+void category_block(StationState& station, ConsoleActions& console, Theme theme, MemoryForm& form) {
     row_label("Catégorie / Bande :");
     ImGui::SetNextItemWidth(220.0f);
     ImGui::InputText("##form_category", &form.category);
-    if (!app.station.memories.empty()) {
+    if (!station.memories.empty()) {
         ImGui::SameLine();
         std::set<std::string> categories;
-        for (const MemoryRecord& memory : app.station.memories)
+        for (const MemoryRecord& memory : station.memories)
             categories.insert(memory.category);
         ImGui::SetNextItemWidth(110.0f);
         if (begin_named_combo("##existing_categories", "Existantes ▾",
@@ -124,31 +125,31 @@ void options_block(MemoryForm& form) {
     space(10.0f);
 }
 
-void button_row(ConsoleApp& app, MemoryForm& form) {
+void button_row(StationState& station, ConsoleActions& console, Theme theme, MemoryForm& form) {
     const bool editing = form.editing.has_value();
     ImGui::BeginDisabled(!form_can_save(form));
     if (ImGui::Button(editing ? "Enregistrer les Modifications" : "➕ Ajouter à la Base"))
-        save_memory_form(app.station, app);
+        save_memory_form(station, console);
     ImGui::EndDisabled();
     ImGui::SameLine();
-    if (ImGui::Button("Capturer l'état actuel")) capture_live_state(app.station, app);
+    if (ImGui::Button("Capturer l'état actuel")) capture_live_state(station, console);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Remplit le formulaire avec l'état en direct.");
     if (form.editing) {
         ImGui::SameLine();
-        if (ImGui::Button("Annuler")) cancel_memory_edit(app.station);
+        if (ImGui::Button("Annuler")) cancel_memory_edit(station);
     }
     if (!form.save_error.empty()) labelled_text(form.save_error.c_str(), roles().error);
 }
 
-void form_group(ConsoleApp& app) {
-    MemoryForm& form = app.station.form;
+void form_group(StationState& station, ConsoleActions& console, Theme theme) {
+    MemoryForm& form = station.form;
     begin_framed_group();
     labelled_text(form.editing ? "Modifier la mémoire" : "➕ Ajouter une mémoire", roles().heading);
     space(5.0f);
-    category_block(app, form);
+    category_block(station, console, theme, form);
     frequency_block(form);
     options_block(form);
-    button_row(app, form);
+    button_row(station, console, theme, form);
     end_framed_group();
 }
 
@@ -157,15 +158,17 @@ struct RowAction {
     MemoryRecord memory;
 };
 
-void memory_row(ConsoleApp& app, const MemoryRecord& memory, std::optional<RowAction>& action) {
+void memory_row(StationState& station, ConsoleActions& console, Theme theme,
+                const MemoryRecord& memory, std::optional<RowAction>& action) {
     const float width = ImGui::GetContentRegionAvail().x;
     RowLook look;
-    if (frequency_distance(app.radio.frequency_hz, memory.frequency) <= memory_highlight_reach_hz) {
+    if (frequency_distance(console.radio_status().frequency_hz, memory.frequency) <=
+        memory_highlight_reach_hz) {
         look.fill = tint_colour({14, 50, 16}, 40);
         look.outline = tint_colour({30, 88, 33}, 120);
     } else {
-        look.hovered_fill = app.desktop.theme == Theme::Light ? tint_colour({0, 0, 0}, 15)
-                                                              : tint_colour({61, 61, 61}, 12);
+        look.hovered_fill =
+            theme == Theme::Light ? tint_colour({0, 0, 0}, 15) : tint_colour({61, 61, 61}, 12);
     }
     const std::string frequency = megahertz_text(memory.frequency, 7) + " MHz";
     const std::string tag = memory_tag_text(memory);
@@ -174,9 +177,9 @@ void memory_row(ConsoleApp& app, const MemoryRecord& memory, std::optional<RowAc
     ImVec2 start;
     if (begin_row(label.c_str(), {width, row_height}, look, start))
         action = RowAction{RowAction::Recall, memory};
-    row_text(app, frequency.c_str(), 13.0f, roles().strong_text);
-    row_text(app, tag.c_str(), 11.0f, roles().faint_text);
-    row_text(app, memory.name.c_str(), 12.0f, roles().secondary_text, false);
+    row_text(console, frequency.c_str(), 13.0f, roles().strong_text);
+    row_text(console, tag.c_str(), 11.0f, roles().faint_text);
+    row_text(console, memory.name.c_str(), 12.0f, roles().secondary_text, false);
     ImGui::SetCursorScreenPos(ImVec2(start.x + width - 52.0f, start.y + 3.0f));
     if (ImGui::SmallButton("🗑")) action = RowAction{RowAction::Delete, memory};
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Supprimer");
@@ -187,8 +190,8 @@ void memory_row(ConsoleApp& app, const MemoryRecord& memory, std::optional<RowAc
     ImGui::PopID();
 }
 
-void memory_list(ConsoleApp& app) {
-    MemoryForm& form = app.station.form;
+void memory_list(StationState& station, ConsoleActions& console, Theme theme) {
+    MemoryForm& form = station.form;
     labelled_text("Liste des Mémoires Actuelles", roles().list_heading);
     ImGui::SameLine();
     const float buttons = ImGui::CalcTextSize("➕ Tout Déplier➖ Tout Replier").x + 40.0f;
@@ -201,11 +204,11 @@ void memory_list(ConsoleApp& app) {
     const float height = std::min(210.0f, std::max(60.0f, ImGui::GetContentRegionAvail().y));
     ImGui::BeginChild("##memory_list", ImVec2(0.0f, height));
     std::optional<RowAction> action;
-    if (app.station.memories.empty()) {
+    if (station.memories.empty()) {
         labelled_text("Aucune mémoire enregistrée.", roles().dim_text);
     } else {
         std::set<std::string> categories;
-        for (const MemoryRecord& memory : app.station.memories)
+        for (const MemoryRecord& memory : station.memories)
             categories.insert(memory.category);
         for (const std::string& category : categories) {
             if (form.fold != FoldRequest::None)
@@ -214,9 +217,9 @@ void memory_list(ConsoleApp& app) {
             const bool open = ImGui::CollapsingHeader(category.c_str());
             pop_selection_look();
             if (!open) continue;
-            for (const MemoryRecord& memory : app.station.memories) {
+            for (const MemoryRecord& memory : station.memories) {
                 if (memory.category != category) continue;
-                memory_row(app, memory, action);
+                memory_row(station, console, theme, memory, action);
                 space(4.0f);
             }
         }
@@ -226,24 +229,24 @@ void memory_list(ConsoleApp& app) {
     if (!action) return;
     switch (action->kind) {
     case RowAction::Recall:
-        recall_memory(app.station, app, action->memory);
+        recall_memory(station, console, action->memory);
         break;
     case RowAction::Delete:
-        delete_memory_row(app.station, app, action->memory.id);
+        delete_memory_row(station, console, action->memory.id);
         break;
     case RowAction::Edit:
-        edit_memory(app.station, action->memory);
+        edit_memory(station, action->memory);
         break;
     }
 }
 } // namespace
 
-void show_memory_manager_content(ConsoleApp& app) {
-    form_group(app);
+void show_memory_manager_content(StationState& station, ConsoleActions& console, Theme theme) {
+    form_group(station, console, theme);
     space(10.0f);
     ImGui::Separator();
     space(6.0f);
-    memory_list(app);
+    memory_list(station, console, theme);
 }
 
 } // namespace kovarel

@@ -2,13 +2,15 @@
 // The tuning windows' contents, drawn inside their frames each frame.
 namespace kovarel {
 
-class ConsoleApp;
+class ConsoleActions;
+struct TuningState;
+struct WindowLook;
 class ViewportHost;
 
 // "🎛 Double VFO & Modes": the two VFOs, the frequency display and knob, modes and filters.
-void show_vfo_content(ConsoleApp& app);
-// After the VFO window's content, on its own keyboard input: the space bar, and the frames
-// that tuning and the blinking cursor need.
-void finish_vfo_window(ConsoleApp& app, ViewportHost& host);
+void show_vfo_content(TuningState& tuning, ConsoleActions& console, const WindowLook& look);
+// After the VFO window's content: the frames that tuning and the blinking cursor need.
+void finish_vfo_window(const TuningState& tuning, const ConsoleActions& console,
+                       ViewportHost& host);
 
 } // namespace kovarel

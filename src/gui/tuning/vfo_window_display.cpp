@@ -5,13 +5,14 @@
 
 #include <imgui.h>
 
-#include "gui/app/console_app.h"
+#include "gui/app/console_actions.h"
 #include "gui/tuning/frequency_digits.h"
+#include "gui/tuning/tuning_state.h"
 #include "gui/tuning/vfo_actions.h"
 #include "gui/tuning/vfo_tuning.h"
 #include "gui/tuning/vfo_window_parts.h"
-#include "gui/widgets/keyboard.h"
 #include "gui/widgets/panel_widgets.h"
+#include "gui/widgets/text_field_focus.h"
 
 namespace kovarel {
 
@@ -36,13 +37,13 @@ bool blink_dark(double seconds) {
     return static_cast<long long>(std::floor(seconds * 4.0)) % 2 == 0;
 }
 
-TuningInput read_tuning_input(const ConsoleApp& app, bool pointer_over_display) {
+TuningInput read_tuning_input(bool focused, bool pointer_over_display) {
     const ImGuiIO& io = ImGui::GetIO();
     TuningInput input;
     input.pointer_over_display = pointer_over_display;
     input.wheel = io.MouseWheel;
     input.text_field_focused = text_field_has_focus();
-    if (app.window_focus[window_index(WindowId::Vfo)]) {
+    if (focused) {
         input.up = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow));
         input.down = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow));
         input.left = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_LeftArrow));
@@ -52,14 +53,15 @@ TuningInput read_tuning_input(const ConsoleApp& app, bool pointer_over_display) 
 }
 } // namespace
 
-void show_frequency_display(ConsoleApp& app, float left, float width) {
-    const std::string digits = frequency_digits(app.radio.frequency_hz);
+void show_frequency_display(TuningState& tuning, ConsoleActions& console, bool focused, float left,
+                            float width) {
+    const std::string digits = frequency_digits(console.radio_status().frequency_hz);
     const std::size_t count = digits.size();
-    const ImVec2 digit_size = look_text_size(app, digit_look, "0");
-    const ImVec2 dot_size = look_text_size(app, dot_look, ".");
-    const ImVec2 unit_size = look_text_size(app, unit_look, " MHz");
-    const std::string step_line = "TUNING STEP: " + step_name(app.radio.step_hz);
-    const ImVec2 step_size = look_text_size(app, step_look, step_line.c_str());
+    const ImVec2 digit_size = look_text_size(console, digit_look, "0");
+    const ImVec2 dot_size = look_text_size(console, dot_look, ".");
+    const ImVec2 unit_size = look_text_size(console, unit_look, " MHz");
+    const std::string step_line = "TUNING STEP: " + step_name(console.radio_status().step_hz);
+    const ImVec2 step_size = look_text_size(console, step_look, step_line.c_str());
 
     float row_width = unit_size.x;
     for (std::size_t i = 0; i < count; ++i)
@@ -76,8 +78,8 @@ void show_frequency_display(ConsoleApp& app, float left, float width) {
     draw->AddRect(min, max, packed(display_border), 6.0f, 0, 3.0f);
 
     const bool pointer_over = ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(min, max);
-    app.tuning.pointer_over_frequency_display = pointer_over;
-    const std::optional<std::size_t> cursor = cursor_digit(app.radio.step_hz, count);
+    tuning.pointer_over_frequency_display = pointer_over;
+    const std::optional<std::size_t> cursor = cursor_digit(console.radio_status().step_hz, count);
     const bool dark = pointer_over && blink_dark(ImGui::GetTime());
 
     // The digits: one sensing label each, the dots and the unit plain.
@@ -85,30 +87,30 @@ void show_frequency_display(ConsoleApp& app, float left, float width) {
     float x = min.x + margin_x + (inner_width - row_width) * 0.5f;
     for (std::size_t i = 0; i < count; ++i) {
         if (dot_before_digit(i, count)) {
-            draw_look_text(app, dot_look, ImVec2(x, row_top), digit_green, ".");
+            draw_look_text(console, dot_look, ImVec2(x, row_top), digit_green, ".");
             x += dot_size.x;
         }
         ImGui::SetCursorScreenPos(ImVec2(x, row_top));
         const std::string id = "##digit" + std::to_string(i);
         if (sensing_area(id.c_str(), digit_size, ImGuiMouseCursor_Hand).clicked)
-            choose_step_digit(app, i, count);
+            choose_step_digit(console, i, count);
         const bool marked = cursor == i;
         const char text[2] = {digits[i], '\0'};
-        draw_look_text(app, digit_look, ImVec2(x, row_top),
+        draw_look_text(console, digit_look, ImVec2(x, row_top),
                        marked ? (dark ? cursor_dark : cursor_yellow) : digit_green, text);
         x += digit_size.x;
     }
-    draw_look_text(app, unit_look, ImVec2(x, row_top + digit_size.y - unit_size.y - 4.0f),
+    draw_look_text(console, unit_look, ImVec2(x, row_top + digit_size.y - unit_size.y - 4.0f),
                    unit_green, " MHz");
     draw_look_text(
-        app, step_look,
+        console, step_look,
         ImVec2(min.x + (frame_size.x - step_size.x) * 0.5f, row_top + digit_size.y + line_gap),
         unit_green, step_line.c_str());
 
     ImGui::SetCursorScreenPos(ImVec2(left, max.y));
     ImGui::Dummy(ImVec2(width, 0.0f));
 
-    apply_tuning_input(app, read_tuning_input(app, pointer_over));
+    apply_tuning_input(console, read_tuning_input(focused, pointer_over));
 }
 
 } // namespace kovarel

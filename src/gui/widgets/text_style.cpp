@@ -21,4 +21,13 @@ void strong_heading(const ConsoleActions& app, const char* text, Rgb colour) {
     ImGui::TextColored(rgb_colour(colour), "%s", text);
 }
 
+void hint_text(const ConsoleActions& app, const char* text, Rgb colour) {
+    FontScope hint(app, FontFace::Regular, 10.0f);
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::PushStyleColor(ImGuiCol_Text, rgb_colour(colour));
+    ImGui::TextUnformatted(text);
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+}
+
 } // namespace kovarel

@@ -29,4 +29,8 @@ class FontScope {
 // A section heading: bold text at the standard size in `colour`.
 void strong_heading(const ConsoleActions& app, const char* text, Rgb colour);
 
+// A field's hint: regular 10-point text in `colour`, wrapped at the window's edge so that a
+// narrow window shows it whole on more lines.
+void hint_text(const ConsoleActions& app, const char* text, Rgb colour);
+
 } // namespace kovarel

@@ -1,0 +1,47 @@
+// The console's frame, once per frame on the GUI thread: the logic's steps and the drawing,
+// in this order.
+#include "gui/keyer/call_launcher_step.h"
+#include "gui/shell/console_shell.h"
+#include "gui/shell/floating_windows.h"
+#include "gui/shell/keyboard.h"
+#include "gui/shell/main_bar.h"
+#include "gui/station/station_frame.h"
+#include "gui/tuning/frequency_throttle.h"
+#include "gui/widgets/apply_theme.h"
+#include "gui/widgets/panel.h"
+
+namespace kovarel {
+
+void ConsoleShell::update(ViewportHost& host) {
+    std::lock_guard frame_lock(frame_clock_); // held to the end of the frame
+    pace_frame();
+    const ViewportState root = host.root_state();
+    follow_root_window(root);
+    // A held space bar is read by its window in every frame: were that window kept, the hold
+    // would look left behind and the transmitter would drop.
+    frame_reach = FrameReach{.everything = !host.frame_for_reports_only() ||
+                                           space_bar_hold.holder.has_value()};
+    send_frequency_when_due(tuning, *this, host);
+    run_reconnection_timer(host);
+    drain_link_reports(host);
+    take_bridge_notices();
+    step_call_launcher(keyer, *this, keyer_open, host);
+    step_station_windows(station, *this, desktop.window(WindowId::Right).shown, host);
+    step_dx_cluster(cluster, now(), host);
+
+    apply_theme(desktop.theme);
+    show_main_bar(*this, host);
+    show_floating_windows(*this, host);
+    send_frequency_if_due(tuning, *this);
+    show_desktop_label();
+    // The space bar on the main window's keyboard input.
+    kovarel::apply_space_bar(*this, root.focused || pointer_over_display(), host);
+    release_space_bar_left_behind(host);
+
+    raise_on_bar_focus(host);
+    remember_focus();
+    // Last, so the frame's own edits are written in the frame that made them.
+    save_settings_when_due(host);
+}
+
+} // namespace kovarel
