@@ -106,7 +106,8 @@ TEST(NetworkLinkOverLoopback, WrongPasswordIsTheRadiosRefusal) {
     const auto* failure = std::get_if<SessionFailure>(&link.outcome);
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->text, "Identifiant ou mot de passe refusé par la radio");
-    EXPECT_TRUE(sim.log_has("EV network login beer refused"));
+    // The simulator logs its refusal after sending it: the client may read it first.
+    EXPECT_TRUE(sim.wait_for_log("EV network login beer refused", 3s));
 }
 
 TEST(NetworkLinkOverLoopback, FivePercentLossLeavesEveryTuningIntact) {
