@@ -7,7 +7,7 @@
 #include "database/qso_modes.h"
 #include "gui/app/console_actions.h"
 #include "gui/app/station_clock.h"
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 #include "platform/version.h"
 #include "radio/amateur_bands.h"
 #include "support/unicode_text.h"
