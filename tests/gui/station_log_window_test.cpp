@@ -2,8 +2,6 @@
 // radio's frequency, band and mode; the modes and reports the radio's state gives; WSJT-X's
 // contacts arriving over the loopback, once each, with what was refused counted in the status;
 // a port in use; edit, delete, and ADIF out and in; the worked-before marks on the spots.
-#include <sys/socket.h>
-
 #include <chrono>
 #include <thread>
 
