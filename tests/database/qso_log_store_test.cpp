@@ -132,10 +132,9 @@ TEST(StationLogStore, ABurstIsWrittenInOneGoEachContactOnce) {
     ScratchDirectory scratch;
     QsoLogStore log("memories.db");
     ASSERT_TRUE(log.add_unless_logged(contact("F4ABC", "20270103", "174000")).result.ok());
-    const std::vector<QsoRecord> burst{contact("DL1AA", "20270103", "174100"),
-                                       contact("F4ABC", "20270103", "174030"),
-                                       contact("dl1aa", "20270103", "174130"),
-                                       contact("EA3XYZ", "20270103", "174200")};
+    const std::vector<QsoRecord> burst{
+        contact("DL1AA", "20270103", "174100"), contact("F4ABC", "20270103", "174030"),
+        contact("dl1aa", "20270103", "174130"), contact("EA3XYZ", "20270103", "174200")};
     const std::vector<QsoAddResult> added = log.add_all_unless_logged(burst);
     ASSERT_EQ(added.size(), 4u);
     std::vector<bool> duplicates;
