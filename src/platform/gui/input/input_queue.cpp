@@ -22,7 +22,7 @@ void apply_modifiers(ImGuiIO& io, const KeyModifiers& m) {
 int transition_slot(const InputEvent& event) {
     if (const auto* key = std::get_if<KeyChanged>(&event)) return key->key;
     if (const auto* button = std::get_if<MouseButtonChanged>(&event)) return -1 - button->button;
-    return kKeyIndexCount;
+    return key_index_count;
 }
 
 } // namespace
@@ -36,7 +36,7 @@ bool InputQueue::apply_frame(ImGuiIO& io) {
     while (!events_.empty()) {
         const InputEvent& event = events_.front();
         const int slot = transition_slot(event);
-        if (slot != kKeyIndexCount && changed.count(slot) != 0) break;
+        if (slot != key_index_count && changed.count(slot) != 0) break;
 
         if (const auto* move = std::get_if<MouseMoved>(&event)) {
             io.MousePos = ImVec2(move->position.x, move->position.y);
@@ -51,7 +51,7 @@ bool InputQueue::apply_frame(ImGuiIO& io) {
             io.MouseWheelH += wheel->horizontal;
             io.MouseWheel += wheel->vertical;
         } else if (const auto* key = std::get_if<KeyChanged>(&event)) {
-            if (key->key >= 0 && key->key < kKeyIndexCount) {
+            if (key->key >= 0 && key->key < key_index_count) {
                 io.KeysDown[key->key] = key->down;
                 changed.insert(slot);
             }
