@@ -52,7 +52,7 @@ int run() {
     std::filesystem::current_path(folder);
     ConsoleServices services;
     services.store = std::make_shared<SqliteStationStore>();
-    services.station_log = std::make_shared<QsoLogStore>(kStationDatabaseFile);
+    services.station_log = std::make_shared<QsoLogStore>(station_database_file);
     services.start_wsjtx_listener = &WsjtxListener::start;
     services.utc_seconds = [] { return std::int64_t{1'798'998'000}; };
     ConsoleShell app(std::move(services));

@@ -2,7 +2,7 @@
 // The station log's table: one row per contact, its columns named as ADIF names the fields.
 namespace kovarel::sql {
 
-inline constexpr const char* kCreateQsoLog =
+inline constexpr const char* create_qso_log_table =
     "CREATE TABLE qso_log (id INTEGER PRIMARY KEY AUTOINCREMENT, qso_date TEXT NOT NULL, "
     "time_on TEXT NOT NULL, qso_date_off TEXT NOT NULL DEFAULT '', time_off TEXT NOT NULL "
     "DEFAULT '', call TEXT NOT NULL, band TEXT NOT NULL, freq_hz INTEGER NOT NULL DEFAULT 0, "
@@ -11,9 +11,9 @@ inline constexpr const char* kCreateQsoLog =
     "DEFAULT '', comment TEXT NOT NULL DEFAULT '', tx_pwr TEXT NOT NULL DEFAULT '', "
     "station_callsign TEXT NOT NULL DEFAULT '', my_gridsquare TEXT NOT NULL DEFAULT '', "
     "source TEXT NOT NULL DEFAULT '');";
-inline constexpr const char* kCreateQsoLogCallIndex =
+inline constexpr const char* create_qso_log_call_index =
     "CREATE INDEX idx_qso_log_call ON qso_log(call COLLATE NOCASE);";
-inline constexpr const char* kCreateQsoLogStartIndex =
+inline constexpr const char* create_qso_log_start_index =
     "CREATE INDEX idx_qso_log_start ON qso_log(qso_date, time_on);";
 
 } // namespace kovarel::sql

@@ -160,7 +160,7 @@ QsoLogStore::add_all_unless_logged(std::span<const QsoRecord> contacts) const {
     std::string error;
     auto connection = open_log(database_, error);
     if (!connection) return every(OperationResult::failure(error));
-    if (auto begin = connection->execute(sql::kBeginImmediate))
+    if (auto begin = connection->execute(sql::begin_immediate))
         return every(OperationResult::failure(*begin));
     std::vector<QsoAddResult> results;
     KnownContacts known;
@@ -286,7 +286,7 @@ AdifImportResult QsoLogStore::import_adif(const std::filesystem::path& file) con
         outcome.result = OperationResult::failure("Erreur : " + error);
         return outcome;
     }
-    if (auto begin = connection->execute(sql::kBeginImmediate)) {
+    if (auto begin = connection->execute(sql::begin_immediate)) {
         outcome.result = OperationResult::failure("Erreur : " + *begin);
         return outcome;
     }

@@ -10,7 +10,7 @@ namespace kovarel {
 namespace {
 
 constexpr std::array<const char*, 3> station_log_statements{
-    sql::kCreateQsoLog, sql::kCreateQsoLogCallIndex, sql::kCreateQsoLogStartIndex};
+    sql::create_qso_log_table, sql::create_qso_log_call_index, sql::create_qso_log_start_index};
 
 constexpr std::array<StationMigration, 1> migrations{{
     {1, station_log_statements},
@@ -34,7 +34,7 @@ OperationResult run_station_migrations(Connection& connection) {
     if (done < 0) return OperationResult::failure(connection.last_error());
     for (const StationMigration& migration : migrations) {
         if (migration.version <= done) continue;
-        if (auto error = connection.execute(sql::kBeginImmediate))
+        if (auto error = connection.execute(sql::begin_immediate))
             return OperationResult::failure(*error);
         std::optional<std::string> error;
         for (const char* statement : migration.statements)

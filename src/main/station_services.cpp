@@ -79,7 +79,7 @@ ConsoleServices station_services() {
         }).detach();
     };
 
-    services.station_log = std::make_shared<QsoLogStore>(kStationDatabaseFile);
+    services.station_log = std::make_shared<QsoLogStore>(station_database_file);
     services.start_wsjtx_listener = &WsjtxListener::start;
     return services;
 }
