@@ -2,8 +2,10 @@
 #ifndef _WIN32_WINNT
 #define _WIN32_WINNT 0x0600
 #endif
-#include <mstcpip.h>
+// winsock2.h first: the other Winsock headers build on its types.
 #include <winsock2.h>
+
+#include <mswsock.h> // SIO_UDP_CONNRESET
 #include <ws2tcpip.h>
 
 #include <algorithm>
