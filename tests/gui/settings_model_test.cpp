@@ -306,15 +306,20 @@ TEST(SettingsModel, WritesTheKeysInTheirOrder) {
     EXPECT_EQ(pairs[197].first, "network_cat_enabled");
     EXPECT_EQ(pairs[198].first, "network_cat_port");
     EXPECT_EQ(pairs[199].first, "connect_at_start");
-    EXPECT_EQ(pairs[settings_key_count - 8].first, "tx_timeout_s");
-    // The spectrum's overlay keys, then the DX cluster's, come after every other key.
-    EXPECT_EQ(pairs[settings_key_count - 7].first, "scope_band_plan_region");
-    EXPECT_EQ(pairs[settings_key_count - 6].first, "scope_show_eibi");
-    EXPECT_EQ(pairs[settings_key_count - 5].first, "scope_show_memories");
-    EXPECT_EQ(pairs[settings_key_count - 4].first, "cluster_enabled");
-    EXPECT_EQ(pairs[settings_key_count - 3].first, "cluster_host");
-    EXPECT_EQ(pairs[settings_key_count - 2].first, "cluster_port");
-    EXPECT_EQ(pairs.back().first, "cluster_callsign");
+    EXPECT_EQ(pairs[settings_key_count - 12].first, "tx_timeout_s");
+    // The spectrum's overlay keys, then the DX cluster's, then the network link's, come after
+    // every other key.
+    EXPECT_EQ(pairs[settings_key_count - 11].first, "scope_band_plan_region");
+    EXPECT_EQ(pairs[settings_key_count - 10].first, "scope_show_eibi");
+    EXPECT_EQ(pairs[settings_key_count - 9].first, "scope_show_memories");
+    EXPECT_EQ(pairs[settings_key_count - 8].first, "cluster_enabled");
+    EXPECT_EQ(pairs[settings_key_count - 7].first, "cluster_host");
+    EXPECT_EQ(pairs[settings_key_count - 6].first, "cluster_port");
+    EXPECT_EQ(pairs[settings_key_count - 5].first, "cluster_callsign");
+    EXPECT_EQ(pairs[settings_key_count - 4].first, "link_kind");
+    EXPECT_EQ(pairs[settings_key_count - 3].first, "network_host");
+    EXPECT_EQ(pairs[settings_key_count - 2].first, "network_control_port");
+    EXPECT_EQ(pairs.back().first, "network_user");
 }
 
 TEST(SettingsModel, ClusterIsOffOnPort7300UnlessSetAndPortZeroIsRefused) {
@@ -336,6 +341,56 @@ TEST(SettingsModel, ClusterIsOffOnPort7300UnlessSetAndPortZeroIsRefused) {
         const StoredSettings s = read_settings(c.table, "COM3");
         EXPECT_EQ(s.cluster, c.read);
     }
+}
+
+TEST(SettingsModel, NetworkLinkIsUsbUnlessOneAndItsControlPortStaysInRange) {
+    const struct {
+        SettingsMap table;
+        LinkKind kind;
+        std::string host;
+        std::uint16_t port;
+        std::string user;
+    } cases[] = {
+        {{}, LinkKind::Usb, "", 50001, ""},
+        {{{"link_kind", "1"},
+          {"network_host", "192.168.1.40"},
+          {"network_control_port", "50101"},
+          {"network_user", "f4abc"}},
+         LinkKind::Network,
+         "192.168.1.40",
+         50101,
+         "f4abc"},
+        {{{"link_kind", "0"}}, LinkKind::Usb, "", 50001, ""},
+        {{{"link_kind", "2"}}, LinkKind::Usb, "", 50001, ""},
+        {{{"link_kind", "network"}}, LinkKind::Usb, "", 50001, ""},
+        {{{"link_kind", " 1"}}, LinkKind::Usb, "", 50001, ""},
+        {{{"network_control_port", "0"}}, LinkKind::Usb, "", 50001, ""},
+        {{{"network_control_port", "65535"}}, LinkKind::Usb, "", 65535, ""},
+        {{{"network_control_port", "65536"}}, LinkKind::Usb, "", 50001, ""},
+        {{{"network_control_port", "x"}}, LinkKind::Usb, "", 50001, ""},
+    };
+    for (const auto& c : cases) {
+        const LinkSettings link = read_settings(c.table, "COM3").link;
+        EXPECT_EQ(link.link_kind, c.kind);
+        EXPECT_EQ(link.network_host, c.host);
+        EXPECT_EQ(link.network_control_port, c.port);
+        EXPECT_EQ(link.network_user, c.user);
+    }
+}
+
+TEST(SettingsModel, NetworkLinkKeysAreWrittenAsReadAndNeverAPassword) {
+    StoredSettings s = read_settings({}, "COM3");
+    s.link.link_kind = LinkKind::Network;
+    s.link.network_host = "ic705.local";
+    s.link.network_control_port = 50001;
+    s.link.network_user = "f4abc";
+    const auto pairs = settings_pairs(s);
+    EXPECT_EQ(value_of(pairs, "link_kind"), "1");
+    EXPECT_EQ(value_of(pairs, "network_host"), "ic705.local");
+    EXPECT_EQ(value_of(pairs, "network_control_port"), "50001");
+    EXPECT_EQ(value_of(pairs, "network_user"), "f4abc");
+    for (const auto& [key, value] : pairs)
+        EXPECT_EQ(key.find("password"), std::string::npos) << key;
 }
 
 TEST(SettingsModel, SpectrumOverlaysShowRegionOneWithBothKindsOnAndKeepTheRegionInItsRange) {

@@ -38,6 +38,7 @@ SettingRows<StoredSettings> rows_in_stored_order() {
     append_rows(rows, rows_within(&S::link, transmit_timeout_rows()));
     append_rows(rows, rows_within(&S::waterfall, spectrum_overlay_rows()));
     append_rows(rows, rows_within(&S::cluster, cluster_setting_rows()));
+    append_rows(rows, rows_within(&S::link, network_link_rows()));
     return rows;
 }
 
@@ -48,7 +49,7 @@ struct StoredAnchor {
     std::string_view key;
 };
 constexpr std::size_t first_layout = 200 + controls_in(ControlGroup::Appended);
-constexpr std::array<StoredAnchor, 22> stored_anchors{{
+constexpr std::array<StoredAnchor, 23> stored_anchors{{
     {0, "selected_radio"},
     {1, "selected_theme"},
     {2, "port_name"},
@@ -71,6 +72,7 @@ constexpr std::array<StoredAnchor, 22> stored_anchors{{
     {first_layout + 5, "cluster_host"},
     {first_layout + 6, "cluster_port"},
     {first_layout + 7, "cluster_callsign"},
+    {first_layout + 8, "link_kind"},
 }};
 static_assert(std::ranges::all_of(stored_anchors,
                                   [](const StoredAnchor& a) {
