@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "support/decimal_numbers.h"
 #include "gui/app/first_run_layout.h"
-#include "gui/shell/settings_model.h"
 #include "gui/app/settings_text.h"
+#include "gui/shell/settings_model.h"
+#include "support/decimal_numbers.h"
 
 namespace kovarel {
 namespace {
@@ -420,7 +420,7 @@ TEST(SettingsModel, TransmitTimeOutIsOnAtThreeHundredSecondsAndKeepsToItsRange) 
         const char* stored; // none: the key is missing
         std::uint32_t seconds;
     } cases[] = {
-        {nullptr, 300}, {"0", 0},     {"10", 10},   {"3600", 3600}, {"120", 120},
+        {nullptr, 300}, {"0", 0},      {"10", 10},  {"3600", 3600}, {"120", 120},
         {"9", 300},     {"3601", 300}, {"-5", 300}, {"x", 300},     {"", 300},
     };
     for (const auto& c : cases) {
@@ -480,8 +480,7 @@ TEST(SettingsModel, EveryKeyRoundTrips) {
             changed = std::to_string(n % 50 + 2) + ".25"; // 1 to 60 s and 1 to 120 s
         else if (key == "port_name" || key == "proxy_port_name" ||
                  key.starts_with("keyer_label_") || key.starts_with("keyer_mp3path_") ||
-                 key == "keyer_chosen_device" || key == "cluster_host" ||
-                 key == "cluster_callsign")
+                 key == "keyer_chosen_device" || key == "cluster_host" || key == "cluster_callsign")
             changed = key + " é " + std::to_string(n);
         else if (value == "0" || value == "1")
             changed = value == "0" ? "1" : "0";

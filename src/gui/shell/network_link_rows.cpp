@@ -1,0 +1,86 @@
+#include "gui/shell/network_link_rows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
+
+#include "gui/app/link_status.h"
+#include "gui/shell/console_shell.h"
+#include "gui/widgets/apply_theme.h"
+#include "gui/widgets/named_combo.h"
+#include "gui/widgets/text_style.h"
+
+namespace kovarel {
+
+namespace {
+constexpr float list_width = 150.0f;
+constexpr const char* usb_text = "USB";
+constexpr const char* network_text = "Réseau (LAN/WiFi)";
+constexpr const char* password_field_id = "##network_password";
+
+void row_label(const char* text) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(text);
+    ImGui::SameLine();
+}
+
+// The toolkit keeps the text of the field last edited, and its undo history, in buffers of its
+// own: they are zeroed with the field's.
+void wipe_password(PasswordField& password, ImGuiID field) {
+    if (password.text[0] != '\0') wipe_bytes(std::span<char>(password.text));
+    ImGuiInputTextState& state = ImGui::GetCurrentContext()->InputTextState;
+    if (state.ID != field) return;
+    std::fill(state.TextW.begin(), state.TextW.end(), ImWchar(0));
+    if (!state.TextA.empty()) wipe_bytes(std::span<char>(state.TextA.Data, state.TextA.Size));
+    if (!state.InitialTextA.empty())
+        wipe_bytes(std::span<char>(state.InitialTextA.Data, state.InitialTextA.Size));
+    std::memset(static_cast<void*>(&state.Stb.undostate), 0, sizeof(state.Stb.undostate));
+    state.CurLenA = state.CurLenW = 0;
+}
+} // namespace
+
+void link_kind_row(ConsoleShell& app) {
+    row_label("Liaison :");
+    ImGui::SetNextItemWidth(list_width);
+    const bool network = app.link.over_network();
+    if (!begin_named_combo("##link_kind_cb", network ? network_text : usb_text)) return;
+    if (ImGui::Selectable(usb_text, !network)) app.link.link_kind = LinkKind::Usb;
+    // A model without a network port offers the USB port only.
+    const ImGuiSelectableFlags refused =
+        app.link.model().has_network ? ImGuiSelectableFlags_None : ImGuiSelectableFlags_Disabled;
+    if (ImGui::Selectable(network_text, network, refused)) app.link.link_kind = LinkKind::Network;
+    ImGui::EndCombo();
+}
+
+void network_link_rows(ConsoleShell& app, PasswordField& password) {
+    row_label("Adresse de la radio :");
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    ImGui::InputTextWithHint("##network_host", "192.168.1.40", &app.link.network_host);
+    row_label("Port de contrôle :");
+    ImGui::SetNextItemWidth(110.0f);
+    int port = app.link.network_control_port;
+    if (ImGui::InputInt("##network_control_port", &port, 1, 100))
+        app.link.network_control_port = static_cast<std::uint16_t>(std::clamp(port, 1, 65535));
+    row_label("Utilisateur :");
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    ImGui::InputText("##network_user", &app.link.network_user);
+    row_label("Mot de passe :");
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    const char* hint = app.connection.typed_password.empty() ? "celui mémorisé" : "saisi";
+    if (ImGui::InputTextWithHint(password_field_id, hint, password.text.data(),
+                                 password.text.size(), ImGuiInputTextFlags_Password))
+        app.connection.typed_password = SecretText(password.text.data());
+    if (!ImGui::IsItemActive()) wipe_password(password, ImGui::GetItemID());
+    const std::string state = "État : " + network_session_text(app);
+    ImGui::PushTextWrapPos(0.0f);
+    hint_text(app, state.c_str(), current_palette().text.dim_text);
+    ImGui::PopTextWrapPos();
+    hint_text(app, "Sur la radio : Network Control ON, Network User (nom et mot de passe)",
+              current_palette().text.dim_text);
+}
+
+} // namespace kovarel
