@@ -28,18 +28,35 @@ void row_label(const char* text) {
     ImGui::SameLine();
 }
 
-// The toolkit keeps the text of the field last edited, and its undo history, in buffers of its
-// own: they are zeroed with the field's.
-void wipe_password(PasswordField& password, ImGuiID field) {
-    if (password.text[0] != '\0') wipe_bytes(std::span<char>(password.text));
+// Zeroes a toolkit buffer from `keep` to the end of its storage.
+template <class T> void wipe_from(ImVector<T>& buffer, int keep) {
+    for (int i = std::max(keep, 0); i < buffer.Capacity; ++i)
+        buffer.Data[i] = T(0);
+}
+
+// The toolkit keeps the text of the field being edited, its first text and its undo history in
+// buffers of its own, reused by the next field edited: once the password field is left they are
+// zeroed, all of them while they are still the password's, and only past the new field's own
+// text when another field has just taken them (its undo history is still empty then).
+void wipe_toolkit_copies(ImGuiID field) {
     ImGuiInputTextState& state = ImGui::GetCurrentContext()->InputTextState;
-    if (state.ID != field) return;
-    std::fill(state.TextW.begin(), state.TextW.end(), ImWchar(0));
-    if (!state.TextA.empty()) wipe_bytes(std::span<char>(state.TextA.Data, state.TextA.Size));
-    if (!state.InitialTextA.empty())
-        wipe_bytes(std::span<char>(state.InitialTextA.Data, state.InitialTextA.Size));
-    std::memset(static_cast<void*>(&state.Stb.undostate), 0, sizeof(state.Stb.undostate));
-    state.CurLenA = state.CurLenW = 0;
+    auto& undo = state.Stb.undostate;
+    if (state.ID == field) {
+        wipe_from(state.TextW, 0);
+        wipe_from(state.TextA, 0);
+        wipe_from(state.InitialTextA, 0);
+        std::memset(static_cast<void*>(&undo), 0, sizeof(undo));
+        state.CurLenA = state.CurLenW = 0;
+        return;
+    }
+    wipe_from(state.TextW, state.CurLenW + 1);
+    wipe_from(state.TextA, state.CurLenA + 1);
+    const int initial = state.InitialTextA.Size > 0
+                            ? static_cast<int>(std::strlen(state.InitialTextA.Data)) + 1
+                            : 0;
+    wipe_from(state.InitialTextA, initial);
+    std::fill(std::begin(undo.undo_char) + undo.undo_char_point, std::end(undo.undo_char),
+              ImWchar(0));
 }
 } // namespace
 
@@ -74,7 +91,13 @@ void network_link_rows(ConsoleShell& app, PasswordField& password) {
     if (ImGui::InputTextWithHint(password_field_id, hint, password.text.data(),
                                  password.text.size(), ImGuiInputTextFlags_Password))
         app.connection.typed_password = SecretText(password.text.data());
-    if (!ImGui::IsItemActive()) wipe_password(password, ImGui::GetItemID());
+    if (ImGui::IsItemActive()) {
+        password.in_toolkit = true;
+    } else {
+        if (password.text[0] != '\0') wipe_bytes(std::span<char>(password.text));
+        if (password.in_toolkit) wipe_toolkit_copies(ImGui::GetItemID());
+        password.in_toolkit = false;
+    }
     const std::string state = "État : " + network_session_text(app);
     ImGui::PushTextWrapPos(0.0f);
     hint_text(app, state.c_str(), current_palette().text.dim_text);

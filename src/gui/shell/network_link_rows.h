@@ -11,6 +11,7 @@ class ConsoleShell;
 // at each edit, and wiped (with the toolkit's own copies) once the field is left.
 struct PasswordField {
     std::array<char, 128> text{};
+    bool in_toolkit = false; // the toolkit's own buffers may hold it
 };
 
 // "Liaison :": USB, or "Réseau (LAN/WiFi)" for a model with a network port only.
