@@ -152,6 +152,7 @@ struct FailureCase {
     std::string message;         // where the link's messages appear
     std::optional<std::chrono::milliseconds> retried_after;
     bool password_asked;
+    std::uint64_t budget = 0; // the automatic reconnections left when it came
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
@@ -160,8 +161,8 @@ void PrintTo(const FailureCase& c, std::ostream* out) {
 
 class SessionFailures : public NetworkConsole, public testing::WithParamInterface<FailureCase> {};
 
-// With the budget "Allumer" gives, each failure is said on the bar and the error output, and
-// a new connect comes (or not) by its kind.
+// Each failure is said on the bar and on the error output, and a new connect comes (or not) by
+// its kind and the budget left.
 TEST_P(SessionFailures, AreShownWrittenAndRetriedByTheirKind) {
     const FailureCase& c = GetParam();
     start_on_network();
@@ -169,7 +170,8 @@ TEST_P(SessionFailures, AreShownWrittenAndRetriedByTheirKind) {
     ASSERT_EQ(asked.size(), 1u);
     report(ev::Meter{0x02, 10});
     frame();
-    app->connection.reconnection_budget = 2; // as "Allumer" leaves it for a later loss
+    ASSERT_EQ(app->connection.reconnection_budget, 0u) << "as the radio's answer leaves it";
+    app->connection.reconnection_budget = c.budget;
     // The session's outcome as the worker stops.
     if (const auto* failure = std::get_if<net::SessionFailure>(&c.outcome))
         session->set_failed(*failure);
@@ -216,21 +218,31 @@ INSTANTIATE_TEST_SUITE_P(
                                         std::chrono::seconds(30)},
                     net::session_held_text(std::chrono::seconds(30)),
                     "La radio libère l'ancienne session, nouvel essai dans 30 s", 30000ms, false},
-        FailureCase{"LostNetworkTakesTheUsualReconnection",
+        FailureCase{"LostNetworkIsLookedForAgainWithoutABudget",
                     net::SessionFailure{net::SessionFailureKind::Lost, net::network_lost_text, {}},
                     net::network_lost_text, "Liaison réseau perdue : reconnexion dans 1.5s", 1500ms,
                     false},
         FailureCase{"SilenceTheWorkerNoticedFirstIsTheSameLoss",
                     net::RadioIdentity{"IC-705", 0xA4, "192.168.1.40"}, net::network_lost_text,
                     "Liaison réseau perdue : reconnexion dans 1.5s", 1500ms, false},
-        FailureCase{"UnreachableRadioTakesTheUsualReconnection",
+        FailureCase{"UnreachableRadioWithABudgetIsTriedAgain",
                     net::SessionFailure{net::SessionFailureKind::Unreachable,
                                         net::unreachable_text(radio_host, 50001),
                                         {}},
                     net::unreachable_text(radio_host, 50001),
                     "Radio injoignable (aucune réponse de 192.168.1.40:50001) : reconnexion "
                     "dans 1.5s",
-                    1500ms, false},
+                    1500ms, false, 1},
+        FailureCase{
+            "UnreachableRadioWithoutABudgetIsNot",
+            net::SessionFailure{
+                net::SessionFailureKind::Unreachable, net::unreachable_text(radio_host, 50001), {}},
+            net::unreachable_text(radio_host, 50001),
+            "Radio injoignable (aucune réponse de 192.168.1.40:50001)", std::nullopt, false},
+        FailureCase{"RefusedPasswordIsNotRetriedWhateverTheBudget",
+                    net::SessionFailure{
+                        net::SessionFailureKind::BadCredentials, net::bad_credentials_text, {}},
+                    net::bad_credentials_text, net::bad_credentials_text, std::nullopt, false, 2},
         FailureCase{
             "NoPasswordOpensTheFormAndWaitsForTheOperator",
             net::SessionFailure{net::SessionFailureKind::NoPassword, net::no_password_text, {}},
@@ -321,6 +333,25 @@ INSTANTIATE_TEST_SUITE_P(ForAFieldOrAButton, PasswordFieldLeft,
                              return info.index == 0 ? std::string("ForTheUserField")
                                                     : std::string("ForACheckbox");
                          });
+
+TEST_F(NetworkConsole, AskedPasswordIsTypedStraightIntoTheFieldAndForgottenWithTheWindow) {
+    start_on_network();
+    ASSERT_FALSE(app->connect(host).has_value());
+    session->set_failed({net::SessionFailureKind::NoPassword, net::no_password_text, {}});
+    report(ev::LinkError{net::no_password_text});
+    frames(4);
+    ASSERT_TRUE(app->desktop.window(WindowId::Config).shown);
+    EXPECT_TRUE(shows(config, "Saisissez le mot de passe puis connectez"));
+    host.type_text(config, "beer"); // no click: the field has the keyboard
+    frames(3);
+    EXPECT_TRUE(app->connection.typed_password.same_as("beer"));
+    const auto& field = app->password_field.text;
+    ASSERT_EQ(std::string(field.data()), "beer");
+    app->desktop.window(WindowId::Config).shown = false;
+    frames(2);
+    EXPECT_TRUE(std::all_of(field.begin(), field.end(), [](char c) { return c == 0; }));
+    EXPECT_TRUE(app->connection.typed_password.same_as("beer")) << "kept for the connect";
+}
 
 TEST_F(NetworkConsole, StateLineFollowsTheSession) {
     start_on_network();

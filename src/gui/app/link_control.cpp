@@ -1,5 +1,7 @@
 // The parts of connection control the frame loop runs: queue ends in and out, coming on line
 // and the end of a connection after an error.
+#include <algorithm>
+
 #include "gui/app/console_app.h"
 
 namespace kovarel {
@@ -76,6 +78,9 @@ void ConsoleApp::follow_state_push() {
 }
 
 namespace {
+// The connects a lost network is given: the first one's discovery outlasts a short outage.
+constexpr std::uint64_t network_loss_reconnections = 2;
+
 std::optional<net::SessionFailure> session_failure(const ConsoleLink& connection) {
     if (!connection.network_session) return std::nullopt;
     const net::SessionOutcome outcome = connection.network_session->outcome();
@@ -112,6 +117,13 @@ void ConsoleApp::handle_link_error(const std::string& text) {
             return;
         }
     }
+    // A network that went away (WiFi out of reach a moment) is looked for again by itself,
+    // whatever the budget left: the radio is on, only the way to it was lost.
+    const bool network_lost = failure ? failure->kind == net::SessionFailureKind::Lost
+                                      : over_network && text == net::network_lost_text;
+    if (network_lost)
+        connection.reconnection_budget =
+            std::max(connection.reconnection_budget, network_loss_reconnections);
     if (connection.reconnection_budget > 0) {
         --connection.reconnection_budget;
         disconnect();

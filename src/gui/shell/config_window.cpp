@@ -6,8 +6,8 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
-#include "gui/shell/console_shell.h"
 #include "gui/shell/cluster_rows.h"
+#include "gui/shell/console_shell.h"
 #include "gui/shell/network_cat_rows.h"
 #include "gui/shell/network_link_rows.h"
 #include "gui/shell/shell_windows.h"

@@ -60,6 +60,10 @@ void wipe_toolkit_copies(ImGuiID field) {
 }
 } // namespace
 
+void forget_password_field(PasswordField& password) {
+    if (password.text[0] != '\0') wipe_bytes(std::span<char>(password.text));
+}
+
 void link_kind_row(ConsoleShell& app) {
     row_label("Liaison :");
     ImGui::SetNextItemWidth(list_width);
@@ -88,13 +92,16 @@ void network_link_rows(ConsoleShell& app, PasswordField& password) {
     row_label("Mot de passe :");
     ImGui::SetNextItemWidth(-FLT_MIN);
     const char* hint = app.connection.typed_password.empty() ? "celui mémorisé" : "saisi";
+    // Asked for at connect: the typing goes straight into the field, once.
+    if (app.connection.password_asked && !password.focus_given) ImGui::SetKeyboardFocusHere();
+    password.focus_given = app.connection.password_asked;
     if (ImGui::InputTextWithHint(password_field_id, hint, password.text.data(),
                                  password.text.size(), ImGuiInputTextFlags_Password))
         app.connection.typed_password = SecretText(password.text.data());
     if (ImGui::IsItemActive()) {
         password.in_toolkit = true;
     } else {
-        if (password.text[0] != '\0') wipe_bytes(std::span<char>(password.text));
+        forget_password_field(password);
         if (password.in_toolkit) wipe_toolkit_copies(ImGui::GetItemID());
         password.in_toolkit = false;
     }

@@ -11,8 +11,13 @@ class ConsoleShell;
 // at each edit, and wiped (with the toolkit's own copies) once the field is left.
 struct PasswordField {
     std::array<char, 128> text{};
-    bool in_toolkit = false; // the toolkit's own buffers may hold it
+    bool in_toolkit = false;  // the toolkit's own buffers may hold it
+    bool focus_given = false; // to the field, once the connect asked for the password
 };
+
+// The field's own buffer zeroed (the window is closed; the toolkit's copies were wiped when the
+// field was left).
+void forget_password_field(PasswordField& password);
 
 // "Liaison :": USB, or "Réseau (LAN/WiFi)" for a model with a network port only.
 void link_kind_row(ConsoleShell& app);
