@@ -79,10 +79,10 @@ radio_frames_after() {
         $6 == "E0" { s = ""; for (i = 7; i < NF; i++) s = s (s == "" ? "" : " ") $i; print $1, s }' "$1"
 }
 
-# Waits up to $1 seconds for the bar's on-line green; prints the milliseconds it took.
+# Waits up to $1 seconds for the bar's on-line green; prints the milliseconds since $2 (a
+# `date +%s%N` instant; now when not given). The bar is looked at every 100 ms or so.
 wait_green() {
-    local start now
-    start=$(date +%s%N)
+    local start=${2:-$(date +%s%N)} now
     for _ in $(seq $(($1 * 5))); do
         if green_status_pixels; then
             now=$(date +%s%N)
@@ -116,8 +116,9 @@ sleep 0.5
 import -window "$CONFIG" "$SHOTS/password_typed.png"
 
 # ---- 2. Connect: the radio's dial shows, the figure from the click to the status in green ----
+clicked=$(date +%s%N)
 click_bar_button power_on
-took=$(wait_green 30) && echo "     connect to the radio's state shown: $took ms (5 % loss, nproc $(nproc), load $(cut -d' ' -f1 /proc/loadavg))"
+took=$(wait_green 30 "$clicked") && echo "     click on power on to the radio's state shown: $took ms (5 % loss, nproc $(nproc), load $(cut -d' ' -f1 /proc/loadavg))"
 check "connect: status in green" "$([ -n "$took" ] && echo green)" "green"
 import -window root "$SHOTS/network_connected.png"
 check "connect: logged in once" "$(grep -c "network login beer accepted" sim-run1.log)" "1"
@@ -164,12 +165,14 @@ check "close: exit status" "$EXIT_STATUS" "0"
 check "close: the radio's dial saved" "$(sqlite3 memories.db "SELECT value FROM settings WHERE key='frequency'")" "14074000"
 stop_sim
 
-# ---- 6. A second console takes the password from the keyring: the figure without loss ----
+# ---- 6. A second console takes the password from the keyring: the figure without loss (the
+# connect button: "Allumer" waits for the radio to boot) ----
 start_network_sim run2 "$PASSWORD"
 sqlite3 memories.db "UPDATE settings SET value = '$SIM_PORT' WHERE key = 'network_control_port'"
 start_console run2
-click_bar_button power_on
-took=$(wait_green 30) && echo "     connect to the radio's state shown: $took ms (no loss, nproc $(nproc), load $(cut -d' ' -f1 /proc/loadavg))"
+clicked=$(date +%s%N)
+click_bar_button connect
+took=$(wait_green 30 "$clicked") && echo "     click on connect to the radio's state shown: $took ms (no loss, nproc $(nproc), load $(cut -d' ' -f1 /proc/loadavg))"
 check "keyring: on line with no prompt" "$([ -n "$took" ] && echo green)" "green"
 check "keyring: no error line" "$(cat run2.err)" ""
 close_window "$BAR_WINDOW"
