@@ -8,6 +8,7 @@
 
 #include "comm/cat_bridge.h"
 #include "comm/link_worker.h"
+#include "comm/network/network_link.h"
 #include "comm/network_cat_server.h"
 #include "comm/wsjtx_listener.h"
 #include "database/qso_log_store.h"
@@ -42,6 +43,13 @@ ConsoleServices station_services() {
 
     services.open_serial_port = [](const std::string& name, std::uint32_t baud) {
         return open_serial_port(name, baud);
+    };
+    // The passwords of this run, and the system's store behind them (reached only from the
+    // network link's own threads).
+    auto passwords = std::make_shared<net::SharedPasswordKeeper>(open_system_credential_store());
+    services.open_network_link = [passwords](net::NetworkLinkRequest request,
+                                             std::function<void(std::string)> notice) {
+        return net::open_network_link(std::move(request), passwords, std::move(notice));
     };
     services.start_link_worker = [](LinkContext context) {
         return start_link_worker(std::move(context));

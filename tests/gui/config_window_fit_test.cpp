@@ -1,7 +1,7 @@
 // The configuration window at its first opening, at its default size: the whole form shows
 // without scrolling and without a cut line, in every theme and with both the test's stand-in
-// font and the console's own fonts, whether the form is open or locked by a live link (its
-// notice line added), and with the cluster's error line shown.
+// font and the console's own fonts, for the USB and the network link, whether the form is
+// open or locked by a live link (its notice line added), and with the cluster's error line shown.
 #include <algorithm>
 #include <ostream>
 #include <string>
@@ -68,16 +68,24 @@ TEST_P(ConfigWindowFit, WholeFormShowsAtTheDefaultSize) {
     const Vec2f opened = host.window(config)->state.inner_size;
     EXPECT_EQ(opened.x, window_entry(WindowId::Config).default_size.x);
     EXPECT_EQ(opened.y, window_entry(WindowId::Config).default_size.y);
-    const ImVec2 open_form = overflow();
-    EXPECT_LE(open_form.y, 0.0f) << "the open form";
-    EXPECT_LE(open_form.x, 0.0f) << "the open form";
+    // The USB form, then the network one (an IC-705's), each open and then locked.
+    for (const LinkKind kind : {LinkKind::Usb, LinkKind::Network}) {
+        const char* form = kind == LinkKind::Usb ? "the USB form" : "the network form";
+        app->choose_model(kind == LinkKind::Usb ? 0 : 1);
+        app->link.link_kind = kind;
+        frames(3);
+        const ImVec2 open_form = overflow();
+        EXPECT_LE(open_form.y, 0.0f) << form << ", open";
+        EXPECT_LE(open_form.x, 0.0f) << form << ", open";
 
-    const HeldLink link = attach_held_link(*app);
-    frames(3);
-    ASSERT_TRUE(app->connection.link_up);
-    const ImVec2 locked_form = overflow();
-    EXPECT_LE(locked_form.y, 0.0f) << "the form locked by the link";
-    EXPECT_LE(locked_form.x, 0.0f) << "the form locked by the link";
+        const HeldLink link = attach_held_link(*app);
+        frames(3);
+        ASSERT_TRUE(app->connection.link_up);
+        const ImVec2 locked_form = overflow();
+        EXPECT_LE(locked_form.y, 0.0f) << form << ", locked by the link";
+        EXPECT_LE(locked_form.x, 0.0f) << form << ", locked by the link";
+        app->disconnect();
+    }
 }
 
 std::vector<FitCase> every_theme_and_font() {

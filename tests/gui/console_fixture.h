@@ -34,6 +34,8 @@ struct InMemoryStation {
     std::function<PeerStarter(const std::string&, std::uint32_t, std::function<void(std::string)>)>
         bridge_starter;
     std::function<PeerStarter(std::uint16_t, std::function<void(std::string)>)> network_cat_starter;
+    std::function<net::NetworkLinkOpen(net::NetworkLinkRequest, std::function<void(std::string)>)>
+        open_network_link;
     std::int64_t utc_seconds = 0;
     std::optional<std::string> working_directory = "/station";
     std::vector<std::string> opened_addresses;
@@ -56,6 +58,7 @@ struct InMemoryStation {
         s.start_link_worker = start_worker;
         s.bridge_starter = bridge_starter;
         s.network_cat_starter = network_cat_starter;
+        s.open_network_link = open_network_link;
         s.error_log = &error_lines;
         s.utc_seconds = [this] { return utc_seconds; };
         s.working_directory = [this] { return working_directory; };

@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "support/decimal_numbers.h"
 #include "gui/app/first_run_layout.h"
-#include "gui/shell/settings_model.h"
 #include "gui/app/settings_text.h"
+#include "gui/shell/settings_model.h"
+#include "support/decimal_numbers.h"
 
 namespace kovarel {
 namespace {
@@ -306,20 +306,24 @@ TEST(SettingsModel, WritesTheKeysInTheirOrder) {
     EXPECT_EQ(pairs[197].first, "network_cat_enabled");
     EXPECT_EQ(pairs[198].first, "network_cat_port");
     EXPECT_EQ(pairs[199].first, "connect_at_start");
-    EXPECT_EQ(pairs[settings_key_count - 12].first, "tx_timeout_s");
-    // The spectrum's overlay keys, then the DX cluster's, then the station log's, come after
-    // every other key.
-    EXPECT_EQ(pairs[settings_key_count - 11].first, "scope_band_plan_region");
-    EXPECT_EQ(pairs[settings_key_count - 10].first, "scope_show_eibi");
-    EXPECT_EQ(pairs[settings_key_count - 9].first, "scope_show_memories");
-    EXPECT_EQ(pairs[settings_key_count - 8].first, "cluster_enabled");
-    EXPECT_EQ(pairs[settings_key_count - 7].first, "cluster_host");
-    EXPECT_EQ(pairs[settings_key_count - 6].first, "cluster_port");
-    EXPECT_EQ(pairs[settings_key_count - 5].first, "cluster_callsign");
-    EXPECT_EQ(pairs[settings_key_count - 4].first, "wsjtx_enabled");
-    EXPECT_EQ(pairs[settings_key_count - 3].first, "wsjtx_port");
-    EXPECT_EQ(pairs[settings_key_count - 2].first, "wsjtx_group");
-    EXPECT_EQ(pairs.back().first, "log_digital_mode");
+    EXPECT_EQ(pairs[settings_key_count - 16].first, "tx_timeout_s");
+    // The spectrum's overlay keys, then the DX cluster's, the station log's and the network
+    // link's, come after every other key.
+    EXPECT_EQ(pairs[settings_key_count - 15].first, "scope_band_plan_region");
+    EXPECT_EQ(pairs[settings_key_count - 14].first, "scope_show_eibi");
+    EXPECT_EQ(pairs[settings_key_count - 13].first, "scope_show_memories");
+    EXPECT_EQ(pairs[settings_key_count - 12].first, "cluster_enabled");
+    EXPECT_EQ(pairs[settings_key_count - 11].first, "cluster_host");
+    EXPECT_EQ(pairs[settings_key_count - 10].first, "cluster_port");
+    EXPECT_EQ(pairs[settings_key_count - 9].first, "cluster_callsign");
+    EXPECT_EQ(pairs[settings_key_count - 8].first, "wsjtx_enabled");
+    EXPECT_EQ(pairs[settings_key_count - 7].first, "wsjtx_port");
+    EXPECT_EQ(pairs[settings_key_count - 6].first, "wsjtx_group");
+    EXPECT_EQ(pairs[settings_key_count - 5].first, "log_digital_mode");
+    EXPECT_EQ(pairs[settings_key_count - 4].first, "link_kind");
+    EXPECT_EQ(pairs[settings_key_count - 3].first, "network_host");
+    EXPECT_EQ(pairs[settings_key_count - 2].first, "network_control_port");
+    EXPECT_EQ(pairs.back().first, "network_user");
 }
 
 TEST(SettingsModel, ClusterIsOffOnPort7300UnlessSetAndPortZeroIsRefused) {
@@ -341,6 +345,56 @@ TEST(SettingsModel, ClusterIsOffOnPort7300UnlessSetAndPortZeroIsRefused) {
         const StoredSettings s = read_settings(c.table, "COM3");
         EXPECT_EQ(s.cluster, c.read);
     }
+}
+
+TEST(SettingsModel, NetworkLinkIsUsbUnlessOneAndItsControlPortStaysInRange) {
+    const struct {
+        SettingsMap table;
+        LinkKind kind;
+        std::string host;
+        std::uint16_t port;
+        std::string user;
+    } cases[] = {
+        {{}, LinkKind::Usb, "", 50001, ""},
+        {{{"link_kind", "1"},
+          {"network_host", "192.168.1.40"},
+          {"network_control_port", "50101"},
+          {"network_user", "f4abc"}},
+         LinkKind::Network,
+         "192.168.1.40",
+         50101,
+         "f4abc"},
+        {{{"link_kind", "0"}}, LinkKind::Usb, "", 50001, ""},
+        {{{"link_kind", "2"}}, LinkKind::Usb, "", 50001, ""},
+        {{{"link_kind", "network"}}, LinkKind::Usb, "", 50001, ""},
+        {{{"link_kind", " 1"}}, LinkKind::Usb, "", 50001, ""},
+        {{{"network_control_port", "0"}}, LinkKind::Usb, "", 50001, ""},
+        {{{"network_control_port", "65535"}}, LinkKind::Usb, "", 65535, ""},
+        {{{"network_control_port", "65536"}}, LinkKind::Usb, "", 50001, ""},
+        {{{"network_control_port", "x"}}, LinkKind::Usb, "", 50001, ""},
+    };
+    for (const auto& c : cases) {
+        const LinkSettings link = read_settings(c.table, "COM3").link;
+        EXPECT_EQ(link.link_kind, c.kind);
+        EXPECT_EQ(link.network_host, c.host);
+        EXPECT_EQ(link.network_control_port, c.port);
+        EXPECT_EQ(link.network_user, c.user);
+    }
+}
+
+TEST(SettingsModel, NetworkLinkKeysAreWrittenAsReadAndNeverAPassword) {
+    StoredSettings s = read_settings({}, "COM3");
+    s.link.link_kind = LinkKind::Network;
+    s.link.network_host = "ic705.local";
+    s.link.network_control_port = 50001;
+    s.link.network_user = "f4abc";
+    const auto pairs = settings_pairs(s);
+    EXPECT_EQ(value_of(pairs, "link_kind"), "1");
+    EXPECT_EQ(value_of(pairs, "network_host"), "ic705.local");
+    EXPECT_EQ(value_of(pairs, "network_control_port"), "50001");
+    EXPECT_EQ(value_of(pairs, "network_user"), "f4abc");
+    for (const auto& [key, value] : pairs)
+        EXPECT_EQ(key.find("password"), std::string::npos) << key;
 }
 
 TEST(SettingsModel, SpectrumOverlaysShowRegionOneWithBothKindsOnAndKeepTheRegionInItsRange) {
@@ -370,7 +424,7 @@ TEST(SettingsModel, TransmitTimeOutIsOnAtThreeHundredSecondsAndKeepsToItsRange) 
         const char* stored; // none: the key is missing
         std::uint32_t seconds;
     } cases[] = {
-        {nullptr, 300}, {"0", 0},     {"10", 10},   {"3600", 3600}, {"120", 120},
+        {nullptr, 300}, {"0", 0},      {"10", 10},  {"3600", 3600}, {"120", 120},
         {"9", 300},     {"3601", 300}, {"-5", 300}, {"x", 300},     {"", 300},
     };
     for (const auto& c : cases) {
@@ -430,8 +484,7 @@ TEST(SettingsModel, EveryKeyRoundTrips) {
             changed = std::to_string(n % 50 + 2) + ".25"; // 1 to 60 s and 1 to 120 s
         else if (key == "port_name" || key == "proxy_port_name" ||
                  key.starts_with("keyer_label_") || key.starts_with("keyer_mp3path_") ||
-                 key == "keyer_chosen_device" || key == "cluster_host" ||
-                 key == "cluster_callsign")
+                 key == "keyer_chosen_device" || key == "cluster_host" || key == "cluster_callsign")
             changed = key + " é " + std::to_string(n);
         else if (value == "0" || value == "1")
             changed = value == "0" ? "1" : "0";

@@ -1,40 +1,15 @@
 // Where the network password is kept: the system's store when it takes it, else this session's
 // memory, with the sentence that tells the operator why.
+#include "memory_credential_store.h"
 #include "platform/credentials/password_keeper.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <utility>
 
 namespace kovarel {
 namespace {
-
-// A credential store held in this test's memory, which can be told to fail like a real one.
-class MemoryStore final : public CredentialStore {
-  public:
-    std::optional<CredentialFailure> failing;
-    std::map<std::pair<std::string, std::string>, std::string> entries;
-
-    CredentialResult answers() override { return failing; }
-    CredentialResult store(const CredentialKey& key, const SecretText& password) override {
-        if (failing) return failing;
-        entries[{key.host, key.user}] = std::string(password.reveal());
-        return std::nullopt;
-    }
-    CredentialLookup lookup(const CredentialKey& key) override {
-        if (failing) return *failing;
-        auto found = entries.find({key.host, key.user});
-        if (found == entries.end()) return NoCredential{};
-        return SecretText(found->second);
-    }
-    CredentialResult forget(const CredentialKey& key) override {
-        if (failing) return failing;
-        entries.erase({key.host, key.user});
-        return std::nullopt;
-    }
-};
 
 const CredentialKey radio{"192.168.1.40", "operator"};
 

@@ -466,15 +466,19 @@ LinkTime NetworkSession::next_instant(LinkTime now) const {
     return std::max(next, now);
 }
 
+void run_network_session(NetworkSessionConfig config, std::shared_ptr<CivPipe> pipe) {
+    if (config.random_seed == 0) config.random_seed = std::random_device{}();
+    SteadyLinkClock clock;
+    SystemSessionNetwork network(clock);
+    NetworkSession session(std::move(config), network, clock, std::move(pipe));
+    session.run();
+}
+
 std::shared_ptr<CivPipe> start_network_session(NetworkSessionConfig config) {
     auto pipe = std::make_shared<CivPipe>();
-    if (config.random_seed == 0) config.random_seed = std::random_device{}();
     try {
         std::thread([config = std::move(config), pipe]() mutable {
-            SteadyLinkClock clock;
-            SystemSessionNetwork network(clock);
-            NetworkSession session(std::move(config), network, clock, pipe);
-            session.run();
+            run_network_session(std::move(config), pipe);
         }).detach();
     } catch (const std::system_error& error) {
         pipe->set_failed({SessionFailureKind::SocketError,

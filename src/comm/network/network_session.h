@@ -148,6 +148,9 @@ class NetworkSession {
     std::uint64_t malformed_dropped_ = 0;
 };
 
+// Runs a session to its end on the caller's thread with the system's network and clock.
+void run_network_session(NetworkSessionConfig config, std::shared_ptr<CivPipe> pipe);
+
 // Starts a session on a detached thread of its own with the system's network and clock; the
 // pipe it returns gives its outcome and carries its CI-V stream.
 std::shared_ptr<CivPipe> start_network_session(NetworkSessionConfig config);

@@ -12,6 +12,7 @@ enum class SessionFailureKind {
     SessionHeld,    // the radio still holds an earlier session: retry after `retry_after`
     Lost,           // no valid packet for 2.5 s
     SocketError,    // the system refused a socket
+    NoPassword,     // none typed and none kept for this account: the operator is asked
 };
 
 struct SessionFailure {
@@ -23,6 +24,7 @@ struct SessionFailure {
 inline constexpr const char* bad_credentials_text =
     "Identifiant ou mot de passe refusé par la radio";
 inline constexpr const char* network_lost_text = "Liaison réseau perdue";
+inline constexpr const char* no_password_text = "Mot de passe réseau de la radio requis";
 
 inline std::string unreachable_text(const std::string& host, std::uint16_t port) {
     return "Radio injoignable (aucune réponse de " + host + ":" + std::to_string(port) + ")";

@@ -18,11 +18,34 @@ void write_line(std::ostream* log, const std::string& line) {
 }
 } // namespace
 
+// The radio's port: the serial one, or the network session's CI-V stream.
+OpenResult ConsoleApp::open_radio_port(const std::function<void(std::string)>& report) {
+    connection.network_session.reset();
+    if (!link.over_network()) {
+        if (!services_.open_serial_port) return {nullptr, "aucun port"};
+        return services_.open_serial_port(link.port_name, link.baud_rate);
+    }
+    if (!services_.open_network_link) return {nullptr, "aucune liaison réseau"};
+    if (link.network_host.empty()) return {nullptr, "aucune adresse de radio"};
+    connection.password_asked = false;
+    net::NetworkLinkOpen opened =
+        services_.open_network_link({link.network_host, link.network_control_port,
+                                     link.network_user, std::move(connection.typed_password)},
+                                    report);
+    connection.typed_password = SecretText();
+    connection.network_session = std::move(opened.pipe);
+    return {std::move(opened.port), ""};
+}
+
 std::optional<std::string> ConsoleApp::connect(ViewportHost& host) {
     // A connection made by hand replaces any reconnection still waiting for its turn.
     connection.reconnection_deadline.reset();
-    if (!services_.open_serial_port) return std::string(open_error_prefix) + "aucun port";
-    OpenResult opened = services_.open_serial_port(link.port_name, link.baud_rate);
+    MessageQueue<std::string>::Sender notices = bridge_notice_sender_;
+    std::function<void()> redraw = host.redraw_handle();
+    auto report = [notices, redraw](std::string text) {
+        if (notices.send(std::move(text)) && redraw) redraw();
+    };
+    OpenResult opened = open_radio_port(report);
     if (!opened.port) {
         // Another program holds the radio's line: said where the link's errors appear.
         if (opened.error == port_in_use_text(link.port_name)) message = opened.error;
@@ -34,11 +57,6 @@ std::optional<std::string> ConsoleApp::connect(ViewportHost& host) {
     context.request_redraw = host.report_handle();
     context.tx_timeout = std::chrono::seconds(link.tx_timeout_s);
     const std::optional<std::string> bridge_port = bridge_port_name(link.bridge_port_name);
-    MessageQueue<std::string>::Sender notices = bridge_notice_sender_;
-    std::function<void()> redraw = host.redraw_handle();
-    auto report = [notices, redraw](std::string text) {
-        if (notices.send(std::move(text)) && redraw) redraw();
-    };
     if (bridge_port && services_.bridge_starter)
         context.peers.push_back(services_.bridge_starter(*bridge_port, link.baud_rate, report));
     if (link.network_cat_enabled && services_.network_cat_starter)

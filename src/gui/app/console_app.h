@@ -103,7 +103,11 @@ class ConsoleApp : public ConsoleActions {
     // Once the worker has taken the push's last command, the push counts as an operator action
     // made now: reports answered while it was being written are dropped for 500 ms more.
     void follow_state_push();
-    // The end of a drain that took a `LinkError`.
+    // The end of a drain that took a `LinkError`: over USB, and for a network link not
+    // reached, the reconnection budget decides; a lost network is given two connects; a
+    // refused password, a radio held
+    // by another client and a missing password are never retried; a radio still holding an
+    // earlier session is tried again once it has said when.
     void handle_link_error(const std::string& text);
     // Takes every waiting report and applies it.
     void drain_link_reports(ViewportHost& host);
@@ -176,6 +180,7 @@ class ConsoleApp : public ConsoleActions {
     std::mutex frame_clock_;
 
   private:
+    OpenResult open_radio_port(const std::function<void(std::string)>& report);
     ConsoleServices services_;
     MessageQueue<std::string>::Sender bridge_notice_sender_;
     MessageQueue<std::string>::Receiver bridge_notices_;

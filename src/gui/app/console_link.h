@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "comm/link_context.h"
+#include "comm/network/civ_pipe.h"
 #include "gui/app/console_clock.h"
+#include "platform/credentials/secret_text.h"
 
 namespace kovarel {
 
@@ -24,6 +26,13 @@ struct ConsoleLink {
     std::optional<std::uint64_t> state_push_end;
     std::uint64_t reconnection_budget = 0;
     std::optional<ConsoleInstant> reconnection_deadline;
+    // The network session of this connection, or of the last one (its outcome stays to be
+    // read); none over USB.
+    std::shared_ptr<net::CivPipe> network_session;
+    // The password the operator typed for the next network connection; handed over at connect.
+    SecretText typed_password;
+    // No password was known at the last network connect: the configuration window asks for it.
+    bool password_asked = false;
     // The serial ports the configuration window offers, from the last good enumeration.
     std::vector<std::string> serial_ports;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "comm/link_context.h"
+#include "comm/network/network_link.h"
 #include "comm/wsjtx_listener.h"
 #include "database/qso_log_store.h"
 #include "database/station_store.h"
@@ -37,6 +38,12 @@ struct ConsoleServices {
     // ---- Connection ----
     // Opens the transceiver's port (8N1, no flow control); a null port carries the reason.
     std::function<OpenResult(const std::string& name, std::uint32_t baud)> open_serial_port;
+    // Opens the radio's network link: finds the password and runs the session on a thread of
+    // their own; `notice` receives, from that thread, why the password will not be kept. Empty:
+    // the console has no network link.
+    std::function<net::NetworkLinkOpen(net::NetworkLinkRequest request,
+                                       std::function<void(std::string)> notice)>
+        open_network_link;
     // Starts the link worker on its own thread; false (with a LinkError queued) when it cannot.
     std::function<bool(LinkContext)> start_link_worker;
     // The CAT bridge on a second serial port, started by a worker; any failure text goes to

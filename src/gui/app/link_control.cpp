@@ -1,5 +1,7 @@
 // The parts of connection control the frame loop runs: queue ends in and out, coming on line
 // and the end of a connection after an error.
+#include <algorithm>
+
 #include "gui/app/console_app.h"
 
 namespace kovarel {
@@ -75,15 +77,62 @@ void ConsoleApp::follow_state_push() {
     mark_operator_action();
 }
 
+namespace {
+// The connects a lost network is given: the first one's discovery outlasts a short outage.
+constexpr std::uint64_t network_loss_reconnections = 2;
+
+std::optional<net::SessionFailure> session_failure(const ConsoleLink& connection) {
+    if (!connection.network_session) return std::nullopt;
+    const net::SessionOutcome outcome = connection.network_session->outcome();
+    if (const auto* failure = std::get_if<net::SessionFailure>(&outcome)) return *failure;
+    return std::nullopt;
+}
+} // namespace
+
 void ConsoleApp::handle_link_error(const std::string& text) {
+    const std::optional<net::SessionFailure> failure = session_failure(connection);
+    // The worker may notice a silent network before the session does: its text says so.
+    const bool over_network = connection.network_session != nullptr;
+    const std::string said = failure ? failure->text : text;
+    // Said on the error output too: the operator of a network link may not be watching.
+    if (over_network && services_.error_log) *services_.error_log << said << std::endl;
+    if (failure) {
+        using K = net::SessionFailureKind;
+        if (failure->kind == K::SessionHeld) {
+            disconnect();
+            message = failure->text;
+            connection.reconnection_deadline = now() + failure->retry_after;
+            return;
+        }
+        if (failure->kind == K::BadCredentials || failure->kind == K::Busy ||
+            failure->kind == K::NoPassword) {
+            disconnect();
+            message = failure->text;
+            connection.reconnection_budget = 0;
+            connection.reconnection_deadline.reset();
+            if (failure->kind == K::NoPassword) {
+                connection.password_asked = true;
+                desktop.window(WindowId::Config).shown = true;
+            }
+            return;
+        }
+    }
+    // A network that went away (WiFi out of reach a moment) is looked for again by itself,
+    // whatever the budget left: the radio is on, only the way to it was lost.
+    const bool network_lost = failure ? failure->kind == net::SessionFailureKind::Lost
+                                      : over_network && text == net::network_lost_text;
+    if (network_lost)
+        connection.reconnection_budget =
+            std::max(connection.reconnection_budget, network_loss_reconnections);
     if (connection.reconnection_budget > 0) {
         --connection.reconnection_budget;
         disconnect();
-        message = "Réaffectation USB... Reconnexion dans 1.5s";
+        message = over_network ? said + " : reconnexion dans 1.5s"
+                               : "Réaffectation USB... Reconnexion dans 1.5s";
         connection.reconnection_deadline = now() + std::chrono::milliseconds(1500);
     } else {
         disconnect();
-        message = text;
+        message = said;
     }
 }
 

@@ -48,4 +48,20 @@ SettingRows<LinkSettings> transmit_timeout_rows() {
              [](const LinkSettings& link) { return std::to_string(link.tx_timeout_s); }}};
 }
 
+SettingRows<LinkSettings> network_link_rows() {
+    using L = LinkSettings;
+    return {
+        // Only "1" is the network: any other text, as a missing key, is the USB port.
+        {"link_kind",
+         [](L& link, const std::string* text) {
+             link.link_kind = text && *text == "1" ? LinkKind::Network : LinkKind::Usb;
+         },
+         [](const L& link) { return link.link_kind == LinkKind::Network ? "1" : "0"; }},
+        text_row<L>("network_host", &L::network_host, ""),
+        number_row<L>("network_control_port", &L::network_control_port,
+                      network_control_port_default, {1, 65535}),
+        text_row<L>("network_user", &L::network_user, ""),
+    };
+}
+
 } // namespace kovarel

@@ -13,5 +13,7 @@ SettingRows<LinkSettings> link_port_rows();
 // The bridge's port, the network CAT server and the connection at start.
 SettingRows<LinkSettings> link_service_rows();
 SettingRows<LinkSettings> transmit_timeout_rows();
+// The network link: its kind (0 USB, 1 network), the radio's host, control port and user.
+SettingRows<LinkSettings> network_link_rows();
 
 } // namespace kovarel

@@ -21,6 +21,11 @@ constexpr std::uint32_t tx_timeout_from_setting(std::uint32_t stored) {
                : tx_timeout_default_s;
 }
 
+// How the console reaches the radio: its USB serial port, or its network port (LAN or WiFi).
+enum class LinkKind : std::uint8_t { Usb = 0, Network = 1 };
+
+inline constexpr std::uint16_t network_control_port_default = 50001;
+
 struct LinkSettings {
     std::string port_name = fallback_port_name;
     std::uint32_t baud_rate = 115200;
@@ -32,8 +37,17 @@ struct LinkSettings {
     // Connect as soon as the console has started (the demo's folder sets it; no window does).
     bool connect_at_start = false;
     std::uint32_t tx_timeout_s = tx_timeout_default_s;
+    // The network link: the radio's host name or IPv4 address, its control port and the user
+    // of its network settings. The password is never one of these: it lives in the system's
+    // credential store, or in this session's memory.
+    LinkKind link_kind = LinkKind::Usb;
+    std::string network_host;
+    std::uint16_t network_control_port = network_control_port_default;
+    std::string network_user;
 
     const RadioModel& model() const { return radio_model_at(model_index); }
+    // The network is used only with a model that has a network port.
+    bool over_network() const { return link_kind == LinkKind::Network && model().has_network; }
 
     friend bool operator==(const LinkSettings&, const LinkSettings&) = default;
 };

@@ -20,6 +20,8 @@ LinkStatusText link_status_text(const ConsoleApp& app);
 
 // The link is up and the transceiver has answered since: commands are sent only then.
 bool transceiver_on_line(const ConsoleLink& connection);
+// The network session's state for the configuration window's line.
+std::string network_session_text(const ConsoleApp& app);
 bool transceiver_on_line(const ConsoleApp& app);
 
 // Green while the link is up and the transceiver on, red otherwise.

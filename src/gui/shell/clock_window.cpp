@@ -4,8 +4,8 @@
 
 #include <imgui.h>
 
-#include "gui/shell/console_shell.h"
 #include "gui/app/station_clock.h"
+#include "gui/shell/console_shell.h"
 #include "gui/shell/shell_windows.h"
 #include "gui/widgets/text_style.h"
 
@@ -45,8 +45,8 @@ void show_clock_content(ConsoleShell& app) {
 void finish_clock_window(ConsoleShell&, ViewportHost& host) {
     // The wall clock's own second, not the frame's: the figures turn when the second does.
     using namespace std::chrono;
-    const auto into_second = duration_cast<milliseconds>(system_clock::now().time_since_epoch()) %
-                             seconds(1);
+    const auto into_second =
+        duration_cast<milliseconds>(system_clock::now().time_since_epoch()) % seconds(1);
     host.request_redraw_after(seconds(1) - into_second + milliseconds(5));
 }
 

@@ -6,9 +6,10 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
-#include "gui/shell/console_shell.h"
 #include "gui/shell/cluster_rows.h"
+#include "gui/shell/console_shell.h"
 #include "gui/shell/network_cat_rows.h"
+#include "gui/shell/network_link_rows.h"
 #include "gui/shell/shell_windows.h"
 #include "gui/shell/transmit_timeout_row.h"
 #include "gui/widgets/apply_theme.h"
@@ -99,13 +100,19 @@ void show_config_content(ConsoleShell& app) {
     ImGui::BeginDisabled(locked);
     model_row(app);
     space(5.0f);
-    port_row(app);
+    link_kind_row(app);
     space(5.0f);
-    row_label("Port Manuel :");
-    ImGui::SetNextItemWidth(-FLT_MIN);
-    ImGui::InputText("##port_manual", &app.link.port_name);
-    space(10.0f);
-    baud_row(app);
+    if (app.link.over_network()) {
+        network_link_rows(app, app.password_field);
+    } else {
+        port_row(app);
+        space(5.0f);
+        row_label("Port Manuel :");
+        ImGui::SetNextItemWidth(-FLT_MIN);
+        ImGui::InputText("##port_manual", &app.link.port_name);
+        space(10.0f);
+        baud_row(app);
+    }
     space(10.0f);
     ImGui::Separator();
     space(4.0f);

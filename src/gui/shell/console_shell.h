@@ -8,6 +8,7 @@
 #include "gui/app/console_app.h"
 #include "gui/keyer/keyer_state.h"
 #include "gui/scope/scope_state.h"
+#include "gui/shell/network_link_rows.h"
 #include "gui/shell/settings_model.h"
 #include "gui/shell/space_bar.h"
 #include "gui/station/dx_cluster_link.h"
@@ -60,6 +61,7 @@ class ConsoleShell final : public ConsoleApp {
     // "Recentrer 🚨" and the restored settings all move both at once.
     bool& keyer_open = desktop.window(WindowId::Keyer).shown;
     SpaceBarHold space_bar_hold;
+    PasswordField password_field; // the configuration window's, while the operator types
 
   protected:
     void scope_line_arrived(std::vector<std::uint8_t> points) override;

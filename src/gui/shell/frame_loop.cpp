@@ -5,6 +5,7 @@
 #include "gui/shell/floating_windows.h"
 #include "gui/shell/keyboard.h"
 #include "gui/shell/main_bar.h"
+#include "gui/shell/network_link_rows.h"
 #include "gui/station/station_frame.h"
 #include "gui/station/station_log_actions.h"
 #include "gui/tuning/frequency_throttle.h"
@@ -34,6 +35,8 @@ void ConsoleShell::update(ViewportHost& host) {
     apply_theme(desktop.theme);
     show_main_bar(*this, host);
     show_floating_windows(*this, host);
+    // A password typed and left in a window closed since is not kept in the field.
+    if (!desktop.window(WindowId::Config).shown) forget_password_field(password_field);
     send_frequency_if_due(tuning, *this);
     show_desktop_label();
     // The space bar on the main window's keyboard input.

@@ -2,10 +2,10 @@
 // table take effect at once; the other keys at the next start.
 #include <limits>
 
-#include "support/decimal_numbers.h"
 #include "gui/shell/console_shell.h"
 #include "gui/station/csv_actions.h"
 #include "gui/station/station_tuning.h"
+#include "support/decimal_numbers.h"
 
 namespace kovarel {
 

@@ -7,10 +7,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "gui/shell/console_shell.h"
 #include "gui/app/link_status.h"
 #include "gui/app/shortened_text.h"
 #include "gui/app/window_frame.h"
+#include "gui/shell/console_shell.h"
 #include "gui/widgets/bevel_button.h"
 #include "gui/widgets/panel.h"
 #include "platform/version.h"

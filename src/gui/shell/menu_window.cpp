@@ -3,9 +3,9 @@
 
 #include <imgui.h>
 
-#include "gui/shell/console_shell.h"
 #include "gui/app/theme.h"
 #include "gui/app/tutorial.h"
+#include "gui/shell/console_shell.h"
 #include "gui/shell/shell_windows.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/text_style.h"

@@ -37,9 +37,10 @@ struct StoredSettings {
 };
 
 // The 200 keys of the first layout, the controls added since, the transmit time-out, then the
-// spectrum's three overlay keys, then the DX cluster's four, then the station log's four.
+// spectrum's three overlay keys, then the DX cluster's four, the station log's four, then the
+// network link's four.
 inline constexpr std::size_t settings_key_count =
-    200 + controls_in(ControlGroup::Appended) + 1 + 3 + 4 + 4;
+    200 + controls_in(ControlGroup::Appended) + 1 + 3 + 4 + 4 + 4;
 
 // Reads every key by its form; missing or invalid values take their defaults. The current
 // frequency, mode, filter and data flag come from the active VFO.
