@@ -36,8 +36,8 @@ bool send_all(TcpStream& stream, const std::string& text) {
     std::string_view left = text;
     const auto until = Clock::now() + 20s;
     while (!left.empty() && Clock::now() < until) {
-        const auto sent = stream.send(
-            std::span(reinterpret_cast<const std::uint8_t*>(left.data()), left.size()));
+        const auto sent =
+            stream.send(std::span(reinterpret_cast<const std::uint8_t*>(left.data()), left.size()));
         if (std::holds_alternative<StreamClosed>(sent)) return false;
         left.remove_prefix(std::get<std::size_t>(sent));
         if (!left.empty()) stream.wait(true, 10ms);
@@ -100,7 +100,8 @@ int main() {
                 samples.size(), samples[samples.size() / 2], samples[samples.size() * 95 / 100]);
 
     std::string flood;
-    for (int i = 0; i < 10'000; ++i) flood += spot_line(i);
+    for (int i = 0; i < 10'000; ++i)
+        flood += spot_line(i);
     std::uint64_t before;
     {
         std::lock_guard lock(wakes.mutex);
@@ -109,8 +110,7 @@ int main() {
     const auto start = Clock::now();
     if (!send_all(*peer, flood)) fail("client closed");
     wait_for_wakes(before + 10'000);
-    const double flood_ms =
-        std::chrono::duration<double, std::milli>(wakes.last - start).count();
+    const double flood_ms = std::chrono::duration<double, std::milli>(wakes.last - start).count();
     std::printf("flood of 10000 lines -> all queued  %7.1f ms, %zu spots waiting (limit 500)\n",
                 flood_ms, receiver.edit_waiting([](auto& waiting) { return waiting.size(); }));
     client.stop_and_join();

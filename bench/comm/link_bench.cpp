@@ -9,19 +9,24 @@ using namespace kovarel;
 
 namespace {
 
-void append(Bytes& out, const Bytes& frame) { out.insert(out.end(), frame.begin(), frame.end()); }
+void append(Bytes& out, const Bytes& frame) {
+    out.insert(out.end(), frame.begin(), frame.end());
+}
 
 // One second of what an IC-7300 sends while polled and streaming its scope at 20 sweeps a
 // second: meter replies, transmit-state replies, slow-poll replies and 11 scope frames a sweep.
 Bytes realistic_second() {
     Bytes stream;
-    const auto reply = [](std::uint8_t cmd, std::optional<std::uint8_t> sub, std::initializer_list<std::uint8_t> data) {
-        return build_frame(controller_address, 0x94, cmd, sub, std::span(data.begin(), data.size()));
+    const auto reply = [](std::uint8_t cmd, std::optional<std::uint8_t> sub,
+                          std::initializer_list<std::uint8_t> data) {
+        return build_frame(controller_address, 0x94, cmd, sub,
+                           std::span(data.begin(), data.size()));
     };
     for (int ms = 0; ms < 1000; ms += 40) {
         append(stream, reply(0x15, (ms / 40) % 2 ? 0x02 : 0x01, {0x01, 0x20}));
         if (ms % 80 == 0) append(stream, reply(0x1C, 0x00, {0x00}));
-        if (ms % 160 == 0) append(stream, reply(0x03, std::nullopt, {0x00, 0x40, 0x07, 0x14, 0x00}));
+        if (ms % 160 == 0)
+            append(stream, reply(0x03, std::nullopt, {0x00, 0x40, 0x07, 0x14, 0x00}));
     }
     for (int sweep = 0; sweep < 20; ++sweep) {
         Bytes header{0x00, 0x01, 0x11, 0x00};
@@ -48,7 +53,8 @@ void BM_SplitAndDecodeRealisticStream(benchmark::State& state) {
         ReplyDecoder decoder(radio_models[0]);
         LinkState link;
         for (std::size_t at = 0; at < stream.size(); at += 64) { // reads of up to 64 bytes
-            splitter.append(std::span(stream).subspan(at, std::min<std::size_t>(64, stream.size() - at)));
+            splitter.append(
+                std::span(stream).subspan(at, std::min<std::size_t>(64, stream.size() - at)));
             for (auto f = splitter.next_frame(); !f.empty(); f = splitter.next_frame()) {
                 if (is_from_radio(f, 0x94)) decoder.decode(f, link, [&](LinkEvent) { ++events; });
             }
@@ -70,7 +76,8 @@ void BM_ReceivePlanWireLoad(benchmark::State& state) {
         rig.worker->start();
         rig.run_until(std::chrono::milliseconds(150 + 10'000));
         std::size_t bytes = 0;
-        for (const auto& w : rig.port->written) bytes += w.bytes.size();
+        for (const auto& w : rig.port->written)
+            bytes += w.bytes.size();
         bytes_per_second = static_cast<double>(bytes) / 10.0;
     }
     state.counters["wire_B_per_s"] = bytes_per_second;

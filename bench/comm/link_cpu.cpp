@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(16ms);
     }
     const double cpu = thread_cpu_seconds(worker.native_handle()) - cpu_before;
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
     stop->store(true);
     worker.join();
     std::printf("worker CPU: %.3f %% of a core over %.1f s (%zu reports, %.1f scope lines/s)\n",

@@ -22,9 +22,9 @@
 #include "database/eibi_import.h"
 #include "database/sqlite_station_store.h"
 #include "database/station_database.h"
+#include "gui/scope/waterfall_history.h"
 #include "gui/shell/console_shell.h"
 #include "gui/shell/settings_model.h"
-#include "gui/scope/waterfall_history.h"
 #include "headless_host.h"
 
 namespace kovarel {
@@ -81,8 +81,8 @@ DragFigures drag_slider(ConsoleShell& app, HeadlessHost& host, KeepGoing keep_go
     const auto start = Clock::now();
     while (keep_going(Clock::now() - start)) {
         const float share = static_cast<float>(figures.frames % 120) / 120.0f;
-        const float x = slider->Min.x + 4.0f + (slider->GetWidth() - 8.0f) *
-                                                   (share < 0.5f ? 2 * share : 2 - 2 * share);
+        const float x = slider->Min.x + 4.0f +
+                        (slider->GetWidth() - 8.0f) * (share < 0.5f ? 2 * share : 2 - 2 * share);
         const float y = slider->GetCenter().y;
         host.window(keyer)->input.push_back([x, y](ImGuiIO& io) {
             io.MousePos = ImVec2(x, y);
@@ -124,9 +124,8 @@ int run() {
     host.resize(keyer, {760.0f, 480.0f});
     host.frames(app, 3);
 
-    const DragFigures idle = drag_slider(app, host, [](Clock::duration d) {
-        return d < std::chrono::seconds(3);
-    });
+    const DragFigures idle =
+        drag_slider(app, host, [](Clock::duration d) { return d < std::chrono::seconds(3); });
     std::printf("slider dragged %.1f s, store free: %d frames, memories.db commits %.1f/s, "
                 "waterfall_history.bin writes %.1f/s, longest frame %.1f ms\n",
                 idle.seconds, idle.frames, idle.commits / idle.seconds,
@@ -148,7 +147,8 @@ int run() {
     import.join();
     // A second and a half of frames after the import, then: is what the console shows stored?
     const auto settle = Clock::now() + std::chrono::milliseconds(1500);
-    while (Clock::now() < settle) host.frame(app);
+    while (Clock::now() < settle)
+        host.frame(app);
     const SettingsMap stored = StationDatabase{}.load_settings();
     bool all_stored = true;
     for (const auto& [key, value] : settings_pairs(app.stored_settings())) {

@@ -62,7 +62,8 @@ void lines(benchmark::State& state, SDL_Renderer* renderer, Stretch stretch) {
         const int split = out_height * below / depth;
         auto* source = reinterpret_cast<SDL_Texture*>(texture.texture.value);
         stretch(textures, source, SDL_Rect{0, head, line_width, below}, split);
-        if (head != 0) stretch(textures, source, SDL_Rect{0, 0, line_width, head}, out_height - split);
+        if (head != 0)
+            stretch(textures, source, SDL_Rect{0, 0, line_width, head}, out_height - split);
     }
     textures.destroy(texture.texture);
 }
@@ -89,7 +90,8 @@ void RowsKeptAcross(benchmark::State& state) {
     std::unique_ptr<StretchedPictures> pictures; // made with the ring's textures, at its first line
     lines(state, made.renderer,
           [&](SoftwareTextures& textures, SDL_Texture* source, SDL_Rect texels, int height) {
-              if (!pictures) pictures = std::make_unique<StretchedPictures>(made.renderer, textures);
+              if (!pictures)
+                  pictures = std::make_unique<StretchedPictures>(made.renderer, textures);
               if (pictures->stretched(source, texels, out_width, height, SDL_PIXELFORMAT_RGB888) ==
                   nullptr)
                   state.SkipWithError(SDL_GetError());

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         splitter.append(std::span(data + at, chunk));
         at += chunk;
         for (auto frame = splitter.next_frame(); !frame.empty(); frame = splitter.next_frame()) {
-            if (frame.size() < min_frame_length || frame.front() != civ_preamble || frame.back() != civ_end)
+            if (frame.size() < min_frame_length || frame.front() != civ_preamble ||
+                frame.back() != civ_end)
                 __builtin_trap();
             if (is_from_radio(frame, model.civ_address)) decoder.decode(frame, state, emit);
         }

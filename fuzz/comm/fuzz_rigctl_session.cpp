@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PeerRadio radio(model, std::move(sender));
     RigctlSession session(radio);
     // The extended form echoes the line's words, so one answer may hold a whole line as well.
-    const std::size_t longest_answer =
-        rigctl_dump_state(model).size() + rigctl_line_limit + 64;
+    const std::size_t longest_answer = rigctl_dump_state(model).size() + rigctl_line_limit + 64;
     std::size_t line_length = 0; // bytes since the last end of line
     std::size_t at = 1;
     while (at < size) {

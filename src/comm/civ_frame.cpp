@@ -48,9 +48,12 @@ std::array<std::uint8_t, 2> encode_level(std::uint8_t level) {
 }
 
 std::uint8_t decode_level(std::span<const std::uint8_t> data) {
-    auto pair = [](std::uint8_t b) { return static_cast<std::uint64_t>((b >> 4) * 10 + (b & 0x0F)); };
+    auto pair = [](std::uint8_t b) {
+        return static_cast<std::uint64_t>((b >> 4) * 10 + (b & 0x0F));
+    };
     if (data.empty()) return 0;
-    if (data.size() == 1) return static_cast<std::uint8_t>(std::min<std::uint64_t>(pair(data[0]), 255));
+    if (data.size() == 1)
+        return static_cast<std::uint8_t>(std::min<std::uint64_t>(pair(data[0]), 255));
     std::uint64_t sum = 0;
     for (auto byte : data) {
         sum = sum * 100 + pair(byte);
@@ -90,9 +93,10 @@ std::span<const std::uint8_t> FrameSplitter::next_frame() {
             // unfinished frame's leading FE and move to the next preamble, if any.
             auto from = preamble;
             while (static_cast<std::size_t>(end - from) > overflow_limit) {
-                const auto next = std::adjacent_find(from + 1, end, [](std::uint8_t a, std::uint8_t b) {
-                    return a == civ_preamble && b == civ_preamble;
-                });
+                const auto next =
+                    std::adjacent_find(from + 1, end, [](std::uint8_t a, std::uint8_t b) {
+                        return a == civ_preamble && b == civ_preamble;
+                    });
                 if (next == end) {
                     start_ = buffer_.size() - 1;
                     return {};

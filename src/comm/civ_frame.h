@@ -51,7 +51,7 @@ constexpr bool is_from_radio(std::span<const std::uint8_t> frame, std::uint8_t r
 // out one complete frame (FE FE .. FD, at least 6 bytes) at a time and consumes whatever it
 // passes over. Frames shorter than 6 bytes are dropped here; the address rule is the caller's.
 class FrameSplitter {
-public:
+  public:
     // Above this many buffered bytes, an unfinished frame loses its leading FE so the search
     // can move on to a later preamble.
     static constexpr std::size_t overflow_limit = 1024;
@@ -62,7 +62,7 @@ public:
     std::span<const std::uint8_t> next_frame();
     std::size_t buffered() const { return buffer_.size() - start_; }
 
-private:
+  private:
     void compact();
     Bytes buffer_;
     std::size_t start_ = 0; // bytes before start_ are already consumed

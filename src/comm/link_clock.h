@@ -12,7 +12,7 @@ using LinkTime = std::chrono::steady_clock::time_point;
 using std::chrono::milliseconds;
 
 class LinkClock {
-public:
+  public:
     virtual ~LinkClock() = default;
     virtual LinkTime now() = 0;
     virtual void sleep(milliseconds duration) = 0;
@@ -22,7 +22,7 @@ public:
 };
 
 class SteadyLinkClock final : public LinkClock {
-public:
+  public:
     LinkTime now() override { return std::chrono::steady_clock::now(); }
     void sleep(milliseconds duration) override { std::this_thread::sleep_for(duration); }
     bool wait_until(LinkTime deadline, WakeSignal* doorbell) override {

@@ -8,8 +8,8 @@
 #include "comm/command_set.h"
 #include "comm/link_clock.h"
 #include "comm/link_context.h"
-#include "radio/radio_meters.h"
 #include "comm/report_repeats.h"
+#include "radio/radio_meters.h"
 
 namespace kovarel {
 
@@ -82,8 +82,8 @@ static_assert(every_control_polled_once(), "the slow poll reads every control on
 // Read after the slow rotation where the model addresses the VFO that is not selected, so that
 // the network server answers a client's reading of it without switching the radio.
 inline constexpr std::array<SlowPollEntry, 2> unselected_vfo_reads{{
-    {0x25, 0x01, {}, 0},            // frequency of the VFO not selected
-    {0x26, 0x01, {}, 0},            // its mode, data mode and filter
+    {0x25, 0x01, {}, 0}, // frequency of the VFO not selected
+    {0x26, 0x01, {}, 0}, // its mode, data mode and filter
 }};
 
 // The meter sub-commands polled in turn every 40 ms: while receiving, and while transmitting.
@@ -115,7 +115,7 @@ inline constexpr milliseconds repeat_wake_limit{250};
 inline constexpr milliseconds repeats_unwatched_after_command{1500};
 
 class LinkWorker {
-public:
+  public:
     LinkWorker(LinkContext context, LinkClock& clock);
 
     // Sleeps 150 ms, takes the start instant and starts the bridge and the network CAT server
@@ -129,7 +129,7 @@ public:
     const LinkState& state() const { return state_; }
     bool waking() const { return grace_; }
 
-private:
+  private:
     void emit(LinkEvent event);
     void wake_console(LinkTime now);
     void wait_for_next_instant(LinkTime now, bool command_taken);

@@ -11,7 +11,7 @@
 namespace kovarel {
 
 class ReportRepeats {
-public:
+  public:
     // True when `report` repeats the last report of its kind; remembers it either way. The
     // transmit state, scope lines, errors and the transmit cut never count as repeats.
     bool repeats(const LinkEvent& report);
@@ -19,7 +19,7 @@ public:
     // show its own value, or ignore a reading, until the radio is read again.
     void forget_settings() { settings_.clear(); }
 
-private:
+  private:
     std::array<std::optional<std::uint8_t>, 256> meters_{};
     std::vector<LinkEvent> settings_; // the last reading of each kind, in no order
 };

@@ -28,7 +28,7 @@ inline constexpr std::size_t scope_line_limit = 4096;
 // Collects divisions 02..11 of the waveform frames into one line. A line that would grow past
 // the limit is dropped with the rest of its sweep; the next sweep starts a fresh line.
 class ScopeAssembler {
-public:
+  public:
     ScopeAssembler() { line_.reserve(512); }
 
     struct Result {
@@ -40,7 +40,7 @@ public:
     Result add_waveform_frame(std::span<const std::uint8_t> frame);
     const Bytes& line() const { return line_; }
 
-private:
+  private:
     Bytes line_;
     bool dropping_ = false; // until the sweep that overflowed ends
 };

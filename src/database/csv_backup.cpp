@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "database/csv_format.h"
-#include "support/decimal_numbers.h"
 #include "database/memory_columns.h"
 #include "database/sqlite_connection.h"
 #include "database/station_database.h"
 #include "database/station_rows.h"
 #include "database/station_sql.h"
 #include "database/text_file.h"
+#include "support/decimal_numbers.h"
 #include "support/unicode_text.h"
 
 namespace kovarel {
@@ -162,8 +162,8 @@ OperationResult replace_table_from_file(const std::filesystem::path& file,
     auto insert = connection->prepare(table.insert, error);
     if (!insert) return roll_back_with(error);
     for (const Fields& fields : *rows) {
-        const bool written = !table.bind(*insert, fields) ||
-                             insert->step() != StepResult::Failed || connection->row_refused();
+        const bool written = !table.bind(*insert, fields) || insert->step() != StepResult::Failed ||
+                             connection->row_refused();
         const std::string failure = written ? std::string() : connection->last_error();
         insert->reset();
         if (!written) return roll_back_with(failure);

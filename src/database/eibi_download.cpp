@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "database/eibi_import.h"
-#include "support/unicode_text.h"
 #include "platform/http_get.h"
+#include "support/unicode_text.h"
 
 namespace kovarel {
 

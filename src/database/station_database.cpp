@@ -4,12 +4,12 @@
 #include <optional>
 
 #include "database/eibi_search.h"
-#include "radio/frequency_window.h"
 #include "database/memory_columns.h"
 #include "database/sqlite_connection.h"
 #include "database/station_rows.h"
 #include "database/station_schema.h"
 #include "database/station_sql.h"
+#include "radio/frequency_window.h"
 
 namespace kovarel {
 

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "radio/operating_mode.h"
-#include "radio/frequency_window.h"
 #include "database/operation_result.h"
 #include "database/sqlite_connection.h"
 #include "database/station_records.h"
+#include "radio/frequency_window.h"
+#include "radio/operating_mode.h"
 
 namespace kovarel {
 

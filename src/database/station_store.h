@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "radio/operating_mode.h"
 #include "database/eibi_download.h"
 #include "database/operation_result.h"
 #include "database/station_database.h"
 #include "database/station_records.h"
+#include "radio/operating_mode.h"
 
 namespace kovarel {
 

@@ -7,13 +7,14 @@
 
 #include "main/command_line.h"
 #include "main/program.h"
-#include "platform/version.h"
 #include "main/working_folder.h"
 #include "platform/parent_console.h"
+#include "platform/version.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> arguments;
-    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
     const kovarel::CommandLineRequest request = kovarel::parse_command_line(arguments);
     if (std::holds_alternative<kovarel::ShowVersion>(request)) {
         kovarel::reach_the_parent_console();

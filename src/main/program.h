@@ -10,9 +10,9 @@ class SdlHost;
 
 // Observers for measuring programs; the console itself passes none.
 struct ProgramObservers {
-    std::function<void(SdlHost&)> host_ready;       // the main window and GL context exist
+    std::function<void(SdlHost&)> host_ready;         // the main window and GL context exist
     std::function<void(ConsoleShell&)> console_ready; // the console is constructed
-    std::function<void()> frame_presented;          // a frame has been drawn and swapped
+    std::function<void()> frame_presented;            // a frame has been drawn and swapped
 };
 
 // Runs the console; returns the process exit status.

@@ -16,7 +16,8 @@ std::string update_prompt_text(const std::string& version_text) {
            "navigateur pour la télécharger ?";
 }
 
-UpdateDecision run_update_check(const ProgramVersion& installed, const UpdateCheckSettings& settings) {
+UpdateDecision run_update_check(const ProgramVersion& installed,
+                                const UpdateCheckSettings& settings) {
     HttpRequest request;
     request.url = settings.listing_address;
     request.total_timeout = settings.time_limit;
@@ -25,13 +26,15 @@ UpdateDecision run_update_check(const ProgramVersion& installed, const UpdateChe
     request.verify_certificate = true;
     const auto result = http_get(request);
     if (result.failure || !result.response) return UpdateDecision::Continue;
-    if (result.response->status < 200 || result.response->status >= 300) return UpdateDecision::Continue;
+    if (result.response->status < 200 || result.response->status >= 300)
+        return UpdateDecision::Continue;
 
     // The installer names are ASCII: searching the raw bytes finds exactly what a search of the
     // page decoded as UTF-8 (invalid sequences replaced) would.
     const auto offer = newest_installer(result.response->body, installed);
     if (!offer) return UpdateDecision::Continue;
-    if (!settings.ask || !settings.ask(update_caption, update_prompt_text(version_string(offer->version))))
+    if (!settings.ask ||
+        !settings.ask(update_caption, update_prompt_text(version_string(offer->version))))
         return UpdateDecision::Continue;
     if (settings.open) settings.open(settings.listing_address + offer->installer_name);
     return UpdateDecision::ExitForUpdate;

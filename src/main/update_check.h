@@ -27,7 +27,8 @@ struct UpdateCheckSettings {
 };
 
 // Every failure is silent and means Continue.
-UpdateDecision run_update_check(const ProgramVersion& installed, const UpdateCheckSettings& settings);
+UpdateDecision run_update_check(const ProgramVersion& installed,
+                                const UpdateCheckSettings& settings);
 
 // The publisher's listing for this build. Builds without a download host (the default) skip
 // the check: no request is made to a host we do not control.

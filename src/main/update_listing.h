@@ -26,6 +26,7 @@ std::optional<std::uint32_t> parse_version_number(std::string_view text);
 std::optional<ProgramVersion> parse_version(std::string_view text);
 
 // The highest installer strictly newer than `installed` named in the page, if any.
-std::optional<InstallerOffer> newest_installer(std::string_view page, const ProgramVersion& installed);
+std::optional<InstallerOffer> newest_installer(std::string_view page,
+                                               const ProgramVersion& installed);
 
 } // namespace kovarel

@@ -10,7 +10,7 @@ bool ask_yes_no(const std::string& caption, const std::string& text) {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Oui"},
     };
     const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, caption.c_str(), text.c_str(),
-                                 SDL_arraysize(buttons), buttons, nullptr};
+                                 SDL_arraysize(buttons),     buttons, nullptr};
     int chosen = 0;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) return false;
     return chosen == 1;
@@ -18,6 +18,8 @@ bool ask_yes_no(const std::string& caption, const std::string& text) {
 
 // SDL hands the address to ShellExecute on Windows and to xdg-open (fork + exec, one argument)
 // elsewhere.
-bool open_in_browser(const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; }
+bool open_in_browser(const std::string& address) {
+    return SDL_OpenURL(address.c_str()) == 0;
+}
 
 } // namespace kovarel

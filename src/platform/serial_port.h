@@ -23,7 +23,7 @@ using ReadResult = std::variant<std::size_t, ReadError>;
 inline constexpr const char* serial_lost_prefix = "Liaison série perdue : ";
 
 class SerialPort {
-public:
+  public:
     virtual ~SerialPort() = default;
     // Waits at most `timeout` for bytes; 0 bytes means the time-out passed.
     virtual ReadResult read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) = 0;

@@ -5,12 +5,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-#include <linux/serial.h>
 
 #include <algorithm>
 #include <set>
@@ -21,25 +21,37 @@
 namespace kovarel {
 namespace {
 
-std::string system_message(int error) { return std::strerror(error); }
+std::string system_message(int error) {
+    return std::strerror(error);
+}
 
 speed_t speed_for(std::uint32_t baud) {
     switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    default: return B0;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    case 230400:
+        return B230400;
+    default:
+        return B0;
     }
 }
 
 class PosixSerialPort final : public SerialPort {
-public:
+  public:
     explicit PosixSerialPort(int fd) : fd_(fd) {}
     ~PosixSerialPort() override { ::close(fd_); }
 
@@ -82,7 +94,7 @@ public:
 
     void flush() override { ::tcdrain(fd_); }
 
-private:
+  private:
     int fd_;
 };
 

@@ -17,8 +17,8 @@ std::string system_message(DWORD error) {
         nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string out;
     if (length && text) {
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0,
-                                              nullptr, nullptr);
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr,
+                                              0, nullptr, nullptr);
         out.resize(static_cast<std::size_t>(bytes));
         WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), bytes, nullptr,
                             nullptr);
@@ -39,7 +39,7 @@ std::wstring widen(const std::string& text) {
 }
 
 class Win32SerialPort final : public SerialPort {
-public:
+  public:
     explicit Win32SerialPort(HANDLE handle) : handle_(handle) {}
     ~Win32SerialPort() override { CloseHandle(handle_); }
 
@@ -48,9 +48,11 @@ public:
             COMMTIMEOUTS timeouts{};
             timeouts.ReadIntervalTimeout = MAXDWORD;
             timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-            timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(std::max<long long>(1, timeout.count()));
+            timeouts.ReadTotalTimeoutConstant =
+                static_cast<DWORD>(std::max<long long>(1, timeout.count()));
             timeouts.WriteTotalTimeoutConstant = 1000;
-            if (!SetCommTimeouts(handle_, &timeouts)) return ReadError{system_message(GetLastError())};
+            if (!SetCommTimeouts(handle_, &timeouts))
+                return ReadError{system_message(GetLastError())};
             current_timeout_ = timeout;
         }
         DWORD got = 0;
@@ -63,8 +65,8 @@ public:
         std::size_t done = 0;
         while (done < bytes.size()) {
             DWORD wrote = 0;
-            if (!WriteFile(handle_, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &wrote,
-                           nullptr) ||
+            if (!WriteFile(handle_, bytes.data() + done, static_cast<DWORD>(bytes.size() - done),
+                           &wrote, nullptr) ||
                 wrote == 0)
                 return false;
             done += wrote;
@@ -74,7 +76,7 @@ public:
 
     void flush() override { FlushFileBuffers(handle_); }
 
-private:
+  private:
     HANDLE handle_;
     std::chrono::milliseconds current_timeout_{-1};
 };
@@ -83,8 +85,8 @@ private:
 
 OpenResult open_serial_port(const std::string& name, std::uint32_t baud) {
     const std::wstring path = L"\\\\.\\" + widen(name);
-    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         // The port is opened without sharing: a second opener is refused with one of these.
         const DWORD error = GetLastError();
@@ -146,11 +148,11 @@ PortListResult list_serial_ports() {
         }
         if (type != REG_SZ) continue;
         const std::wstring port(data, wcsnlen(data, data_size / sizeof(wchar_t)));
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, port.c_str(), static_cast<int>(port.size()),
-                                              nullptr, 0, nullptr, nullptr);
+        const int bytes = WideCharToMultiByte(
+            CP_UTF8, 0, port.c_str(), static_cast<int>(port.size()), nullptr, 0, nullptr, nullptr);
         std::string utf8(static_cast<std::size_t>(bytes), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, port.c_str(), static_cast<int>(port.size()), utf8.data(), bytes,
-                            nullptr, nullptr);
+        WideCharToMultiByte(CP_UTF8, 0, port.c_str(), static_cast<int>(port.size()), utf8.data(),
+                            bytes, nullptr, nullptr);
         ports.insert(utf8);
     }
     RegCloseKey(key);

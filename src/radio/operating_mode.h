@@ -17,25 +17,38 @@ enum class OperatingMode : std::uint8_t {
 // The mode for a CI-V mode code; 0x04 and codes above 0x05 have none.
 constexpr std::optional<OperatingMode> mode_from_code(std::uint8_t code) {
     switch (code) {
-    case 0x00: return OperatingMode::Lsb;
-    case 0x01: return OperatingMode::Usb;
-    case 0x02: return OperatingMode::Am;
-    case 0x03: return OperatingMode::Cw;
-    case 0x05: return OperatingMode::Fm;
-    default: return std::nullopt;
+    case 0x00:
+        return OperatingMode::Lsb;
+    case 0x01:
+        return OperatingMode::Usb;
+    case 0x02:
+        return OperatingMode::Am;
+    case 0x03:
+        return OperatingMode::Cw;
+    case 0x05:
+        return OperatingMode::Fm;
+    default:
+        return std::nullopt;
     }
 }
 
-constexpr std::uint8_t mode_code(OperatingMode mode) { return static_cast<std::uint8_t>(mode); }
+constexpr std::uint8_t mode_code(OperatingMode mode) {
+    return static_cast<std::uint8_t>(mode);
+}
 
 // "LSB", "USB", "AM", "CW", "FM".
 constexpr std::string_view mode_name(OperatingMode mode) {
     switch (mode) {
-    case OperatingMode::Lsb: return "LSB";
-    case OperatingMode::Usb: return "USB";
-    case OperatingMode::Am: return "AM";
-    case OperatingMode::Cw: return "CW";
-    case OperatingMode::Fm: return "FM";
+    case OperatingMode::Lsb:
+        return "LSB";
+    case OperatingMode::Usb:
+        return "USB";
+    case OperatingMode::Am:
+        return "AM";
+    case OperatingMode::Cw:
+        return "CW";
+    case OperatingMode::Fm:
+        return "FM";
     }
     return "USB";
 }

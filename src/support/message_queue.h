@@ -25,9 +25,9 @@ template <typename T> class MessageQueue {
         std::shared_ptr<WakeSignal> doorbell; // rung by every item put in, when set
     };
 
-public:
+  public:
     class Sender {
-    public:
+      public:
         Sender() = default;
         explicit Sender(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) { attach(); }
         Sender(const Sender& other) : shared_(other.shared_) { attach(); }
@@ -108,7 +108,7 @@ public:
         }
         explicit operator bool() const { return static_cast<bool>(shared_); }
 
-    private:
+      private:
         std::uint64_t count(std::uint64_t Shared::*field) const {
             if (!shared_) return 0;
             std::lock_guard lock(shared_->mutex);
@@ -123,7 +123,7 @@ public:
     };
 
     class Receiver {
-    public:
+      public:
         Receiver() = default;
         explicit Receiver(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
         Receiver(Receiver&&) noexcept = default;
@@ -191,7 +191,7 @@ public:
         }
         explicit operator bool() const { return static_cast<bool>(shared_); }
 
-    private:
+      private:
         std::shared_ptr<Shared> shared_;
     };
 

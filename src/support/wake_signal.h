@@ -9,7 +9,7 @@
 namespace kovarel {
 
 class WakeSignal {
-public:
+  public:
     void ring() {
         {
             std::lock_guard lock(mutex_);
@@ -31,7 +31,7 @@ public:
         return take_locked();
     }
 
-private:
+  private:
     bool take_locked() {
         const bool rung = rung_;
         rung_ = false;

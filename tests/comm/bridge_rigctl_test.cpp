@@ -17,15 +17,18 @@ using running_link::run;
 namespace {
 
 class VirtualPair {
-public:
+  public:
     explicit VirtualPair(const std::filesystem::path& dir)
         : a_((dir / "bridge").string()), b_((dir / "client").string()) {
-        std::vector<std::string> args{"socat", "pty,raw,echo=0,link=" + a_, "pty,raw,echo=0,link=" + b_};
+        std::vector<std::string> args{"socat", "pty,raw,echo=0,link=" + a_,
+                                      "pty,raw,echo=0,link=" + b_};
         std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
+        for (auto& arg : args)
+            argv.push_back(arg.data());
         argv.push_back(nullptr);
         ::posix_spawnp(&pid_, "socat", nullptr, nullptr, argv.data(), environ);
-        for (int i = 0; i < 300 && !(std::filesystem::exists(a_) && std::filesystem::exists(b_)); ++i)
+        for (int i = 0; i < 300 && !(std::filesystem::exists(a_) && std::filesystem::exists(b_));
+             ++i)
             std::this_thread::sleep_for(10ms);
     }
     ~VirtualPair() { remove(); }
@@ -38,7 +41,7 @@ public:
     const std::string& bridge_end() const { return a_; }
     const std::string& client_end() const { return b_; }
 
-private:
+  private:
     std::string a_, b_;
     pid_t pid_ = -1;
 };
@@ -51,9 +54,10 @@ struct BridgedLink {
     std::string bridge_error;
 
     BridgedLink(const std::string& radio_port, const std::string& bridge_port) {
-        LinkContext context = running_link::open_link(radio_port, commands, events, stop, port_closed);
-        context.peers.push_back(cat_bridge_starter(bridge_port, 115200,
-                                                   [this](std::string e) { bridge_error = std::move(e); }));
+        LinkContext context =
+            running_link::open_link(radio_port, commands, events, stop, port_closed);
+        context.peers.push_back(cat_bridge_starter(
+            bridge_port, 115200, [this](std::string e) { bridge_error = std::move(e); }));
         EXPECT_TRUE(start_link_worker(std::move(context)));
     }
     ~BridgedLink() { running_link::stop(commands, stop, port_closed); }
@@ -129,8 +133,10 @@ TEST_P(BridgeWithRigctl, NextProcessReadsTheFrequencyJustSet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HamlibModels, BridgeWithRigctl,
-                         ::testing::Values("-m 3073", "-m 3060 -c 148"),
-                         [](const auto& info) { return info.index == 0 ? std::string("IC7300") : std::string("IC7000Style"); });
+                         ::testing::Values("-m 3073", "-m 3060 -c 148"), [](const auto& info) {
+                             return info.index == 0 ? std::string("IC7300")
+                                                    : std::string("IC7000Style");
+                         });
 
 // A digital-mode program's "Data/Pkt" mode: Hamlib's IC-7300 backend sets USB with data (26 00),
 // reads it back, and the radio receives the console's mode and data-mode commands.

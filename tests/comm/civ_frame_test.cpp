@@ -84,13 +84,20 @@ TEST(FrameSplitter, CutsFramesAndDropsWhatItPassesOver) {
         std::size_t left;
     };
     const std::vector<Case> cases{
-        {"garbage in front goes with the frame", "00 11 FE FE E0 94 0F 01 FD", {"FE FE E0 94 0F 01 FD"}, 0},
-        {"two frames back to back", "FE FE E0 94 FB FD FE FE E0 94 0F 00 FD",
-         {"FE FE E0 94 FB FD", "FE FE E0 94 0F 00 FD"}, 0},
+        {"garbage in front goes with the frame",
+         "00 11 FE FE E0 94 0F 01 FD",
+         {"FE FE E0 94 0F 01 FD"},
+         0},
+        {"two frames back to back",
+         "FE FE E0 94 FB FD FE FE E0 94 0F 00 FD",
+         {"FE FE E0 94 FB FD", "FE FE E0 94 0F 00 FD"},
+         0},
         {"five-byte frame is discarded", "FE FE E0 94 FD", {}, 0},
         {"unfinished frame waits", "FE FE E0 94 03 00", {}, 6},
-        {"lost FD merges into the next frame", "FE FE E0 94 03 00 40 FE FE E0 94 FB FD",
-         {"FE FE E0 94 03 00 40 FE FE E0 94 FB FD"}, 0},
+        {"lost FD merges into the next frame",
+         "FE FE E0 94 03 00 40 FE FE E0 94 FB FD",
+         {"FE FE E0 94 03 00 40 FE FE E0 94 FB FD"},
+         0},
         {"no preamble keeps only the last byte", "01 02 03 FE", {}, 1},
         {"lone byte waits", "FE", {}, 1},
     };
@@ -98,7 +105,8 @@ TEST(FrameSplitter, CutsFramesAndDropsWhatItPassesOver) {
         FrameSplitter splitter;
         const auto frames = split_all(splitter, hex(c.input));
         ASSERT_EQ(frames.size(), c.frames.size()) << c.name;
-        for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i], hex(c.frames[i])) << c.name;
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            EXPECT_EQ(frames[i], hex(c.frames[i])) << c.name;
         EXPECT_EQ(splitter.buffered(), c.left) << c.name;
     }
 }

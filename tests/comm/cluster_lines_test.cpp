@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "radio/amateur_bands.h"
 #include "comm/cluster_client.h"
 #include "comm/cluster_line_reader.h"
 #include "comm/dx_spot_list.h"
+#include "radio/amateur_bands.h"
 
 using namespace kovarel;
 using namespace std::chrono_literals;

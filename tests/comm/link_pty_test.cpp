@@ -37,22 +37,27 @@ struct Connection {
         commands.send(cmd::Stop{});
         stop->store(true);
         // The worker's ends are released when it ends; wait for that so the pty is closed.
-        for (int i = 0; i < 200 && poll_once().index() != 2; ++i) std::this_thread::sleep_for(5ms);
+        for (int i = 0; i < 200 && poll_once().index() != 2; ++i)
+            std::this_thread::sleep_for(5ms);
     }
 
     // 0: nothing, 1: an event, 2: every sender gone.
     std::variant<std::monostate, LinkEvent, bool> poll_once() {
         LinkEvent event;
         switch (events.try_receive(event)) {
-        case ReceiveStatus::Item: return event;
-        case ReceiveStatus::Empty: return std::monostate{};
-        case ReceiveStatus::Disconnected: return true;
+        case ReceiveStatus::Item:
+            return event;
+        case ReceiveStatus::Empty:
+            return std::monostate{};
+        case ReceiveStatus::Disconnected:
+            return true;
         }
         return std::monostate{};
     }
 
     // Waits up to `limit` for an event matching `want`.
-    template <typename Pred> std::optional<LinkEvent> wait_for(Pred want, std::chrono::milliseconds limit) {
+    template <typename Pred>
+    std::optional<LinkEvent> wait_for(Pred want, std::chrono::milliseconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
             auto got = poll_once();
@@ -64,8 +69,12 @@ struct Connection {
     }
 };
 
-bool is_error(const LinkEvent& e) { return std::holds_alternative<ev::LinkError>(e); }
-bool is_frequency(const LinkEvent& e) { return std::holds_alternative<ev::Frequency>(e); }
+bool is_error(const LinkEvent& e) {
+    return std::holds_alternative<ev::LinkError>(e);
+}
+bool is_frequency(const LinkEvent& e) {
+    return std::holds_alternative<ev::Frequency>(e);
+}
 
 } // namespace
 
@@ -75,7 +84,8 @@ TEST(LinkOverPty, ReportsFlowFromTheRadio) {
     const auto frequency = link.wait_for(is_frequency, 5s);
     ASSERT_TRUE(frequency);
     EXPECT_TRUE(radio_models[0].accepts(std::get<ev::Frequency>(*frequency).hz));
-    EXPECT_TRUE(link.wait_for([](const LinkEvent& e) { return std::holds_alternative<ev::Meter>(e); }, 2s));
+    EXPECT_TRUE(
+        link.wait_for([](const LinkEvent& e) { return std::holds_alternative<ev::Meter>(e); }, 2s));
 }
 
 TEST(LinkOverPty, UnpluggedRadioEndsTheLinkWithTheSystemMessage) {
@@ -87,7 +97,8 @@ TEST(LinkOverPty, UnpluggedRadioEndsTheLinkWithTheSystemMessage) {
     ASSERT_TRUE(error);
     const auto& text = std::get<ev::LinkError>(*error).message;
     EXPECT_EQ(text.rfind(serial_lost_prefix, 0), 0u) << text;
-    EXPECT_GT(text.size(), std::string(serial_lost_prefix).size()) << "the system's message follows";
+    EXPECT_GT(text.size(), std::string(serial_lost_prefix).size())
+        << "the system's message follows";
 }
 
 // How long the worker waits for a silent radio is proven in virtual time
@@ -125,10 +136,12 @@ TEST(LinkOverPty, DisconnectWhileTransmittingReleasesPttBeforeThePortCloses) {
         Connection link(sim.port());
         ASSERT_TRUE(link.wait_for(is_frequency, 5s));
         link.commands.send(cmd::SetPtt{true});
-        ASSERT_TRUE(link.wait_for([](const LinkEvent& e) {
-            const auto* t = std::get_if<ev::Transmit>(&e);
-            return t && t->on;
-        }, 2s));
+        ASSERT_TRUE(link.wait_for(
+            [](const LinkEvent& e) {
+                const auto* t = std::get_if<ev::Transmit>(&e);
+                return t && t->on;
+            },
+            2s));
         // Disconnect: release, Stop and the flag at once, as the console does.
     }
     // The simulator logs what it received on its own time: wait for a release in its log.

@@ -34,7 +34,8 @@ TEST(MessageQueue, ManyProducersKeepEachOnesOrder) {
     std::vector<std::thread> producers;
     for (int t = 0; t < 3; ++t) {
         producers.emplace_back([t, s = sender]() {
-            for (int i = 0; i < per_thread; ++i) s.send(t * per_thread + i);
+            for (int i = 0; i < per_thread; ++i)
+                s.send(t * per_thread + i);
         });
     }
     sender.release();
@@ -50,7 +51,8 @@ TEST(MessageQueue, ManyProducersKeepEachOnesOrder) {
         ++expected;
         ++received;
     }
-    for (auto& p : producers) p.join();
+    for (auto& p : producers)
+        p.join();
     EXPECT_EQ(received, 3 * per_thread);
 }
 

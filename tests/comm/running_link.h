@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "comm/link_context.h"
+#include "platform/serial_port.h"
 #include "port_close_watch.h"
 #include "radio/radio_model.h"
-#include "platform/serial_port.h"
 
 namespace kovarel::running_link {
 
@@ -47,13 +47,13 @@ inline bool drain_for(EventReceiver& events, std::chrono::milliseconds span) {
 }
 
 // PTT off, Stop and the stop flag, then the worker's end: its radio port closed.
-inline void stop(CommandSender& commands, const StopFlag& flag,
-                 const testing::PortClosed& closed) {
+inline void stop(CommandSender& commands, const StopFlag& flag, const testing::PortClosed& closed) {
     commands.send(cmd::SetPtt{false});
     commands.send(cmd::Stop{});
     flag->store(true);
-    if (closed) EXPECT_TRUE(testing::wait_for_close(closed, std::chrono::seconds(10)))
-        << "the worker never closed its port";
+    if (closed)
+        EXPECT_TRUE(testing::wait_for_close(closed, std::chrono::seconds(10)))
+            << "the worker never closed its port";
 }
 
 // A shell command's standard output (empty when it cannot be started).

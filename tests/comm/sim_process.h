@@ -17,7 +17,7 @@ extern char** environ;
 namespace kovarel::testing {
 
 class SimProcess {
-public:
+  public:
     explicit SimProcess(std::vector<std::string> extra_args = {}) {
         dir_ = std::filesystem::temp_directory_path() /
                ("kovarel-sim-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
@@ -25,11 +25,12 @@ public:
         link_ = (dir_ / "radio").string();
         log_ = (dir_ / "sim.log").string();
         control_ = (dir_ / "control").string();
-        std::vector<std::string> args{KOVAREL_SIM_PATH, "--link",    link_, "--log",
-                                      log_,             "--control", control_};
+        std::vector<std::string> args{KOVAREL_SIM_PATH, "--link", link_, "--log", log_,
+                                      "--control",      control_};
         args.insert(args.end(), extra_args.begin(), extra_args.end());
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -59,7 +60,8 @@ public:
         const int fd = ::open(control_.c_str(), O_WRONLY | O_NONBLOCK);
         if (fd < 0) return false;
         const std::string text = line + "\n";
-        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        const bool written =
+            ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         ::close(fd);
         return written;
     }
@@ -90,7 +92,7 @@ public:
         return {};
     }
 
-private:
+  private:
     std::vector<std::string> tuning_lines() const {
         std::vector<std::string> out;
         for (const std::string& line : frames("EV"))

@@ -154,7 +154,8 @@ TEST_F(CsvBackupTest, SettingsRoundTripAndImportMergesLineByLine) {
     ASSERT_TRUE(import_settings_csv("settings_backup.csv").ok());
     EXPECT_EQ(db.load_settings(), (SettingsMap(pairs.begin(), pairs.end())));
 
-    write_file("merge.csv", "key;value\nport_name;COM1\nport_name;COM7\nlonely\nnew_key;v;ignored\n");
+    write_file("merge.csv",
+               "key;value\nport_name;COM1\nport_name;COM7\nlonely\nnew_key;v;ignored\n");
     ASSERT_TRUE(import_settings_csv("merge.csv").ok());
     EXPECT_EQ(db.load_settings(), (SettingsMap{{"port_name", "COM7"},
                                                {"theme", "Dark"},
@@ -393,17 +394,18 @@ TEST_F(CsvBackupTest, AnImportOfAnotherTablesBackupFailsAndWritesNothing) {
 // The header as a spreadsheet may save it (byte-order mark, spaces, CR LF), and the memories'
 // older four-column header, still import.
 TEST_F(CsvBackupTest, HeaderVariantsOfTheSameTableImport) {
-    for (const char* header : {"\xEF\xBB\xBF" "category;name;frequency;mode;is_data;filter;preamp\n",
-                               " category ; name;frequency;mode\r\n",
-                               "category;name;frequency;mode;is_data\n"}) {
+    for (const char* header :
+         {"\xEF\xBB\xBF"
+          "category;name;frequency;mode;is_data;filter;preamp\n",
+          " category ; name;frequency;mode\r\n", "category;name;frequency;mode;is_data\n"}) {
         SCOPED_TRACE(header);
         write_file("in.csv", std::string(header) + "c;kept;7100000;USB\n");
         ASSERT_TRUE(import_memories_csv("in.csv").ok());
         EXPECT_EQ(memory_rows(), Rows{"c|kept|7100000|USB|0|1|0"});
     }
-    for (const char* header : {"category;name;frequency\n",
-                               "category;name;frequency;mode;is_data;filter;preamp;extra\n",
-                               "name;category;frequency;mode\n"}) {
+    for (const char* header :
+         {"category;name;frequency\n", "category;name;frequency;mode;is_data;filter;preamp;extra\n",
+          "name;category;frequency;mode\n"}) {
         SCOPED_TRACE(header);
         write_file("in.csv", std::string(header) + "c;refused;7200000;USB\n");
         EXPECT_FALSE(import_memories_csv("in.csv").ok());

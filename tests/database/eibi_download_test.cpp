@@ -14,8 +14,8 @@
 
 #include "database/eibi_schedule_parser.h"
 #include "database/station_database.h"
-#include "platform/http_get.h"
 #include "local_http_server.h"
+#include "platform/http_get.h"
 #include "raw_sqlite.h"
 #include "scratch_directory.h"
 
@@ -300,9 +300,9 @@ class SilentListener {
 // protocol libcurl was built with) fails without a connection there.
 TEST(HttpGet, RedirectsFollowOnlyHttpAndHttps) {
     SilentListener ftp;
-    LocalHttpServer server("HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1:" +
-                           std::to_string(ftp.port()) +
-                           "/sked-a26.csv\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    LocalHttpServer server(
+        "HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1:" + std::to_string(ftp.port()) +
+        "/sked-a26.csv\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     HttpRequest request;
     request.url = server.url() + "/dx/sked-a26.csv";
     request.total_timeout = std::chrono::seconds(3);

@@ -258,8 +258,7 @@ TEST_F(EibiQueryTest, WindowReaderGivesEveryEntryInsideBothEdgesFromAnotherThrea
               (std::vector<std::uint64_t>{7090000, 7100000, 7110000}));
     EXPECT_EQ(frequencies_of(db.find_eibi_between({0, 3000})),
               (std::vector<std::uint64_t>{0, 3000}));
-    EXPECT_TRUE(db.find_eibi_between({7110002, std::numeric_limits<std::uint64_t>::max()})
-                    .empty());
+    EXPECT_TRUE(db.find_eibi_between({7110002, std::numeric_limits<std::uint64_t>::max()}).empty());
     // The spectrum's span query reads on its own thread, through its own connection.
     SqliteStationStore store;
     const EibiWindowReader reader = store.eibi_window_reader();

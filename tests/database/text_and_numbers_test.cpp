@@ -5,9 +5,9 @@
 #include <limits>
 #include <unistd.h>
 
-#include "support/decimal_numbers.h"
-#include "radio/frequency_window.h"
 #include "database/text_file.h"
+#include "radio/frequency_window.h"
+#include "support/decimal_numbers.h"
 #include "support/unicode_text.h"
 
 namespace kovarel {

@@ -70,9 +70,7 @@ class ConnectPushOverPty : public ::testing::Test {
         services.clock = steady_console_clock();
         app = std::make_unique<ConsoleShell>(std::move(services));
     }
-    ~ConnectPushOverPty() override {
-        disconnect();
-    }
+    ~ConnectPushOverPty() override { disconnect(); }
 
     // The worker sees its stop flag and closes the pty: the next connection opens it anew.
     void disconnect() {

@@ -17,12 +17,12 @@ class FakeCallAudio final : public CallAudio {
     struct Record {
         int opened = 0;
         int closed = 0;
-        std::vector<std::optional<std::string>> opened_on; // the device of each open
+        std::vector<std::optional<std::string>> opened_on;    // the device of each open
         std::vector<std::optional<std::size_t>> opened_index; // and its index in the list
-        std::vector<std::size_t> frames_played;            // one entry per play
-        std::vector<double> decode_limits;                 // max_seconds of each decode
-        int library_closes = 0;                            // calls of close_until_needed
-        int closes_with_player_open = 0;                   // of which while a stream was open
+        std::vector<std::size_t> frames_played;               // one entry per play
+        std::vector<double> decode_limits;                    // max_seconds of each decode
+        int library_closes = 0;                               // calls of close_until_needed
+        int closes_with_player_open = 0;                      // of which while a stream was open
     };
 
     std::vector<std::optional<std::string>> devices;

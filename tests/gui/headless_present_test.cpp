@@ -247,11 +247,15 @@ INSTANTIATE_TEST_SUITE_P(
     ConsolePresenting, ReportFrames,
     testing::Values(
         ReportReach{"MovingMeter",
-                    [](const ConsoleShell&) { return std::vector<LinkEvent>{ev::Meter{0x02, 90}}; },
+                    [](const ConsoleShell&) {
+                        return std::vector<LinkEvent>{ev::Meter{0x02, 90}};
+                    },
                     true,
                     {"mid_window"}},
         ReportReach{"MeterAsItWas",
-                    [](const ConsoleShell&) { return std::vector<LinkEvent>{ev::Meter{0x02, 0}}; },
+                    [](const ConsoleShell&) {
+                        return std::vector<LinkEvent>{ev::Meter{0x02, 0}};
+                    },
                     true,
                     {}},
         ReportReach{"Sweep",
@@ -264,8 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportReach{"SweepAndMovingMeter",
                     [](const ConsoleShell&) {
                         return std::vector<LinkEvent>{
-                            ev::ScopeLine{std::vector<std::uint8_t>(475, 40)},
-                            ev::Meter{0x02, 90}};
+                            ev::ScopeLine{std::vector<std::uint8_t>(475, 40)}, ev::Meter{0x02, 90}};
                     },
                     true,
                     {"mid_window", "scope_window"}},
@@ -279,12 +282,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const ConsoleShell& app) {
                         return std::vector<LinkEvent>{ev::Frequency{app.radio.frequency_hz + 500}};
                     },
-                    true,
-                    every_window},
+                    true, every_window},
         ReportReach{"MovingMeterWithInput",
-                    [](const ConsoleShell&) { return std::vector<LinkEvent>{ev::Meter{0x02, 90}}; },
-                    false,
-                    every_window}),
+                    [](const ConsoleShell&) {
+                        return std::vector<LinkEvent>{ev::Meter{0x02, 90}};
+                    },
+                    false, every_window}),
     [](const testing::TestParamInfo<ReportReach>& info) { return info.param.name; });
 
 } // namespace

@@ -22,8 +22,7 @@ void PrintTo(const Rgba& c, std::ostream* out) {
 class Painted {
   public:
     Painted(std::uint8_t amplitude, float cursor) {
-        paint_spectrum(SpectrumScene{100, 40, 1.0f, cursor}, ScopeLineData(10, amplitude),
-                       pixels_);
+        paint_spectrum(SpectrumScene{100, 40, 1.0f, cursor}, ScopeLineData(10, amplitude), pixels_);
     }
     Rgba at(int x, int y) const {
         const PackedRgba p = pixels_[static_cast<std::size_t>(y * 100 + x)];
@@ -61,7 +60,8 @@ TEST(SpectrumPicture, LayersLandWhereThePlotDrawsThem) {
         {"background above the line", 15, 5, opaque(background)},
         {"the line, across its thickness", 15, 20, opaque(line)},
         {"the fill under the line", 15, 35, over(line, spectrum_fill_alpha, background)},
-        {"the cursor line above the line", 25, 5, over(cursor_line.rgb, cursor_line.alpha, background)},
+        {"the cursor line above the line", 25, 5,
+         over(cursor_line.rgb, cursor_line.alpha, background)},
         {"nothing past the last point", 95, 35, opaque(background)},
         {"the top edge between the corners", 50 + 3, 0, opaque(background)},
     };

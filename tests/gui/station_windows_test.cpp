@@ -175,7 +175,8 @@ TEST_F(StationWindows, SpotsTabListsNewestFirstAndTunesWithTheSegmentsMode) {
     ASSERT_TRUE(click(panel, "SPOTS"));
     const char* rows[] = {"1202 7150.0 EA8AB F5XYZ", "1201 14074.0 K1ABC F5XYZ FT8 -12",
                           "1200 14025.0 UA9XYZ F5XYZ CW 599"};
-    for (const char* row : rows) ASSERT_TRUE(shows(panel, row)) << row;
+    for (const char* row : rows)
+        ASSERT_TRUE(shows(panel, row)) << row;
     EXPECT_LT(host.find_item(panel, rows[0])->Min.y, host.find_item(panel, rows[1])->Min.y);
     EXPECT_LT(host.find_item(panel, rows[1])->Min.y, host.find_item(panel, rows[2])->Min.y);
 

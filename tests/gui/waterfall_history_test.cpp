@@ -2,14 +2,14 @@
 
 #include <csignal>
 #include <dlfcn.h>
-#include <mutex>
-#include <string>
-#include <vector>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "console_fixture.h"
 #include "gui/scope/waterfall_history.h"
@@ -159,9 +159,9 @@ TEST_F(WaterfallHistory, SaveSyncsTheFileThenRenamesThenSyncsTheFolder) {
         calls = durability::calls;
     }
     const std::string temporary = path.string() + ".tmp";
-    const std::vector<std::string> expected = {
-        "fsync " + temporary, "rename " + temporary + " " + path.string(),
-        "fsync " + path.parent_path().string()};
+    const std::vector<std::string> expected = {"fsync " + temporary,
+                                               "rename " + temporary + " " + path.string(),
+                                               "fsync " + path.parent_path().string()};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(std::filesystem::file_size(path), 4u);
 }

@@ -219,7 +219,8 @@ TEST_F(SmallAtlasCacheTest, SavingLeavesOnlyTheCacheFile) {
 // often store whole words and hide the fault; unoptimised and sanitizer builds show it.
 [[gnu::noinline]] void soil_stack(unsigned char pattern) {
     volatile unsigned char junk[256 * 1024];
-    for (std::size_t i = 0; i < sizeof(junk); ++i) junk[i] = pattern;
+    for (std::size_t i = 0; i < sizeof(junk); ++i)
+        junk[i] = pattern;
 }
 
 TEST_F(SmallAtlasCacheTest, SavedBytesDependOnlyOnTheAtlas) {

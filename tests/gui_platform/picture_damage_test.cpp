@@ -84,8 +84,7 @@ bool overlaps(const DamageArea& area, const Rect& rect) {
 }
 
 bool whole(const DamageArea& area) {
-    return area.min.x == 0.0f && area.min.y == 0.0f && area.max.x == 400.0f &&
-           area.max.y == 300.0f;
+    return area.min.x == 0.0f && area.min.y == 0.0f && area.max.x == 400.0f && area.max.y == 300.0f;
 }
 
 TEST(PictureDamage, FirstPictureIsWholeAndTheSamePictureAgainIsNothing) {
@@ -101,8 +100,8 @@ TEST(PictureDamage, FirstPictureIsWholeAndTheSamePictureAgainIsNothing) {
 struct ChangeCase {
     const char* name;
     std::function<void(Frames&)> change;
-    Rect Frames::*changed;     // what the damage must reach
-    Rect Frames::*left_alone;  // must stay outside it
+    Rect Frames::*changed;    // what the damage must reach
+    Rect Frames::*left_alone; // must stay outside it
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* out) {
@@ -125,7 +124,7 @@ TEST_P(DamageAfter, CoversWhatChangedAndLeavesTheRest) {
     // What changed may be only part of the item (the glyphs that differ), but it reaches the
     // end of the longer of the two: a shorter text's old tail must be wiped.
     EXPECT_TRUE(overlaps(area, Rect{ImVec2(std::min(before.min.x, after.min.x), before.min.y),
-                                     ImVec2(std::max(before.max.x, after.max.x), before.max.y)}));
+                                    ImVec2(std::max(before.max.x, after.max.x), before.max.y)}));
     EXPECT_GE(area.max.x, std::max(before.max.x, after.max.x) - 2.0f);
     EXPECT_LE(area.max.x, std::max(before.max.x, after.max.x) + 2.0f);
     EXPECT_GE(area.min.y, std::min(before.min.y, after.min.y) - 2.0f);
@@ -144,12 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"ReadingOfAsManyCharacters", [](Frames& f) { f.reading = "S9"; },
                    &Frames::reading_rect, &Frames::label_rect},
         // A longer reading shifts every later triangle's index, not its place on screen.
-        ChangeCase{"LongerReading", [](Frames& f) { f.reading = "S9+20dB"; },
-                   &Frames::reading_rect, &Frames::button_rect},
-        ChangeCase{"ShorterLabel", [](Frames& f) { f.label = "Probable"; },
-                   &Frames::label_rect, &Frames::reading_rect},
-        ChangeCase{"ImageTextureWritten", [](Frames& f) { ++f.image_version; },
-                   &Frames::image_rect, &Frames::label_rect},
+        ChangeCase{"LongerReading", [](Frames& f) { f.reading = "S9+20dB"; }, &Frames::reading_rect,
+                   &Frames::button_rect},
+        ChangeCase{"ShorterLabel", [](Frames& f) { f.label = "Probable"; }, &Frames::label_rect,
+                   &Frames::reading_rect},
+        ChangeCase{"ImageTextureWritten", [](Frames& f) { ++f.image_version; }, &Frames::image_rect,
+                   &Frames::label_rect},
         ChangeCase{"ImageOfAnotherTexture",
                    [](Frames& f) { f.image = reinterpret_cast<ImTextureID>(std::uintptr_t{8}); },
                    &Frames::image_rect, &Frames::reading_rect}),

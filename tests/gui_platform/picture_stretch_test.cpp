@@ -26,11 +26,11 @@ std::vector<std::uint32_t> noise(int width, int height, unsigned seed) {
 // `texels` of a `width`-pixel-wide picture stretched to `out_width` x `out_height` by SDL.
 std::vector<std::uint32_t> sdl_stretch(std::vector<std::uint32_t> pixels, int width, int height,
                                        SDL_Rect texels, int out_width, int out_height) {
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
-        pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
     std::vector<std::uint32_t> out(static_cast<std::size_t>(out_width) * out_height);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(
-        out.data(), out_width, out_height, 32, out_width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), out_width, out_height, 32,
+                                                         out_width * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_Rect whole{0, 0, out_width, out_height};
     EXPECT_EQ(SDL_SoftStretchLinear(from, &texels, to, &whole), 0) << SDL_GetError();
     SDL_FreeSurface(from);
@@ -85,10 +85,9 @@ TEST(PictureStretch, TwoPassesGiveSdlsLinearStretchToTheBit) {
 std::vector<std::uint8_t> rgba_bytes(const std::vector<std::uint32_t>& argb) {
     std::vector<std::uint8_t> bytes;
     for (std::uint32_t pixel : argb)
-        bytes.insert(bytes.end(), {static_cast<std::uint8_t>(pixel >> 16),
-                                   static_cast<std::uint8_t>(pixel >> 8),
-                                   static_cast<std::uint8_t>(pixel),
-                                   static_cast<std::uint8_t>(pixel >> 24)});
+        bytes.insert(bytes.end(),
+                     {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+                      static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 24)});
     return bytes;
 }
 
@@ -121,11 +120,11 @@ TEST(StretchedPictures, ARowWrittenAfterAPictureIsStretchedAgain) {
         std::vector<std::uint32_t> pixels = noise(width, height, 3);
         const auto write = [&](int first, int rows) {
             const std::vector<std::uint8_t> bytes = rgba_bytes(pixels);
-            ASSERT_FALSE(textures.update(made.texture,
-                                         PixelArea{0, first, width, rows,
-                                                   std::span(bytes).subspan(
-                                                       static_cast<std::size_t>(first) * width * 4,
-                                                       static_cast<std::size_t>(rows) * width * 4)}));
+            ASSERT_FALSE(textures.update(
+                made.texture,
+                PixelArea{0, first, width, rows,
+                          std::span(bytes).subspan(static_cast<std::size_t>(first) * width * 4,
+                                                   static_cast<std::size_t>(rows) * width * 4)}));
         };
         write(0, height);
         const SDL_Rect lower{0, 4, width, 8};

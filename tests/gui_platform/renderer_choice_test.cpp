@@ -72,12 +72,15 @@ TEST(RendererChoice, TheVariableForcesEitherPathAndAnUnknownValueIsReported) {
         bool error;
     };
     const Case cases[] = {
-        {nullptr, std::nullopt, false},  {"", std::nullopt, false},
-        {"gl", RendererPath::gl, false}, {"OpenGL", RendererPath::gl, false},
+        {nullptr, std::nullopt, false},
+        {"", std::nullopt, false},
+        {"gl", RendererPath::gl, false},
+        {"OpenGL", RendererPath::gl, false},
         {"software", RendererPath::software, false},
         {"SOFTWARE", RendererPath::software, false},
         {"cpu", RendererPath::software, false},
-        {"vulkan", std::nullopt, true},  {"gl ", std::nullopt, true},
+        {"vulkan", std::nullopt, true},
+        {"gl ", std::nullopt, true},
     };
     for (const Case& c : cases) {
         const RendererRequest request = renderer_request(c.value);

@@ -21,14 +21,14 @@
 #include <imgui_internal.h>
 
 #include "draw_contrast.h"
-#include "gui/shell/console_shell.h"
 #include "gui/metering/reception_actions.h"
-#include "radio/band_buttons.h"
+#include "gui/shell/console_shell.h"
 #include "gui/shell/main_bar.h"
 #include "gui/widgets/bevel_button.h"
 #include "platform/gui/fonts/fonts.h"
 #include "platform/gui/host/sdl_host.h"
 #include "platform/gui/textures/imgui_texture.h"
+#include "radio/band_buttons.h"
 
 namespace kovarel {
 namespace {

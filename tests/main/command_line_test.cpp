@@ -33,23 +33,22 @@ TEST_P(CommandLineParse, GivesTheRequest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineParse,
-    testing::Values(ParseCase{"Nothing", {}, "run"},
-                    ParseCase{"UserDataFolder", {"--user-data-folder"}, "run+data"},
-                    ParseCase{"Version", {"--version"}, "version"},
-                    ParseCase{"ShortVersion", {"-V"}, "version"},
-                    ParseCase{"Help", {"--help"}, "help"},
-                    ParseCase{"ShortHelp", {"-h"}, "help"},
-                    ParseCase{"VersionAfterAnUnknownOption", {"--bogus", "--version"}, "version"},
-                    ParseCase{"Unknown", {"--bogus"}, "error:--bogus"},
-                    ParseCase{"UnknownAfterAKnownOne", {"--user-data-folder", "x"}, "error:x"},
-                    ParseCase{"OptionWithAValue", {"--user-data-folder=1"},
-                              "error:--user-data-folder=1"}),
+    testing::Values(
+        ParseCase{"Nothing", {}, "run"},
+        ParseCase{"UserDataFolder", {"--user-data-folder"}, "run+data"},
+        ParseCase{"Version", {"--version"}, "version"},
+        ParseCase{"ShortVersion", {"-V"}, "version"}, ParseCase{"Help", {"--help"}, "help"},
+        ParseCase{"ShortHelp", {"-h"}, "help"},
+        ParseCase{"VersionAfterAnUnknownOption", {"--bogus", "--version"}, "version"},
+        ParseCase{"Unknown", {"--bogus"}, "error:--bogus"},
+        ParseCase{"UnknownAfterAKnownOne", {"--user-data-folder", "x"}, "error:x"},
+        ParseCase{"OptionWithAValue", {"--user-data-folder=1"}, "error:--user-data-folder=1"}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandLineHelp, ListsEveryOptionAndTheVersion) {
     const std::string help = command_line_help();
-    for (const char* text : {"--user-data-folder", "--version", "--help", "-V", "-h",
-                             "16.0.10", "memories.db", "XDG_DATA_HOME"})
+    for (const char* text : {"--user-data-folder", "--version", "--help", "-V", "-h", "16.0.10",
+                             "memories.db", "XDG_DATA_HOME"})
         EXPECT_NE(help.find(text), std::string::npos) << text;
 }
 
@@ -82,18 +81,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FolderCase{"TerminalStays", false, false, {"/x/data", "/home/op"}, "stay"},
         FolderCase{"TerminalWithADatabaseStays", false, true, {"/x/data", "/home/op"}, "stay"},
-        FolderCase{"MenuUsesXdgDataHome", true, false, {"/x/data", "/home/op"},
-                   "/x/data/kovarel"},
-        FolderCase{"MenuWithoutXdgUsesHome", true, false, {std::nullopt, "/home/op"},
+        FolderCase{"MenuUsesXdgDataHome", true, false, {"/x/data", "/home/op"}, "/x/data/kovarel"},
+        FolderCase{"MenuWithoutXdgUsesHome",
+                   true,
+                   false,
+                   {std::nullopt, "/home/op"},
                    "/home/op/.local/share/kovarel"},
-        FolderCase{"MenuIgnoresARelativeXdgDataHome", true, false, {"data", "/home/op"},
+        FolderCase{"MenuIgnoresARelativeXdgDataHome",
+                   true,
+                   false,
+                   {"data", "/home/op"},
                    "/home/op/.local/share/kovarel"},
-        FolderCase{"MenuIgnoresAnEmptyXdgDataHome", true, false, {"", "/home/op"},
+        FolderCase{"MenuIgnoresAnEmptyXdgDataHome",
+                   true,
+                   false,
+                   {"", "/home/op"},
                    "/home/op/.local/share/kovarel"},
-        FolderCase{"MenuInAFolderWithADatabaseStays", true, true, {"/x/data", "/home/op"},
-                   "stay"},
-        FolderCase{"MenuWithoutAnyHomeIsAnError", true, false, {std::nullopt, "relative"},
-                   "error"}),
+        FolderCase{"MenuInAFolderWithADatabaseStays", true, true, {"/x/data", "/home/op"}, "stay"},
+        FolderCase{
+            "MenuWithoutAnyHomeIsAnError", true, false, {std::nullopt, "relative"}, "error"}),
     [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 #endif
 

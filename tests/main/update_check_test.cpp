@@ -40,9 +40,12 @@ TEST(UpdateListing, OffersOnlyAStrictlyNewerWellFormedInstaller) {
         {"setup_kovarel_v17.00.0.exe", "setup_kovarel_v17.0.0.exe"},
         {"setup_kovarel_v+16.+1.0.exe", "setup_kovarel_v16.1.0.exe"},
         {"setup_kovarel_v16.1.exe setup_kovarel_v16.1.0-beta.exe", std::nullopt},
-        {"setup_kovarel_v16.1.0.1.exe setup_kovarel_v16..1.exe setup_kovarel_v16.1a.0.exe", std::nullopt},
-        {"setup_kovarel_v16.1. 0.exe setup_kovarel_v-16.1.0.exe setup_kovarel_v++16.1.0.exe", std::nullopt},
-        {"setup_kovarel_v16.4294967296.0.exe setup_kovarel_v16.0.12.exe", "setup_kovarel_v16.0.12.exe"},
+        {"setup_kovarel_v16.1.0.1.exe setup_kovarel_v16..1.exe setup_kovarel_v16.1a.0.exe",
+         std::nullopt},
+        {"setup_kovarel_v16.1. 0.exe setup_kovarel_v-16.1.0.exe setup_kovarel_v++16.1.0.exe",
+         std::nullopt},
+        {"setup_kovarel_v16.4294967296.0.exe setup_kovarel_v16.0.12.exe",
+         "setup_kovarel_v16.0.12.exe"},
         {"setup_kovarel_v16.4294967295.0.exe", "setup_kovarel_v16.4294967295.0.exe"},
         // A bad candidate spanning to a later ".exe" does not hide the prefix inside it.
         {"setup_kovarel_vX setup_kovarel_v16.2.0.exe", "setup_kovarel_v16.2.0.exe"},
@@ -51,14 +54,16 @@ TEST(UpdateListing, OffersOnlyAStrictlyNewerWellFormedInstaller) {
         {"SETUP_KOVAREL_V17.0.0.exe", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(offered(c.page), c.installer) << c.page;
+    for (const auto& c : cases)
+        EXPECT_EQ(offered(c.page), c.installer) << c.page;
 }
 
 // A page of 300 000 unfinished installer names before one good one: each prefix's search for
 // its ".exe" used to run to the page's end, hours of scanning; it stays a short look now.
 TEST(UpdateListing, APageFullOfUnfinishedNamesIsScannedOnce) {
     std::string page;
-    for (int i = 0; i < 300000; ++i) page += "setup_kovarel_v1.2.";
+    for (int i = 0; i < 300000; ++i)
+        page += "setup_kovarel_v1.2.";
     page += "setup_kovarel_v16.0.11.exe";
     EXPECT_EQ(offered(page), "setup_kovarel_v16.0.11.exe");
     page.resize(page.size() - 4);
@@ -73,15 +78,17 @@ TEST(UpdateListing, PromptTextNamesTheVersion) {
 
 // The real check against a local HTTPS server whose certificate a test authority signed.
 class UpdateCheckOverHttps : public ::testing::Test {
-protected:
+  protected:
     static inline std::filesystem::path dir;
 
     static void SetUpTestSuite() {
-        dir = std::filesystem::temp_directory_path() / ("kovarel-update-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("kovarel-update-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         const std::string d = dir.string();
         const std::string script =
-            "cd " + d + " && "
+            "cd " + d +
+            " && "
             "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
             "-subj /CN=kovarel-test-ca 2>/dev/null && "
             "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr "
@@ -111,11 +118,15 @@ protected:
         const auto body_file = dir / ("body-" + mode + ".html");
         std::ofstream(body_file) << body;
         auto server = std::make_unique<Server>();
-        std::vector<std::string> args{"python3", KOVAREL_TEST_SOURCE_DIR "/https_listing_server.py",
-                                      (dir / (cert + ".pem")).string(), (dir / (cert + ".key")).string(),
-                                      body_file.string(), mode};
+        std::vector<std::string> args{"python3",
+                                      KOVAREL_TEST_SOURCE_DIR "/https_listing_server.py",
+                                      (dir / (cert + ".pem")).string(),
+                                      (dir / (cert + ".key")).string(),
+                                      body_file.string(),
+                                      mode};
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         int out[2];
         if (::pipe(out) != 0) return server;
@@ -128,7 +139,8 @@ protected:
         ::close(out[1]);
         FILE* from_server = ::fdopen(out[0], "r");
         char line[32] = {};
-        if (from_server && std::fgets(line, sizeof line, from_server)) server->port = std::atoi(line);
+        if (from_server && std::fgets(line, sizeof line, from_server))
+            server->port = std::atoi(line);
         if (from_server) std::fclose(from_server);
         return server;
     }
@@ -143,7 +155,8 @@ protected:
     Outcome check(int port, bool answer_yes) {
         Outcome out{};
         UpdateCheckSettings settings;
-        settings.listing_address = "https://localhost:" + std::to_string(port) + "/download/Files/Icom%207300/";
+        settings.listing_address =
+            "https://localhost:" + std::to_string(port) + "/download/Files/Icom%207300/";
         settings.ca_file = (dir / "ca.pem").string();
         settings.ask = [&](const std::string& caption, const std::string& text) {
             out.asked.push_back(caption + "|" + text);
@@ -155,7 +168,8 @@ protected:
         };
         const auto start = std::chrono::steady_clock::now();
         out.decision = run_update_check(installed, settings);
-        out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        out.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return out;
     }
 };
@@ -184,15 +198,17 @@ TEST_F(UpdateCheckOverHttps, FailuresAreSilentAndStartUpContinues) {
         const char* mode;
         const char* cert;
     };
-    for (const auto& c : std::initializer_list<Case>{{"error status", "404", "server"},
-                                                     {"certificate from an unknown authority", "respond", "other"},
-                                                     {"server that never answers", "stall", "server"}}) {
+    for (const auto& c :
+         std::initializer_list<Case>{{"error status", "404", "server"},
+                                     {"certificate from an unknown authority", "respond", "other"},
+                                     {"server that never answers", "stall", "server"}}) {
         auto server = serve("setup_kovarel_v99.0.0.exe", c.mode, c.cert);
         ASSERT_GT(server->port, 0) << c.name;
         const auto outcome = check(server->port, true);
         EXPECT_EQ(outcome.decision, UpdateDecision::Continue) << c.name;
         EXPECT_TRUE(outcome.asked.empty()) << c.name;
-        EXPECT_LT(outcome.seconds, 10.0) << c.name << ": the 3 s limit ends the wait, not the server";
+        EXPECT_LT(outcome.seconds, 10.0)
+            << c.name << ": the 3 s limit ends the wait, not the server";
     }
     // Nothing listening at all.
     const auto refused = check(1, true);

@@ -11,7 +11,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-CommandLineResult parse(std::vector<std::string_view> args) { return parse_sim_command_line(args); }
+CommandLineResult parse(std::vector<std::string_view> args) {
+    return parse_sim_command_line(args);
+}
 
 TEST(SimCommandLine, DefaultsWithoutOptions) {
     const auto r = parse({});
@@ -79,11 +81,18 @@ TEST(SimCommandLine, BadStartTuningIsReported) {
 
 TEST(SimCommandLine, BadArgumentsAreReported) {
     const std::vector<std::vector<std::string_view>> bad = {
-        {"--model", "IC-9999"}, {"--model", "5"},         {"--model"},
-        {"--scope-rate", "0"},  {"--scope-rate", "fast"}, {"--wake-delay", "-1"},
-        {"--replug-delay", "1s"}, {"--link"},            {"--frobnicate"},
+        {"--model", "IC-9999"},
+        {"--model", "5"},
+        {"--model"},
+        {"--scope-rate", "0"},
+        {"--scope-rate", "fast"},
+        {"--wake-delay", "-1"},
+        {"--replug-delay", "1s"},
+        {"--link"},
+        {"--frobnicate"},
     };
-    for (const auto& args : bad) EXPECT_NE(parse(args).error, "") << args[0];
+    for (const auto& args : bad)
+        EXPECT_NE(parse(args).error, "") << args[0];
 }
 
 } // namespace

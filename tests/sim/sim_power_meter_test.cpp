@@ -53,7 +53,8 @@ TEST(SimPower, ConsoleBurstWakesItAfterTheDelay) {
 TEST(SimPower, BurstArrivingByteByByteWakesIt) {
     SimulatedRadio radio(switched_off(), t0);
     const Bytes burst = power_on_burst(0x94);
-    for (std::uint8_t b : burst) radio.receive(std::span(&b, 1), at(10ms));
+    for (std::uint8_t b : burst)
+        radio.receive(std::span(&b, 1), at(10ms));
     EXPECT_EQ(radio.power(), PowerState::Waking);
 }
 
@@ -98,7 +99,8 @@ TEST(SimMeters, TransmitMetersReadOnlyUnderPtt) {
 TEST(SimMeters, SMeterMovesWhileReceivingAndRestsUnderPtt) {
     SimulatedRadio radio(options_for(0), t0);
     std::set<int> readings;
-    for (auto t = 0ms; t < 5000ms; t += 40ms) readings.insert(meter(radio, "15 02", at(t)));
+    for (auto t = 0ms; t < 5000ms; t += 40ms)
+        readings.insert(meter(radio, "15 02", at(t)));
     EXPECT_GT(readings.size(), 10u);
     EXPECT_LE(*readings.rbegin(), 241);
     ask(radio, "1C 00 01");

@@ -9,10 +9,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 constexpr auto patience = 5s;
 
 class SimProcess {
-public:
+  public:
     explicit SimProcess(std::vector<std::string> args) {
         int out[2];
         if (pipe(out) != 0) return;
@@ -41,7 +41,8 @@ public:
             close(out[0]);
             close(out[1]);
             std::vector<char*> argv{const_cast<char*>(KOVAREL_SIM_PROGRAM)};
-            for (auto& a : args) argv.push_back(a.data());
+            for (auto& a : args)
+                argv.push_back(a.data());
             argv.push_back(nullptr);
             execv(KOVAREL_SIM_PROGRAM, argv.data());
             _exit(127);
@@ -78,7 +79,7 @@ public:
         return {};
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     int stdout_ = -1;
     std::string pending_;
@@ -130,9 +131,9 @@ const Bytes frequency_query{0xFE, 0xFE, 0x94, 0xE0, 0x03, 0xFD};
 const Bytes frequency_reply{0xFE, 0xFE, 0xE0, 0x94, 0x03, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD};
 
 struct ScratchDir {
-    fs::path path = fs::temp_directory_path() /
-                    ("kovarel-sim-test-" + std::to_string(getpid()) + "-" +
-                     std::to_string(Clock::now().time_since_epoch().count()));
+    fs::path path =
+        fs::temp_directory_path() / ("kovarel-sim-test-" + std::to_string(getpid()) + "-" +
+                                     std::to_string(Clock::now().time_since_epoch().count()));
     ScratchDir() { fs::create_directories(path); }
     ~ScratchDir() { fs::remove_all(path); }
 };
@@ -154,7 +155,8 @@ TEST(SimProgram, AnswersOnItsPtyAndLogsEveryFrame) {
 
     std::ifstream in(log);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     // "<microseconds> RX|TX <hex bytes>"
     const auto has = [&](const std::string& entry) {
         return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
@@ -250,8 +252,8 @@ TEST(SimProgram, AnUnpluggedPortLeavesNoLinkToItsFreedPty) {
 TEST(SimProgram, PowerOnBurstReenumeratesASwitchedOffRadio) {
     ScratchDir dir;
     const std::string link = (dir.path / "radio").string();
-    SimProcess sim({"--link", link, "--off", "--reenumerate", "--wake-delay", "300",
-                    "--replug-delay", "200"});
+    SimProcess sim(
+        {"--link", link, "--off", "--reenumerate", "--wake-delay", "300", "--replug-delay", "200"});
     ASSERT_EQ(sim.next_line().rfind("PTY ", 0), 0u);
     const int old_fd = open_raw(link);
     ASSERT_GE(old_fd, 0);

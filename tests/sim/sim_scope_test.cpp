@@ -30,9 +30,9 @@ TEST(SimScope, SweepHasHeaderAndTenNumberedDivisions) {
         const Bytes& f = frames[i];
         ASSERT_GE(f.size(), 10u);
         EXPECT_EQ(to_hex(Bytes(f.begin(), f.begin() + 6)), "FE FE E0 94 27 00") << i;
-        EXPECT_EQ(f[6], 0x00) << i;           // main scope
-        EXPECT_EQ(f[7], divisions[i]) << i;   // BCD division number
-        EXPECT_EQ(f[8], 0x11) << i;           // eleven divisions
+        EXPECT_EQ(f[6], 0x00) << i;         // main scope
+        EXPECT_EQ(f[7], divisions[i]) << i; // BCD division number
+        EXPECT_EQ(f[8], 0x11) << i;         // eleven divisions
         EXPECT_EQ(f.back(), 0xFD) << i;
         if (i == 0) continue;
         EXPECT_EQ(f.size() - 10, data_lengths[i]) << i;
@@ -91,7 +91,8 @@ TEST(SimScope, SweepRateFollowsTheOption) {
         o.scope_rate = rate;
         SimulatedRadio radio = streaming_radio(o);
         int sweeps = 0;
-        for (auto t = 0ms; t < 2000ms; t += 2ms) sweeps += radio.tick(at(t)).empty() ? 0 : 1;
+        for (auto t = 0ms; t < 2000ms; t += 2ms)
+            sweeps += radio.tick(at(t)).empty() ? 0 : 1;
         EXPECT_EQ(sweeps, static_cast<int>(2 * rate)) << rate;
     }
 }

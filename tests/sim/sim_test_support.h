@@ -17,9 +17,12 @@ inline Bytes hex(std::string_view text) {
     int high = -1;
     for (char c : text) {
         int v = -1;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
         if (v < 0) continue;
         if (high < 0) {
             high = v;
@@ -61,7 +64,9 @@ inline Bytes from_radio(std::uint8_t address, std::string_view body) {
 }
 
 inline const SimTime t0{};
-inline SimTime at(std::chrono::milliseconds ms) { return t0 + ms; }
+inline SimTime at(std::chrono::milliseconds ms) {
+    return t0 + ms;
+}
 
 // Sends one frame (FE FE A E0 body FD) and gives what the radio sent back.
 inline std::vector<Bytes> ask(SimulatedRadio& radio, std::string_view body,

@@ -19,7 +19,7 @@ std::string format_log_line(std::int64_t micros, std::string_view tag,
 std::int64_t monotonic_micros();
 
 class FrameLog {
-public:
+  public:
     FrameLog() = default;
     ~FrameLog();
     FrameLog(const FrameLog&) = delete;
@@ -30,7 +30,7 @@ public:
     void frame(std::string_view tag, std::span<const std::uint8_t> bytes);
     void event(std::string_view text);
 
-private:
+  private:
     void put(const std::string& line);
     std::FILE* file_ = nullptr;
 };

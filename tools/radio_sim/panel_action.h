@@ -9,8 +9,12 @@
 namespace kovarel {
 
 namespace panel {
-struct Data { bool on; };              // the DATA switch, on the selected VFO
-struct Frequency { std::uint64_t hz; }; // the main dial turned to a frequency
+struct Data {
+    bool on;
+}; // the DATA switch, on the selected VFO
+struct Frequency {
+    std::uint64_t hz;
+}; // the main dial turned to a frequency
 } // namespace panel
 
 using PanelAction = std::variant<panel::Data, panel::Frequency>;

@@ -12,7 +12,7 @@ namespace kovarel {
 inline constexpr std::size_t power_on_preamble = 152;
 
 class PowerOnDetector {
-public:
+  public:
     explicit PowerOnDetector(std::uint8_t radio_address)
         : tail_{radio_address, 0xE0, 0x18, 0x01, 0xFD} {}
 
@@ -20,7 +20,7 @@ public:
     bool feed(std::span<const std::uint8_t> bytes);
     void reset() { fe_run_ = 0, matched_ = 0; }
 
-private:
+  private:
     std::array<std::uint8_t, 5> tail_;
     std::size_t fe_run_ = 0;  // consecutive FE bytes just seen
     std::size_t matched_ = 0; // bytes of tail_ matched after a long enough run

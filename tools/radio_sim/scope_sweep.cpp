@@ -33,7 +33,9 @@ constexpr double station_half_width_hz = 1'400.0;
 
 } // namespace
 
-bool model_has_scope(const RadioModel& model) { return model.short_name != "IC-7100"; }
+bool model_has_scope(const RadioModel& model) {
+    return model.short_name != "IC-7100";
+}
 
 std::vector<std::uint8_t> sweep_points(const ScopeView& view, std::chrono::microseconds elapsed) {
     const double t = static_cast<double>(elapsed.count()) / 1e6;
@@ -71,10 +73,13 @@ std::vector<Bytes> build_sweep(std::uint8_t radio_address, const ScopeView& view
     const std::uint64_t lower_edge =
         view.centre_hz > view.half_span_hz ? view.centre_hz - view.half_span_hz : 0;
     const std::uint64_t first_value = fixed ? lower_edge : view.centre_hz;
-    const std::uint64_t second_value = fixed ? view.centre_hz + view.half_span_hz : view.half_span_hz;
+    const std::uint64_t second_value =
+        fixed ? view.centre_hz + view.half_span_hz : view.half_span_hz;
     Bytes header{0x00, 0x01, last_division, view.mode};
-    for (std::uint8_t b : encode_frequency(first_value)) header.push_back(b);
-    for (std::uint8_t b : encode_frequency(second_value)) header.push_back(b);
+    for (std::uint8_t b : encode_frequency(first_value))
+        header.push_back(b);
+    for (std::uint8_t b : encode_frequency(second_value))
+        header.push_back(b);
     header.push_back(0x00);
     frames.push_back(build_frame(controller_address, radio_address, 0x27, 0x00, header));
 

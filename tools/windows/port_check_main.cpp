@@ -7,8 +7,8 @@
 #include <variant>
 
 #include "comm/civ_frame.h"
-#include "radio/radio_model.h"
 #include "platform/serial_port.h"
+#include "radio/radio_model.h"
 
 namespace {
 

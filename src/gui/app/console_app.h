@@ -14,7 +14,6 @@
 
 #include "comm/link_context.h"
 #include "comm/link_messages.h"
-#include "support/message_queue.h"
 #include "gui/app/console_actions.h"
 #include "gui/app/console_link.h"
 #include "gui/app/console_services.h"
@@ -23,6 +22,7 @@
 #include "gui/app/radio_status.h"
 #include "gui/app/window_look.h"
 #include "platform/gui/viewport_host.h"
+#include "support/message_queue.h"
 
 namespace kovarel {
 

@@ -168,7 +168,8 @@ void loop_controls(KeyerState& keyer, ConsoleActions& console, const KeyerColour
         if (bevel_button(console, "■ ARRÊTER LA BOUCLE", {160.0f, 32.0f}, true))
             stop_call_loop(keyer, console);
     } else {
-        if (bevel_button(console, "▶ DÉMARRER LA BOUCLE", {160.0f, 32.0f}, false)) start_call_loop(keyer);
+        if (bevel_button(console, "▶ DÉMARRER LA BOUCLE", {160.0f, 32.0f}, false))
+            start_call_loop(keyer);
     }
 
     space(10.0f);

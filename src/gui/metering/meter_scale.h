@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "radio/radio_meters.h"
 #include "gui/app/theme_palette.h"
+#include "radio/radio_meters.h"
 
 namespace kovarel {
 

@@ -88,7 +88,8 @@ void dial_row(const ScopeWindow& view) {
     constexpr Vec2f button{150.0f, 22.0f};
     ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - button.x, 0.0f));
     const bool on = view.console.radio_status().scope_enabled;
-    if (bevel_button(view.console, on ? "DÉSACTIVER LE FLUX##scope_stream" : "ACTIVER LE FLUX##scope_stream",
+    if (bevel_button(view.console,
+                     on ? "DÉSACTIVER LE FLUX##scope_stream" : "ACTIVER LE FLUX##scope_stream",
                      button, on))
         toggle_scope_stream(view.console);
 }
@@ -236,10 +237,9 @@ void spectrum_plot(const ScopeWindow& view, PointerOverPlots& pointer) {
 
     // The cursor's frequency stands at the plot's foot, beside the cursor line: the top of the
     // plot is the markers' (the spot nearest the dial is the one most wanted there).
-    const std::uint64_t hz =
-        cursor_frequency(view.console.radio_status().frequency_hz,
-                         view.console.radio_status().scope_span_hz, cursor,
-                         view.console.link_settings().model());
+    const std::uint64_t hz = cursor_frequency(view.console.radio_status().frequency_hz,
+                                              view.console.radio_status().scope_span_hz, cursor,
+                                              view.console.link_settings().model());
     const std::string text = cursor_text(hz, view.console.radio_status().scope_span_hz);
     const bool left_of_line = cursor > 0.75f;
     MarkerBox cursor_box; // the text and its band

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "database/eibi_download.h" // RedrawRequest
-#include "radio/frequency_window.h"
 #include "database/station_records.h"
 #include "database/station_store.h" // EibiWindowReader
+#include "radio/frequency_window.h"
 
 namespace kovarel {
 

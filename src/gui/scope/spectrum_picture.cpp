@@ -156,8 +156,7 @@ class Polyline {
   public:
     // Each point's place is worked out once: the line and the fill ask for them several times
     // a column.
-    Polyline(const ScopeLineData& line, float width, float height)
-        : line_(line), width_(width) {
+    Polyline(const ScopeLineData& line, float width, float height) : line_(line), width_(width) {
         xs_.reserve(line.size());
         ys_.reserve(line.size());
         for (std::size_t i = 0; i < line.size(); ++i) {

@@ -5,13 +5,13 @@
 #include <string>
 #include <system_error>
 
-#include "support/decimal_numbers.h"
 #include "database/sqlite_connection.h"
 #include "gui/app/console_actions.h"
 #include "gui/station/memory_form.h"
 #include "gui/station/station_lists.h"
 #include "gui/station/station_state.h"
 #include "gui/station/station_tuning.h"
+#include "support/decimal_numbers.h"
 
 namespace kovarel {
 

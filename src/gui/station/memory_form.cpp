@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "support/decimal_numbers.h"
 #include "gui/app/console_actions.h"
 #include "gui/station/station_text.h"
+#include "support/decimal_numbers.h"
 
 namespace kovarel {
 

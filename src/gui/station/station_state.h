@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "radio/operating_mode.h"
 #include "database/eibi_download.h"
 #include "database/station_records.h"
+#include "radio/operating_mode.h"
 
 namespace kovarel {
 

@@ -21,7 +21,8 @@ std::string form_megahertz_text(std::uint64_t hz) {
 std::string kilohertz_text(std::uint64_t hz) {
     std::string text = std::to_string(hz / 1000) + ".";
     std::string fraction = std::to_string(1000 + hz % 1000).substr(1); // three digits
-    while (fraction.size() > 1 && fraction.back() == '0') fraction.pop_back();
+    while (fraction.size() > 1 && fraction.back() == '0')
+        fraction.pop_back();
     return text + fraction;
 }
 

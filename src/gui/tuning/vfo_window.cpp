@@ -74,11 +74,13 @@ void mode_rows(ConsoleActions& console, float left, float width) {
             ImGui::SameLine(0.0f, button_gap);
         }
         const ModeButton& b = mode_buttons[i];
-        if (bevel_button(console, b.label, size, console.radio_status().mode == b.mode, ButtonActs::OnPress))
+        if (bevel_button(console, b.label, size, console.radio_status().mode == b.mode,
+                         ButtonActs::OnPress))
             choose_mode(console, b.mode);
     }
     ImGui::SameLine(0.0f, button_gap);
-    if (bevel_button(console, "DATA (D)", size, console.radio_status().data_mode, ButtonActs::OnPress))
+    if (bevel_button(console, "DATA (D)", size, console.radio_status().data_mode,
+                     ButtonActs::OnPress))
         toggle_data_mode(console);
 }
 

@@ -49,8 +49,8 @@ class SdlSoundPlayer final : public SoundPlayer {
                 static_cast<std::size_t>(std::max(SDL_AudioStreamAvailable(stream), 0)));
             const int got =
                 SDL_AudioStreamGet(stream, converted.data(), static_cast<int>(converted.size()));
-            if (got < 0 ||
-                (got > 0 && SDL_QueueAudio(device_, converted.data(), static_cast<Uint32>(got)) != 0))
+            if (got < 0 || (got > 0 && SDL_QueueAudio(device_, converted.data(),
+                                                      static_cast<Uint32>(got)) != 0))
                 failure = SDL_GetError();
         }
         SDL_FreeAudioStream(stream);

@@ -44,8 +44,7 @@ bool back_buffer_kept(SDL_Window* window, const float clear_colour[4]) {
     const auto byte = [](float value) { return static_cast<int>(value * 255.0f + 0.5f); };
     const auto close = [](int a, int b) { return a - b <= 1 && b - a <= 1; };
     return close(kept[0], byte(clear_colour[0])) && close(kept[1], byte(clear_colour[1])) &&
-           close(kept[2], byte(clear_colour[2])) &&
-           close(corner[0], byte(1.0f - clear_colour[0]));
+           close(kept[2], byte(clear_colour[2])) && close(corner[0], byte(1.0f - clear_colour[0]));
 }
 
 } // namespace kovarel

@@ -10,10 +10,10 @@
 #include <SDL.h>
 
 #include "platform/gui/host/renderer_choice.h"
-#include "platform/gui/viewport_host.h"
 #include "platform/gui/input/input_queue.h"
 #include "platform/gui/textures/picture_damage.h"
 #include "platform/gui/textures/present_tracker.h"
+#include "platform/gui/viewport_host.h"
 
 struct ImGuiContext;
 struct ImFontAtlas;
@@ -54,7 +54,7 @@ struct NativeWindow {
     std::optional<Vec2f> requested_min_size;
     std::string title;
     std::optional<OpaqueColour> background; // cleared with; the toolkit's colour when none
-    std::optional<RendererPath> renderer; // the ImGui renderer set up in its context
+    std::optional<RendererPath> renderer;   // the ImGui renderer set up in its context
 };
 
 struct WindowPlacement {

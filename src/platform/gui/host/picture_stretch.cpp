@@ -58,10 +58,13 @@ void blend_down(const std::uint16_t* upper, const std::uint16_t* lower, int weig
     for (; x + 2 <= width; x += 2) {
         const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x * 4));
         const __m128i down = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + x * 4));
-        const __m128i first = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(up, down), weights), 14);
-        const __m128i second = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(up, down), weights), 14);
+        const __m128i first =
+            _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(up, down), weights), 14);
+        const __m128i second =
+            _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(up, down), weights), 14);
         const __m128i words = _mm_packs_epi32(first, second);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + x), _mm_packus_epi16(words, words));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + x),
+                         _mm_packus_epi16(words, words));
     }
 #endif
     for (; x < width; ++x) {

@@ -260,10 +260,10 @@ SoftwareRenderer::keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* vert
         for (const ImVec2& corner :
              {ImVec2(left, top), ImVec2(right, top), ImVec2(right, bottom), ImVec2(left, bottom)})
             kept_vertices_.push_back(ImDrawVert{corner, look.uv, look.col});
-        kept_indices_.insert(kept_indices_.end(),
-                             {first, static_cast<ImDrawIdx>(first + 1),
-                              static_cast<ImDrawIdx>(first + 2), first,
-                              static_cast<ImDrawIdx>(first + 2), static_cast<ImDrawIdx>(first + 3)});
+        kept_indices_.insert(kept_indices_.end(), {first, static_cast<ImDrawIdx>(first + 1),
+                                                   static_cast<ImDrawIdx>(first + 2), first,
+                                                   static_cast<ImDrawIdx>(first + 2),
+                                                   static_cast<ImDrawIdx>(first + 3)});
     };
     // Four more corners must stay within the index type.
     constexpr int most_vertices = std::numeric_limits<ImDrawIdx>::max() - 64;
@@ -409,9 +409,8 @@ void SoftwareRenderer::draw(const ImDrawData& data) {
 // blitted onto it with their colour channels in place. Any other window format is converted
 // once, as the rectangle is read back into the window.
 bool SoftwareRenderer::fit_canvas(int width, int height, Uint32 window_format) {
-    const Uint32 format =
-        window_format == SDL_PIXELFORMAT_RGB888 ? Uint32{SDL_PIXELFORMAT_RGB888}
-                                                : SoftwareTextures::format;
+    const Uint32 format = window_format == SDL_PIXELFORMAT_RGB888 ? Uint32{SDL_PIXELFORMAT_RGB888}
+                                                                  : SoftwareTextures::format;
     if (canvas_ != nullptr && width <= canvas_width_ && height <= canvas_height_ &&
         format == canvas_format_)
         return true;
@@ -445,8 +444,7 @@ void SoftwareRenderer::fill_and_draw(ImDrawData& data, DamageArea damage, const 
 // queued command has run.
 SoftwareRenderer::Presented
 SoftwareRenderer::present_in_place(SDL_Window* window, SDL_Surface* surface, ImDrawData& data,
-                                   DamageArea damage, const SDL_Rect& rect,
-                                   SDL_Color background) {
+                                   DamageArea damage, const SDL_Rect& rect, SDL_Color background) {
     Presented result;
     target_format_ = anchor_->format->format;
     SDL_SetRenderTarget(renderer_, nullptr);

@@ -77,9 +77,8 @@ class SoftwareRenderer {
         int vertex_count = 0;
     };
     KeptTriangles keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* vertices,
-                                                 int vertex_count, const ImDrawIdx* indices,
-                                                 int index_count, const ImVec2& offset,
-                                                 const ImVec2& scale);
+                                    int vertex_count, const ImDrawIdx* indices, int index_count,
+                                    const ImVec2& offset, const ImVec2& scale);
 
     void fill_and_draw(ImDrawData& data, DamageArea damage, const SDL_Rect& rect,
                        SDL_Color background);
@@ -101,8 +100,8 @@ class SoftwareRenderer {
     // The surface each window showed last: a new one (after a resize) holds no picture yet.
     std::map<SDL_Window*, SDL_Surface*> surfaces_;
     PicturesBlitted blitted_;
-    std::vector<ImDrawIdx> kept_indices_; // a command's triangles that reach its clip rectangle
-    std::vector<ImDrawIdx> fan_;          // the corners of a fan being cut again
+    std::vector<ImDrawIdx> kept_indices_;   // a command's triangles that reach its clip rectangle
+    std::vector<ImDrawIdx> fan_;            // the corners of a fan being cut again
     std::vector<ImDrawVert> kept_vertices_; // a command's vertices and the rectangles added
 };
 

@@ -40,10 +40,10 @@ bool StretchedPictures::fill_across(Across& across, SDL_Texture* source, const S
         if (made_from == stamp) continue;
         if (pixels == nullptr && SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0)
             return false;
-        const auto* source_row = reinterpret_cast<const std::uint32_t*>(
-                                     static_cast<const std::uint8_t*>(pixels) +
-                                     static_cast<std::ptrdiff_t>(row) * pitch) +
-                                 across.texel_x;
+        const auto* source_row =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels) +
+                                                   static_cast<std::ptrdiff_t>(row) * pitch) +
+            across.texel_x;
         filter_across(source_row, across.taps,
                       across.rows.data() + row_values * static_cast<std::size_t>(row));
         made_from = stamp;
@@ -56,7 +56,8 @@ bool StretchedPictures::fit(Picture& picture, int width, int height, Uint32 form
     if (picture.target != nullptr && picture.format == format && width <= picture.capacity_width &&
         height <= picture.capacity_height)
         return true;
-    const int new_width = picture.format == format ? std::max(width, picture.capacity_width) : width;
+    const int new_width =
+        picture.format == format ? std::max(width, picture.capacity_width) : width;
     const int new_height =
         picture.format == format ? std::max(height, picture.capacity_height) : height;
     if (picture.target != nullptr) SDL_DestroyTexture(picture.target);
@@ -84,9 +85,8 @@ SDL_Texture* StretchedPictures::stretched(SDL_Texture* source, const SDL_Rect& t
         }
     }
     if (across_.count(source) == 0) { // what was kept for textures destroyed since goes
-        std::erase_if(across_, [&](const auto& kept) {
-            return textures_.version(id_of(kept.first)) == 0;
-        });
+        std::erase_if(across_,
+                      [&](const auto& kept) { return textures_.version(id_of(kept.first)) == 0; });
     }
     Across& across = across_[source];
     if (across.texel_x != texels.x || across.texel_width != texels.w || across.width != width) {

@@ -47,8 +47,7 @@ class DrawTrace {
         if (file_ != nullptr) std::setvbuf(file_, nullptr, _IOLBF, 256);
     }
     double elapsed_ms() const {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                         origin_)
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - origin_)
             .count();
     }
 

@@ -37,14 +37,13 @@ bool PictureDamage::same(const Triangle& a, const Triangle& b) {
            a.texture_version == b.texture_version;
 }
 
-void PictureDamage::resolve(const ImDrawList& list, const TextureVersion& version,
-                            Triangles& out) {
+void PictureDamage::resolve(const ImDrawList& list, const TextureVersion& version, Triangles& out) {
     out.clear();
     for (const ImDrawCmd& command : list.CmdBuffer) {
         if (command.UserCallback != nullptr) continue;
         const std::uint64_t texture_version = version ? version(command.TextureId) : 0;
-        const std::size_t end = std::min<std::size_t>(command.IdxOffset + command.ElemCount,
-                                                      static_cast<std::size_t>(list.IdxBuffer.Size));
+        const std::size_t end = std::min<std::size_t>(
+            command.IdxOffset + command.ElemCount, static_cast<std::size_t>(list.IdxBuffer.Size));
         for (std::size_t at = command.IdxOffset; at + 3 <= end; at += 3) {
             Triangle triangle;
             for (int corner = 0; corner < 3; ++corner) {
@@ -63,9 +62,8 @@ void PictureDamage::resolve(const ImDrawList& list, const TextureVersion& versio
 }
 
 DamageArea PictureDamage::record(const ImDrawData& data, const TextureVersion& texture_version) {
-    const DamageArea whole{data.DisplayPos,
-                           ImVec2(data.DisplayPos.x + data.DisplaySize.x,
-                                  data.DisplayPos.y + data.DisplaySize.y)};
+    const DamageArea whole{data.DisplayPos, ImVec2(data.DisplayPos.x + data.DisplaySize.x,
+                                                   data.DisplayPos.y + data.DisplaySize.y)};
     bool callbacks = false;
     spare_.resize(static_cast<std::size_t>(std::max(data.CmdListsCount, 0)));
     for (int i = 0; i < data.CmdListsCount; ++i) {
@@ -75,18 +73,16 @@ DamageArea PictureDamage::record(const ImDrawData& data, const TextureVersion& t
         resolve(list, texture_version, spare_[static_cast<std::size_t>(i)]);
     }
 
-    const bool comparable = known_ && !callbacks && lists_.size() == spare_.size() &&
-                            data.DisplayPos.x == display_pos_.x &&
-                            data.DisplayPos.y == display_pos_.y &&
-                            data.DisplaySize.x == display_size_.x &&
-                            data.DisplaySize.y == display_size_.y &&
-                            data.FramebufferScale.x == scale_.x &&
-                            data.FramebufferScale.y == scale_.y;
+    const bool comparable =
+        known_ && !callbacks && lists_.size() == spare_.size() &&
+        data.DisplayPos.x == display_pos_.x && data.DisplayPos.y == display_pos_.y &&
+        data.DisplaySize.x == display_size_.x && data.DisplaySize.y == display_size_.y &&
+        data.FramebufferScale.x == scale_.x && data.FramebufferScale.y == scale_.y;
     Box changed;
     if (comparable) {
         const auto box_of = [](const Triangle& triangle) {
-            Box box{triangle.corner[0].pos.x, triangle.corner[0].pos.y,
-                    triangle.corner[0].pos.x, triangle.corner[0].pos.y};
+            Box box{triangle.corner[0].pos.x, triangle.corner[0].pos.y, triangle.corner[0].pos.x,
+                    triangle.corner[0].pos.y};
             for (const ImDrawVert& corner : triangle.corner) {
                 box.x0 = std::min(box.x0, corner.pos.x);
                 box.y0 = std::min(box.y0, corner.pos.y);
@@ -144,10 +140,14 @@ DamageArea PictureDamage::record(const ImDrawData& data, const TextureVersion& t
     const auto to_pixels = [](float value, float from, float by) { return (value - from) * by; };
     const float fb_width = std::floor(data.DisplaySize.x * scale.x);
     const float fb_height = std::floor(data.DisplaySize.y * scale.y);
-    const float x0 = std::clamp(std::floor(to_pixels(changed.x0, origin.x, scale.x)), 0.0f, fb_width);
-    const float y0 = std::clamp(std::floor(to_pixels(changed.y0, origin.y, scale.y)), 0.0f, fb_height);
-    const float x1 = std::clamp(std::ceil(to_pixels(changed.x1, origin.x, scale.x)), 0.0f, fb_width);
-    const float y1 = std::clamp(std::ceil(to_pixels(changed.y1, origin.y, scale.y)), 0.0f, fb_height);
+    const float x0 =
+        std::clamp(std::floor(to_pixels(changed.x0, origin.x, scale.x)), 0.0f, fb_width);
+    const float y0 =
+        std::clamp(std::floor(to_pixels(changed.y0, origin.y, scale.y)), 0.0f, fb_height);
+    const float x1 =
+        std::clamp(std::ceil(to_pixels(changed.x1, origin.x, scale.x)), 0.0f, fb_width);
+    const float y1 =
+        std::clamp(std::ceil(to_pixels(changed.y1, origin.y, scale.y)), 0.0f, fb_height);
     DamageArea area{ImVec2(origin.x + x0 / scale.x, origin.y + y0 / scale.y),
                     ImVec2(origin.x + x1 / scale.x, origin.y + y1 / scale.y)};
     return area;

@@ -23,8 +23,8 @@ bool RedrawSchedule::frame_due(Clock::time_point now) const {
 
 void RedrawSchedule::frame_started(Clock::time_point now) {
     const bool deadline_due = !deadlines_.empty() && deadlines_.front() <= now;
-    reports_only_ = reports_requested_ && !now_requested_ && frames_after_input_ == 0 &&
-                    !deadline_due;
+    reports_only_ =
+        reports_requested_ && !now_requested_ && frames_after_input_ == 0 && !deadline_due;
     now_requested_ = false;
     reports_requested_ = false;
     if (frames_after_input_ > 0) --frames_after_input_;

@@ -43,10 +43,10 @@ std::uint32_t rgba_row_to_argb(const std::uint8_t* from, std::uint8_t* to, int w
     for (; x + 4 <= width; x += 4) {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 4));
         all4 = _mm_and_si128(all4, pixels);
-        const __m128i swapped = _mm_or_si128(
-            _mm_and_si128(pixels, green_alpha),
-            _mm_or_si128(_mm_slli_epi32(_mm_and_si128(pixels, low_byte), 16),
-                         _mm_and_si128(_mm_srli_epi32(pixels, 16), low_byte)));
+        const __m128i swapped =
+            _mm_or_si128(_mm_and_si128(pixels, green_alpha),
+                         _mm_or_si128(_mm_slli_epi32(_mm_and_si128(pixels, low_byte), 16),
+                                      _mm_and_si128(_mm_srli_epi32(pixels, 16), low_byte)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x * 4), swapped);
     }
     alignas(16) std::uint32_t lanes[4];
@@ -171,8 +171,8 @@ std::optional<std::string> SoftwareTextures::update(TextureHandle texture, const
         translucent[at] = whole_rows ? any : translucent[at] || any;
         rows.stamps[at] = stamp;
     }
-    SDL_SetTextureBlendMode(target, opaque(texture.value) ? SDL_BLENDMODE_NONE
-                                                          : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(target,
+                            opaque(texture.value) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     versions_.written(texture.value);
     return std::nullopt;
 }
@@ -186,9 +186,9 @@ void SoftwareTextures::destroy(TextureHandle texture) {
 
 bool SoftwareTextures::opaque(std::uintptr_t id) const {
     auto found = rows_.find(id);
-    return found != rows_.end() && std::none_of(found->second.translucent.begin(),
-                                                found->second.translucent.end(),
-                                                [](bool row) { return row; });
+    return found != rows_.end() &&
+           std::none_of(found->second.translucent.begin(), found->second.translucent.end(),
+                        [](bool row) { return row; });
 }
 
 bool SoftwareTextures::row_translucent(std::uintptr_t id, int row) const {

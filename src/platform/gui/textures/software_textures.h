@@ -49,7 +49,7 @@ class SoftwareTextures final : public HostTextures {
     TextureVersions versions_;
     SDL_Texture* font_ = nullptr;
     struct Rows {
-        std::vector<bool> translucent;      // the row holds a pixel that is not fully opaque
+        std::vector<bool> translucent;     // the row holds a pixel that is not fully opaque
         std::vector<std::uint64_t> stamps; // the row's last write
     };
     std::map<std::uintptr_t, Rows> rows_;
