@@ -306,15 +306,25 @@ TEST(SettingsModel, WritesTheKeysInTheirOrder) {
     EXPECT_EQ(pairs[197].first, "network_cat_enabled");
     EXPECT_EQ(pairs[198].first, "network_cat_port");
     EXPECT_EQ(pairs[199].first, "connect_at_start");
-    EXPECT_EQ(pairs[settings_key_count - 8].first, "tx_timeout_s");
-    // The spectrum's overlay keys, then the DX cluster's, come after every other key.
-    EXPECT_EQ(pairs[settings_key_count - 7].first, "scope_band_plan_region");
-    EXPECT_EQ(pairs[settings_key_count - 6].first, "scope_show_eibi");
-    EXPECT_EQ(pairs[settings_key_count - 5].first, "scope_show_memories");
-    EXPECT_EQ(pairs[settings_key_count - 4].first, "cluster_enabled");
-    EXPECT_EQ(pairs[settings_key_count - 3].first, "cluster_host");
-    EXPECT_EQ(pairs[settings_key_count - 2].first, "cluster_port");
-    EXPECT_EQ(pairs.back().first, "cluster_callsign");
+    EXPECT_EQ(pairs[200].first, "tx_timeout_s");
+    // The spectrum's overlay keys, then the DX cluster's, come after the first layout's.
+    EXPECT_EQ(pairs[201].first, "scope_band_plan_region");
+    EXPECT_EQ(pairs[202].first, "scope_show_eibi");
+    EXPECT_EQ(pairs[203].first, "scope_show_memories");
+    EXPECT_EQ(pairs[204].first, "cluster_enabled");
+    EXPECT_EQ(pairs[205].first, "cluster_host");
+    EXPECT_EQ(pairs[206].first, "cluster_port");
+    EXPECT_EQ(pairs[207].first, "cluster_callsign");
+    // Then the keyer's speed and break-in, the CW keyer's macros, the station's call and the
+    // serial number, after every other key.
+    EXPECT_EQ(pairs[208].first, "cw_keyer_speed");
+    EXPECT_EQ(pairs[209].first, "cw_break_in");
+    EXPECT_EQ(pairs[210].first, "cw_macro_label_1");
+    EXPECT_EQ(pairs[211].first, "cw_macro_text_1");
+    EXPECT_EQ(pairs[229].first, "cw_macro_text_10");
+    EXPECT_EQ(pairs[230].first, "station_callsign");
+    EXPECT_EQ(pairs.back().first, "cw_serial_number");
+    EXPECT_EQ(settings_key_count, 232u);
 }
 
 TEST(SettingsModel, ClusterIsOffOnPort7300UnlessSetAndPortZeroIsRefused) {
@@ -426,8 +436,11 @@ TEST(SettingsModel, EveryKeyRoundTrips) {
         else if (key == "port_name" || key == "proxy_port_name" ||
                  key.starts_with("keyer_label_") || key.starts_with("keyer_mp3path_") ||
                  key == "keyer_chosen_device" || key == "cluster_host" ||
-                 key == "cluster_callsign")
+                 key == "cluster_callsign" || key.starts_with("cw_macro_") ||
+                 key == "station_callsign")
             changed = key + " é " + std::to_string(n);
+        else if (key == "cw_serial_number")
+            changed = std::to_string(n + 2); // from 1
         else if (value == "0" || value == "1")
             changed = value == "0" ? "1" : "0";
         else if (key.find("_window_") != std::string::npos || key.starts_with("keyer_"))

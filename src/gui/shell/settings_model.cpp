@@ -34,10 +34,11 @@ SettingRows<StoredSettings> rows_in_stored_order() {
     append_rows(rows, rows_within(&S::radio, vfo_rows()));
     append_rows(rows, rows_within(&S::keyer, keyer_setting_rows()));
     append_rows(rows, rows_within(&S::link, link_service_rows()));
-    append_rows(rows, rows_within(&S::radio, appended_control_rows()));
     append_rows(rows, rows_within(&S::link, transmit_timeout_rows()));
     append_rows(rows, rows_within(&S::waterfall, spectrum_overlay_rows()));
     append_rows(rows, rows_within(&S::cluster, cluster_setting_rows()));
+    append_rows(rows, rows_within(&S::radio, appended_control_rows()));
+    append_rows(rows, rows_within(&S::cw_keyer, cw_keyer_setting_rows()));
     return rows;
 }
 
@@ -47,8 +48,9 @@ struct StoredAnchor {
     std::size_t index;
     std::string_view key;
 };
-constexpr std::size_t first_layout = 200 + controls_in(ControlGroup::Appended);
-constexpr std::array<StoredAnchor, 22> stored_anchors{{
+constexpr std::size_t first_layout = 200;
+constexpr std::size_t cw_keyer_group = first_layout + 8 + controls_in(ControlGroup::Appended);
+constexpr std::array<StoredAnchor, 25> stored_anchors{{
     {0, "selected_radio"},
     {1, "selected_theme"},
     {2, "port_name"},
@@ -71,6 +73,9 @@ constexpr std::array<StoredAnchor, 22> stored_anchors{{
     {first_layout + 5, "cluster_host"},
     {first_layout + 6, "cluster_port"},
     {first_layout + 7, "cluster_callsign"},
+    {first_layout + 8, "cw_keyer_speed"},
+    {cw_keyer_group, "cw_macro_label_1"},
+    {cw_keyer_group + 2 * cw_macro_count, "station_callsign"},
 }};
 static_assert(std::ranges::all_of(stored_anchors,
                                   [](const StoredAnchor& a) {
@@ -112,6 +117,7 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
     s.link.port_name = std::string(default_port_name);
     s.desktop = default_desktop();
     s.keyer = default_keyer_settings();
+    s.cw_keyer = default_cw_keyer_settings();
     for (const SettingRow<S>& row : stored_setting_rows()) {
         const auto it = table.find(row.key);
         row.read(s, it == table.end() ? nullptr : &it->second);

@@ -217,6 +217,7 @@ void spots_tab(BandsWindow& window) {
         return;
     }
     std::optional<std::uint64_t> clicked;
+    std::string clicked_call;
     const float width = ImGui::GetContentRegionAvail().x;
     int index = 0;
     for (auto it = spots.spots().rbegin(); it != spots.spots().rend(); ++it) {
@@ -226,7 +227,10 @@ void spots_tab(BandsWindow& window) {
         look.hovered_fill = tint_colour({61, 61, 61}, 12);
         const std::string label = spot_row_label(spot);
         ImVec2 start;
-        if (begin_row(label.c_str(), {width, row_height}, look, start)) clicked = spot.frequency_hz;
+        if (begin_row(label.c_str(), {width, row_height}, look, start)) {
+            clicked = spot.frequency_hz;
+            clicked_call = spot.dx_call;
+        }
         if (ImGui::IsItemHovered() && !spot.comment.empty())
             ImGui::SetTooltip("%s", spot.comment.c_str());
         row_text(window.console, spot_time_text(spot.utc_time).c_str(), 10.0f, roles().faint_text);
@@ -238,7 +242,10 @@ void spots_tab(BandsWindow& window) {
         end_row(start, {width, row_height});
         ImGui::PopID();
     }
-    if (clicked) window.console.tune_to_dx_spot(*clicked);
+    if (clicked) {
+        window.console.tune_to_dx_spot(*clicked);
+        window.console.correspondent_chosen(clicked_call);
+    }
 }
 
 void tab_group(BandsWindow& window) {

@@ -61,6 +61,10 @@ int mouse_button_of(Uint8 sdl_button) {
 
 } // namespace
 
+static_assert(function_key_index(1) == kOtherKeysBase + SDL_SCANCODE_F1 &&
+                  function_key_index(12) == kOtherKeysBase + SDL_SCANCODE_F12,
+              "function keys at their scancodes");
+
 int key_index_of(SDL_Scancode scancode) {
     for (const NamedKey& named : kNamedKeys) {
         if (named.scancode == scancode) return named.key;
