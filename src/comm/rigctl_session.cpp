@@ -394,7 +394,16 @@ constexpr std::array<RigctlCommand, 22> commands{{
     {'q', "quit", 0, quit},
 }};
 
+// Hamlib's NET rigctl writes a few long names without their backslash ("stop_morse"), which
+// rigctld takes as well.
+const RigctlCommand* find_bare_long_name(std::string_view word) {
+    for (const auto& c : commands)
+        if (word.size() > 1 && word == c.long_name) return &c;
+    return nullptr;
+}
+
 const RigctlCommand* find_command(std::string_view word) {
+    if (const RigctlCommand* bare = find_bare_long_name(word)) return bare;
     for (const auto& c : commands) {
         if (word.size() > 1 && word[0] == '\\' && word.substr(1) == c.long_name) return &c;
         if (word.size() == 1 && c.short_name != 0 &&
@@ -454,7 +463,7 @@ std::string RigctlSession::answer_line(std::string_view line) {
     auto words = split_words(line);
     if (words.empty()) return separator ? report(RigctlError::InvalidArgument) : std::string();
     // The short form may carry its first argument without a space: "F7074000".
-    if (words[0].size() > 1 && words[0][0] != '\\') {
+    if (words[0].size() > 1 && words[0][0] != '\\' && !find_bare_long_name(words[0])) {
         const auto rest = words[0].substr(1);
         words[0] = words[0].substr(0, 1);
         words.insert(words.begin() + 1, rest);

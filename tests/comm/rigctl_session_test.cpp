@@ -229,6 +229,8 @@ TEST(RigctlSession, AnswersAndQueuesAsNetRigctlExpects) {
          "RPRT -1\n", ""},
         {"a text of nothing", {ev::Mode{1, OperatingMode::Cw, false}}, "b\n", "RPRT -1\n", ""},
         {"stop", {ev::Mode{1, OperatingMode::Cw, false}}, "\\stop_morse\n", "RPRT 0\n", "StopCw"},
+        {"stop as NET rigctl writes it, without its backslash",
+         {ev::Mode{1, OperatingMode::Cw, false}}, "stop_morse\n", "RPRT 0\n", "StopCw"},
         {"stop out of CW", {ev::Mode{1, OperatingMode::Lsb, false}}, "\\stop_morse\n",
          "RPRT -1\n", ""},
         {"voice memory", {ev::Mode{1, OperatingMode::Usb, false}}, "\\send_voice_mem 3\n",
