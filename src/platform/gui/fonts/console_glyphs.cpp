@@ -25,6 +25,7 @@ constexpr char32_t kSymbols[] = {
 };
 
 constexpr char32_t kColorEmoji[] = {
+    0x2328,  // ⌨
     0x23F0,  // ⏰
     0x23F1,  // ⏱
     0x2699,  // ⚙
