@@ -3,14 +3,11 @@
 # cluster of the test's own, under Xvfb with openbox, driven by xdotool. A click on a spot makes
 # its call the correspondent (and tunes the radio to CW); F5 sends the macro "{CALL} DE
 # {MYCALL}", which reaches the simulator's log expanded; Escape stops the radio's keyer.
-# With a fourth argument, also presses F8 thirty times and writes the figure of each press
-# (key to the first 17 frame on the wire) to that file.
-# Usage: cw_keyer_e2e.sh <kovarel binary> <kovarel-sim binary> <screenshot folder> [figures]
+# Usage: cw_keyer_e2e.sh <kovarel binary> <kovarel-sim binary> <screenshot folder>
 set -u
 KOVAREL=$(realpath "$1")
 SIM=$(realpath "$2")
 SHOTS=$(realpath -m "$3")
-FIGURES=${4:+$(realpath -m "$4")}
 HERE=$(dirname "$(realpath "$0")")
 mkdir -p "$SHOTS"
 source "$HERE/x_session.sh"
@@ -38,8 +35,7 @@ sqlite3 memories.db "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT
     ('right_window_x', '1100'), ('right_window_y', '60'),
     ('right_window_width', '420'), ('right_window_height', '900'),
     ('cluster_enabled', '1'), ('cluster_host', '127.0.0.1'),
-    ('cluster_port', '$CLUSTER_PORT'), ('station_callsign', 'F4ABC'),
-    ('cw_macro_text_8', 'TEST');"
+    ('cluster_port', '$CLUSTER_PORT'), ('station_callsign', 'F4ABC');"
 start_console run1
 click_bar_button connect
 for _ in $(seq 100); do [ -s cluster.calls ] && break; sleep 0.1; done
@@ -71,26 +67,6 @@ check "F5: the macro reaches the radio expanded" "$(cw_events | head -1)" "UA9XY
 xdotool key Escape
 sleep 0.5
 check "Escape: the radio's keyer is stopped" "$(cw_events | tail -1)" "stop"
-
-if [ -n "$FIGURES" ]; then
-    # Each press: the instant xdotool is asked for the key, on the monotonic clock the
-    # simulator's log uses, to the first 17 frame logged after it.
-    : >"$FIGURES"
-    for _ in $(seq 30); do
-        before=$(grep -c "" sim-run1.log)
-        pressed=$(python3 -c 'import time; print(int(time.clock_gettime(time.CLOCK_MONOTONIC) * 1e6))')
-        xdotool key F8
-        for _ in $(seq 100); do
-            received=$(tail -n +"$((before + 1))" sim-run1.log | grep -a -m1 ' RX FE FE 94 E0 17 ' | cut -d' ' -f1)
-            [ -n "$received" ] && break
-            sleep 0.02
-        done
-        [ -n "$received" ] && echo $(((received - pressed) / 1000)) >>"$FIGURES"
-        sleep 0.6
-        xdotool key Escape
-        sleep 0.3
-    done
-fi
 
 close_window "$BAR_WINDOW"
 wait_exit $CONSOLE_PID 15
