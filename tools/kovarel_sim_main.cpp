@@ -1,6 +1,7 @@
 // kovarel-sim: a simulated Icom transceiver on a pseudo-terminal, for tests, benchmarks and
 // trying the console without a radio. One thread: poll() on the pty master, the simulated
-// radio fed with what arrives and ticked for its scope sweeps.
+// radio fed with what arrives and ticked for its scope sweeps. With --network it serves the
+// radio's network side on three UDP ports instead of the pty.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "radio_sim/frame_log.h"
+#include "radio_sim/network_ports.h"
 #include "radio_sim/pty_endpoint.h"
 #include "radio_sim/sim_command_line.h"
 #include "radio_sim/simulated_radio.h"
@@ -60,6 +62,7 @@ public:
     int run();
 
 private:
+    int run_network();
     bool plug();
     void unplug(Clock::time_point now, const char* why);
     void read_input(Clock::time_point now);
@@ -82,7 +85,49 @@ private:
     int control_fd_ = -1;
     int control_keeper_fd_ = -1; // our own writer: the FIFO never reads as ended between writers
     std::string control_text_;   // a line not yet ended
+    std::unique_ptr<NetworkPorts> network_;
+    std::vector<Bytes> network_unsolicited_; // the panel's and the scope's, for the CI-V stream
 };
+
+// The network side's loop: the ports waited on, the control FIFO read between waits (a line
+// is noticed within 50 ms), the radio ticked.
+int SimHost::run_network() {
+    network_ = std::make_unique<NetworkPorts>(*options_.network, radio_, log_);
+    if (const std::string error = network_->open(); !error.empty()) {
+        std::fprintf(stderr, "kovarel-sim: cannot serve the network side: %s\n", error.c_str());
+        return 1;
+    }
+    log_.event("network serving " + options_.network->host + ":" +
+               std::to_string(options_.network->control_port));
+    std::printf("NETWORK %s:%u\n", options_.network->host.c_str(),
+                static_cast<unsigned>(options_.network->control_port));
+    std::fflush(stdout);
+    while (!quit_requested) {
+        Clock::time_point now = Clock::now();
+        Clock::time_point until = now + longest_wait;
+        if (const auto deadline = radio_.next_deadline()) until = std::min(until, *deadline);
+        network_->wait(now, until);
+        now = Clock::now();
+        read_control(now);
+        network_->receive_all(now);
+        std::vector<Bytes> unsolicited = radio_.tick(now);
+        for (const std::uint64_t hz : radio_.take_knob_steps())
+            log_.event("knob " + std::to_string(hz));
+        queue(unsolicited);
+        network_->tick(now, network_unsolicited_);
+        network_unsolicited_.clear();
+        if (tuning_requested) {
+            tuning_requested = 0;
+            log_.event(describe_tuning(radio_.state()));
+        }
+    }
+    if (control_fd_ >= 0) {
+        close(control_fd_);
+        close(control_keeper_fd_);
+        unlink(options_.control_path.c_str());
+    }
+    return 0;
+}
 
 bool SimHost::open_control() {
     if (options_.control_path.empty()) return true;
@@ -107,6 +152,13 @@ void SimHost::read_control(Clock::time_point now) {
              end = control_text_.find('\n')) {
             const std::string line = control_text_.substr(0, end);
             control_text_.erase(0, end + 1);
+            if (network_) {
+                if (const auto control = parse_network_control_line(line)) {
+                    log_.event("control " + line);
+                    network_->control(*control, now);
+                    continue;
+                }
+            }
             if (const auto knob = parse_control_line(line)) {
                 radio_.start_knob_turn(*knob, now);
                 log_.event("control " + line);
@@ -146,6 +198,10 @@ bool SimHost::plug() {
 }
 
 void SimHost::unplug(Clock::time_point now, const char* why) {
+    // A USB port's device node goes with the device. A link left to the freed pty would name
+    // whichever pty the system hands out next, another program's (a console that reconnects
+    // before the replug would open it).
+    if (!options_.link_path.empty()) unlink(options_.link_path.c_str());
     close_pty(pty_);
     output_.clear();
     plugged_ = false;
@@ -154,6 +210,10 @@ void SimHost::unplug(Clock::time_point now, const char* why) {
 }
 
 void SimHost::queue(std::vector<Bytes>& frames) {
+    if (network_) {
+        network_unsolicited_.insert(network_unsolicited_.end(), frames.begin(), frames.end());
+        return;
+    }
     for (const Bytes& frame : frames) {
         if (!plugged_ || output_.size() + frame.size() > output_limit) continue;
         output_.insert(output_.end(), frame.begin(), frame.end());
@@ -216,6 +276,7 @@ int SimHost::run() {
     }
     auto_unplug_pending_ = options_.unplug_after.has_value();
     if (!open_control()) return 1;
+    if (options_.network) return run_network();
     if (!plug()) return 1;
 
     while (!quit_requested) {

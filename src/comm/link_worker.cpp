@@ -213,7 +213,7 @@ bool LinkWorker::read_and_split() {
         const auto result = ctx_.port->read(receive_buffer_, milliseconds{0});
         if (const auto* error = std::get_if<ReadError>(&result)) {
             if (grace_) return true; // the radio's USB port may vanish while it powers up
-            emit(ev::LinkError{serial_lost_prefix + error->message});
+            emit(ev::LinkError{ctx_.port->lost_text(*error)});
             return false;
         }
         const auto count = std::get<std::size_t>(result);
@@ -261,7 +261,7 @@ bool LinkWorker::pass() {
 
     const auto limit = grace_ ? waking_silence_limit : silence_limit;
     if (now - last_reply_ >= limit) {
-        emit(ev::LinkError{link_lost_text});
+        emit(ev::LinkError{ctx_.port->silence_text().value_or(link_lost_text)});
         release_and_end();
         return false;
     }

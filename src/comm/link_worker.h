@@ -15,8 +15,6 @@ namespace kovarel {
 
 inline constexpr const char* link_lost_text =
     "Liaison CAT perdue : l'émetteur ne répond plus (hors tension ou câble déconnecté)";
-inline constexpr const char* serial_lost_prefix = "Liaison série perdue : ";
-
 
 struct SlowPollEntry {
     std::uint8_t command;

@@ -1,6 +1,8 @@
 #pragma once
 // Serial ports: open by name at a baud rate (8N1, no flow control, DTR/RTS left alone),
 // read with a time-out that is told apart from errors, write whole, flush, close on release.
+// The same interface is the link worker's CI-V byte stream whatever carries it: the network
+// session's CI-V stream implements it too.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -18,6 +20,8 @@ struct ReadError {
 };
 using ReadResult = std::variant<std::size_t, ReadError>;
 
+inline constexpr const char* serial_lost_prefix = "Liaison série perdue : ";
+
 class SerialPort {
 public:
     virtual ~SerialPort() = default;
@@ -27,6 +31,14 @@ public:
     virtual bool write_all(std::span<const std::uint8_t> bytes) = 0;
     // Waits until the output has been transmitted.
     virtual void flush() = 0;
+    // What the operator reads when a read has failed.
+    virtual std::string lost_text(const ReadError& error) const {
+        return serial_lost_prefix + error.message;
+    }
+    // What the operator reads when the radio has not answered for the silence limit, where the
+    // stream knows better than "the radio does not answer" (a network stream that heard nothing
+    // at all, not even the radio's pings); nothing to say by default.
+    virtual std::optional<std::string> silence_text() const { return std::nullopt; }
 };
 
 struct OpenResult {

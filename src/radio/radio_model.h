@@ -58,21 +58,24 @@ struct RadioModel {
     // Plays its eight voice transmit memories on 28 00 nn (01..08, 00 stops).
     bool has_voice_memories;
     FilterPassbands passbands;
+    // A LAN or WLAN port speaking Icom's network remote protocol (control, CI-V and audio
+    // streams over UDP) besides the USB port.
+    bool has_network;
 
     constexpr bool accepts(std::uint64_t hz) const { return hz >= min_hz && hz <= max_hz; }
 };
 
 inline constexpr std::array<RadioModel, 5> radio_models{{
     {0, "IC-7300", "Icom IC-7300", 0x94, 30'000, 74'800'000, 115200, true, false, true,
-     icom_default_passbands},
+     icom_default_passbands, false},
     {1, "IC-705", "Icom IC-705", 0xA4, 30'000, 1'300'000'000, 115200, true, true, true,
-     icom_default_passbands},
+     icom_default_passbands, true},
     {2, "IC-9700", "Icom IC-9700", 0xA2, 30'000, 1'300'000'000, 115200, true, true, true,
-     icom_default_passbands},
+     icom_default_passbands, true},
     {3, "IC-7100", "Icom IC-7100", 0x88, 30'000, 1'300'000'000, 19200, false, true, false,
-     icom_default_passbands},
+     icom_default_passbands, false},
     {4, "IC-7610", "Icom IC-7610", 0x98, 30'000, 74'800'000, 115200, true, false, true,
-     icom_default_passbands},
+     icom_default_passbands, true},
 }};
 
 // The model at a stored index; out-of-range indexes fall back to the IC-7300.

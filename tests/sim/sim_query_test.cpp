@@ -97,6 +97,23 @@ TEST(SimQueries, FramesForOtherStationsGetNoAnswer) {
     EXPECT_TRUE(radio.receive(from_radio(0x94, "03 00 40 07 14 00"), at(10ms)).sent.empty());
 }
 
+TEST(SimQueries, IdQueryToEveryStationIsAnsweredToItsAsker) {
+    SimulatedRadio radio(options_for(1), t0);
+    const auto sent = radio.receive(hex("FE FE 00 E1 19 00 FD"), at(10ms)).sent;
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(to_hex(sent[0]), to_hex(hex("FE FE E1 A4 19 00 A4 FD")));
+    EXPECT_TRUE(radio.receive(hex("FE FE 00 A4 00 00 40 07 14 00 FD"), at(20ms)).sent.empty())
+        << "the radio's own broadcast is no question";
+}
+
+TEST(SimQueries, TransceiveFramesFromAControllerSetWithoutAnAnswer) {
+    SimulatedRadio radio(options_for(1), t0);
+    EXPECT_TRUE(radio.receive(hex("FE FE A4 E1 00 00 00 10 07 00 FD"), at(10ms)).sent.empty());
+    EXPECT_TRUE(radio.receive(hex("FE FE A4 E1 01 03 01 FD"), at(20ms)).sent.empty());
+    EXPECT_EQ(radio.state().active().frequency_hz, 7'100'000u);
+    EXPECT_EQ(radio.state().active().mode, 0x03);
+}
+
 TEST(SimQueries, EchoRepeatsTheFrameBeforeTheReply) {
     SimOptions o = options_for(0);
     o.echo = true;

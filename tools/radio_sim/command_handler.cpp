@@ -264,6 +264,16 @@ std::vector<Bytes> handle_frame(std::span<const std::uint8_t> frame, RadioState&
     if (const auto control = control_addressed_by(command, body))
         return handle_control(*control, body, state, r);
     switch (command) {
+    // The transceive frames, sent by a controller, set the radio without an answer (some
+    // programs tune this way).
+    case 0x00: {
+        handle_frequency_set(body, state, model, r);
+        return {};
+    }
+    case 0x01: {
+        handle_mode_set(body, state, r);
+        return {};
+    }
     case 0x03:
         if (!body.empty()) return r.nak();
         return r.reply(0x03, std::nullopt, frequency_bytes(state.active().frequency_hz));

@@ -86,13 +86,28 @@ std::string_view sim_usage() {
            "                       'frequency HZ'\n"
            "  --unplug-after MS    unplug the port once, MS after start (SIGUSR1 unplugs too)\n"
            "  --replug-delay MS    how long the port stays away when unplugged (1000)\n"
-           "  --reenumerate        powering on via the burst also unplugs and replugs the port\n";
+           "  --reenumerate        powering on via the burst also unplugs and replugs the port\n"
+           "  --network            serve the radio's network side (IC-705, IC-9700, IC-7610)\n"
+           "                       instead of a pty: control, CI-V and audio on UDP ports\n"
+           "                       P, P+1, P+2; needs --user and --password; the control FIFO\n"
+           "                       also takes 'drop-all SECONDS' and 'kill-session'\n"
+           "  --host ADDRESS       the loopback address to serve on (127.0.0.1)\n"
+           "  --control-port P     the control port (50001)\n"
+           "  --user U             the radio's network user\n"
+           "  --password PW        its password (never logged)\n"
+           "  --busy NAME          another client, NAME, holds the radio\n"
+           "  --loss PCT           lose PCT % of the datagrams, either way\n"
+           "  --dup PCT            send PCT % of them twice\n"
+           "  --reorder PCT        hold PCT % of them back behind the next one\n";
 }
 
 CommandLineResult parse_sim_command_line(std::span<const std::string_view> args) {
     CommandLineResult result;
     SimCommandLine& o = result.options;
     std::array<bool, 2> given_frequency{};
+    std::vector<std::pair<std::string_view, std::string_view>> network_text;
+    std::vector<std::pair<std::string_view, double>> network_rates;
+    std::optional<std::uint16_t> network_port;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         const auto value = [&]() -> std::optional<std::string_view> {
@@ -138,6 +153,28 @@ CommandLineResult parse_sim_command_line(std::span<const std::string_view> args)
             o.radio.start_frequency_hz[index] = vfo->hz;
             given_frequency[index] = true;
             if (vfo->mode) o.radio.start_mode[index] = *vfo->mode;
+        } else if (arg == "--network") {
+            if (!o.network) o.network.emplace();
+        } else if (arg == "--host" || arg == "--user" || arg == "--password" || arg == "--busy") {
+            const auto text = value();
+            if (!text || text->empty()) return fail("expects a value");
+            network_text.emplace_back(arg, *text);
+        } else if (arg == "--control-port") {
+            const auto text = value();
+            unsigned port = 0;
+            const auto [end, ec] =
+                text ? std::from_chars(text->data(), text->data() + text->size(), port)
+                     : std::from_chars_result{nullptr, std::errc::invalid_argument};
+            if (ec != std::errc{} || end != text->data() + text->size() || port == 0 ||
+                port > 65533)
+                return fail("expects a port from 1 to 65533");
+            network_port = static_cast<std::uint16_t>(port);
+        } else if (arg == "--loss" || arg == "--dup" || arg == "--reorder") {
+            const auto text = value();
+            double pct = -1;
+            if (text) std::from_chars(text->data(), text->data() + text->size(), pct);
+            if (!(pct >= 0 && pct <= 100)) return fail("expects a percentage from 0 to 100");
+            network_rates.emplace_back(arg, pct);
         } else if (arg == "--link" || arg == "--log" || arg == "--control") {
             const auto text = value();
             if (!text || text->empty()) return fail("expects a path");
@@ -147,6 +184,42 @@ CommandLineResult parse_sim_command_line(std::span<const std::string_view> args)
             path = std::string(*text);
         } else {
             result.error = "unknown option " + std::string(arg);
+            return result;
+        }
+    }
+    if (!o.network && (!network_text.empty() || !network_rates.empty() || network_port)) {
+        result.error = "the network options need --network";
+        return result;
+    }
+    if (o.network) {
+        auto& n = *o.network;
+        for (const auto& [name, text] : network_text) {
+            if (name == "--host") n.host = std::string(text);
+            else if (name == "--user") n.user = std::string(text);
+            else if (name == "--password") n.password = std::string(text);
+            else n.busy_holder = std::string(text);
+        }
+        for (const auto& [name, pct] : network_rates) {
+            if (name == "--loss") n.loss_percent = pct;
+            else if (name == "--dup") n.duplicate_percent = pct;
+            else n.reorder_percent = pct;
+        }
+        if (network_port) n.control_port = *network_port;
+        if (n.user.empty() || n.password.empty()) {
+            result.error = "--network needs --user and --password";
+            return result;
+        }
+        if (!o.radio.model.has_network) {
+            result.error = "the " + std::string(o.radio.model.short_name) + " has no network port";
+            return result;
+        }
+        if (n.host.rfind("127.", 0) != 0) {
+            result.error = "--host: the network side serves a loopback address only";
+            return result;
+        }
+        if (!o.link_path.empty() || o.unplug_after || o.reenumerate) {
+            result.error = "--network serves no pty: --link, --unplug-after and --reenumerate "
+                           "do not apply";
             return result;
         }
     }
@@ -185,6 +258,24 @@ std::optional<KnobTurn> parse_control_line(std::string_view line) {
     if (values[1] <= 0 || values[2] < 0) return std::nullopt;
     return KnobTurn{values[0], std::chrono::milliseconds(values[1]),
                     std::chrono::milliseconds(values[2])};
+}
+
+} // namespace kovarel
+
+namespace kovarel {
+
+std::optional<NetworkControl> parse_network_control_line(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    if (line == "kill-session") return KillSession{};
+    constexpr std::string_view drop = "drop-all ";
+    if (line.rfind(drop, 0) != 0) return std::nullopt;
+    const std::string_view number = line.substr(drop.size());
+    double seconds = -1;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), seconds);
+    if (ec != std::errc{} || end != number.data() + number.size() || !(seconds >= 0) ||
+        seconds > 3600)
+        return std::nullopt;
+    return DropAll{std::chrono::milliseconds(static_cast<long long>(seconds * 1000))};
 }
 
 } // namespace kovarel

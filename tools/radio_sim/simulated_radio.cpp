@@ -67,7 +67,10 @@ SimExchange SimulatedRadio::receive(std::span<const std::uint8_t> bytes, SimTime
 void SimulatedRadio::answer(std::span<const std::uint8_t> frame, SimTime now,
                             std::vector<Bytes>& sent) {
     frame = without_extra_preamble(frame);
-    if (frame[2] != options_.model.civ_address) return; // for another station on the bus
+    // For another station on the bus, or the radio's own broadcast; what is addressed to every
+    // station is answered, as a program looking for the radio asks its ID (19 00) that way.
+    const std::uint8_t own = options_.model.civ_address;
+    if (frame[2] != own && (frame[2] != broadcast_address || frame[3] == own)) return;
 
     const std::uint8_t command = frame.size() >= min_frame_length ? frame[4] : 0;
     if (command == 0x17 || (command == 0x28 && options_.model.has_voice_memories)) {

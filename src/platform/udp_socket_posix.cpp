@@ -1,0 +1,97 @@
+// BSD datagram sockets with poll().
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/udp_socket.h"
+
+namespace kovarel {
+namespace {
+
+sockaddr_in to_sockaddr(const UdpEndpoint& endpoint) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(endpoint.port);
+    std::memcpy(&addr.sin_addr, endpoint.address.data(), 4);
+    return addr;
+}
+
+class PosixUdpSocket final : public UdpSocket {
+  public:
+    PosixUdpSocket(int fd, std::uint16_t port) : fd_(fd), port_(port) {}
+    ~PosixUdpSocket() override { ::close(fd_); }
+    int fd() const { return fd_; }
+
+    std::optional<Datagram> receive(std::span<std::uint8_t> buffer) override {
+        sockaddr_in from{};
+        socklen_t from_length = sizeof from;
+        const auto got = ::recvfrom(fd_, buffer.data(), buffer.size(), MSG_TRUNC,
+                                    reinterpret_cast<sockaddr*>(&from), &from_length);
+        if (got < 0 || from.sin_family != AF_INET) return std::nullopt;
+        Datagram datagram;
+        datagram.size = std::min(static_cast<std::size_t>(got), buffer.size());
+        std::memcpy(datagram.from.address.data(), &from.sin_addr, 4);
+        datagram.from.port = ntohs(from.sin_port);
+        return datagram;
+    }
+    bool send_to(std::span<const std::uint8_t> bytes, const UdpEndpoint& to) override {
+        const auto addr = to_sockaddr(to);
+        return ::sendto(fd_, bytes.data(), bytes.size(), 0,
+                        reinterpret_cast<const sockaddr*>(&addr),
+                        sizeof addr) == static_cast<ssize_t>(bytes.size());
+    }
+    std::uint16_t local_port() const override { return port_; }
+
+  private:
+    int fd_;
+    std::uint16_t port_;
+};
+
+} // namespace
+
+UdpOpenResult open_udp_socket(const UdpEndpoint& bind_to) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return {nullptr, std::strerror(errno)};
+    const auto addr = to_sockaddr(bind_to);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        const std::string error = std::strerror(errno);
+        ::close(fd);
+        return {nullptr, error};
+    }
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+    return {std::make_unique<PosixUdpSocket>(fd, ntohs(bound.sin_port)), {}};
+}
+
+void wait_for_datagrams(std::span<UdpSocket* const> sockets, std::chrono::milliseconds timeout) {
+    std::vector<pollfd> fds;
+    for (auto* socket : sockets)
+        if (const auto* posix = dynamic_cast<const PosixUdpSocket*>(socket))
+            fds.push_back({posix->fd(), POLLIN, 0});
+    ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(timeout.count(), 0)));
+}
+
+std::optional<std::array<std::uint8_t, 4>> resolve_ipv4(const std::string& host) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return std::nullopt;
+    std::array<std::uint8_t, 4> address{};
+    std::memcpy(address.data(), &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, 4);
+    ::freeaddrinfo(found);
+    return address;
+}
+
+} // namespace kovarel

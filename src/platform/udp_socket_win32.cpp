@@ -1,0 +1,135 @@
+// Winsock 2 datagram sockets with WSAPoll. Winsock is started once for the process.
+#ifndef _WIN32_WINNT
+#define _WIN32_WINNT 0x0600
+#endif
+#include <mstcpip.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/udp_socket.h"
+
+namespace kovarel {
+namespace {
+
+std::string winsock_message(int error) {
+    char* text = nullptr;
+    FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    std::string message = text ? text : ("erreur " + std::to_string(error));
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+        message.pop_back();
+    return message;
+}
+
+std::optional<std::string> start_winsock() {
+    static std::once_flag once;
+    static int status = 0;
+    std::call_once(once, [] {
+        WSADATA data;
+        status = WSAStartup(MAKEWORD(2, 2), &data);
+    });
+    if (status != 0) return winsock_message(status);
+    return std::nullopt;
+}
+
+sockaddr_in to_sockaddr(const UdpEndpoint& endpoint) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(endpoint.port);
+    std::memcpy(&addr.sin_addr, endpoint.address.data(), 4);
+    return addr;
+}
+
+class WinUdpSocket final : public UdpSocket {
+  public:
+    WinUdpSocket(SOCKET s, std::uint16_t port) : socket_(s), port_(port) {}
+    ~WinUdpSocket() override { closesocket(socket_); }
+    SOCKET handle() const { return socket_; }
+
+    std::optional<Datagram> receive(std::span<std::uint8_t> buffer) override {
+        sockaddr_in from{};
+        int from_length = sizeof from;
+        const int got = recvfrom(socket_, reinterpret_cast<char*>(buffer.data()),
+                                 static_cast<int>(buffer.size()), 0,
+                                 reinterpret_cast<sockaddr*>(&from), &from_length);
+        // WSAEMSGSIZE: the datagram was longer than the buffer and has been cut to it.
+        if (got < 0 && WSAGetLastError() != WSAEMSGSIZE) return std::nullopt;
+        if (from.sin_family != AF_INET) return std::nullopt;
+        Datagram datagram;
+        datagram.size = got < 0 ? buffer.size() : static_cast<std::size_t>(got);
+        std::memcpy(datagram.from.address.data(), &from.sin_addr, 4);
+        datagram.from.port = ntohs(from.sin_port);
+        return datagram;
+    }
+    bool send_to(std::span<const std::uint8_t> bytes, const UdpEndpoint& to) override {
+        const auto addr = to_sockaddr(to);
+        return sendto(socket_, reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<int>(bytes.size()), 0, reinterpret_cast<const sockaddr*>(&addr),
+                      sizeof addr) == static_cast<int>(bytes.size());
+    }
+    std::uint16_t local_port() const override { return port_; }
+
+  private:
+    SOCKET socket_;
+    std::uint16_t port_;
+};
+
+} // namespace
+
+UdpOpenResult open_udp_socket(const UdpEndpoint& bind_to) {
+    if (auto error = start_winsock()) return {nullptr, *error};
+    SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (s == INVALID_SOCKET) return {nullptr, winsock_message(WSAGetLastError())};
+    u_long on = 1;
+    ioctlsocket(s, FIONBIO, &on);
+    // Without this, an ICMP port unreachable makes the next recvfrom fail with WSAECONNRESET.
+    BOOL report_resets = FALSE;
+    DWORD returned = 0;
+    WSAIoctl(s, SIO_UDP_CONNRESET, &report_resets, sizeof report_resets, nullptr, 0, &returned,
+             nullptr, nullptr);
+    const auto addr = to_sockaddr(bind_to);
+    if (bind(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        const auto error = winsock_message(WSAGetLastError());
+        closesocket(s);
+        return {nullptr, error};
+    }
+    sockaddr_in bound{};
+    int length = sizeof bound;
+    getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length);
+    return {std::make_unique<WinUdpSocket>(s, ntohs(bound.sin_port)), {}};
+}
+
+void wait_for_datagrams(std::span<UdpSocket* const> sockets, std::chrono::milliseconds timeout) {
+    std::vector<WSAPOLLFD> fds;
+    for (auto* socket : sockets)
+        if (const auto* win = dynamic_cast<const WinUdpSocket*>(socket))
+            fds.push_back({win->handle(), POLLRDNORM, 0});
+    const int wait_ms = static_cast<int>(std::max<long long>(timeout.count(), 0));
+    if (fds.empty()) {
+        Sleep(static_cast<DWORD>(wait_ms));
+        return;
+    }
+    WSAPoll(fds.data(), static_cast<ULONG>(fds.size()), wait_ms);
+}
+
+std::optional<std::array<std::uint8_t, 4>> resolve_ipv4(const std::string& host) {
+    if (start_winsock()) return std::nullopt;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return std::nullopt;
+    std::array<std::uint8_t, 4> address{};
+    std::memcpy(address.data(), &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, 4);
+    freeaddrinfo(found);
+    return address;
+}
+
+} // namespace kovarel
