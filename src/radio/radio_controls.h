@@ -1,10 +1,11 @@
 #pragma once
 // The transceiver's controls (gains, squelch, power, noise filters, preamplifier, attenuator,
-// AGC, tuner, USB codec levels, the keyer's speed and break-in), one row each: how CI-V addresses the control, how its value
-// is written, the key it is saved under, its value on a first run, where the state push and
-// the settings put it and where the slow poll reads it. The encoder, the decoder, the slow
-// poll, the state push, the settings, the report application, the reception switches and the
-// simulator all read this table: a new control is a new row (and its widget).
+// AGC, tuner, USB codec levels, the keyer's speed and break-in), one row each: how CI-V
+// addresses the control, how its value is written, the key it is saved under, its value on a
+// first run, where the state push and the settings put it and where the slow poll reads it. The
+// encoder, the decoder, the slow poll, the state push, the settings, the report application, the
+// reception switches and the simulator all read this table: a new control is a new row (and its
+// widget).
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -116,8 +116,7 @@ TEST(CommandEncoding, LongTextGoesInFramesAndTheReleaseStopsTheKeyerFirst) {
     EXPECT_EQ(wire_of(encode_command(cmd::SetPtt{false}, 0x94, state)),
               "FE FE 94 E0 17 FF FD | +20ms | FE FE 94 E0 1C 00 00 FD");
     EXPECT_FALSE(state.cw_text_sent);
-    EXPECT_EQ(wire_of(encode_command(cmd::SetPtt{false}, 0x94, state)),
-              "FE FE 94 E0 1C 00 00 FD")
+    EXPECT_EQ(wire_of(encode_command(cmd::SetPtt{false}, 0x94, state)), "FE FE 94 E0 1C 00 00 FD")
         << "once stopped, a release is the release alone";
     encode_command(cmd::SendCwText{"tu"}, 0x94, state);
     encode_command(cmd::StopCw{}, 0x94, state);

@@ -548,8 +548,8 @@ TEST(NetworkCatWithRigctl, KeyerTextStopAndVoiceMemoryReachTheRadio) {
     EXPECT_TRUE(link.drain_for(300ms));
     const auto received = sim.frames("RX");
     const auto end = static_cast<std::ptrdiff_t>(received.size());
-    const auto text = position(
-        received, "FE FE 94 E0 17 43 51 20 54 45 53 54 20 44 45 20 46 34 4B 4F 56 FD");
+    const auto text =
+        position(received, "FE FE 94 E0 17 43 51 20 54 45 53 54 20 44 45 20 46 34 4B 4F 56 FD");
     const auto stop = position(received, "FE FE 94 E0 17 FF FD", text);
     const auto voice = position(received, "FE FE 94 E0 28 00 02 FD", stop);
     EXPECT_LT(text, end) << "the text in upper case";

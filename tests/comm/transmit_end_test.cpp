@@ -109,8 +109,7 @@ TEST(TransmitEnd, EveryEndPathWritesOneReleaseLastWhateverTheWorkerBelieves) {
             EXPECT_EQ(rig.run_until(5s), !c.worker_ends) << name;
             EXPECT_EQ(last_ptt_frame(rig.port->written), release) << name;
             EXPECT_EQ(count_of(rig.port->written, release, before), 1u) << name << ": once";
-            EXPECT_EQ(count_of(rig.port->written, cw_stop, before), sending_text ? 1u : 0u)
-                << name;
+            EXPECT_EQ(count_of(rig.port->written, cw_stop, before), sending_text ? 1u : 0u) << name;
             if (sending_text) {
                 // The keyer is stopped just before the release: nothing of the text follows.
                 std::vector<Bytes> after;
@@ -119,9 +118,9 @@ TEST(TransmitEnd, EveryEndPathWritesOneReleaseLastWhateverTheWorkerBelieves) {
                         rig.port->written[i].bytes == release)
                         after.push_back(rig.port->written[i].bytes);
                 EXPECT_EQ(after, (std::vector<Bytes>{cw_stop, release})) << name;
-                const auto release_at = std::find_if(
-                    rig.port->written.begin() + before, rig.port->written.end(),
-                    [&](const WrittenFrame& w) { return w.bytes == release; });
+                const auto release_at =
+                    std::find_if(rig.port->written.begin() + before, rig.port->written.end(),
+                                 [&](const WrittenFrame& w) { return w.bytes == release; });
                 ASSERT_NE(release_at, rig.port->written.end()) << name;
                 EXPECT_EQ((release_at - 1)->bytes, cw_stop) << name << ": 17 FF right before";
             }
