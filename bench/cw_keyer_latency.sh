@@ -66,7 +66,7 @@ sqlite3 memories.db "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT
 start_console run
 click_bar_button connect
 sleep 3
-xdotool mousemove 680 237 click 1 # menu: "⌨ Manipulateur CW"
+xdotool mousemove 680 260 click 1 # menu: "⌨ Manipulateur CW"
 KEYER=$(wait_window $CONSOLE_PID "⌨ Manipulateur CW" 10)
 bring_forward "$KEYER"
 

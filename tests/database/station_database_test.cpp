@@ -53,7 +53,8 @@ TEST_F(StationDatabaseTest, MissingFileIsCreatedWithSchemaWalAndSeedsInCategoryB
     RawSqlite raw;
     EXPECT_EQ(
         raw.rows("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"),
-        (std::vector<std::string>{"eibi", "idx_eibi_freq", "memories", "settings"}));
+        (std::vector<std::string>{"eibi", "idx_eibi_freq", "idx_qso_log_call", "idx_qso_log_start",
+                                  "memories", "qso_log", "settings"}));
     EXPECT_EQ(raw.rows("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
     // Inserted in the seed table's order, with its stored values.
     const auto stored = raw.rows("SELECT category, name, frequency, mode, is_data, filter, preamp "
@@ -73,7 +74,7 @@ TEST_F(StationDatabaseTest, MissingFileIsCreatedWithSchemaWalAndSeedsInCategoryB
 TEST_F(StationDatabaseTest, OldFileGainsMissingColumnsAndKeepsItsRows) {
     {
         RawSqlite raw;
-        ASSERT_EQ(raw.exec(sql::kCreateMemories), "");
+        ASSERT_EQ(raw.exec(sql::create_memories_table), "");
         ASSERT_EQ(raw.exec("INSERT INTO memories (category, name, frequency, mode) "
                            "VALUES ('Old', 'Kept', 7100000, 'CW')"),
                   "");
@@ -281,7 +282,8 @@ TEST_F(EibiQueryTest, SearchStopsAtFiftyRowsNearbyDoesNot) {
 
 TEST_F(EibiQueryTest, FrequencyWindowQueriesUseTheFrequencyIndex) {
     RawSqlite raw;
-    for (const char* statement : {sql::kEibiInWindowFirst50, sql::kEibiInWindow}) {
+    for (const char* statement :
+         {sql::select_eibi_in_window_first_50, sql::select_eibi_in_window}) {
         const auto plan = raw.rows(std::string("EXPLAIN QUERY PLAN ") + statement);
         ASSERT_FALSE(plan.empty());
         EXPECT_NE(plan[0].find("USING INDEX idx_eibi_freq"), std::string::npos) << plan[0];

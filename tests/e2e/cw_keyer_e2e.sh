@@ -55,7 +55,7 @@ click_at 1250 132 # the one spot: its call becomes the correspondent, the radio 
 sleep 1
 check "spot: the radio is in CW" "$(push_frames sim-run1.log 100000 | grep -c '^06 03 01$')" "1"
 
-click_at 680 237 # menu: "⌨ Manipulateur CW"
+click_at 680 260 # menu: "⌨ Manipulateur CW"
 KEYER_WINDOW=$(wait_window $CONSOLE_PID "⌨ Manipulateur CW" 10)
 check "the keyer's window opens" "$([ -n "$KEYER_WINDOW" ] && echo open)" "open"
 xdotool windowactivate --sync "$KEYER_WINDOW" >/dev/null 2>&1

@@ -307,7 +307,8 @@ TEST(SettingsModel, WritesTheKeysInTheirOrder) {
     EXPECT_EQ(pairs[198].first, "network_cat_port");
     EXPECT_EQ(pairs[199].first, "connect_at_start");
     EXPECT_EQ(pairs[200].first, "tx_timeout_s");
-    // The spectrum's overlay keys, then the DX cluster's, come after the first layout's.
+    // The spectrum's overlay keys, then the DX cluster's, then the station log's, come after the
+    // first layout's.
     EXPECT_EQ(pairs[201].first, "scope_band_plan_region");
     EXPECT_EQ(pairs[202].first, "scope_show_eibi");
     EXPECT_EQ(pairs[203].first, "scope_show_memories");
@@ -315,16 +316,20 @@ TEST(SettingsModel, WritesTheKeysInTheirOrder) {
     EXPECT_EQ(pairs[205].first, "cluster_host");
     EXPECT_EQ(pairs[206].first, "cluster_port");
     EXPECT_EQ(pairs[207].first, "cluster_callsign");
+    EXPECT_EQ(pairs[208].first, "wsjtx_enabled");
+    EXPECT_EQ(pairs[209].first, "wsjtx_port");
+    EXPECT_EQ(pairs[210].first, "wsjtx_group");
+    EXPECT_EQ(pairs[211].first, "log_digital_mode");
     // Then the keyer's speed and break-in, the CW keyer's macros, the station's call and the
     // serial number, after every other key.
-    EXPECT_EQ(pairs[208].first, "cw_keyer_speed");
-    EXPECT_EQ(pairs[209].first, "cw_break_in");
-    EXPECT_EQ(pairs[210].first, "cw_macro_label_1");
-    EXPECT_EQ(pairs[211].first, "cw_macro_text_1");
-    EXPECT_EQ(pairs[229].first, "cw_macro_text_10");
-    EXPECT_EQ(pairs[230].first, "station_callsign");
+    EXPECT_EQ(pairs[212].first, "cw_keyer_speed");
+    EXPECT_EQ(pairs[213].first, "cw_break_in");
+    EXPECT_EQ(pairs[214].first, "cw_macro_label_1");
+    EXPECT_EQ(pairs[215].first, "cw_macro_text_1");
+    EXPECT_EQ(pairs[233].first, "cw_macro_text_10");
+    EXPECT_EQ(pairs[234].first, "station_callsign");
     EXPECT_EQ(pairs.back().first, "cw_serial_number");
-    EXPECT_EQ(settings_key_count, 232u);
+    EXPECT_EQ(settings_key_count, 236u);
 }
 
 TEST(SettingsModel, ClusterIsOffOnPort7300UnlessSetAndPortZeroIsRefused) {

@@ -6,6 +6,7 @@
 // which owns the features' records, the requests that cross them, so no feature needs the
 // whole console.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "comm/link_messages.h"
@@ -56,6 +57,8 @@ class ConsoleActions {
     // A DX-cluster spot chosen in a list: tuned in the mode that the band plan of the
     // spectrum's region gives its frequency.
     virtual void tune_to_dx_spot(std::uint64_t hz) = 0;
+    // The same spot's call: the station log's entry line takes it.
+    virtual void dx_call_chosen(const std::string& call) = 0;
     // A DX spot's call or a memory's name was clicked: a call sign in it becomes the CW
     // keyer's correspondent.
     virtual void correspondent_chosen(std::string_view text) = 0;

@@ -30,9 +30,10 @@ enum class WindowId : std::uint8_t {
     Wiki,
     Csv,
     Gains,
+    StationLog,
     CwKeyer,
 };
-inline constexpr std::size_t window_count = 13;
+inline constexpr std::size_t window_count = 14;
 
 constexpr std::size_t window_index(WindowId id) {
     return static_cast<std::size_t>(id);

@@ -25,6 +25,7 @@ ConsoleShell::ConsoleShell(ConsoleServices services) : ConsoleApp(std::move(serv
     keyer.settings = std::move(restored.keyer);
     scope.settings = restored.waterfall;
     cluster.choice = std::move(restored.cluster);
+    station_log.choice = std::move(restored.station_log);
     cw_keyer.settings = std::move(restored.cw_keyer);
     station_call_changed();
     tuning.last_sent_frequency = radio.frequency_hz;
@@ -35,6 +36,7 @@ ConsoleShell::ConsoleShell(ConsoleServices services) : ConsoleApp(std::move(serv
 
 void ConsoleShell::on_exit() {
     stop_cluster(cluster);
+    station_log.listener.reset();
     ConsoleApp::on_exit();
     const std::filesystem::path& history = services().waterfall_history_path;
     if (!history.empty()) save_waterfall_history(history, scope);
@@ -50,6 +52,10 @@ void ConsoleShell::tune_dial(std::uint64_t hz) {
 
 void ConsoleShell::tune_to_dx_spot(std::uint64_t hz) {
     tune_to_spot(station, *this, band_plan_region(scope.settings), hz);
+}
+
+void ConsoleShell::dx_call_chosen(const std::string& call) {
+    station_log.entry.call = call;
 }
 
 void ConsoleShell::end_call_loop() {
@@ -78,6 +84,7 @@ StoredSettings ConsoleShell::stored_settings() const {
     s.desktop = desktop;
     s.keyer = keyer.settings;
     s.cluster = cluster.choice;
+    s.station_log = station_log.choice;
     s.cw_keyer = cw_keyer.settings;
     return s;
 }

@@ -12,6 +12,7 @@
 #include "gui/shell/settings_model.h"
 #include "gui/shell/space_bar.h"
 #include "gui/station/dx_cluster_link.h"
+#include "gui/station/station_log_state.h"
 #include "gui/station/station_state.h"
 #include "gui/tuning/tuning_state.h"
 
@@ -32,6 +33,7 @@ class ConsoleShell final : public ConsoleApp {
     void send_dial_now() override;
     void tune_dial(std::uint64_t hz) override;
     void tune_to_dx_spot(std::uint64_t hz) override;
+    void dx_call_chosen(const std::string& call) override;
     void end_call_loop() override;
     void correspondent_chosen(std::string_view text) override;
     void station_call_changed() override;
@@ -54,9 +56,10 @@ class ConsoleShell final : public ConsoleApp {
     ScopeState scope;
     StationState
         station; // the memories, the bands/memories/EiBi panel, the manager, the CSV window
-    DxClusterLink cluster; // the DX-cluster client and its spots
-    KeyerState keyer;      // the call launcher's slots and loop
-    CwKeyerState cw_keyer; // the radio keyer's macros, text line and sending
+    DxClusterLink cluster;  // the DX-cluster client and its spots
+    KeyerState keyer;       // the call launcher's slots and loop
+    StationLog station_log; // the contacts, WSJT-X's listener and the entry line
+    CwKeyerState cw_keyer;  // the radio keyer's macros, text line and sending
     // The call launcher's open flag is its window's shown flag: the menu, the close button,
     // "Recentrer 🚨" and the restored settings all move both at once.
     bool& keyer_open = desktop.window(WindowId::Keyer).shown;

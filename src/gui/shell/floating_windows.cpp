@@ -32,7 +32,11 @@ struct WindowDrawing {
 
 // The spectrum's record with what it marks, and the desktop's look.
 ScopeWindow scope_window(ConsoleShell& shell) {
-    return {shell.scope, shell.station, shell.cluster.spots, shell,
+    return {shell.scope,
+            shell.station,
+            shell.cluster.spots,
+            shell.station_log.worked,
+            shell,
             shell.window_look(WindowId::Scope)};
 }
 
@@ -48,7 +52,8 @@ constexpr std::array<WindowDrawing, window_count> window_drawings{{
      }},
     {WindowId::Mid,
      [](ConsoleShell& s) { show_reception_content(s, s.desktop.window(WindowId::Gains).shown); }},
-    {WindowId::Right, [](ConsoleShell& s) { show_bands_content(s.station, s.cluster, s); }},
+    {WindowId::Right,
+     [](ConsoleShell& s) { show_bands_content(s.station, s.cluster, s.station_log.worked, s); }},
     {WindowId::Scope, [](ConsoleShell& s) { show_scope_content(scope_window(s)); },
      [](ConsoleShell& s, ViewportHost& host) { prepare_scope_window(scope_window(s), host); }},
     {WindowId::Keyer,
@@ -61,6 +66,7 @@ constexpr std::array<WindowDrawing, window_count> window_drawings{{
     {WindowId::Wiki, show_wiki_content},
     {WindowId::Csv, [](ConsoleShell& s) { show_csv_content(s.station, s); }},
     {WindowId::Gains, [](ConsoleShell& s) { show_gains_content(s); }},
+    {WindowId::StationLog, [](ConsoleShell& s) { show_station_log_content(s.station_log, s); }},
     {WindowId::CwKeyer,
      [](ConsoleShell& s) {
          show_cw_keyer_content(s.cw_keyer, s, s.window_look(WindowId::CwKeyer));

@@ -7,6 +7,7 @@
 #include "gui/shell/keyboard.h"
 #include "gui/shell/main_bar.h"
 #include "gui/station/station_frame.h"
+#include "gui/station/station_log_actions.h"
 #include "gui/tuning/frequency_throttle.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/panel.h"
@@ -30,6 +31,7 @@ void ConsoleShell::update(ViewportHost& host) {
     step_cw_keyer(cw_keyer, *this);
     step_station_windows(station, *this, desktop.window(WindowId::Right).shown, host);
     step_dx_cluster(cluster, now(), host);
+    step_station_log(station_log, *this, host);
 
     apply_theme(desktop.theme);
     show_main_bar(*this, host);

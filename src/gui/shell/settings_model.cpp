@@ -12,6 +12,7 @@
 #include "gui/keyer/keyer_setting_rows.h"
 #include "gui/scope/waterfall_setting_rows.h"
 #include "gui/station/cluster_setting_rows.h"
+#include "gui/station/station_log_setting_rows.h"
 
 namespace kovarel {
 
@@ -37,6 +38,7 @@ SettingRows<StoredSettings> rows_in_stored_order() {
     append_rows(rows, rows_within(&S::link, transmit_timeout_rows()));
     append_rows(rows, rows_within(&S::waterfall, spectrum_overlay_rows()));
     append_rows(rows, rows_within(&S::cluster, cluster_setting_rows()));
+    append_rows(rows, rows_within(&S::station_log, station_log_setting_rows()));
     append_rows(rows, rows_within(&S::radio, appended_control_rows()));
     append_rows(rows, rows_within(&S::cw_keyer, cw_keyer_setting_rows()));
     return rows;
@@ -49,8 +51,8 @@ struct StoredAnchor {
     std::string_view key;
 };
 constexpr std::size_t first_layout = 200;
-constexpr std::size_t cw_keyer_group = first_layout + 8 + controls_in(ControlGroup::Appended);
-constexpr std::array<StoredAnchor, 25> stored_anchors{{
+constexpr std::size_t cw_keyer_group = first_layout + 12 + controls_in(ControlGroup::Appended);
+constexpr std::array<StoredAnchor, 26> stored_anchors{{
     {0, "selected_radio"},
     {1, "selected_theme"},
     {2, "port_name"},
@@ -73,7 +75,8 @@ constexpr std::array<StoredAnchor, 25> stored_anchors{{
     {first_layout + 5, "cluster_host"},
     {first_layout + 6, "cluster_port"},
     {first_layout + 7, "cluster_callsign"},
-    {first_layout + 8, "cw_keyer_speed"},
+    {first_layout + 8, "wsjtx_enabled"},
+    {first_layout + 12, "cw_keyer_speed"},
     {cw_keyer_group, "cw_macro_label_1"},
     {cw_keyer_group + 2 * cw_macro_count, "station_callsign"},
 }};

@@ -17,6 +17,7 @@
 #include "gui/keyer/keyer_slot.h"
 #include "gui/scope/waterfall_settings.h"
 #include "gui/station/dx_cluster_link.h"
+#include "gui/station/station_log_state.h"
 
 namespace kovarel {
 
@@ -31,15 +32,17 @@ struct StoredSettings {
     DesktopState desktop;
     KeyerSettings keyer;
     ClusterChoice cluster;
+    StationLogChoice station_log;
     CwKeyerSettings cw_keyer;
 
     friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
 
 // The 200 keys of the first layout, the transmit time-out, the spectrum's three overlay keys,
-// the DX cluster's four, then the controls added since and the CW keyer's keys.
+// the DX cluster's four, the station log's four, then the controls added since and the CW
+// keyer's keys.
 inline constexpr std::size_t settings_key_count =
-    200 + 1 + 3 + 4 + controls_in(ControlGroup::Appended) + cw_keyer_setting_count;
+    200 + 1 + 3 + 4 + 4 + controls_in(ControlGroup::Appended) + cw_keyer_setting_count;
 
 // Reads every key by its form; missing or invalid values take their defaults. The current
 // frequency, mode, filter and data flag come from the active VFO.
