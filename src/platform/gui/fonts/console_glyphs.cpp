@@ -25,7 +25,6 @@ constexpr char32_t symbol_codepoints[] = {
 };
 
 constexpr char32_t color_emoji_glyphs[] = {
-    0x2328,  // ⌨
     0x23F0,  // ⏰
     0x23F1,  // ⏱
     0x2699,  // ⚙
