@@ -320,6 +320,8 @@ int SimHost::run() {
         std::vector<Bytes> unsolicited = radio_.tick(now);
         for (const std::uint64_t hz : radio_.take_knob_steps())
             log_.event("knob " + std::to_string(hz));
+        for (const std::string& line : radio_.take_keyer_events())
+            log_.event(line);
         note_power(before, now);
         queue(unsolicited);
         write_output();

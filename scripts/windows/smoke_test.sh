@@ -11,7 +11,7 @@
 #   4. closing the main window ends the process with status 0 and leaves memories.db with the
 #      23 seed memories and the settings, whose port is the first one Windows lists;
 #   5. a second start with port COM7, forced onto OpenGL, a click on the bar's rightmost button
-#      turns the link lamp from red to green and the simulator's log shows the 30-command state
+#      turns the link lamp from red to green and the simulator's log shows the 32-command state
 #      push; then the call launcher's loop, started with a click, keys the radio with data mode
 #      and plays slot 01's MP3 through libmpg123-0.dll and SDL's disk audio driver, and its stop
 #      ends with PTT off, data off;
@@ -227,14 +227,14 @@ pushed_so_far() {
     tail -n +"$((rx_before + 1))" "$out/sim.log" | grep ' RX ' >"$out/sim-after-connect.log" || true
     python3 scripts/windows/count_state_push.py "$out/sim-after-connect.log" 2>"$out/state-push.txt"
 }
-for _ in $(seq 20); do [ "$(pushed_so_far)" -ge 30 ] && break; sleep 0.5; done
+for _ in $(seq 20); do [ "$(pushed_so_far)" -ge 32 ] && break; sleep 0.5; done
 sleep 1
 import -window root "$out/02-connected.png"
 lamp=$(lamp_colour)
 pushed=$(pushed_so_far)
 echo "smoke: link lamp $lamp; $pushed setting commands pushed to the simulator"
 [ "$lamp" = green ] || fail "link lamp '$lamp' after connecting, expected green"
-[ "$pushed" = 30 ] || fail "$pushed setting commands after coming on line, expected the 30-command state push"
+[ "$pushed" = 32 ] || fail "$pushed setting commands after coming on line, expected the 32-command state push"
 renderer=$(renderer_chosen "$out/kovarel-2.stderr")
 [ "$renderer" = gl ] || fail "second start drawn with '$renderer', expected gl (KOVAREL_RENDERER=gl)"
 import -window "$main_window" "$out/02-main-window-gl.png"

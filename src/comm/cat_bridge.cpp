@@ -3,6 +3,8 @@
 #include <system_error>
 #include <thread>
 
+#include "radio/cw_text.h"
+
 namespace kovarel {
 
 CatBridge::CatBridge(const RadioModel& model, CommandSender commands)
@@ -39,6 +41,22 @@ Bytes CatBridge::request_frequency(std::span<const std::uint8_t> bcd) {
     if (!radio_.submit({cmd::SetFrequency{hz}})) return nak();
     radio_.frequency_hz = hz;
     return ack();
+}
+
+// A program's keyer text (17 and its characters) or stop (17 FF) goes on to the radio through
+// the console's encoder; a text the radio would refuse is refused here.
+Bytes CatBridge::request_keyer(std::span<const std::uint8_t> body) {
+    if (body.size() == 1 && body[0] == 0xFF) return radio_.submit({cmd::StopCw{}}) ? ack() : nak();
+    const std::string text(body.begin(), body.end());
+    if (text.empty() || text.size() > cw_frame_text_limit || !prepare_cw_text(text).accepted())
+        return nak();
+    return radio_.submit({cmd::SendCwText{text}}) ? ack() : nak();
+}
+
+// 28 00 nn: a voice memory played (01..08) or stopped (00), on a model that has them.
+Bytes CatBridge::request_voice_memory(std::uint8_t number) {
+    if (!radio_.model().has_voice_memories || number > voice_memory_count) return nak();
+    return radio_.submit({cmd::PlayVoiceMemory{number}}) ? ack() : nak();
 }
 
 std::optional<Bytes> CatBridge::answer(std::span<const std::uint8_t> f) {
@@ -91,6 +109,11 @@ std::optional<Bytes> CatBridge::answer(std::span<const std::uint8_t> f) {
         if (n == 9 && f[5] == 0x00 && f[7] <= 0x01)
             return request_mode(f[6], radio_.filter, f[7] == 0x01);
         return ack();
+    case 0x17:
+        return request_keyer(f.subspan(5, n - 6));
+    case 0x28:
+        if (n == 8 && f[5] == 0x00) return request_voice_memory(f[6]);
+        return nak();
     case 0x18:
         // A bare power-state query: refused, as by a radio that does not answer it, so clients
         // that probe before each command carry on.
@@ -112,14 +135,16 @@ void run_cat_bridge(PeerLink launch, SerialPort& port, LinkClock& clock) {
     std::array<std::uint8_t, 1024> buffer{};
     while (!launch.stop || !launch.stop->load()) {
         LinkEvent event;
-        while (launch.events.try_receive(event) == ReceiveStatus::Item) bridge.apply(event);
+        while (launch.events.try_receive(event) == ReceiveStatus::Item)
+            bridge.apply(event);
 
         const auto result = port.read(buffer, milliseconds(10));
         if (std::holds_alternative<ReadError>(result)) break; // the pair was removed: end quietly
         const auto count = std::get<std::size_t>(result);
         if (count > 0) {
             splitter.append(std::span(buffer.data(), count));
-            for (auto frame = splitter.next_frame(); !frame.empty(); frame = splitter.next_frame()) {
+            for (auto frame = splitter.next_frame(); !frame.empty();
+                 frame = splitter.next_frame()) {
                 if (const auto answer = bridge.answer(frame)) port.write_all(*answer);
             }
         }

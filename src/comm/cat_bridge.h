@@ -39,6 +39,8 @@ private:
     Bytes nak() const { return reply(civ_nak, std::nullopt); }
     Bytes request_frequency(std::span<const std::uint8_t> bcd);
     Bytes request_mode(std::uint8_t code, std::uint8_t filter, std::optional<bool> data);
+    Bytes request_keyer(std::span<const std::uint8_t> body);
+    Bytes request_voice_memory(std::uint8_t number);
 
     PeerRadio radio_;
     bool keyed_ = false;

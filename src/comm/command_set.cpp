@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "radio/cw_text.h"
+
 namespace kovarel {
 namespace {
 
@@ -13,8 +15,11 @@ std::uint8_t flag(bool on) { return on ? 0x01 : 0x00; }
 // data modes all the same to the console. Later 04 replies, which lack it, carry it on.
 void apply_data_mode(std::uint8_t setting, LinkState& state) { state.data_mode = setting != 0x00; }
 
+constexpr std::uint8_t cw_stop_byte = 0xFF;
+
 struct Encoder {
     bool has_vfo_commands;
+    bool has_voice_memories;
     std::uint8_t address;
     LinkState& state;
 
@@ -37,7 +42,31 @@ struct Encoder {
     }
     std::vector<WireStep> operator()(const cmd::SetPtt& c) const {
         state.transmitting = c.transmit;
-        return frame(0x1C, 0x00, {flag(c.transmit)});
+        if (c.transmit || !state.cw_text_sent) return frame(0x1C, 0x00, {flag(c.transmit)});
+        std::vector<WireStep> steps = (*this)(cmd::StopCw{});
+        steps.push_back(WirePause{group_frame_gap});
+        steps.push_back(frame(0x1C, 0x00, {0x00}).front());
+        return steps;
+    }
+    std::vector<WireStep> operator()(const cmd::SendCwText& c) const {
+        const CwText prepared = prepare_cw_text(c.text);
+        std::vector<WireStep> steps;
+        for (const std::string& part : cw_frame_texts(prepared.text)) {
+            if (!steps.empty()) steps.push_back(WirePause{group_frame_gap});
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(part.data());
+            steps.push_back(WireWrite{
+                build_command(address, 0x17, std::nullopt, std::span(bytes, part.size()))});
+        }
+        if (!steps.empty()) state.cw_text_sent = true;
+        return steps;
+    }
+    std::vector<WireStep> operator()(const cmd::StopCw&) const {
+        state.cw_text_sent = false;
+        return frame(0x17, std::nullopt, {cw_stop_byte});
+    }
+    std::vector<WireStep> operator()(const cmd::PlayVoiceMemory& c) const {
+        if (!has_voice_memories || c.number > voice_memory_count) return {};
+        return frame(0x28, 0x00, {c.number});
     }
     std::vector<WireStep> operator()(const cmd::SelectVfo& c) const {
         return frame(0x07, std::nullopt, {flag(c.vfo_b)});
@@ -136,14 +165,16 @@ std::optional<std::uint8_t> read_control_value(const ControlRow& row,
 
 std::vector<WireStep> encode_command(const LinkCommand& command, const RadioModel& model,
                                      LinkState& state) {
-    return std::visit(Encoder{model.has_vfo_commands, model.civ_address, state}, command);
+    return std::visit(
+        Encoder{model.has_vfo_commands, model.has_voice_memories, model.civ_address, state},
+        command);
 }
 
 std::vector<WireStep> encode_command(const LinkCommand& command, std::uint8_t radio_address,
                                      LinkState& state) {
     for (const auto& model : radio_models)
         if (model.civ_address == radio_address) return encode_command(command, model, state);
-    return std::visit(Encoder{true, radio_address, state}, command);
+    return std::visit(Encoder{true, true, radio_address, state}, command);
 }
 
 Bytes power_on_burst(std::uint8_t radio_address) {

@@ -23,6 +23,9 @@ struct LinkState {
     // The mode and filter of the last 04 or 26 00 reply: a 1A 06 reply is reported with them.
     std::optional<OperatingMode> reported_mode;
     std::uint8_t reported_filter = 1;
+    // A text went to the radio's keyer and no stop has followed: the release that ends a
+    // transmission stops the keyer first, which would otherwise go on sending what it holds.
+    bool cw_text_sent = false;
 };
 
 // One step of writing a command: a whole frame (optionally followed by an output flush),
@@ -36,7 +39,8 @@ struct WirePause {
 };
 using WireStep = std::variant<WireWrite, WirePause>;
 
-// Frames and pauses for one command, applying its side effects to `state`. Stop gives none.
+// Frames and pauses for one command, applying its side effects to `state`. Stop gives none;
+// a PTT release after a keyer text is 17 FF, then 1C 00 00.
 // Commands on the VFO that is not selected are one group of steps, written as a whole so that
 // no poll lands between them; `model` says whether the radio addresses that VFO directly.
 std::vector<WireStep> encode_command(const LinkCommand& command, const RadioModel& model,

@@ -29,13 +29,20 @@ struct Stop {};
 // The VFO that is not selected (the transmit VFO in split), set without the radio showing it.
 struct SetUnselectedFrequency { std::uint64_t hz; };
 struct SetUnselectedMode { std::uint8_t filter; OperatingMode mode; bool data; };
+// A text for the radio's keyer, sent as it is typed: it goes in frames of 30 characters at
+// most, and nothing goes when it holds a character the keyer cannot send (radio/cw_text.h).
+struct SendCwText { std::string text; };
+// Stops the keyer, dropping what it has not sent yet.
+struct StopCw {};
+// Plays voice transmit memory 1..8, or stops the one playing (0), on models that have them.
+struct PlayVoiceMemory { std::uint8_t number; };
 } // namespace cmd
 
 using LinkCommand =
     std::variant<cmd::SetFrequency, cmd::SetMode, cmd::SetDataMode, cmd::SetPtt, cmd::SelectVfo,
                  cmd::SwapVfo, cmd::EqualizeVfo, cmd::SetSplit, cmd::SetControl, cmd::SetScope,
                  cmd::SetScopeSpan, cmd::SetPower, cmd::Stop, cmd::SetUnselectedFrequency,
-                 cmd::SetUnselectedMode>;
+                 cmd::SetUnselectedMode, cmd::SendCwText, cmd::StopCw, cmd::PlayVoiceMemory>;
 
 // ---- Reports (worker -> console, and a copy to the bridge) ----
 namespace ev {

@@ -9,6 +9,7 @@ PeerRadio::PeerRadio(const RadioModel& model, CommandSender commands)
     : model_(model), commands_(std::move(commands)) {}
 
 void PeerRadio::apply(const LinkEvent& event) {
+    radio_heard = !std::holds_alternative<ev::LinkError>(event);
     if (const auto* f = std::get_if<ev::Frequency>(&event)) {
         frequency_hz = f->hz;
     } else if (const auto* m = std::get_if<ev::Mode>(&event)) {

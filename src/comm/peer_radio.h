@@ -53,6 +53,8 @@ class PeerRadio {
     bool transmitting = false;
     bool vfo_b = false;
     bool split = false;
+    // A report has come from the radio since the link started, and no link error since.
+    bool radio_heard = false;
 
   private:
     RadioModel model_;

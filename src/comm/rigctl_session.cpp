@@ -1,6 +1,7 @@
 #include "comm/rigctl_session.h"
 
 #include "comm/http_guard.h"
+#include "radio/cw_text.h"
 
 #include <algorithm>
 #include <array>
@@ -137,10 +138,13 @@ struct CommandContext {
     bool addresses_selected() const { return addressed_vfo_b() == radio.vfo_b; }
 };
 
+// The arity of a command whose one argument is the rest of its line, spaces included.
+constexpr std::size_t rest_of_line = static_cast<std::size_t>(-1);
+
 struct RigctlCommand {
     char short_name; // 0: long form only
     std::string_view long_name;
-    std::size_t arguments;
+    std::size_t arguments; // or rest_of_line
     Reply (*run)(CommandContext&, const Arguments&);
 };
 
@@ -336,7 +340,36 @@ Reply quit(CommandContext& c, const Arguments&) {
     return {};
 }
 
-constexpr std::array<RigctlCommand, 19> commands{{
+// The radio's keyer works in CW alone; the keyer and the voice memories need the radio heard.
+Reply send_morse(CommandContext& c, const Arguments& a) {
+    auto& r = c.radio;
+    if (!r.radio_heard || r.mode != OperatingMode::Cw) return error(RigctlError::InvalidArgument);
+    const CwText prepared = prepare_cw_text(a[0]);
+    if (!prepared.accepted() || prepared.text.empty()) return error(RigctlError::InvalidArgument);
+    if (!r.submit({cmd::SendCwText{prepared.text}})) return error(RigctlError::Rejected);
+    return {};
+}
+
+Reply stop_morse(CommandContext& c, const Arguments&) {
+    auto& r = c.radio;
+    if (!r.radio_heard || r.mode != OperatingMode::Cw) return error(RigctlError::InvalidArgument);
+    if (!r.submit({cmd::StopCw{}})) return error(RigctlError::Rejected);
+    return {};
+}
+
+// 1..8 plays a voice memory, 0 stops the one playing.
+Reply send_voice_mem(CommandContext& c, const Arguments& a) {
+    auto& r = c.radio;
+    const auto number = parse_integer(a[0]);
+    if (!number || *number < 0 || *number > voice_memory_count)
+        return error(RigctlError::InvalidArgument);
+    if (!r.radio_heard || !r.model().has_voice_memories) return error(RigctlError::InvalidArgument);
+    if (!r.submit({cmd::PlayVoiceMemory{static_cast<std::uint8_t>(*number)}}))
+        return error(RigctlError::Rejected);
+    return {};
+}
+
+constexpr std::array<RigctlCommand, 22> commands{{
     {'f', "get_freq", 0, get_freq},
     {'F', "set_freq", 1, set_freq},
     {'m', "get_mode", 0, get_mode},
@@ -355,10 +388,22 @@ constexpr std::array<RigctlCommand, 19> commands{{
     {0, "chk_vfo", 0, chk_vfo},
     {0, "get_lock_mode", 0, get_lock_mode},
     {0, "dump_state", 0, dump_state},
+    {'b', "send_morse", rest_of_line, send_morse},
+    {0, "stop_morse", 0, stop_morse},
+    {0, "send_voice_mem", 1, send_voice_mem},
     {'q', "quit", 0, quit},
 }};
 
+// Hamlib's NET rigctl writes a few long names without their backslash ("stop_morse"), which
+// rigctld takes as well.
+const RigctlCommand* find_bare_long_name(std::string_view word) {
+    for (const auto& c : commands)
+        if (word.size() > 1 && word == c.long_name) return &c;
+    return nullptr;
+}
+
 const RigctlCommand* find_command(std::string_view word) {
+    if (const RigctlCommand* bare = find_bare_long_name(word)) return bare;
     for (const auto& c : commands) {
         if (word.size() > 1 && word[0] == '\\' && word.substr(1) == c.long_name) return &c;
         if (word.size() == 1 && c.short_name != 0 &&
@@ -418,16 +463,25 @@ std::string RigctlSession::answer_line(std::string_view line) {
     auto words = split_words(line);
     if (words.empty()) return separator ? report(RigctlError::InvalidArgument) : std::string();
     // The short form may carry its first argument without a space: "F7074000".
-    if (words[0].size() > 1 && words[0][0] != '\\') {
+    if (words[0].size() > 1 && words[0][0] != '\\' && !find_bare_long_name(words[0])) {
         const auto rest = words[0].substr(1);
         words[0] = words[0].substr(0, 1);
         words.insert(words.begin() + 1, rest);
     }
     const RigctlCommand* command = find_command(words[0]);
+    // The rest of the line as one argument: from the first word after the command to the end.
+    if (command && command->arguments == rest_of_line && words.size() > 1) {
+        const std::size_t from = static_cast<std::size_t>(words[1].data() - line.data());
+        std::string_view rest = line.substr(from);
+        rest = rest.substr(0, rest.find_last_not_of(" \t") + 1);
+        words.resize(1);
+        words.push_back(rest);
+    }
     Reply reply;
     if (!command) {
         reply = error(RigctlError::NotImplemented);
-    } else if (words.size() - 1 != command->arguments) {
+    } else if (command->arguments == rest_of_line ? words.size() != 2
+                                                  : words.size() - 1 != command->arguments) {
         reply = error(RigctlError::InvalidArgument);
     } else {
         CommandContext context{*radio_, keyed_, finished_, chosen_vfo_b_};

@@ -1,10 +1,11 @@
 #pragma once
 // The transceiver's controls (gains, squelch, power, noise filters, preamplifier, attenuator,
-// AGC, tuner, USB codec levels), one row each: how CI-V addresses the control, how its value
-// is written, the key it is saved under, its value on a first run, where the state push and
-// the settings put it and where the slow poll reads it. The encoder, the decoder, the slow
-// poll, the state push, the settings, the report application, the reception switches and the
-// simulator all read this table: a new control is a new row (and its widget).
+// AGC, tuner, USB codec levels, the keyer's speed and break-in), one row each: how CI-V
+// addresses the control, how its value is written, the key it is saved under, its value on a
+// first run, where the state push and the settings put it and where the slow poll reads it. The
+// encoder, the decoder, the slow poll, the state push, the settings, the report application, the
+// reception switches and the simulator all read this table: a new control is a new row (and its
+// widget).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,8 +33,10 @@ enum class Control : std::uint8_t {
     NoiseReductionLevel,
     UsbRxLevel,
     UsbTxLevel,
+    KeyerSpeed,
+    BreakIn,
 };
-inline constexpr std::size_t control_count = 17;
+inline constexpr std::size_t control_count = 19;
 
 // How a control's value travels after its address.
 enum class ControlValue : std::uint8_t {
@@ -100,6 +103,12 @@ inline constexpr std::array<ControlRow, control_count> control_table{{
      ControlGroup::UsbCodec, 11},
     {Control::UsbTxLevel, 0x1A, 0x05, 0x0065, level(), "usb_tx_level", 128,
      ControlGroup::UsbCodec, 12},
+    // The keyer's speed, 0..255 for 6..48 WPM (radio/cw_text.h); 99 is 22 WPM.
+    {Control::KeyerSpeed, 0x14, 0x0C, {}, level(), "cw_keyer_speed", 99, ControlGroup::Appended,
+     17},
+    // 00 off, 01 semi break-in, 02 full break-in.
+    {Control::BreakIn, 0x16, 0x47, {}, choice(0, 2), "cw_break_in", 1, ControlGroup::Appended,
+     18},
 }};
 
 constexpr bool control_table_follows_enum() {

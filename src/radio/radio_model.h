@@ -55,6 +55,8 @@ struct RadioModel {
     // the VFOs are exchanged around a set of the selected one.
     bool has_vfo_commands;
     bool has_vuhf_bands; // reaches 2 m, 70 cm and 23 cm: the band window shows them
+    // Plays its eight voice transmit memories on 28 00 nn (01..08, 00 stops).
+    bool has_voice_memories;
     FilterPassbands passbands;
     // A LAN or WLAN port speaking Icom's network remote protocol (control, CI-V and audio
     // streams over UDP) besides the USB port.
@@ -64,15 +66,15 @@ struct RadioModel {
 };
 
 inline constexpr std::array<RadioModel, 5> radio_models{{
-    {0, "IC-7300", "Icom IC-7300", 0x94, 30'000, 74'800'000, 115200, true, false,
+    {0, "IC-7300", "Icom IC-7300", 0x94, 30'000, 74'800'000, 115200, true, false, true,
      icom_default_passbands, false},
-    {1, "IC-705", "Icom IC-705", 0xA4, 30'000, 1'300'000'000, 115200, true, true,
+    {1, "IC-705", "Icom IC-705", 0xA4, 30'000, 1'300'000'000, 115200, true, true, true,
      icom_default_passbands, true},
-    {2, "IC-9700", "Icom IC-9700", 0xA2, 30'000, 1'300'000'000, 115200, true, true,
+    {2, "IC-9700", "Icom IC-9700", 0xA2, 30'000, 1'300'000'000, 115200, true, true, true,
      icom_default_passbands, true},
-    {3, "IC-7100", "Icom IC-7100", 0x88, 30'000, 1'300'000'000, 19200, false, true,
+    {3, "IC-7100", "Icom IC-7100", 0x88, 30'000, 1'300'000'000, 19200, false, true, false,
      icom_default_passbands, false},
-    {4, "IC-7610", "Icom IC-7610", 0x98, 30'000, 74'800'000, 115200, true, false,
+    {4, "IC-7610", "Icom IC-7610", 0x98, 30'000, 74'800'000, 115200, true, false, true,
      icom_default_passbands, true},
 }};
 
@@ -80,6 +82,9 @@ inline constexpr std::array<RadioModel, 5> radio_models{{
 constexpr const RadioModel& radio_model_at(std::size_t index) {
     return index < radio_models.size() ? radio_models[index] : radio_models[0];
 }
+
+// The voice memories a model plays, numbered from 1.
+inline constexpr std::uint8_t voice_memory_count = 8;
 
 inline constexpr std::array<std::uint32_t, 6> supported_baud_rates{4800,  9600,  19200,
                                                                    38400, 57600, 115200};

@@ -149,6 +149,50 @@ TEST(CatBridge, FrequencyAndPttRequestsBecomeCommands) {
     }
 }
 
+// A program's keyer and voice memory frames go on to the radio as the console's own commands,
+// read here as the frames the worker would write for them.
+TEST(CatBridge, KeyerAndVoiceMemoryFramesGoOnToTheRadio) {
+    struct Case {
+        const char* name;
+        const RadioModel& model;
+        const char* request;
+        std::uint8_t answer;
+        const char* written; // what the queued command writes, "" for nothing queued
+    };
+    const std::vector<Case> cases{
+        {"a text", radio_models[0], "FE FE 94 E0 17 43 51 20 54 46 53 54 FD", civ_ack,
+         "FE FE 94 E0 17 43 51 20 54 46 53 54 FD"},
+        {"lower case goes up", radio_models[0], "FE FE 94 E0 17 74 75 FD", civ_ack,
+         "FE FE 94 E0 17 54 55 FD"},
+        {"the stop", radio_models[0], "FE FE 94 E0 17 FF FD", civ_ack, "FE FE 94 E0 17 FF FD"},
+        {"a character the keyer refuses", radio_models[0], "FE FE 94 E0 17 54 21 FD", civ_nak, ""},
+        {"no text", radio_models[0], "FE FE 94 E0 17 FD", civ_nak, ""},
+        {"voice memory 2", radio_models[0], "FE FE 94 E0 28 00 02 FD", civ_ack,
+         "FE FE 94 E0 28 00 02 FD"},
+        {"voice memory stop on the IC-705", radio_models[1], "FE FE A4 E0 28 00 00 FD", civ_ack,
+         "FE FE A4 E0 28 00 00 FD"},
+        {"voice memory 9", radio_models[0], "FE FE 94 E0 28 00 09 FD", civ_nak, ""},
+        {"the IC-7100 has no voice memory command", radio_models[3], "FE FE 88 E0 28 00 01 FD",
+         civ_nak, ""},
+    };
+    for (const auto& c : cases) {
+        BridgeRig rig(c.model);
+        const auto answer = rig.bridge->answer(hex(c.request));
+        ASSERT_TRUE(answer) << c.name;
+        EXPECT_EQ((*answer)[4], c.answer) << c.name;
+        const auto queued = rig.queued();
+        if (std::string(c.written).empty()) {
+            EXPECT_TRUE(queued.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(queued.size(), 1u) << c.name;
+        LinkState state;
+        const auto steps = encode_command(queued[0], c.model, state);
+        ASSERT_EQ(steps.size(), 1u) << c.name;
+        EXPECT_EQ(std::get<WireWrite>(steps[0]).bytes, hex(c.written)) << c.name;
+    }
+}
+
 TEST(CatBridge, ModeRequestsBecomeModeAndDataCommandsReadBackAtOnce) {
     struct Case {
         const char* name;

@@ -78,6 +78,16 @@ TEST(CommandEncoding, EveryCommandWritesItsFrames) {
         {cmd::SetPower{false}, "FE FE 94 E0 18 00 FD"},
         {cmd::SetControl{Control::UsbRxLevel, 128}, "FE FE 94 E0 1A 05 00 60 01 28 FD"},
         {cmd::SetControl{Control::UsbTxLevel, 50}, "FE FE 94 E0 1A 05 00 65 00 50 FD"},
+        {cmd::SetControl{Control::KeyerSpeed, 99}, "FE FE 94 E0 14 0C 00 99 FD"},
+        {cmd::SetControl{Control::BreakIn, 2}, "FE FE 94 E0 16 47 02 FD"},
+        {cmd::SendCwText{"cq test"}, "FE FE 94 E0 17 43 51 20 54 45 53 54 FD"},
+        {cmd::SendCwText{"^ar 5nn"}, "FE FE 94 E0 17 5E 41 52 20 35 4E 4E FD"},
+        {cmd::SendCwText{"599 café"}, ""},
+        {cmd::SendCwText{""}, ""},
+        {cmd::StopCw{}, "FE FE 94 E0 17 FF FD"},
+        {cmd::PlayVoiceMemory{3}, "FE FE 94 E0 28 00 03 FD"},
+        {cmd::PlayVoiceMemory{0}, "FE FE 94 E0 28 00 00 FD"},
+        {cmd::PlayVoiceMemory{9}, ""},
         {cmd::Stop{}, ""},
     };
     for (const auto& c : cases) {
@@ -85,6 +95,42 @@ TEST(CommandEncoding, EveryCommandWritesItsFrames) {
         EXPECT_EQ(wire_of(encode_command(c.command, 0x94, state)), c.wire)
             << "variant " << c.command.index();
     }
+}
+
+// A text longer than one frame goes as frames of 30 characters at most, cut between words, a
+// group pause apart; the release that follows it stops the keyer first.
+TEST(CommandEncoding, LongTextGoesInFramesAndTheReleaseStopsTheKeyerFirst) {
+    LinkState state;
+    const auto steps =
+        encode_command(cmd::SendCwText{"cq cq cq test de f4kov f4kov test k"}, 0x94, state);
+    ASSERT_EQ(steps.size(), 3u);
+    std::vector<std::string> texts;
+    for (const auto& step : {steps[0], steps[2]}) {
+        const Bytes& bytes = std::get<WireWrite>(step).bytes;
+        EXPECT_EQ(bytes[4], 0x17);
+        texts.emplace_back(bytes.begin() + 5, bytes.end() - 1);
+    }
+    EXPECT_EQ(std::get<WirePause>(steps[1]).duration, group_frame_gap);
+    EXPECT_EQ(texts, (std::vector<std::string>{"CQ CQ CQ TEST DE F4KOV F4KOV ", "TEST K"}));
+    EXPECT_TRUE(state.cw_text_sent);
+    EXPECT_EQ(wire_of(encode_command(cmd::SetPtt{false}, 0x94, state)),
+              "FE FE 94 E0 17 FF FD | +20ms | FE FE 94 E0 1C 00 00 FD");
+    EXPECT_FALSE(state.cw_text_sent);
+    EXPECT_EQ(wire_of(encode_command(cmd::SetPtt{false}, 0x94, state)), "FE FE 94 E0 1C 00 00 FD")
+        << "once stopped, a release is the release alone";
+    encode_command(cmd::SendCwText{"tu"}, 0x94, state);
+    encode_command(cmd::StopCw{}, 0x94, state);
+    EXPECT_FALSE(state.cw_text_sent) << "a stop leaves nothing to stop at the release";
+}
+
+// Voice memories are played only by the models that have them.
+TEST(CommandEncoding, VoiceMemoryFollowsTheModelTable) {
+    for (const RadioModel& model : radio_models) {
+        LinkState state;
+        const auto steps = encode_command(cmd::PlayVoiceMemory{1}, model, state);
+        EXPECT_EQ(steps.size(), model.has_voice_memories ? 1u : 0u) << model.short_name;
+    }
+    EXPECT_FALSE(radio_model_at(3).has_voice_memories) << "the IC-7100 has no 28 command";
 }
 
 TEST(CommandEncoding, DataModeSendsTheFilterOfTheLastSetMode) {

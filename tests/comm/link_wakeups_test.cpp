@@ -137,9 +137,10 @@ TEST(LinkWakeups, RepeatedSettingReadWakesAtOnceAfterACommand) {
                 delivered.push_back(rig.clock.elapsed());
     };
     rig.worker->start();
-    // The frequency is read every 3.75 s from 150 ms; the command falls before the third read.
-    rig.clock.at(7000ms, [&] { rig.commands.send(cmd::SetControl{Control::AfGain, 10}); });
-    ASSERT_TRUE(rig.run_until(12s));
+    // The frequency is read every 4.05 s from 150 ms; the command falls 650 ms before the third
+    // read.
+    rig.clock.at(7600ms, [&] { rig.commands.send(cmd::SetControl{Control::AfGain, 10}); });
+    ASSERT_TRUE(rig.run_until(13s));
     ASSERT_EQ(replied.size(), 4u);
     ASSERT_EQ(delivered.size(), 4u);
     const auto delay = [&](std::size_t i) { return delivered[i] - replied[i]; };

@@ -97,7 +97,8 @@ TEST(LinkWorker, ReceivePlanRatesAndSlowRotationOrder) {
         EXPECT_EQ(slow[i], expected) << "slow poll " << i;
     }
     EXPECT_EQ(slow[15], hex("FE FE 94 E0 1A 05 00 60 FD"));
-    EXPECT_EQ(slow[21], hex("FE FE 94 E0 27 15 FD"));
+    EXPECT_EQ(slow[21], hex("FE FE 94 E0 14 0C FD"));
+    EXPECT_EQ(slow[23], hex("FE FE 94 E0 27 15 FD"));
 }
 
 // The rotation read against the transceiver's documentation, entry by entry.
@@ -110,7 +111,8 @@ TEST(LinkWorker, SlowRotationQueriesAreTheDocumentedFrames) {
         "FE FE 94 E0 11 FD",          "FE FE 94 E0 16 12 FD",       "FE FE 94 E0 1C 01 FD",
         "FE FE 94 E0 1A 05 00 60 FD", "FE FE 94 E0 1A 05 00 65 FD", "FE FE 94 E0 16 22 FD",
         "FE FE 94 E0 16 40 FD",       "FE FE 94 E0 14 12 FD",       "FE FE 94 E0 14 06 FD",
-        "FE FE 94 E0 27 15 FD",       "FE FE 94 E0 26 00 FD",
+        "FE FE 94 E0 14 0C FD",       "FE FE 94 E0 16 47 FD",       "FE FE 94 E0 27 15 FD",
+        "FE FE 94 E0 26 00 FD",
     };
     const auto slow_rotation = slow_rotation_for(radio_models[0]);
     ASSERT_EQ(slow_rotation.size(), std::size(documented));
@@ -146,7 +148,7 @@ TEST(LinkWorker, UnselectedVfoIsReadWhereTheModelAddressesIt) {
         WorkerRig rig(model);
         rig.acknowledge_everything(model.civ_address);
         rig.worker->start();
-        ASSERT_TRUE(rig.run_until(8200ms)) << model.short_name; // two cycles, not three
+        ASSERT_TRUE(rig.run_until(8400ms)) << model.short_name; // two cycles, not three
         std::vector<Bytes> reads;
         for (const auto& w : rig.port->written)
             if ((w.bytes[4] == 0x25 || w.bytes[4] == 0x26) && w.bytes[5] == 0x01)

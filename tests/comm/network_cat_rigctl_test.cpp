@@ -534,3 +534,41 @@ TEST(NetworkCatSockets, ClosedClientSeesTheCloseWhileAChildProgramRuns) {
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
 }
+
+// Hamlib's keyer and voice memory commands reach the simulated radio through the encoder:
+// the text keys it in CW, the stop ends it, a voice memory plays.
+TEST(NetworkCatWithRigctl, KeyerTextStopAndVoiceMemoryReachTheRadio) {
+    kovarel::testing::SimProcess sim({"--vfo-a", "7030000,CW"});
+    ServedLink link(sim.port());
+    ASSERT_TRUE(link.drain_for(1s)); // the server learns the radio's mode
+    ASSERT_NE(link.port.load(), 0);
+    // rigctl takes the long forms among its arguments without their backslash.
+    const auto output = run_rigctl(link, "b 'cq test de f4kov' stop_morse send_voice_mem 2");
+    EXPECT_EQ(output.find("rror"), std::string::npos) << output;
+    EXPECT_TRUE(link.drain_for(300ms));
+    const auto received = sim.frames("RX");
+    const auto end = static_cast<std::ptrdiff_t>(received.size());
+    const auto text =
+        position(received, "FE FE 94 E0 17 43 51 20 54 45 53 54 20 44 45 20 46 34 4B 4F 56 FD");
+    const auto stop = position(received, "FE FE 94 E0 17 FF FD", text);
+    const auto voice = position(received, "FE FE 94 E0 28 00 02 FD", stop);
+    EXPECT_LT(text, end) << "the text in upper case";
+    EXPECT_LT(stop, end) << "then the stop";
+    EXPECT_LT(voice, end) << "then voice memory 2";
+    std::vector<std::string> events;
+    for (const std::string& line : sim.frames("EV"))
+        if (line.rfind("cw ", 0) == 0 || line.rfind("voice ", 0) == 0) events.push_back(line);
+    EXPECT_EQ(events, (std::vector<std::string>{"cw CQ TEST DE F4KOV", "cw stop", "voice 2"}));
+}
+
+// Out of CW the keyer's text is refused and nothing reaches the radio.
+TEST(NetworkCatWithRigctl, KeyerTextOutOfCwIsRefused) {
+    kovarel::testing::SimProcess sim;
+    ServedLink link(sim.port());
+    ASSERT_TRUE(link.drain_for(1s));
+    const auto output = run_rigctl(link, "b 'cq test'");
+    EXPECT_NE(output.find("send_morse"), std::string::npos) << output;
+    EXPECT_TRUE(link.drain_for(300ms));
+    for (const std::string& frame : sim.frames("RX"))
+        EXPECT_NE(frame.rfind("FE FE 94 E0 17", 0), 0u) << frame;
+}

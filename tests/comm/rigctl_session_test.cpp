@@ -27,6 +27,10 @@ std::string describe(const LinkCommand& command) {
                 return std::string("SetSplit ") + (c.on ? "on" : "off");
             if constexpr (std::is_same_v<T, cmd::SetUnselectedFrequency>)
                 return "SetUnselectedFrequency " + std::to_string(c.hz);
+            if constexpr (std::is_same_v<T, cmd::SendCwText>) return "SendCwText " + c.text;
+            if constexpr (std::is_same_v<T, cmd::StopCw>) return "StopCw";
+            if constexpr (std::is_same_v<T, cmd::PlayVoiceMemory>)
+                return "PlayVoiceMemory " + std::to_string(c.number);
             if constexpr (std::is_same_v<T, cmd::SetUnselectedMode>)
                 return "SetUnselectedMode " + std::string(mode_name(c.mode)) + " " +
                        std::to_string(c.filter) + (c.data ? " data" : "");
@@ -201,6 +205,41 @@ TEST(RigctlSession, AnswersAndQueuesAsNetRigctlExpects) {
         {"empty lines are ignored", {}, "\n\r\n  \nf\n", "14074000\n", ""},
         {"a line without its end waits", {}, "f", "", ""},
         {"several lines in one read", {}, "f\nt\nv\n", "14074000\n0\nVFOA\n", ""},
+        {"a text in CW, spaces kept",
+         {ev::Mode{1, OperatingMode::Cw, false}},
+         "b cq  test de f4kov \n",
+         "RPRT 0\n",
+         "SendCwText CQ TEST DE F4KOV"},
+        {"the long form, extended",
+         {ev::Mode{1, OperatingMode::Cw, false}},
+         "+\\send_morse TU 73\n",
+         "send_morse: TU 73\nRPRT 0\n",
+         "SendCwText TU 73"},
+        {"a text after the client set CW", {ev::Frequency{7'030'000}}, "M CW 0\nbTEST\n",
+         "RPRT 0\nRPRT 0\n", "SetMode CW 1; SetDataMode off; SendCwText TEST"},
+        {"a text out of CW", {ev::Mode{1, OperatingMode::Usb, false}}, "b CQ\n", "RPRT -1\n", ""},
+        {"a text before the radio was heard", {}, "M CW 0\nb CQ\n", "RPRT 0\nRPRT -1\n",
+         "SetMode CW 1; SetDataMode off"},
+        {"a text after the link failed",
+         {ev::Mode{1, OperatingMode::Cw, false}, ev::LinkError{"perdue"}},
+         "b CQ\n",
+         "RPRT -1\n",
+         ""},
+        {"a text the keyer refuses", {ev::Mode{1, OperatingMode::Cw, false}}, "b CQ #1\n",
+         "RPRT -1\n", ""},
+        {"a text of nothing", {ev::Mode{1, OperatingMode::Cw, false}}, "b\n", "RPRT -1\n", ""},
+        {"stop", {ev::Mode{1, OperatingMode::Cw, false}}, "\\stop_morse\n", "RPRT 0\n", "StopCw"},
+        {"stop as NET rigctl writes it, without its backslash",
+         {ev::Mode{1, OperatingMode::Cw, false}}, "stop_morse\n", "RPRT 0\n", "StopCw"},
+        {"stop out of CW", {ev::Mode{1, OperatingMode::Lsb, false}}, "\\stop_morse\n",
+         "RPRT -1\n", ""},
+        {"voice memory", {ev::Mode{1, OperatingMode::Usb, false}}, "\\send_voice_mem 3\n",
+         "RPRT 0\n", "PlayVoiceMemory 3"},
+        {"voice memory 0 stops", {ev::Meter{0x02, 0}}, "\\send_voice_mem 0\n", "RPRT 0\n",
+         "PlayVoiceMemory 0"},
+        {"voice memory 9", {ev::Meter{0x02, 0}}, "\\send_voice_mem 9\n", "RPRT -1\n", ""},
+        {"voice memory before the radio was heard", {}, "\\send_voice_mem 1\n", "RPRT -1\n",
+         ""},
     };
     for (const auto& c : cases) {
         ServerRig rig;
@@ -209,6 +248,17 @@ TEST(RigctlSession, AnswersAndQueuesAsNetRigctlExpects) {
         EXPECT_EQ(rig.send(c.input), c.answer) << c.name;
         EXPECT_EQ(rig.queued(), c.queued) << c.name;
         EXPECT_FALSE(rig.session->finished()) << c.name;
+    }
+}
+
+// Voice memories only where the model has them.
+TEST(RigctlSession, VoiceMemoryFollowsTheModel) {
+    for (const RadioModel& model : radio_models) {
+        ServerRig rig(model);
+        rig.radio->apply(ev::Frequency{7'100'000});
+        EXPECT_EQ(rig.send("\\send_voice_mem 1\n"),
+                  model.has_voice_memories ? "RPRT 0\n" : "RPRT -1\n")
+            << model.short_name;
     }
 }
 

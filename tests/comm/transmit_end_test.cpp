@@ -2,6 +2,8 @@
 // client's releases can neither pile up nor take the turn of other requests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "comm/cat_bridge.h"
 #include "comm/rigctl_session.h"
 #include "fake_link.h"
@@ -88,21 +90,42 @@ TEST(TransmitEnd, EveryEndPathWritesOneReleaseLastWhateverTheWorkerBelieves) {
          },
          false},
     };
+    const Bytes cw_stop = hex("FE FE 94 E0 17 FF FD");
     for (const auto& c : cases) {
-        WorkerRig rig(radio_models[0], true, true);
-        answer_receiving(rig);
-        rig.worker->start();
-        ASSERT_TRUE(rig.network && rig.bridge) << c.name;
-        rig.network->commands.send(cmd::SetPtt{true}); // a network client keys
-        ASSERT_TRUE(rig.run_until(400ms)) << c.name;
-        ASSERT_EQ(last_ptt_frame(rig.port->written), keying) << c.name;
-        ASSERT_FALSE(rig.worker->state().transmitting) << c.name << ": the stale belief";
-        const auto before = rig.port->written.size();
-        c.end(rig);
-        EXPECT_EQ(rig.run_until(5s), !c.worker_ends) << c.name;
-        EXPECT_EQ(last_ptt_frame(rig.port->written), release) << c.name;
-        EXPECT_EQ(count_of(rig.port->written, release, before), 1u) << c.name << ": once";
-        EXPECT_EQ(rig.port->closed, c.worker_ends) << c.name;
+        for (const bool sending_text : {false, true}) {
+            const std::string name =
+                std::string(c.name) + (sending_text ? ", sending text" : ", keyed by PTT");
+            WorkerRig rig(radio_models[0], true, true);
+            answer_receiving(rig);
+            rig.worker->start();
+            ASSERT_TRUE(rig.network && rig.bridge) << name;
+            rig.network->commands.send(cmd::SetPtt{true}); // a network client keys
+            if (sending_text) rig.commands.send(cmd::SendCwText{"cq test de f4kov"});
+            ASSERT_TRUE(rig.run_until(400ms)) << name;
+            ASSERT_EQ(last_ptt_frame(rig.port->written), keying) << name;
+            ASSERT_FALSE(rig.worker->state().transmitting) << name << ": the stale belief";
+            const auto before = rig.port->written.size();
+            c.end(rig);
+            EXPECT_EQ(rig.run_until(5s), !c.worker_ends) << name;
+            EXPECT_EQ(last_ptt_frame(rig.port->written), release) << name;
+            EXPECT_EQ(count_of(rig.port->written, release, before), 1u) << name << ": once";
+            EXPECT_EQ(count_of(rig.port->written, cw_stop, before), sending_text ? 1u : 0u) << name;
+            if (sending_text) {
+                // The keyer is stopped just before the release: nothing of the text follows.
+                std::vector<Bytes> after;
+                for (std::size_t i = before; i < rig.port->written.size(); ++i)
+                    if (rig.port->written[i].bytes == cw_stop ||
+                        rig.port->written[i].bytes == release)
+                        after.push_back(rig.port->written[i].bytes);
+                EXPECT_EQ(after, (std::vector<Bytes>{cw_stop, release})) << name;
+                const auto release_at =
+                    std::find_if(rig.port->written.begin() + before, rig.port->written.end(),
+                                 [&](const WrittenFrame& w) { return w.bytes == release; });
+                ASSERT_NE(release_at, rig.port->written.end()) << name;
+                EXPECT_EQ((release_at - 1)->bytes, cw_stop) << name << ": 17 FF right before";
+            }
+            EXPECT_EQ(rig.port->closed, c.worker_ends) << name;
+        }
     }
 }
 
@@ -222,4 +245,35 @@ TEST(TransmitTimeout, ZeroNeverCuts) {
     ASSERT_TRUE(rig.run_until(4000s));
     EXPECT_EQ(count_of(rig.port->written, release), 0u);
     EXPECT_TRUE(rig.worker->state().transmitting);
+}
+
+// The radio's own keyer keys the transmitter for a text: the time-out counts it like any other
+// keying, and its cut stops the keyer before the release.
+TEST(TransmitTimeout, KeyerTextIsCutWithTheKeyerStoppedFirst) {
+    const Bytes cw_stop = hex("FE FE 94 E0 17 FF FD");
+    WorkerRig rig(radio_models[0], true, true, 10s);
+    rig.port->respond = [&, keyed = false](const Bytes& sent, ScriptedPort::Shared& line) mutable {
+        if (sent.size() > 6 && sent[4] == 0x17) keyed = sent != cw_stop;
+        if (sent == release) keyed = false;
+        if (sent.size() == 7 && sent[4] == 0x1C && sent[5] == 0x00)
+            line.inbound.push_back(keyed ? hex("FE FE E0 94 1C 00 01 FD")
+                                         : hex("FE FE E0 94 1C 00 00 FD"));
+        else
+            line.inbound.push_back(hex("FE FE E0 94 FB FD"));
+    };
+    rig.worker->start();
+    ASSERT_TRUE(rig.run_until(300ms));
+    rig.commands.send(cmd::SendCwText{"cq cq cq test de f4kov f4kov test"});
+    ASSERT_TRUE(rig.run_until(9s));
+    EXPECT_EQ(count_of(rig.port->written, release), 0u) << "not cut before the limit";
+    EXPECT_TRUE(rig.worker->state().transmitting);
+    ASSERT_TRUE(rig.run_until(12s));
+    std::vector<Bytes> ends;
+    for (const auto& w : rig.port->written)
+        if (w.bytes == cw_stop || w.bytes == release) ends.push_back(w.bytes);
+    EXPECT_EQ(ends, (std::vector<Bytes>{cw_stop, release}));
+    bool reported = false;
+    for (const auto& e : rig.drain())
+        reported = reported || std::holds_alternative<ev::TransmitTimeout>(e);
+    EXPECT_TRUE(reported);
 }

@@ -16,11 +16,11 @@ trap 'stop_sim; x_session_stop; [ "$failures" -eq 0 ] && rm -rf "$WORK" || echo 
 cd "$WORK"
 x_session_start
 
-# The 30 commands of the state push for the console's first-run state, as the 33 frames they
+# The 32 commands of the state push for the console's first-run state, as the 35 frames they
 # put on the wire (IC-7300 at 94h): VFO A then B (select, frequency, mode, data), the active VFO,
 # split, the 15 levels and switches, scope off (27 10 and 27 11), span 50 kHz (centre mode 27 14,
-# then +-25 kHz), USB levels, PTT off.
-EXPECTED_PUSH="07 00|05 00 40 07 14 00|06 01 01|1A 06 00 00|07 01|05 00 40 07 14 00|06 01 01|1A 06 00 00|07 00|0F 00|14 01 00 60|14 02 02 55|14 03 00 00|14 0B 01 28|14 0A 01 28|14 0E 01 28|14 15 01 28|16 02 00|11 00|16 12 02|1C 01 00|16 22 00|16 40 00|14 12 01 28|14 06 01 28|27 10 00|27 11 00|27 14 00 00|27 15 00 00 50 02 00 00|1A 05 00 60 01 28|1A 05 00 65 01 28|1C 00 00"
+# then +-25 kHz), USB levels, the keyer's speed (22 WPM) and break-in (semi), PTT off.
+EXPECTED_PUSH="07 00|05 00 40 07 14 00|06 01 01|1A 06 00 00|07 01|05 00 40 07 14 00|06 01 01|1A 06 00 00|07 00|0F 00|14 01 00 60|14 02 02 55|14 03 00 00|14 0B 01 28|14 0A 01 28|14 0E 01 28|14 15 01 28|16 02 00|11 00|16 12 02|1C 01 00|16 22 00|16 40 00|14 12 01 28|14 06 01 28|27 10 00|27 11 00|27 14 00 00|27 15 00 00 50 02 00 00|1A 05 00 60 01 28|1A 05 00 65 01 28|14 0C 00 99|16 47 01|1C 00 00"
 
 # The push's frame count: the waits below last until that many are in.
 PUSH_LENGTH=$(echo "$EXPECTED_PUSH" | tr '|' '\n' | wc -l)
@@ -35,7 +35,7 @@ wait_until 20 green_status_pixels
 check "connect: no error line" "$(cat run1.err)" ""
 check "connect: status text in green" "$(green_status_pixels && echo green)" "green"
 import -window root "$SHOTS/connected.png"
-check "connect: the 30-command push in order" "$(push_frames sim-run1.log 33 | paste -sd'|')" "$EXPECTED_PUSH"
+check "connect: the 32-command push in order" "$(push_frames sim-run1.log 35 | paste -sd'|')" "$EXPECTED_PUSH"
 
 # ---- 2. Disconnect while transmitting: the release reaches the radio before the port closes ----
 rest_pointer_on_bar
@@ -79,7 +79,7 @@ import -window root "$SHOTS/powered_on.png"
 check "power on: no error line" "$(cat run2.err)" ""
 check "power on: port re-enumerated" "$(grep -c "EV unplug re-enumeration" sim-run2.log)" "1"
 check "power on: state pushed after the reconnection" \
-    "$(after_replug sim-run2.log | push_frames /dev/stdin 33 | paste -sd'|')" "$EXPECTED_PUSH"
+    "$(after_replug sim-run2.log | push_frames /dev/stdin 35 | paste -sd'|')" "$EXPECTED_PUSH"
 close_and_wait $CONSOLE_PID "$BAR_WINDOW" 30
 stop_sim
 

@@ -67,7 +67,7 @@ received_payloads() {
 
 # The first $2 frames received that are not polls: the console's own commands in order.
 push_frames() {
-    received_payloads "$1" | grep -vxE '15 (01|02|11|12|13|14)|1C 0[01]|03|04|07|0F|14 (01|02|03|0A|0B|0E|15|12|06)|16 (02|12|22|40)|11|1A 05 00 6[05]|1A 06|25 01|26 0[01]|27 15' |
+    received_payloads "$1" | grep -vxE '15 (01|02|11|12|13|14)|1C 0[01]|03|04|07|0F|14 (01|02|03|0A|0B|0C|0E|15|12|06)|16 (02|12|22|40|47)|11|1A 05 00 6[05]|1A 06|25 01|26 0[01]|27 15' |
         head -n "$2"
 }
 

@@ -182,6 +182,7 @@ TEST_F(Connection, FirstReportPushesTheWholeStateInOrder) {
     l[Control::NoiseBlankerLevel] = 8, l[Control::NoiseReductionLevel] = 9;
     r.scope_enabled = true, r.scope_span_hz = 100'000;
     l[Control::UsbRxLevel] = 10, l[Control::UsbTxLevel] = 11;
+    l[Control::KeyerSpeed] = 12, l[Control::BreakIn] = 2;
     ASSERT_FALSE(app->connect(host).has_value());
     report(ev::Meter{0x02, 10});
     frame();
@@ -215,6 +216,8 @@ TEST_F(Connection, FirstReportPushesTheWholeStateInOrder) {
                                             cmd::SetScopeSpan{100'000},
                                             cmd::SetControl{Control::UsbRxLevel, 10},
                                             cmd::SetControl{Control::UsbTxLevel, 11},
+                                            cmd::SetControl{Control::KeyerSpeed, 12},
+                                            cmd::SetControl{Control::BreakIn, 2},
                                             cmd::SetPtt{false}};
     std::vector<std::string> expected_wire;
     for (const LinkCommand& c : expected)

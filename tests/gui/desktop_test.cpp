@@ -196,7 +196,8 @@ TEST_F(Desktop, RecentreOpensTheWorkingSetAtDefaultsAndSaves) {
     for (const WindowEntry& entry : window_catalogue()) {
         const bool expected = entry.id != WindowId::Config && entry.id != WindowId::Wiki &&
                               entry.id != WindowId::Csv && entry.id != WindowId::Gains &&
-                              entry.id != WindowId::StationLog;
+                              entry.id != WindowId::StationLog &&
+                              entry.id != WindowId::CwKeyer;
         const std::string id(entry.name);
         EXPECT_EQ(host.visible(id), expected) << id;
         if (expected) {

@@ -146,7 +146,7 @@ TEST_F(FrameLoop, FirstReportPushesTheSavedState) {
     report(ev::Split{false});
     frame();
     const auto sent = sent_commands();
-    ASSERT_EQ(sent.size(), 30u);
+    ASSERT_EQ(sent.size(), 32u);
     EXPECT_TRUE(std::holds_alternative<cmd::SelectVfo>(sent.front()));
     EXPECT_EQ(std::get<cmd::SetFrequency>(sent[1]).hz, 14'074'000u);
     EXPECT_TRUE(std::holds_alternative<cmd::SetPtt>(sent.back()));
@@ -203,7 +203,7 @@ TEST_F(FrameLoop, TransmitTimeOutIsShownWithTheLinkMessagesAndClearsTheFlag) {
 // like an operator action that lasts until 500 ms after the worker has taken its last command.
 struct PushCase {
     const char* name;
-    std::size_t taken;               // of the 30 pushed commands, before the report
+    std::size_t taken;               // of the 32 pushed commands, before the report
     std::chrono::milliseconds after; // from the frame that saw them taken
     bool applied;
 };
@@ -230,9 +230,9 @@ TEST_P(PushHoldOff, ReportsWaitUntilThePushIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PushHoldOff,
-    testing::Values(PushCase{"OneCommandStillQueued", 29, 2s, false},
-                    PushCase{"TakenThreeHundredMillisecondsAgo", 30, 300ms, false},
-                    PushCase{"TakenHalfASecondAgo", 30, 500ms, true}),
+    testing::Values(PushCase{"OneCommandStillQueued", 31, 2s, false},
+                    PushCase{"TakenThreeHundredMillisecondsAgo", 32, 300ms, false},
+                    PushCase{"TakenHalfASecondAgo", 32, 500ms, true}),
     [](const testing::TestParamInfo<PushCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FrameLoop, ReportsDrainedWithTheFirstOneLeaveTheDialToThePush) {
@@ -242,7 +242,7 @@ TEST_F(FrameLoop, ReportsDrainedWithTheFirstOneLeaveTheDialToThePush) {
     report(ev::Frequency{7'100'000});
     report(ev::Vfo{true});
     frame();
-    ASSERT_EQ(sent_commands().size(), 30u);
+    ASSERT_EQ(sent_commands().size(), 32u);
     clock->advance(1s);
     frames(3);
     EXPECT_EQ(app->radio.frequency_hz, 14'074'000u);

@@ -370,6 +370,14 @@ void HeadlessHost::key_up(const std::string& id, ImGuiKey key) {
     windows_.at(id).input.push_back([key](ImGuiIO& io) { io.KeysDown[io.KeyMap[key]] = false; });
 }
 
+void HeadlessHost::key_index_down(const std::string& id, int index) {
+    windows_.at(id).input.push_back([index](ImGuiIO& io) { io.KeysDown[index] = true; });
+}
+
+void HeadlessHost::key_index_up(const std::string& id, int index) {
+    windows_.at(id).input.push_back([index](ImGuiIO& io) { io.KeysDown[index] = false; });
+}
+
 void HeadlessHost::type_text(const std::string& id, const std::string& text) {
     windows_.at(id).input.push_back(
         [text](ImGuiIO& io) { io.AddInputCharactersUTF8(text.c_str()); });

@@ -125,6 +125,9 @@ class HeadlessHost final : public ViewportHost {
     void hover(const std::string& id, Vec2f position);
     void key_down(const std::string& id, ImGuiKey key);
     void key_up(const std::string& id, ImGuiKey key);
+    // A key ImGui does not name (F1..F12), by its io.KeysDown index.
+    void key_index_down(const std::string& id, int index);
+    void key_index_up(const std::string& id, int index);
     void type_text(const std::string& id, const std::string& text);
 
     int max_texture_side = 4096; // what the renderer accepts; tests lower it

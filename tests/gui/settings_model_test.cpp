@@ -306,24 +306,35 @@ TEST(SettingsModel, WritesTheKeysInTheirOrder) {
     EXPECT_EQ(pairs[197].first, "network_cat_enabled");
     EXPECT_EQ(pairs[198].first, "network_cat_port");
     EXPECT_EQ(pairs[199].first, "connect_at_start");
-    EXPECT_EQ(pairs[settings_key_count - 16].first, "tx_timeout_s");
-    // The spectrum's overlay keys, then the DX cluster's, the station log's and the network
-    // link's, come after every other key.
-    EXPECT_EQ(pairs[settings_key_count - 15].first, "scope_band_plan_region");
-    EXPECT_EQ(pairs[settings_key_count - 14].first, "scope_show_eibi");
-    EXPECT_EQ(pairs[settings_key_count - 13].first, "scope_show_memories");
-    EXPECT_EQ(pairs[settings_key_count - 12].first, "cluster_enabled");
-    EXPECT_EQ(pairs[settings_key_count - 11].first, "cluster_host");
-    EXPECT_EQ(pairs[settings_key_count - 10].first, "cluster_port");
-    EXPECT_EQ(pairs[settings_key_count - 9].first, "cluster_callsign");
-    EXPECT_EQ(pairs[settings_key_count - 8].first, "wsjtx_enabled");
-    EXPECT_EQ(pairs[settings_key_count - 7].first, "wsjtx_port");
-    EXPECT_EQ(pairs[settings_key_count - 6].first, "wsjtx_group");
-    EXPECT_EQ(pairs[settings_key_count - 5].first, "log_digital_mode");
-    EXPECT_EQ(pairs[settings_key_count - 4].first, "link_kind");
-    EXPECT_EQ(pairs[settings_key_count - 3].first, "network_host");
-    EXPECT_EQ(pairs[settings_key_count - 2].first, "network_control_port");
-    EXPECT_EQ(pairs.back().first, "network_user");
+    EXPECT_EQ(pairs[200].first, "tx_timeout_s");
+    // The spectrum's overlay keys, then the DX cluster's, the station log's, come after the first
+    // layout's.
+    EXPECT_EQ(pairs[201].first, "scope_band_plan_region");
+    EXPECT_EQ(pairs[202].first, "scope_show_eibi");
+    EXPECT_EQ(pairs[203].first, "scope_show_memories");
+    EXPECT_EQ(pairs[204].first, "cluster_enabled");
+    EXPECT_EQ(pairs[205].first, "cluster_host");
+    EXPECT_EQ(pairs[206].first, "cluster_port");
+    EXPECT_EQ(pairs[207].first, "cluster_callsign");
+    EXPECT_EQ(pairs[208].first, "wsjtx_enabled");
+    EXPECT_EQ(pairs[209].first, "wsjtx_port");
+    EXPECT_EQ(pairs[210].first, "wsjtx_group");
+    EXPECT_EQ(pairs[211].first, "log_digital_mode");
+    // Then the network link's four,
+    EXPECT_EQ(pairs[212].first, "link_kind");
+    EXPECT_EQ(pairs[213].first, "network_host");
+    EXPECT_EQ(pairs[214].first, "network_control_port");
+    EXPECT_EQ(pairs[215].first, "network_user");
+    // then the keyer's speed and break-in, the CW keyer's macros, the station's call and the
+    // serial number, after every other key.
+    EXPECT_EQ(pairs[216].first, "cw_keyer_speed");
+    EXPECT_EQ(pairs[217].first, "cw_break_in");
+    EXPECT_EQ(pairs[218].first, "cw_macro_label_1");
+    EXPECT_EQ(pairs[219].first, "cw_macro_text_1");
+    EXPECT_EQ(pairs[237].first, "cw_macro_text_10");
+    EXPECT_EQ(pairs[238].first, "station_callsign");
+    EXPECT_EQ(pairs.back().first, "cw_serial_number");
+    EXPECT_EQ(settings_key_count, 240u);
 }
 
 TEST(SettingsModel, ClusterIsOffOnPort7300UnlessSetAndPortZeroIsRefused) {
@@ -484,8 +495,12 @@ TEST(SettingsModel, EveryKeyRoundTrips) {
             changed = std::to_string(n % 50 + 2) + ".25"; // 1 to 60 s and 1 to 120 s
         else if (key == "port_name" || key == "proxy_port_name" ||
                  key.starts_with("keyer_label_") || key.starts_with("keyer_mp3path_") ||
-                 key == "keyer_chosen_device" || key == "cluster_host" || key == "cluster_callsign")
+                 key == "keyer_chosen_device" || key == "cluster_host" ||
+                 key == "cluster_callsign" || key.starts_with("cw_macro_") ||
+                 key == "station_callsign")
             changed = key + " é " + std::to_string(n);
+        else if (key == "cw_serial_number")
+            changed = std::to_string(n + 2); // from 1
         else if (value == "0" || value == "1")
             changed = value == "0" ? "1" : "0";
         else if (key.find("_window_") != std::string::npos || key.starts_with("keyer_"))

@@ -17,7 +17,7 @@ Bytes query_frame(std::uint8_t address, const SlowPollEntry& entry) {
 }
 
 // Replies of a freshly started IC-7300, in the order of the slow rotation.
-const char* const fresh_slow_replies[23] = {
+const char* const fresh_slow_replies[25] = {
     "03 00 40 07 14 00",       // 14.074 MHz
     "04 01 01",                // USB, FIL1, no data flag
     "FB",                      // bare 07
@@ -39,6 +39,8 @@ const char* const fresh_slow_replies[23] = {
     "16 40 00",                // noise reduction off
     "14 12 01 28",             // NB level 128
     "14 06 01 28",             // NR level 128
+    "14 0C 01 28",             // keyer speed level 128
+    "16 47 01",                // semi break-in
     "27 15 00 00 50 02 00 00", // half span 25 kHz
     "26 00 01 00 01",          // selected VFO: USB, no data, FIL1
 };

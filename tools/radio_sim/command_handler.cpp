@@ -209,7 +209,8 @@ std::vector<Bytes> handle_extended(Body body, RadioState& state, Responder& r) {
 std::vector<Bytes> handle_transmit(Body body, RadioState& state, Responder& r) {
     if (body.empty() || body.size() > 2) return r.nak();
     if (body[0] == 0x00) {
-        if (body.size() == 1) return r.reply(0x1C, 0x00, {std::uint8_t(state.ptt ? 1 : 0)});
+        if (body.size() == 1)
+            return r.reply(0x1C, 0x00, {std::uint8_t(state.transmitting() ? 1 : 0)});
         if (body[1] > 1) return r.nak();
         state.ptt = body[1] == 1;
         return r.ack();

@@ -30,7 +30,7 @@ MeterReadings meters_at(const RadioState& state, std::chrono::microseconds elaps
     const double t = static_cast<double>(elapsed.count()) / 1e6;
     const double j = jitter(elapsed.count() / 40'000);
     MeterReadings m;
-    if (!state.ptt) {
+    if (!state.transmitting()) {
         // Band noise around S5 with slow fading and a little flutter; preamp lifts it,
         // the attenuator and a reduced RF gain lower it. 241 is S9+60 dB.
         double s = 70.0 + 35.0 * wave(t, 5.0) + 15.0 * wave(t, 0.9) + 8.0 * j;

@@ -40,6 +40,9 @@ struct RadioState {
     ControlValues controls = fresh_controls();
 
     bool ptt = false;
+    // The radio's own keyer sending a text, or a voice memory playing: it transmits meanwhile.
+    bool keyer_sending = false;
+    bool voice_playing = false;
 
     bool scope_on = false;
     bool scope_output = false;              // waveform data sent over CI-V
@@ -50,6 +53,7 @@ struct RadioState {
 
     SimulatedVfo& active() { return vfo[vfo_b_active ? 1 : 0]; }
     const SimulatedVfo& active() const { return vfo[vfo_b_active ? 1 : 0]; }
+    bool transmitting() const { return ptt || keyer_sending || voice_playing; }
     bool scope_streaming() const { return powered && scope_on && scope_output; }
 };
 

@@ -37,6 +37,7 @@ void SimulatedRadio::advance(SimTime now) {
         wake_at_.reset();
         state_.powered = true;
     }
+    keyer_.advance(state_, now);
 }
 
 std::chrono::microseconds SimulatedRadio::elapsed(SimTime now) const {
@@ -71,6 +72,15 @@ void SimulatedRadio::answer(std::span<const std::uint8_t> frame, SimTime now,
     const std::uint8_t own = options_.model.civ_address;
     if (frame[2] != own && (frame[2] != broadcast_address || frame[3] == own)) return;
 
+    const std::uint8_t command = frame.size() >= min_frame_length ? frame[4] : 0;
+    if (command == 0x17 || (command == 0x28 && options_.model.has_voice_memories)) {
+        const auto body = frame.subspan(5, frame.size() - 6);
+        const bool ok = command == 0x17 ? keyer_.keyer_frame(body, state_, now)
+                                        : keyer_.voice_frame(body, state_, now);
+        sent.push_back(build_frame(frame[3], options_.model.civ_address, ok ? civ_ack : civ_nak,
+                                   std::nullopt, {}));
+        return;
+    }
     const SimulatedVfo before = state_.active();
     auto replies = handle_frame(frame, state_, options_.model, meters_at(state_, elapsed(now)));
     for (auto& reply : replies) sent.push_back(std::move(reply));
@@ -163,6 +173,8 @@ std::vector<Bytes> SimulatedRadio::tick(SimTime now) {
 
 std::optional<SimTime> SimulatedRadio::next_deadline() const {
     std::optional<SimTime> deadline = wake_at_;
+    if (const auto keyer = keyer_.next_deadline())
+        deadline = deadline ? std::min(*deadline, *keyer) : *keyer;
     if (const auto knob = next_knob_step()) deadline = deadline ? std::min(*deadline, *knob) : *knob;
     if (state_.scope_streaming()) {
         const SimTime sweep = next_sweep_.value_or(start_);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comm/civ_frame.h"
+#include "radio_sim/keyer_memory.h"
 #include "radio_sim/panel_action.h"
 #include "radio_sim/power_on_detector.h"
 #include "radio_sim/radio_state.h"
@@ -48,6 +49,8 @@ public:
     void start_knob_turn(KnobTurn turn, SimTime now);
     // The frequencies the knob turn tuned to since the last call, in order.
     std::vector<std::uint64_t> take_knob_steps();
+    // What the keyer and the voice memories did since the last call ("cw CQ TEST").
+    std::vector<std::string> take_keyer_events() { return keyer_.take_events(); }
 
     PowerState power() const;
     const RadioState& state() const { return state_; }
@@ -64,6 +67,7 @@ private:
     SimTime start_;
     RadioState state_;
     FrameSplitter splitter_;
+    KeyerMemory keyer_;
     PowerOnDetector detector_;
     std::optional<SimTime> wake_at_; // set while waking
     std::optional<SimTime> next_sweep_;

@@ -7,6 +7,7 @@
 // whole console.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "comm/link_messages.h"
 #include "database/station_database.h"
@@ -58,6 +59,11 @@ class ConsoleActions {
     virtual void tune_to_dx_spot(std::uint64_t hz) = 0;
     // The same spot's call: the station log's entry line takes it.
     virtual void dx_call_chosen(const std::string& call) = 0;
+    // A DX spot's call or a memory's name was clicked: a call sign in it becomes the CW
+    // keyer's correspondent.
+    virtual void correspondent_chosen(std::string_view text) = 0;
+    // The station's call was edited: an empty DX-cluster call takes it.
+    virtual void station_call_changed() = 0;
     // Stops the call launcher's loop when it runs (transmitter released, data mode off).
     virtual void end_call_loop() = 0;
     // A settings table was imported into the store: the values that take effect at once

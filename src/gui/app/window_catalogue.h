@@ -31,8 +31,9 @@ enum class WindowId : std::uint8_t {
     Csv,
     Gains,
     StationLog,
+    CwKeyer,
 };
-inline constexpr std::size_t window_count = 13;
+inline constexpr std::size_t window_count = 14;
 
 constexpr std::size_t window_index(WindowId id) {
     return static_cast<std::size_t>(id);

@@ -69,6 +69,9 @@ ViewportRequest window_request(const ConsoleApp& app, WindowId id) {
 void follow_floating_window(ConsoleApp& app, WindowId id, const ViewportState& state) {
     const WindowEntry& entry = window_entry(id);
     FloatingWindowState& window = app.desktop.window(id);
+    // A window that reads keys (the CW keyer's F1..F10) needs its focus whatever its geometry.
+    if (state.focused && entry.tracks_focus) app.desktop.focused_name = std::string(entry.name);
+    app.window_focus[window_index(id)] = state.focused;
     if (!entry.remembers_geometry) {
         if (state.close_requested) window.shown = false;
         return;
@@ -82,8 +85,6 @@ void follow_floating_window(ConsoleApp& app, WindowId id, const ViewportState& s
     }
 
     window.placed = true;
-    if (state.focused && entry.tracks_focus) app.desktop.focused_name = std::string(entry.name);
-    app.window_focus[window_index(id)] = state.focused;
     if (geometry_followed && app.closing && !minimized)
         save_window_geometry(window, state, any_size);
     if (geometry_followed && !minimized)

@@ -22,7 +22,7 @@ struct LevelSlider {
 inline constexpr Rgb slider_blue{13, 71, 161};
 inline constexpr Rgb slider_dark_red{183, 28, 28};
 
-// Top to bottom; every level of the table once.
+// Top to bottom; every level of the table once, but the keyer's speed.
 inline constexpr auto level_sliders = std::to_array<LevelSlider>({
     {Control::AfGain, "Volume / AF Gain", slider_blue},
     {Control::RfGain, "Gain Réception RF", slider_blue},
@@ -37,15 +37,21 @@ inline constexpr auto level_sliders = std::to_array<LevelSlider>({
     {Control::UsbTxLevel, "Modulation Carte Son USB (TX)", slider_dark_red},
 });
 
+// The keyer's speed is a level too, but set in words per minute on the CW keyer's window.
+constexpr bool slider_in_gains_window(const ControlRow& row) {
+    return row.encoding.kind == ControlValue::Level && row.control != Control::KeyerSpeed;
+}
+
 constexpr bool every_level_has_one_slider() {
+    std::size_t sliders = 0;
     for (const ControlRow& row : control_table) {
         int found = 0;
         for (const LevelSlider& slider : level_sliders)
             if (slider.control == row.control) ++found;
-        if (found != (row.encoding.kind == ControlValue::Level ? 1 : 0)) return false;
+        if (found != (slider_in_gains_window(row) ? 1 : 0)) return false;
+        sliders += slider_in_gains_window(row) ? 1 : 0;
     }
-    return level_sliders.size() == control_count - controls_of_kind(ControlValue::Switch) -
-                                       controls_of_kind(ControlValue::Choice);
+    return level_sliders.size() == sliders;
 }
 static_assert(every_level_has_one_slider(), "one slider per level of the table");
 

@@ -1,5 +1,6 @@
 #include "gui/shell/console_shell.h"
 
+#include "gui/cw_keyer/cw_keyer_rules.h"
 #include "gui/keyer/beacon_cycle.h"
 #include "gui/scope/spectrum_overlays.h"
 #include "gui/scope/waterfall_history.h"
@@ -25,6 +26,8 @@ ConsoleShell::ConsoleShell(ConsoleServices services) : ConsoleApp(std::move(serv
     scope.settings = restored.waterfall;
     cluster.choice = std::move(restored.cluster);
     station_log.choice = std::move(restored.station_log);
+    cw_keyer.settings = std::move(restored.cw_keyer);
+    station_call_changed();
     tuning.last_sent_frequency = radio.frequency_hz;
     refresh_station_lists(station, *this);
 
@@ -59,6 +62,16 @@ void ConsoleShell::end_call_loop() {
     if (keyer.launcher.running) stop_call_loop(keyer, *this);
 }
 
+void ConsoleShell::correspondent_chosen(std::string_view text) {
+    if (const auto call = correspondent_from(text)) cw_keyer.correspondent = *call;
+}
+
+// The cluster's call takes the station's as its default: only while the operator left it empty.
+void ConsoleShell::station_call_changed() {
+    if (cluster.choice.settings.callsign.empty())
+        cluster.choice.settings.callsign = cw_keyer.settings.station_call;
+}
+
 void ConsoleShell::scope_line_arrived(std::vector<std::uint8_t> points) {
     accept_scope_line(scope, std::move(points));
 }
@@ -72,6 +85,7 @@ StoredSettings ConsoleShell::stored_settings() const {
     s.keyer = keyer.settings;
     s.cluster = cluster.choice;
     s.station_log = station_log.choice;
+    s.cw_keyer = cw_keyer.settings;
     return s;
 }
 

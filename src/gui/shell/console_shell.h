@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gui/app/console_app.h"
+#include "gui/cw_keyer/cw_keyer_state.h"
 #include "gui/keyer/keyer_state.h"
 #include "gui/scope/scope_state.h"
 #include "gui/shell/network_link_rows.h"
@@ -35,6 +36,8 @@ class ConsoleShell final : public ConsoleApp {
     void tune_to_dx_spot(std::uint64_t hz) override;
     void dx_call_chosen(const std::string& call) override;
     void end_call_loop() override;
+    void correspondent_chosen(std::string_view text) override;
+    void station_call_changed() override;
     void settings_imported(const SettingsMap& table) override;
 
     // A snapshot of the remembered values.
@@ -57,6 +60,7 @@ class ConsoleShell final : public ConsoleApp {
     DxClusterLink cluster;  // the DX-cluster client and its spots
     KeyerState keyer;       // the call launcher's slots and loop
     StationLog station_log; // the contacts, WSJT-X's listener and the entry line
+    CwKeyerState cw_keyer;  // the radio keyer's macros, text line and sending
     // The call launcher's open flag is its window's shown flag: the menu, the close button,
     // "Recentrer 🚨" and the restored settings all move both at once.
     bool& keyer_open = desktop.window(WindowId::Keyer).shown;

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "gui/app/window_frame.h"
+#include "gui/cw_keyer/cw_keyer_windows.h"
 #include "gui/keyer/keyer_windows.h"
 #include "gui/metering/metering_windows.h"
 #include "gui/scope/scope_windows.h"
@@ -66,6 +67,10 @@ constexpr std::array<WindowDrawing, window_count> window_drawings{{
     {WindowId::Csv, [](ConsoleShell& s) { show_csv_content(s.station, s); }},
     {WindowId::Gains, [](ConsoleShell& s) { show_gains_content(s); }},
     {WindowId::StationLog, [](ConsoleShell& s) { show_station_log_content(s.station_log, s); }},
+    {WindowId::CwKeyer,
+     [](ConsoleShell& s) {
+         show_cw_keyer_content(s.cw_keyer, s, s.window_look(WindowId::CwKeyer));
+     }},
 }};
 
 constexpr bool drawings_in_id_order() {

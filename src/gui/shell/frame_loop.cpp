@@ -1,5 +1,6 @@
 // The console's frame, once per frame on the GUI thread: the logic's steps and the drawing,
 // in this order.
+#include "gui/cw_keyer/cw_keyer_rules.h"
 #include "gui/keyer/call_launcher_step.h"
 #include "gui/shell/console_shell.h"
 #include "gui/shell/floating_windows.h"
@@ -28,6 +29,7 @@ void ConsoleShell::update(ViewportHost& host) {
     drain_link_reports(host);
     take_bridge_notices();
     step_call_launcher(keyer, *this, keyer_open, host);
+    step_cw_keyer(cw_keyer, *this);
     step_station_windows(station, *this, desktop.window(WindowId::Right).shown, host);
     step_dx_cluster(cluster, now(), host);
     step_station_log(station_log, *this, host);

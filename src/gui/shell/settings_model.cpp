@@ -35,12 +35,13 @@ SettingRows<StoredSettings> rows_in_stored_order() {
     append_rows(rows, rows_within(&S::radio, vfo_rows()));
     append_rows(rows, rows_within(&S::keyer, keyer_setting_rows()));
     append_rows(rows, rows_within(&S::link, link_service_rows()));
-    append_rows(rows, rows_within(&S::radio, appended_control_rows()));
     append_rows(rows, rows_within(&S::link, transmit_timeout_rows()));
     append_rows(rows, rows_within(&S::waterfall, spectrum_overlay_rows()));
     append_rows(rows, rows_within(&S::cluster, cluster_setting_rows()));
     append_rows(rows, rows_within(&S::station_log, station_log_setting_rows()));
     append_rows(rows, rows_within(&S::link, network_link_rows()));
+    append_rows(rows, rows_within(&S::radio, appended_control_rows()));
+    append_rows(rows, rows_within(&S::cw_keyer, cw_keyer_setting_rows()));
     return rows;
 }
 
@@ -50,8 +51,9 @@ struct StoredAnchor {
     std::size_t index;
     std::string_view key;
 };
-constexpr std::size_t first_layout = 200 + controls_in(ControlGroup::Appended);
-constexpr std::array<StoredAnchor, 24> stored_anchors{{
+constexpr std::size_t first_layout = 200;
+constexpr std::size_t cw_keyer_group = first_layout + 16 + controls_in(ControlGroup::Appended);
+constexpr std::array<StoredAnchor, 27> stored_anchors{{
     {0, "selected_radio"},
     {1, "selected_theme"},
     {2, "port_name"},
@@ -76,6 +78,9 @@ constexpr std::array<StoredAnchor, 24> stored_anchors{{
     {first_layout + 7, "cluster_callsign"},
     {first_layout + 8, "wsjtx_enabled"},
     {first_layout + 12, "link_kind"},
+    {first_layout + 16, "cw_keyer_speed"},
+    {cw_keyer_group, "cw_macro_label_1"},
+    {cw_keyer_group + 2 * cw_macro_count, "station_callsign"},
 }};
 static_assert(std::ranges::all_of(stored_anchors,
                                   [](const StoredAnchor& a) {
@@ -117,6 +122,7 @@ StoredSettings read_settings(const SettingsMap& table, std::string_view default_
     s.link.port_name = std::string(default_port_name);
     s.desktop = default_desktop();
     s.keyer = default_keyer_settings();
+    s.cw_keyer = default_cw_keyer_settings();
     for (const SettingRow<S>& row : stored_setting_rows()) {
         const auto it = table.find(row.key);
         row.read(s, it == table.end() ? nullptr : &it->second);

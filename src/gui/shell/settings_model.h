@@ -13,6 +13,7 @@
 #include "gui/app/link_settings.h"
 #include "gui/app/radio_status.h"
 #include "gui/app/setting_rows.h"
+#include "gui/cw_keyer/cw_keyer_setting_rows.h"
 #include "gui/keyer/keyer_slot.h"
 #include "gui/scope/waterfall_settings.h"
 #include "gui/station/dx_cluster_link.h"
@@ -32,15 +33,16 @@ struct StoredSettings {
     KeyerSettings keyer;
     ClusterChoice cluster;
     StationLogChoice station_log;
+    CwKeyerSettings cw_keyer;
 
     friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
 
-// The 200 keys of the first layout, the controls added since, the transmit time-out, then the
-// spectrum's three overlay keys, then the DX cluster's four, the station log's four, then the
-// network link's four.
+// The 200 keys of the first layout, the transmit time-out, the spectrum's three overlay keys,
+// the DX cluster's four, the station log's four, the network link's four, then the controls
+// added since and the CW keyer's keys.
 inline constexpr std::size_t settings_key_count =
-    200 + controls_in(ControlGroup::Appended) + 1 + 3 + 4 + 4 + 4;
+    200 + 1 + 3 + 4 + 4 + 4 + controls_in(ControlGroup::Appended) + cw_keyer_setting_count;
 
 // Reads every key by its form; missing or invalid values take their defaults. The current
 // frequency, mode, filter and data flag come from the active VFO.

@@ -245,6 +245,7 @@ void spots_tab(BandsWindow& window) {
     }
     if (clicked) {
         window.console.dx_call_chosen(clicked->dx_call);
+        window.console.correspondent_chosen(clicked->dx_call);
         window.console.tune_to_dx_spot(clicked->frequency_hz);
     }
 }

@@ -44,6 +44,7 @@ void recall_memory(StationState& station, ConsoleActions& console, const MemoryR
     radio.filter = memory.filter;
     radio.controls[Control::Preamp] = memory.preamp;
     console.mark_operator_action();
+    console.correspondent_chosen(memory.name);
     console.send_dial_now();
     if (transceiver_on_line(console.link_state())) {
         console.send(cmd::SetMode{memory.filter, memory.mode});

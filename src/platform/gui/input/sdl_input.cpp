@@ -61,6 +61,10 @@ int mouse_button_of(Uint8 sdl_button) {
 
 } // namespace
 
+static_assert(function_key_index(1) == other_keys_base + SDL_SCANCODE_F1 &&
+                  function_key_index(12) == other_keys_base + SDL_SCANCODE_F12,
+              "function keys at their scancodes");
+
 int key_index_of(SDL_Scancode scancode) {
     for (const NamedKey& named : named_keys) {
         if (named.scancode == scancode) return named.key;
