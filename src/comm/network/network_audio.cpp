@@ -1,0 +1,119 @@
+#include "comm/network/network_audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace kovarel::net {
+namespace {
+
+float peak_of(std::span<const std::int16_t> samples) {
+    int peak = 0;
+    for (const auto s : samples)
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return static_cast<float>(peak) / 32768.0f;
+}
+
+} // namespace
+
+NetworkAudio::NetworkAudio(AudioFormat rx, AudioFormat tx, std::shared_ptr<const TransmitGate> gate)
+    : rx_format_(rx), tx_format_(tx), gate_(std::move(gate)), jitter_(rx),
+      rate_(bytes_per_second(rx)) {}
+
+void NetworkAudio::received(std::uint16_t send_seq, std::span<const std::uint8_t> bytes,
+                            std::chrono::steady_clock::time_point now) {
+    std::lock_guard lock(mutex_);
+    rate_.add(bytes.size(), now);
+    jitter_.push(send_seq, bytes);
+}
+
+std::vector<std::vector<std::uint8_t>> NetworkAudio::take_tx_frames() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::vector<std::uint8_t>> frames;
+    if (!gate_->keyed()) {
+        tx_queue_.clear();
+        return frames;
+    }
+    frames.assign(std::make_move_iterator(tx_queue_.begin()),
+                  std::make_move_iterator(tx_queue_.end()));
+    tx_queue_.clear();
+    tx_frames_sent_ += frames.size();
+    return frames;
+}
+
+void NetworkAudio::set_ring(std::function<void()> ring) {
+    std::lock_guard lock(mutex_);
+    ring_ = std::move(ring);
+}
+
+void NetworkAudio::play(std::span<std::int16_t> out) {
+    std::lock_guard lock(mutex_);
+    play_bytes_.resize(out.size() * bytes_per_sample(rx_format_.codec));
+    jitter_.pull(play_bytes_);
+    const auto samples = decode_samples(rx_format_.codec, play_bytes_);
+    rx_level_ = peak_of(samples);
+    const float gain = muted_ ? 0.0f : volume_;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float scaled = i < samples.size() ? static_cast<float>(samples[i]) * gain : 0.0f;
+        out[i] = static_cast<std::int16_t>(std::lround(std::clamp(scaled, -32768.0f, 32767.0f)));
+    }
+}
+
+void NetworkAudio::set_volume(float volume) {
+    std::lock_guard lock(mutex_);
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void NetworkAudio::set_muted(bool muted) {
+    std::lock_guard lock(mutex_);
+    muted_ = muted;
+}
+
+// What is captured before the key or after the release is never framed: the frame under way
+// is dropped at the release, so no frame holds sound from both sides of it.
+void NetworkAudio::captured(std::span<const std::int16_t> samples) {
+    std::function<void()> ring;
+    {
+        std::lock_guard lock(mutex_);
+        if (!gate_->keyed()) {
+            captured_unkeyed_ += samples.size();
+            capture_frame_.clear();
+            tx_queue_.clear();
+            return;
+        }
+        const std::size_t frame_samples = tx_format_.rate * frame_ms / 1000;
+        bool framed = false;
+        for (const auto s : samples) {
+            capture_frame_.push_back(s);
+            if (capture_frame_.size() < frame_samples) continue;
+            tx_level_ = peak_of(capture_frame_);
+            tx_queue_.push_back(encode_samples(tx_format_.codec, capture_frame_));
+            capture_frame_.clear();
+            framed = true;
+            if (tx_queue_.size() > tx_queue_limit) {
+                tx_queue_.pop_front();
+                ++tx_frames_dropped_;
+            }
+        }
+        if (framed) ring = ring_;
+    }
+    if (ring) ring();
+}
+
+NetworkAudioFigures NetworkAudio::figures(std::chrono::steady_clock::time_point now) const {
+    std::lock_guard lock(mutex_);
+    NetworkAudioFigures f;
+    f.measured_rx_rate = rate_.measured(now);
+    f.expected_rx_rate = rate_.expected();
+    f.rate_mismatch = rate_.mismatch(now);
+    f.jitter_depth = jitter_.depth();
+    f.jitter = jitter_.counters();
+    f.rx_level = rx_level_;
+    f.tx_level = tx_level_;
+    f.tx_frames_sent = tx_frames_sent_;
+    f.tx_frames_dropped = tx_frames_dropped_;
+    f.captured_unkeyed = captured_unkeyed_;
+    return f;
+}
+
+} // namespace kovarel::net
