@@ -78,6 +78,7 @@ void LinkWorker::execute(const LinkCommand& command) {
     if (power_on) power_on_ = last_reply_ = clock_.now();
     last_command_ = clock_.now();
     if (const auto* ptt = std::get_if<cmd::SetPtt>(&command)) {
+        if (ctx_.transmit_gate) ctx_.transmit_gate->set(ptt->transmit);
         last_ptt_written_ = ptt->transmit;
         if (!ptt->transmit) transmitting_since_.reset();
         else if (!transmitting_since_) transmitting_since_ = clock_.now();
@@ -300,6 +301,7 @@ void LinkWorker::release_and_end() {
 
 void LinkWorker::end() {
     ended_ = true;
+    if (ctx_.transmit_gate) ctx_.transmit_gate->set(false);
     news_unannounced_ = news_unannounced_ || repeats_since_.has_value();
     wake_console(clock_.now());
     peers_.clear();

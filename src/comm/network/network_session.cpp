@@ -117,8 +117,8 @@ bool NetworkSession::pass() {
             if (stream->channel && stream->channel->peer_id())
                 stream->channel->tick(now, stream->outbox);
     }
-    flush(audio_);
     flush(civ_);
+    flush(audio_);
     flush(control_);
     if (phase_ == SessionPhase::Ended) {
         finish();
