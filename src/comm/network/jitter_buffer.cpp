@@ -98,10 +98,17 @@ void JitterBuffer::pull(std::span<std::uint8_t> out) {
             silence();
             return;
         }
+        // Playing starts with the first packet held; any before it never came, and went by as
+        // the silence of the wait.
+        const auto first = pending_.begin()->first;
+        for (; ever_played_ && next_ < first; ++next_) {
+            ++counters_.lost_packets;
+            counters_.lost_bytes += missing_size(next_);
+            remember_gone(next_);
+        }
+        next_ = first;
         playing_ = true;
         ever_played_ = true;
-        // Playing starts with the first packet held; any before it never came.
-        next_ = std::max(next_, pending_.begin()->first);
     }
     while (filled < out.size()) {
         auto current = pending_.find(next_);
