@@ -121,6 +121,7 @@ struct WorkerRig {
     std::optional<PeerLink> bridge;  // what a bridge would be given, once the worker started
     std::optional<PeerLink> network; // the same for the network CAT server
     std::unique_ptr<LinkWorker> worker;
+    std::shared_ptr<TransmitGate> transmit_gate = std::make_shared<TransmitGate>();
 
     explicit WorkerRig(const RadioModel& model = radio_models[0], bool with_bridge = false,
                        bool with_network = false,
@@ -128,6 +129,7 @@ struct WorkerRig {
         port->clock = &clock;
         auto [ends, context] = make_link(std::make_unique<ScriptedPort>(port), model, 115200);
         context.tx_timeout = tx_timeout;
+        context.transmit_gate = transmit_gate;
         commands = ends.commands;
         events = std::move(ends.events);
         stop = ends.stop;

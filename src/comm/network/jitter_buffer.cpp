@@ -19,7 +19,8 @@ JitterBuffer::JitterBuffer(AudioFormat format, std::chrono::milliseconds target,
                            std::chrono::milliseconds limit)
     : format_(format), target_bytes_(bytes_for(format, target)),
       limit_bytes_(std::max(bytes_for(format, limit), bytes_for(format, target))),
-      chunk_sizes_(chunk_sizes(format)) {}
+      chunk_sizes_(chunk_sizes(format)),
+      silence_byte_(format.codec == AudioCodec::Ulaw ? linear_to_ulaw(0) : 0) {}
 
 std::chrono::milliseconds JitterBuffer::depth() const {
     return std::chrono::milliseconds{depth_bytes() * 1000 / bytes_per_second(format_)};
@@ -91,7 +92,7 @@ void JitterBuffer::drop_beyond_limit() {
 void JitterBuffer::pull(std::span<std::uint8_t> out) {
     std::size_t filled = 0;
     const auto silence = [&] {
-        std::fill(out.begin() + static_cast<std::ptrdiff_t>(filled), out.end(), 0);
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(filled), out.end(), silence_byte_);
     };
     if (!playing_) {
         if (depth_bytes() < target_bytes_ || pending_.empty()) {
@@ -125,7 +126,7 @@ void JitterBuffer::pull(std::span<std::uint8_t> out) {
             ++counters_.lost_packets;
             counters_.lost_bytes += size;
             remember_gone(next_);
-            current = pending_.emplace(next_, std::vector<std::uint8_t>(size, 0)).first;
+            current = pending_.emplace(next_, std::vector<std::uint8_t>(size, silence_byte_)).first;
             buffered_ += size;
             current_silent_ = true;
         }

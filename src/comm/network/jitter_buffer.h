@@ -35,7 +35,7 @@ class JitterBuffer {
                           std::chrono::milliseconds limit = jitter_limit);
 
     void push(std::uint16_t send_seq, std::span<const std::uint8_t> bytes);
-    // Fills `out` whole: the audio in order, silence where there is none yet.
+    // Fills `out` whole: the audio in order, silence (in the codec) where there is none yet.
     void pull(std::span<std::uint8_t> out);
 
     // What is buffered ahead of the sound card, in bytes and in time.
@@ -55,6 +55,7 @@ class JitterBuffer {
     std::size_t target_bytes_;
     std::size_t limit_bytes_;
     std::vector<std::size_t> chunk_sizes_;
+    std::uint8_t silence_byte_; // µ-law's zero is FF
     std::map<std::int64_t, std::vector<std::uint8_t>> pending_;
     std::deque<std::int64_t> gone_; // recently played as silence or dropped, for "late"
     bool started_ = false;
