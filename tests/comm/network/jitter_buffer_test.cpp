@@ -69,6 +69,8 @@ TEST(JitterBuffer, PacketsPlayInSeqOrderAndGapsAreSilenceCounted) {
         {"in order", in_order(10), "- - 0 1 2 3 4 5 6 7 8 9 -", 0, 0, 0, 1},
         {"reordered", with(without(in_order(10), {3, 4}), {{3, 4}, {4, 3}}),
          "- - 0 1 2 3 4 5 6 7 8 9 -", 0, 0, 0, 1},
+        {"the first two swapped", with(without(in_order(10), {0, 1}), {{0, 1}, {1, 0}}),
+         "- - 0 1 2 3 4 5 6 7 8 9 -", 0, 0, 0, 1},
         {"duplicated", with(in_order(10), {{5, 2}, {6, 6}}), "- - 0 1 2 3 4 5 6 7 8 9 -", 0, 0, 2,
          1},
         {"retransmitted in time", with(without(in_order(10), {3}), {{5, 3}}),

@@ -97,3 +97,18 @@ TEST(TransmitAudioGate, CaptureIsSentOnlyWhileTheWorkerKeysWhoeverKeyed) {
         EXPECT_GT(audio.figures({}).captured_unkeyed, 0u) << c.name;
     }
 }
+
+TEST(TransmitAudioGate, FramesStillQueuedAtTheReleaseAreNeverSent) {
+    auto gate = std::make_shared<TransmitGate>();
+    net::NetworkAudio audio({}, {}, gate);
+    const std::vector<std::int16_t> frame(320, 7);
+    gate->set(true);
+    audio.captured(frame);
+    audio.captured(frame);
+    gate->set(false); // released before the session's thread came for them
+    EXPECT_TRUE(audio.take_tx_frames().empty());
+    gate->set(true);
+    EXPECT_TRUE(audio.take_tx_frames().empty()) << "nor at the next keying";
+    audio.captured(frame);
+    EXPECT_EQ(audio.take_tx_frames().size(), 1u);
+}
