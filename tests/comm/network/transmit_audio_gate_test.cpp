@@ -111,4 +111,16 @@ TEST(TransmitAudioGate, FramesStillQueuedAtTheReleaseAreNeverSent) {
     EXPECT_TRUE(audio.take_tx_frames().empty()) << "nor at the next keying";
     audio.captured(frame);
     EXPECT_EQ(audio.take_tx_frames().size(), 1u);
+
+    // Half a frame before a release and half after the next keying make no frame.
+    const std::vector<std::int16_t> half(160, 9);
+    audio.captured(half);
+    gate->set(false);
+    audio.captured(half);
+    gate->set(true);
+    audio.captured(half);
+    EXPECT_TRUE(audio.take_tx_frames().empty());
+    audio.captured(half);
+    const auto frames = audio.take_tx_frames();
+    ASSERT_EQ(frames.size(), 1u) << "a frame captured wholly while keyed";
 }
