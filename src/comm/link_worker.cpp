@@ -78,7 +78,8 @@ void LinkWorker::execute(const LinkCommand& command) {
     if (power_on) power_on_ = last_reply_ = clock_.now();
     last_command_ = clock_.now();
     if (const auto* ptt = std::get_if<cmd::SetPtt>(&command)) {
-        if (ctx_.transmit_gate) ctx_.transmit_gate->set(ptt->transmit);
+        // TX audio stops before the release is written and starts after the keying is.
+        if (ctx_.transmit_gate && !ptt->transmit) ctx_.transmit_gate->set(false);
         last_ptt_written_ = ptt->transmit;
         if (!ptt->transmit) transmitting_since_.reset();
         else if (!transmitting_since_) transmitting_since_ = clock_.now();
@@ -93,6 +94,8 @@ void LinkWorker::execute(const LinkCommand& command) {
         }
     }
     if (power_on) grace_ = true;
+    if (const auto* ptt = std::get_if<cmd::SetPtt>(&command); ptt && ptt->transmit)
+        if (ctx_.transmit_gate) ctx_.transmit_gate->set(true);
 }
 
 void LinkWorker::write_query(std::uint8_t command, std::optional<std::uint8_t> sub,
