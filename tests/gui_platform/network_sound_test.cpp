@@ -51,7 +51,7 @@ TEST(NetworkSound, ReceivedAudioReachesTheOutputInOrder) {
     ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     auto audio =
         std::make_shared<net::NetworkAudio>(pcm16k, pcm16k, std::make_shared<TransmitGate>());
-    constexpr std::size_t packets = 12, per_packet = 320; // 240 ms: within the bound
+    constexpr std::size_t packets = 9, per_packet = 320; // 180 ms: within the bound
     for (std::size_t p = 0; p < packets; ++p) {
         std::vector<std::int16_t> samples(per_packet);
         for (std::size_t i = 0; i < per_packet; ++i)

@@ -74,9 +74,11 @@ void JitterBuffer::push(std::uint16_t send_seq, std::span<const std::uint8_t> by
     drop_beyond_limit();
 }
 
-// The oldest audio goes first, whole packets, and the playing point moves past it.
+// The oldest audio goes first, whole packets, and the playing point moves past it, until the
+// depth is back at the target: stale audio is not worth its delay.
 void JitterBuffer::drop_beyond_limit() {
-    while (depth_bytes() > limit_bytes_ && !pending_.empty()) {
+    if (depth_bytes() <= limit_bytes_) return;
+    while (depth_bytes() > target_bytes_ && !pending_.empty()) {
         auto first = pending_.begin();
         for (auto seq = next_; seq < first->first; ++seq)
             remember_gone(seq);

@@ -4,7 +4,8 @@
 // packet plays where it belongs; the sound card takes bytes at its own pace. Playing starts
 // once the target depth is buffered; a packet still missing when its turn comes is played as
 // silence and counted lost, one arriving after that counted late. The depth is bounded: beyond
-// the limit the oldest audio is dropped. Pure, no clock: the caller's pace is the time.
+// the limit (a stall's backlog, or a sound card slower than the radio's clock) the oldest audio
+// is dropped back to the target. Pure, no clock: the caller's pace is the time.
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -17,7 +18,7 @@
 namespace kovarel::net {
 
 inline constexpr std::chrono::milliseconds jitter_target{60};
-inline constexpr std::chrono::milliseconds jitter_limit{300};
+inline constexpr std::chrono::milliseconds jitter_limit{200};
 
 struct JitterCounters {
     std::uint64_t played_packets = 0;
@@ -25,7 +26,7 @@ struct JitterCounters {
     std::uint64_t lost_bytes = 0;
     std::uint64_t late_packets = 0; // arrived after their turn
     std::uint64_t duplicates = 0;
-    std::uint64_t dropped_bytes = 0; // beyond the limit
+    std::uint64_t dropped_bytes = 0; // beyond the limit, back to the target
     std::uint64_t underruns = 0;     // nothing left to play: waiting for the target again
 };
 

@@ -25,6 +25,14 @@ void NetworkAudio::received(std::uint16_t send_seq, std::span<const std::uint8_t
     std::lock_guard lock(mutex_);
     rate_.add(bytes.size(), now);
     jitter_.push(send_seq, bytes);
+    // Everything ahead of this packet's end plays first, at the rate of the format.
+    const auto wait = static_cast<std::uint16_t>(
+        std::min<std::size_t>(jitter_.depth_bytes() * 1000 / bytes_per_second(rx_format_), 0xFFFF));
+    if (queue_ms_.size() < queue_samples_kept)
+        queue_ms_.push_back(wait);
+    else
+        queue_ms_[queue_next_] = wait;
+    queue_next_ = (queue_next_ + 1) % queue_samples_kept;
 }
 
 std::vector<std::vector<std::uint8_t>> NetworkAudio::take_tx_frames() {
@@ -113,6 +121,12 @@ NetworkAudioFigures NetworkAudio::figures(std::chrono::steady_clock::time_point 
     f.tx_frames_sent = tx_frames_sent_;
     f.tx_frames_dropped = tx_frames_dropped_;
     f.captured_unkeyed = captured_unkeyed_;
+    if (!queue_ms_.empty()) {
+        auto sorted = queue_ms_;
+        std::sort(sorted.begin(), sorted.end());
+        f.queue_p50 = std::chrono::milliseconds{sorted[sorted.size() / 2]};
+        f.queue_p95 = std::chrono::milliseconds{sorted[sorted.size() * 95 / 100]};
+    }
     return f;
 }
 

@@ -30,6 +30,10 @@ struct NetworkAudioFigures {
     std::uint64_t tx_frames_sent = 0;
     std::uint64_t tx_frames_dropped = 0; // the session did not take them in time
     std::uint64_t captured_unkeyed = 0;  // samples captured while not transmitting, discarded
+    // How long the packets received lately wait before the sound card takes them: the audio
+    // ahead of each when it arrived. Empty before any.
+    std::optional<std::chrono::milliseconds> queue_p50;
+    std::optional<std::chrono::milliseconds> queue_p95;
 };
 
 class NetworkAudio {
@@ -78,6 +82,9 @@ class NetworkAudio {
     std::uint64_t tx_frames_sent_ = 0;
     std::uint64_t tx_frames_dropped_ = 0;
     std::uint64_t captured_unkeyed_ = 0;
+    static constexpr std::size_t queue_samples_kept = 1024;
+    std::vector<std::uint16_t> queue_ms_; // a ring of the last waits, in ms
+    std::size_t queue_next_ = 0;
 };
 
 } // namespace kovarel::net

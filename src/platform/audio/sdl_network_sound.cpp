@@ -10,8 +10,11 @@ namespace {
 
 using net::NetworkAudio;
 
-// About 20 ms a callback at 16 kHz, 10 ms at 48 kHz: small against the jitter buffer's 60 ms.
-constexpr Uint16 callback_samples = 512;
+// One radio frame (20 ms) a callback, whatever the rate: a whole number of milliseconds, which
+// drivers that pace themselves by the millisecond (SDL's disk driver) keep exactly.
+Uint16 callback_samples(std::uint32_t rate) {
+    return static_cast<Uint16>(rate * net::frame_ms / 1000);
+}
 
 void SDLCALL play_callback(void* user, Uint8* stream, int length) {
     auto* audio = static_cast<NetworkAudio*>(user);
@@ -48,7 +51,7 @@ class SdlNetworkSound final : public NetworkSound {
         wanted.freq = static_cast<int>(rate);
         wanted.format = AUDIO_S16SYS;
         wanted.channels = 1;
-        wanted.samples = callback_samples;
+        wanted.samples = callback_samples(rate);
         wanted.callback = capture ? capture_callback : play_callback;
         wanted.userdata = audio_.get();
         SDL_AudioSpec obtained;

@@ -98,14 +98,15 @@ TEST(JitterBuffer, PacketsPlayInSeqOrderAndGapsAreSilenceCounted) {
     }
 }
 
-TEST(JitterBuffer, DepthIsBoundedByDroppingTheOldest) {
+TEST(JitterBuffer, DepthBeyondTheBoundIsDroppedBackToTheTarget) {
     JitterBuffer buffer(pcm16k);
     std::vector<Arrival> burst;
     for (std::uint16_t seq = 0; seq < 20; ++seq)
         burst.push_back({0, seq}); // 400 ms at once, after a stall
-    EXPECT_EQ(play(buffer, burst, 3), "5 6 7");
-    EXPECT_EQ(buffer.counters().dropped_bytes, 5u * 640);
-    EXPECT_EQ(buffer.depth(), std::chrono::milliseconds{240});
+    // Packet 10 goes past 200 ms: 0..7 dropped; packet 18 again: 8..15 dropped.
+    EXPECT_EQ(play(buffer, burst, 3), "16 17 18");
+    EXPECT_EQ(buffer.counters().dropped_bytes, 16u * 640);
+    EXPECT_EQ(buffer.depth(), std::chrono::milliseconds{20});
     buffer.push(2, std::vector<std::uint8_t>(640, 3));
     EXPECT_EQ(buffer.counters().late_packets, 1u) << "a dropped packet arriving again is late";
 }
