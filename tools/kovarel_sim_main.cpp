@@ -198,6 +198,10 @@ bool SimHost::plug() {
 }
 
 void SimHost::unplug(Clock::time_point now, const char* why) {
+    // A USB port's device node goes with the device. A link left to the freed pty would name
+    // whichever pty the system hands out next, another program's (a console that reconnects
+    // before the replug would open it).
+    if (!options_.link_path.empty()) unlink(options_.link_path.c_str());
     close_pty(pty_);
     output_.clear();
     plugged_ = false;

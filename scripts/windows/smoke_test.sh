@@ -4,16 +4,21 @@
 # --version and --help, which answer without a window; then:
 #   1. the executable carries its icon group and version record;
 #   2. started in an empty folder, the main window "Kovarel - V<version>" and the three
-#      first-run windows (VFO, reception, bands) appear;
+#      first-run windows (VFO, reception, bands) appear, drawn with SDL's software renderer,
+#      which the console chooses since Wine's GL is Mesa's CPU rasterizer;
 #   3. the simulated transceiver's pty, mapped to COM7 in Wine's registry, answers the Windows
 #      serial layer (kovarel-port-check.exe beside KOVAREL_EXE) and is listed among the ports;
 #   4. closing the main window ends the process with status 0 and leaves memories.db with the
 #      23 seed memories and the settings, whose port is the first one Windows lists;
-#   5. a second start with port COM7, a click on the bar's rightmost button turns the link lamp from red to
-#      green and the simulator's log shows the 30-command state push; then the call launcher's
-#      loop, started with a click, keys the radio with data mode and plays slot 01's MP3 through
-#      libmpg123-0.dll and SDL's disk audio driver, and its stop ends with PTT off, data off;
-#   6. given the installer, a silent install puts the program, its licences, the uninstaller
+#   5. a second start with port COM7, forced onto OpenGL, a click on the bar's rightmost button
+#      turns the link lamp from red to green and the simulator's log shows the 30-command state
+#      push; then the call launcher's loop, started with a click, keys the radio with data mode
+#      and plays slot 01's MP3 through libmpg123-0.dll and SDL's disk audio driver, and its stop
+#      ends with PTT off, data off;
+#   6. a third start forced onto the software renderer (KOVAREL_RENDERER=software) draws the
+#      main window and the reception window (neither one flat colour), and the bar's
+#      "Menu Principal" matches the same label drawn with OpenGL by the second start;
+#   7. given the installer, a silent install puts the program, its licences, the uninstaller
 #      and a Start-menu shortcut that starts in the per-user data folder; a silent uninstall
 #      removes the program and keeps the data folder.
 # Screenshots and logs go to OUT_DIR (default out/windows). Exits non-zero on any failure.
@@ -128,6 +133,12 @@ lamp_colour() {
             END { print (green > 2 ? "green" : (red > 2 ? "red" : "none")) }'
 }
 
+# The renderer a start drew with, as its start-up trace (KOVAREL_STARTUP_TRACE=1) tells it.
+renderer_chosen() { # renderer_chosen STDERR_FILE
+    tr -d '\r' <"$1" | sed -n 's/.*renderer chosen: \([a-z]*\).*/\1/p' | tail -n 1
+}
+export KOVAREL_STARTUP_TRACE=1
+
 step "first start in an empty folder"
 run=$out/run
 rm -rf "$run"
@@ -161,6 +172,9 @@ echo "smoke: windows: $(cut -f2- <<<"$titles" | tr '\n' '|')"
 main_window=$(awk -F'\t' -v t="$main_title" '$2 == t {print $1; exit}' <<<"$titles")
 sleep 2 # a few frames so every window has drawn
 import -window root "$out/01-first-run.png"
+renderer=$(renderer_chosen "$out/kovarel.stderr")
+echo "smoke: first start drawn with the $renderer renderer"
+[ "$renderer" = software ] || fail "first start drawn with '$renderer', expected software (Wine's GL is llvmpipe)"
 
 close_console
 
@@ -191,7 +205,7 @@ lame --quiet "$run/tone.wav" "$run/call.mp3" || fail "lame made no MP3"
 sqlite3 "$db" "INSERT OR REPLACE INTO settings VALUES ('show_keyer_window', '1'),
     ('keyer_window_width', '760'), ('keyer_window_height', '470'), ('keyer_mp3path_0', 'call.mp3'),
     ('keyer_duration_0', '3'), ('keyer_interval_0', '2'), ('keyer_datamode_0', '1')"
-(cd "$run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=played.raw exec wine "$exe" \
+(cd "$run" && KOVAREL_RENDERER=gl SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=played.raw exec wine "$exe" \
     >"$out/kovarel-2.stdout" 2>"$out/kovarel-2.stderr") &
 app=$!
 pids+=($app)
@@ -221,6 +235,9 @@ pushed=$(pushed_so_far)
 echo "smoke: link lamp $lamp; $pushed setting commands pushed to the simulator"
 [ "$lamp" = green ] || fail "link lamp '$lamp' after connecting, expected green"
 [ "$pushed" = 30 ] || fail "$pushed setting commands after coming on line, expected the 30-command state push"
+renderer=$(renderer_chosen "$out/kovarel-2.stderr")
+[ "$renderer" = gl ] || fail "second start drawn with '$renderer', expected gl (KOVAREL_RENDERER=gl)"
+import -window "$main_window" "$out/02-main-window-gl.png"
 
 step "call launcher: one call of slot 01"
 keyer_window=$(window_titles | awk -F'\t' '$2 == "🎙 Lanceur d'"'"'Appel / Balise" {print $1; exit}')
@@ -243,6 +260,58 @@ echo "smoke: call launcher frames: $frames"
 played=$(od -An -v -tx1 "$run/played.raw" 2>/dev/null | tr ' ' '\n' | grep -cv '^00$\|^$' || true)
 echo "smoke: call launcher: $played non-silent bytes played"
 [ "${played:-0}" -gt 10000 ] || fail "the MP3 was not played ($played non-silent bytes)"
+close_console
+
+step "third start, on the software renderer"
+(cd "$run" && KOVAREL_RENDERER=software exec wine "$exe" >"$out/kovarel-3.stdout" 2>"$out/kovarel-3.stderr") &
+app=$!
+pids+=($app)
+reception_title=${first_run_titles[1]}
+main_window=
+reception_window=
+for _ in $(seq 120); do
+    kill -0 "$app" 2>/dev/null || fail "kovarel.exe ended early: $(tail -n 5 "$out/kovarel-3.stderr")"
+    titles=$(window_titles)
+    main_window=$(awk -F'\t' -v t="$main_title" '$2 == t {print $1; exit}' <<<"$titles")
+    reception_window=$(awk -F'\t' -v t="$reception_title" '$2 == t {print $1; exit}' <<<"$titles")
+    [ -n "$main_window" ] && [ -n "$reception_window" ] && break
+    sleep 0.5
+done
+[ -n "$main_window" ] && [ -n "$reception_window" ] || fail "main or reception window missing on the software renderer"
+sleep 2
+import -window root "$out/04-software-renderer.png"
+import -window "$main_window" "$out/04-main-window-software.png"
+import -window "$reception_window" "$out/04-reception-software.png"
+renderer=$(renderer_chosen "$out/kovarel-3.stderr")
+echo "smoke: third start drawn with the $renderer renderer"
+[ "$renderer" = software ] || fail "third start drawn with '$renderer', expected software (KOVAREL_RENDERER=software)"
+# The share of a picture's pixels in its most common colour: 1 for a window that drew nothing.
+flat_share() {
+    convert "$1" -format %c histogram:info:- |
+        awk '{ n = $1 + 0; total += n; if (n > top) top = n } END { printf "%.3f", total ? top / total : 1 }'
+}
+for picture in main-window reception; do
+    share=$(flat_share "$out/04-$picture-software.png")
+    echo "smoke: software renderer, $picture: $share of its pixels in one colour"
+    awk -v s="$share" 'BEGIN { exit !(s < 0.98) }' || fail "the $picture drew nothing on the software renderer ($share in one colour)"
+done
+# The bar's first button, "📂 Menu Principal" (Wine has no emoji font: a fallback glyph stands
+# for the 📂): the words as OpenGL drew them on the second start are looked for in the software
+# renderer's picture of the main window. Both are blurred by a pixel first, since GL filters the
+# glyphs and SDL's software renderer does not, and the search spans the bar's left end, since the
+# two may place a glyph a pixel apart. Measured: 0.997 for the label (0.89 while the buttons shrank
+# 13 px glyphs to 11), 0.51 with the label painted over, 0 for a flat picture.
+label_box=84x12+35+13
+convert "$out/02-main-window-gl.png" -crop "$label_box" +repage -colorspace Gray "$out/menu-label-gl.png"
+share=$(flat_share "$out/menu-label-gl.png")
+awk -v s="$share" 'BEGIN { exit !(s < 0.9) }' || fail "no label at $label_box on the OpenGL picture ($share in one colour)"
+convert "$out/menu-label-gl.png" -blur 0x1 "$tmp/label.png"
+convert "$out/04-main-window-software.png" -crop 200x45+0+0 +repage -colorspace Gray -blur 0x1 "$tmp/bar.png"
+match=$(compare -dissimilarity-threshold 1 -metric NCC -subimage-search "$tmp/bar.png" "$tmp/label.png" null: 2>&1 || true)
+correlation=${match%% *}
+echo "smoke: \"Menu Principal\" found on the software renderer's bar: correlation $match"
+awk -v c="$correlation" 'BEGIN { exit !(c + 0 >= 0.75) }' ||
+    fail "\"Menu Principal\" is not on the software renderer's bar (best correlation $match)"
 close_console
 
 if [ -n "$installer" ]; then

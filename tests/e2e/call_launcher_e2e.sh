@@ -40,9 +40,10 @@ sqlite3 memories.db "INSERT INTO settings VALUES ('connect_at_start', '1'),
     ('keyer_datamode_0', '1');"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/played.raw"
 start_console beacon
-KEYER=$(wait_window "$CONSOLE_PID" "🎙 Lanceur d'Appel / Balise" 10)
+KEYER=$(wait_window "$CONSOLE_PID" "🎙 Lanceur d'Appel / Balise" 60)
 check "the call launcher is open" "$([ -n "$KEYER" ] && echo yes)" "yes"
-sleep 2
+# On line: the state push ends with PTT off.
+wait_until 60 ptt_count_above sim-beacon.log 0
 
 # The loop button: 160 x 32 points, at (190, 323) in the window (left column, separator, then
 # the editor column's rows above it).
@@ -64,20 +65,6 @@ cpu_idle_start=$(console_cpu_seconds)
 sleep 3
 cpu_idle=$(echo "$(console_cpu_seconds) - $cpu_idle_start" | bc)
 before_start=$(received_payloads sim-beacon.log | wc -l)
-loop_button
-sleep 1
-import -window root "$SHOTS/transmitting.png"
-cpu_tx_start=$(console_cpu_seconds)
-sleep 3
-cpu_tx=$(echo "$(console_cpu_seconds) - $cpu_tx_start" | bc)
-sleep 3 # into the listen phase
-cpu_rx_start=$(console_cpu_seconds)
-sleep 6
-cpu_rx=$(echo "$(console_cpu_seconds) - $cpu_rx_start" | bc)
-sleep 19.5 # into the third call: edges at 5, 15, 20 and 30 s
-loop_button
-sleep 1.5
-import -window root "$SHOTS/stopped.png"
 
 # The loop's frames: data mode and PTT commands received after the start click, with times.
 loop_frames() {
@@ -87,6 +74,37 @@ loop_frames() {
             s = ""; for (i = 7; i < NF; i++) s = s (s == "" ? "" : " ") $i
             if (s ~ /^1C 00 0[01]$/ || s ~ /^1A 06 0[01] 0[0-9]$/) print $1, s }'
 }
+# loop_has <count> <payload>: the loop's frames hold at least `count` of that payload.
+loop_has() {
+    [ "$(loop_frames | cut -d' ' -f2- | grep -cx "$2")" -ge "$1" ]
+}
+
+# The sound reached the device: the disk driver's file holds non-silent audio.
+mp3_played() {
+    local loud
+    loud=$(od -An -v -tx1 played.raw 2>/dev/null | tr ' ' '\n' | grep -cv '^00$\|^$')
+    [ "${loud:-0}" -gt 100000 ]
+}
+
+# Each phase is followed on the radio's side: the script waits on the loop's frames, never on
+# its own clock, so a slow screenshot or a busy machine cannot move the stop click out of the
+# third call.
+loop_button
+wait_until 60 loop_has 1 "1C 00 01"
+import -window root "$SHOTS/transmitting.png"
+cpu_tx_start=$(console_cpu_seconds)
+sleep 3
+cpu_tx=$(echo "$(console_cpu_seconds) - $cpu_tx_start" | bc)
+wait_until 60 loop_has 1 "1C 00 00" # into the listen phase
+cpu_rx_start=$(console_cpu_seconds)
+sleep 6
+cpu_rx=$(echo "$(console_cpu_seconds) - $cpu_rx_start" | bc)
+wait_until 60 loop_has 3 "1C 00 01" # into the third call: edges at 5, 15, 20 and 30 s
+# The device is opened again for each call: the file holds the third call's sound once it plays.
+wait_until 15 mp3_played
+loop_button
+wait_until 60 loop_has 1 "1A 06 00 00"
+import -window root "$SHOTS/stopped.png"
 loop_frames >loop.txt
 check "start: data mode, then PTT on" "$(head -2 loop.txt | cut -d' ' -f2- | paste -sd'|')" "1A 06 01 01|1C 00 01"
 check "the cycle's PTT and data frames" "$(cut -d' ' -f2- loop.txt | paste -sd'|')" \
@@ -113,14 +131,12 @@ check "each edge within a second of its plan" "$([ "${worst:-99999}" -le 1000 ] 
 echo "console CPU: loop stopped ${cpu_idle} s over 3 s, transmit phase ${cpu_tx} s over 3 s," \
     "listen phase ${cpu_rx} s over 6 s"
 
-# The sound reached the device: the disk driver's file holds non-silent audio.
-loud=$(od -An -v -tx1 played.raw 2>/dev/null | tr ' ' '\n' | grep -cv '^00$\|^$')
-check "the MP3 was played" "$([ "${loud:-0}" -gt 100000 ] && echo yes)" "yes"
+# The sound reached the device.
+check "the MP3 was played" "$(mp3_played && echo yes)" "yes"
 # SDL's disk driver announces itself on standard error; nothing else may be there.
 check "no error line" "$(grep -v '^CRITICAL: .*SDL disk\|^CRITICAL:  Writing to file' beacon.err)" ""
 
-close_window "$BAR_WINDOW"
-wait_exit "$CONSOLE_PID" 15
+close_and_wait "$CONSOLE_PID" "$BAR_WINDOW" 30
 check "exit status" "$EXIT_STATUS" "0"
 echo "$failures failure(s); screenshots in $SHOTS"
 [ "$failures" -eq 0 ]

@@ -9,7 +9,7 @@ start_sim() {
     rm -f "$PWD/radio"
     "$SIM" --model IC-7300 --link "$PWD/radio" --log "$PWD/sim-$name.log" "$@" >"sim-$name.out" 2>&1 &
     SIM_PID=$!
-    for _ in $(seq 100); do [ -e "$PWD/radio" ] && break; sleep 0.05; done
+    wait_until 30 test -e "$PWD/radio"
 }
 
 stop_sim() {
@@ -28,8 +28,14 @@ seed_settings() {
 start_console() {
     "$KOVAREL" >"$1.out" 2>"$1.err" &
     CONSOLE_PID=$!
-    BAR_WINDOW=$(wait_window $CONSOLE_PID "Kovarel - V16.0.10" 20)
+    BAR_WINDOW=$(wait_window $CONSOLE_PID "Kovarel - V16.0.10" 60)
     sleep 1
+}
+
+# Where the pointer rests on the bar between clicks: on the version text, which has no tooltip
+# (the link's status text shows one), so the bar keeps the pointer and the space bar.
+rest_pointer_on_bar() {
+    xdotool mousemove 180 40
 }
 
 # The main bar's buttons, from its right end (the bar is 900 points wide at the corner).
@@ -41,7 +47,7 @@ click_bar_button() {
     esac
     xdotool mousemove "$x" 38 click 1
     sleep 0.3
-    xdotool mousemove 400 30
+    rest_pointer_on_bar
 }
 
 # True when the bar shows text in the on-line green (0, 255, 0).
@@ -68,6 +74,30 @@ push_frames() {
 # PTT frames received, in order.
 ptt_frames() {
     received_payloads "$1" | grep -xE '1C 00 0[01]'
+}
+
+# Conditions to wait on.
+# push_written <log> <count>: the first `count` frames of the state push have been received.
+push_written() {
+    [ "$(push_frames "$1" "$2" | wc -l)" -ge "$2" ]
+}
+# push_written_after_replug <log> <count>: the same on the port as it came back.
+push_written_after_replug() {
+    [ "$(after_replug "$1" | push_frames /dev/stdin "$2" | wc -l)" -ge "$2" ]
+}
+# last_ptt_is <log> <payload>: the last PTT frame received.
+last_ptt_is() {
+    [ "$(ptt_frames "$1" | tail -1)" = "$2" ]
+}
+# ptt_count_above <log> <count>: more PTT frames than `count` were received.
+ptt_count_above() {
+    [ "$(ptt_frames "$1" | wc -l)" -gt "$2" ]
+}
+# console_holds_port: the console has the radio's pseudo-terminal open.
+console_holds_port() {
+    local target
+    target=$(readlink -f "$PWD/radio") || return 1
+    ls -l "/proc/$CONSOLE_PID/fd" 2>/dev/null | grep -q -- "-> $target\$"
 }
 
 # The log lines after the port came back.

@@ -64,8 +64,7 @@ done
 moved=$(frame_geometry "$vfo")
 check "VFO window moved" "$([ "${moved% * *}" != "100 100" ] && echo moved)" "moved"
 import -window root "$SHOTS/moved.png"
-close_window "$bar"
-wait_exit $PID 15
+close_and_wait $PID "$bar" 30
 check "exit status after closing the main window" "$EXIT_STATUS" "0"
 check "settings written" "$([ -s memories.db ] && echo yes)" "yes"
 
@@ -78,8 +77,7 @@ sleep 0.5
 check "VFO window geometry restored" "$(frame_geometry "$vfo")" "$moved"
 check "main bar back at the corner" "$(frame_geometry "$bar")" "0 0 900 45"
 import -window root "$SHOTS/restored.png"
-close_window "$bar"
-wait_exit $PID 15
+close_and_wait $PID "$bar" 30
 check "exit status of the second run" "$EXIT_STATUS" "0"
 
 echo "$failures failure(s); screenshots in $SHOTS"

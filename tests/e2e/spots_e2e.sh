@@ -58,8 +58,7 @@ check "spot: the radio receives its frequency" \
     "$(received_payloads sim-run1.log | grep -c '^05 00 50 02 14 00$')" "1"
 check "spot: then CW, from its segment" "$(commands | grep -A1 '^05 00 50 02 14 00$' | tail -1)" "06 03 01"
 
-close_window "$BAR_WINDOW"
-wait_exit $CONSOLE_PID 15
+close_and_wait $CONSOLE_PID "$BAR_WINDOW" 30
 check "exit status" "$EXIT_STATUS" "0"
 echo "$failures failure(s); screenshots in $SHOTS"
 [ "$failures" -eq 0 ]

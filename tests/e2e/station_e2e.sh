@@ -133,8 +133,7 @@ import -window root "$SHOTS/probable_stations.png"
 lamp=$(import -window root -crop "400x120+1105+400" -depth 8 txt:- 2>/dev/null | grep -ci "#00FF00")
 check "probable stations: the broadcast near the dial is on air" "$([ "${lamp:-0}" -gt 3 ] && echo lit)" "lit"
 
-close_window "$BAR_WINDOW"
-wait_exit $CONSOLE_PID 15
+close_and_wait $CONSOLE_PID "$BAR_WINDOW" 30
 check "exit status" "$EXIT_STATUS" "0"
 echo "$failures failure(s); screenshots in $SHOTS"
 [ "$failures" -eq 0 ]

@@ -159,6 +159,19 @@ drag_window() {
     sleep 0.5
 }
 
+# wait_until <seconds> <command...>: runs the command every 0.1 s until it succeeds, for at most
+# `seconds`; returns its last status. Scripts wait on what they check, never on a fixed time: a
+# loaded machine is slower, not wrong.
+wait_until() {
+    local seconds=$1 i
+    shift
+    for i in $(seq $((seconds * 10))); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@"
+}
+
 # Waits up to $2 seconds for the process (a child of this shell) to end; sets EXIT_STATUS to its
 # exit status, or to "timeout".
 wait_exit() {

@@ -15,8 +15,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "platform/gui/host/viewport_host.h"
 #include "platform/gui/textures/present_tracker.h"
+#include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 

@@ -103,36 +103,10 @@ TEST(DrawContrast, GlyphsPastTheirClipRectangleMarkTheirTextCut) {
 
 // ---- Every window, every theme ----
 
-// Texts whose colours the console's own look fixes and which fall short of 4.5:1, by window,
-// colour and a piece of their text ("" for any): in the dark themes, the secondary texts of the
-// station lists' rows lit because they are at the dial (their tints are bright for those
-// themes' panels). The main bar's labels, the meters' readings, the sliders' percentages, tags,
-// stations off the air and hints are read at a glance: none of them is excused (the desktop's
-// label under the bar has no room in the main window at its usual size, and is not drawn).
-struct Exception {
-    bool every_theme; // else the dark themes only
-    const char* window;
-    Rgb colour;
-    const char* text;
-    const char* what;
-};
-
-const Exception exceptions[] = {
-    {false, "right_window", {160, 160, 160}, "]", "a memory's mode tag on its lit row, \"[USB]\""},
-    {false, "right_window", {180, 180, 180}, "", "a memory's name on its lit row"},
-    {false, "right_window", {100, 200, 255}, " MEM", "\"★ MEM\" on a nearby memory's lit row"},
-};
-
-bool excepted(Theme theme, const std::string& window, const DrawnText& text) {
-    for (const Exception& e : exceptions) {
-        if (!e.every_theme && theme == Theme::Light) continue;
-        if (window == e.window && text.colour == e.colour &&
-            text.text.find(e.text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
+// No text is excused: the station lists' rows lit because of the dial, the main bar's labels,
+// the meters' readings, the sliders' percentages, tags, stations off the air and hints are all
+// read (the desktop's label under the bar has no room in the main window at its usual size, and
+// is not drawn).
 class ThemeContrast : public EveryWindowScene, public ::testing::WithParamInterface<Theme> {
   protected:
     ThemeContrast()
@@ -161,7 +135,6 @@ class ThemeContrast : public EveryWindowScene, public ::testing::WithParamInterf
             // WCAG asks nothing of an inactive control's text; what a picture lies under
             // cannot be read from the draw list.
             if (text.alpha == disabled || text.over_picture) continue;
-            if (excepted(GetParam(), window, text)) continue;
             failures << "  " << window << ": \"" << text.text << "\" (" << int(text.colour.r) << ","
                      << int(text.colour.g) << "," << int(text.colour.b) << ") on ("
                      << int(text.under.r) << "," << int(text.under.g) << "," << int(text.under.b)

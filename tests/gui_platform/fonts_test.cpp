@@ -119,5 +119,22 @@ TEST_F(FontsTest, LettersAreNotColoured) {
     EXPECT_FALSE(glyph_has_colour(*glyph));
 }
 
+// Where no text font is installed (a bare Wine prefix), ImGui's own font stands in at each
+// size the windows use: the big frequency digits stay big and no glyph is drawn scaled.
+TEST(BuiltinFonts, EverySizeOfEveryFaceIsRasterisedAtThatSize) {
+    ImFontAtlas atlas;
+    build_builtin_font_atlas(atlas);
+    ASSERT_TRUE(atlas.IsBuilt());
+    EXPECT_EQ(atlas.Fonts[0]->FontSize, default_font_size);
+    for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Mono}) {
+        for (float size : font_sizes(face)) {
+            const ImFont* found = font(face, size);
+            ASSERT_NE(found, nullptr) << static_cast<int>(face) << " " << size;
+            EXPECT_EQ(found->FontSize, size) << static_cast<int>(face);
+            EXPECT_NE(found->FindGlyphNoFallback(U'8'), nullptr) << size;
+        }
+    }
+}
+
 } // namespace
 } // namespace kovarel

@@ -227,6 +227,26 @@ TEST(SimProgram, UnplugOnSignalThenReturnsOnANewPty) {
     close(fd);
 }
 
+TEST(SimProgram, AnUnpluggedPortLeavesNoLinkToItsFreedPty) {
+    ScratchDir dir;
+    const std::string link = (dir.path / "radio").string();
+    // Away for longer than the test lasts: what the link names while the port is gone.
+    SimProcess sim({"--link", link, "--replug-delay", "600000"});
+    ASSERT_EQ(sim.next_line().rfind("PTY /dev/pts/", 0), 0u);
+    const int old_fd = open_raw(link);
+    ASSERT_GE(old_fd, 0);
+
+    sim.signal(SIGUSR1);
+    EXPECT_TRUE(port_vanishes(old_fd));
+    close(old_fd);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    const int fd = open_raw(link);
+    const int error = errno;
+    EXPECT_LT(fd, 0);
+    EXPECT_EQ(error, ENOENT);
+    if (fd >= 0) close(fd);
+}
+
 TEST(SimProgram, PowerOnBurstReenumeratesASwitchedOffRadio) {
     ScratchDir dir;
     const std::string link = (dir.path / "radio").string();

@@ -22,7 +22,7 @@
 #include "gui/app/link_settings.h"
 #include "gui/app/radio_status.h"
 #include "gui/app/window_look.h"
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 

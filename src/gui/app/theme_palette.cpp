@@ -27,6 +27,12 @@ constexpr TextRoles dark_text_roles{
     .hint = Rgb{175, 175, 175},
 };
 
+// The lit rows' outlines, the same in every theme. Their fills differ: in the dark themes each
+// hides part of that theme's list background under a dark green or blue, so that a row's grey
+// tag and name and the blue "★ MEM" read at 4.5:1 on it.
+constexpr Tint at_dial_outline{{30, 88, 33}, 120};
+constexpr Tint nearby_memory_outline{{69, 142, 182}, 120};
+
 // In the order of Theme.
 const std::array<ThemePalette, 4> palettes{{
     {
@@ -51,6 +57,8 @@ const std::array<ThemePalette, 4> palettes{{
         .clock_local_time = {0, 230, 118},
         .clock_labels = {220, 220, 220},
         .text = dark_text_roles,
+        .at_dial_row = {{{9, 39, 11}, 60}, at_dial_outline},
+        .nearby_memory_row = {{{18, 48, 66}, 70}, nearby_memory_outline},
     },
     {
         // MediumDark
@@ -74,6 +82,8 @@ const std::array<ThemePalette, 4> palettes{{
         .clock_local_time = {0, 230, 118},
         .clock_labels = {220, 220, 220},
         .text = dark_text_roles,
+        .at_dial_row = {{{3, 26, 3}, 100}, at_dial_outline},
+        .nearby_memory_row = {{{3, 30, 48}, 70}, nearby_memory_outline},
     },
     {
         // Colorful
@@ -97,6 +107,8 @@ const std::array<ThemePalette, 4> palettes{{
         .clock_local_time = {0, 230, 118},
         .clock_labels = {220, 220, 220},
         .text = dark_text_roles,
+        .at_dial_row = {{{9, 34, 8}, 60}, at_dial_outline},
+        .nearby_memory_row = {{{20, 45, 60}, 70}, nearby_memory_outline},
     },
     {
         // Light
@@ -137,6 +149,9 @@ const std::array<ThemePalette, 4> palettes{{
                 .on_air = {0, 112, 0},
                 .hint = Rgb{96, 96, 100},
             },
+        // Brighter than the white and grey panels, under dark texts.
+        .at_dial_row = {{{14, 50, 16}, 40}, at_dial_outline},
+        .nearby_memory_row = {{{25, 60, 79}, 20}, nearby_memory_outline},
     },
 }};
 } // namespace

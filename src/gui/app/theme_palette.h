@@ -40,6 +40,21 @@ struct TextRoles {
     std::optional<Rgb> hint; // an empty field's hint; none: the base style's
 };
 
+// A translucent fill over whatever lies beneath, written premultiplied: (r, g, b) is what it adds,
+// `alpha` how much of the beneath it hides (components may exceed it).
+struct Tint {
+    Rgb premultiplied;
+    int alpha = 0;
+};
+
+// A station list's row lit because of where the dial is: its fill and its 1-point outline. The
+// row's texts (tag, figure, name, the blue "★ MEM") are read on the fill, so in the dark themes
+// it darkens the list's background as much as it colours it.
+struct LitRowLook {
+    Tint fill;
+    Tint outline;
+};
+
 struct ThemePalette {
     bool light_base; // the toolkit's light style underneath, else its dark one
     float window_rounding;
@@ -63,6 +78,9 @@ struct ThemePalette {
     Rgb clock_local_time; // its legal-time digits
     Rgb clock_labels;     // its labels and dates
     TextRoles text;
+
+    LitRowLook at_dial_row;       // a memory at the dial, a broadcast on the air now (green)
+    LitRowLook nearby_memory_row; // a memory among the probable stations (blue)
 };
 
 const ThemePalette& theme_palette(Theme theme);

@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 

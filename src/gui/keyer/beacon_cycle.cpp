@@ -8,7 +8,7 @@
 #include "gui/app/console_actions.h"
 #include "gui/keyer/keyer_state.h"
 #include "gui/keyer/sound_output.h"
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 

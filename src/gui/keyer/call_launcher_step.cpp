@@ -5,7 +5,7 @@
 #include "gui/keyer/keyer_state.h"
 #include "gui/keyer/slot_editor.h"
 #include "gui/keyer/sound_output.h"
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 

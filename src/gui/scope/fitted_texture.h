@@ -1,7 +1,7 @@
 #pragma once
 // A texture kept at the size its picture needs: made on first use, made again at a new size,
 // and not asked for again at a size the renderer refused.
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 

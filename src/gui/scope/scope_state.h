@@ -15,7 +15,7 @@
 #include "gui/scope/spectrum_overlays.h"
 #include "gui/scope/waterfall_palette.h"
 #include "gui/scope/waterfall_settings.h"
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 

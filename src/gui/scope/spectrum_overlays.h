@@ -11,7 +11,7 @@
 
 #include "gui/scope/span_schedule_query.h"
 #include "gui/scope/spectrum_markers.h"
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 #include "radio/frequency_window.h"
 #include "radio/iaru_band_plan.h"
 

@@ -124,7 +124,7 @@ void memories_tab(BandsWindow& window) {
         RowLook look;
         if (frequency_distance(window.console.radio_status().frequency_hz, memory.frequency) <=
             memory_highlight_reach_hz)
-            look.fill = tint_colour({14, 50, 16}, 40);
+            look = lit_row_look(current_palette().at_dial_row);
         else
             look.hovered_fill = tint_colour({61, 61, 61}, 12);
         ImGui::PushID(memory.id);
@@ -312,9 +312,7 @@ void probable_stations(BandsWindow& window) {
     std::optional<EibiEntry> broadcast_clicked;
     for (const MemoryRecord& memory : memories) {
         ImGui::PushID(memory.id);
-        RowLook look;
-        look.fill = tint_colour({25, 60, 79}, 20);
-        look.outline = tint_colour({69, 142, 182}, 120);
+        RowLook look = lit_row_look(current_palette().nearby_memory_row);
         look.hovered_fill = tint_colour({56, 56, 56}, 10);
         const std::string frequency = megahertz_text(memory.frequency, 6);
         const std::string label = "★ MEM " + frequency + " " + memory.name;
@@ -333,12 +331,10 @@ void probable_stations(BandsWindow& window) {
         ImGui::PushID(1'000'000 + index++);
         const bool on_air = is_on_air(entry.time, utc.hour, utc.minute);
         RowLook look;
-        if (on_air) {
-            look.fill = tint_colour({15, 53, 17}, 45);
-            look.outline = tint_colour({34, 97, 37}, 150);
-        } else {
+        if (on_air)
+            look = lit_row_look(current_palette().at_dial_row);
+        else
             look.hovered_fill = tint_colour({56, 56, 56}, 10);
-        }
         const std::string lamp = on_air ? "●" : "○";
         const std::string time = "[" + entry.time + "]";
         const std::string label = lamp + " " + time + " " + entry.station;

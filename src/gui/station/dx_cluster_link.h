@@ -9,7 +9,7 @@
 
 #include "comm/cluster_client.h"
 #include "comm/dx_spot_list.h"
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 

@@ -164,8 +164,7 @@ void memory_row(StationState& station, ConsoleActions& console, Theme theme,
     RowLook look;
     if (frequency_distance(console.radio_status().frequency_hz, memory.frequency) <=
         memory_highlight_reach_hz) {
-        look.fill = tint_colour({14, 50, 16}, 40);
-        look.outline = tint_colour({30, 88, 33}, 120);
+        look = lit_row_look(current_palette().at_dial_row);
     } else {
         look.hovered_fill =
             theme == Theme::Light ? tint_colour({0, 0, 0}, 15) : tint_colour({61, 61, 61}, 12);

@@ -7,7 +7,7 @@
 #include "gui/station/eibi_download_flow.h"
 #include "gui/station/station_lists.h"
 #include "gui/station/station_state.h"
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 

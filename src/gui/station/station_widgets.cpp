@@ -20,6 +20,17 @@ ImVec4 tint_colour(Rgb rgb, int alpha) {
     return ImVec4(scaled(rgb.r), scaled(rgb.g), scaled(rgb.b), strongest / 255.0f);
 }
 
+ImVec4 tint_colour(const Tint& tint) {
+    return tint_colour(tint.premultiplied, tint.alpha);
+}
+
+RowLook lit_row_look(const LitRowLook& lit) {
+    RowLook look;
+    look.fill = tint_colour(lit.fill);
+    look.outline = tint_colour(lit.outline);
+    return look;
+}
+
 void labelled_text(const char* text, Rgb colour) {
     ImGui::TextColored(station_colour(colour), "%s", text);
 #ifdef IMGUI_ENABLE_TEST_ENGINE

@@ -17,6 +17,8 @@ ImVec4 station_colour(Rgb rgb, int alpha = 255);
 // A translucent tint over the background from its premultiplied (r, g, b, alpha).
 ImVec4 tint_colour(Rgb rgb, int alpha);
 
+ImVec4 tint_colour(const Tint& tint);
+
 // A text line that item hooks record under its own text (plain text is no item).
 void labelled_text(const char* text, Rgb colour);
 
@@ -30,6 +32,9 @@ struct RowLook {
     std::optional<ImVec4> hovered_fill; // drawn while hovered, when `fill` is not
     float rounding = 4.0f;
 };
+
+// The look of a row lit because of where the dial is, from the theme's palette.
+RowLook lit_row_look(const LitRowLook& lit);
 
 // A clickable row at the cursor, named `label` for the item hooks (the row's text, with the
 // caller's id pushed around it). Draws its background and returns whether it was clicked; the

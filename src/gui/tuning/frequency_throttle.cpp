@@ -2,7 +2,7 @@
 
 #include "gui/app/console_actions.h"
 #include "gui/app/link_status.h"
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The console's push button: a raised bevelled face, lit (sunken, pressed colours) on demand.
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 

@@ -90,7 +90,7 @@ TEST(NetworkLinkOverLoopback, WorkerReadsAndTunesTheSimulatorThenTheSessionEndsC
         EXPECT_TRUE(link.wait_for(frequency_is(7'074'000), 5s));
         link.commands.send(cmd::SetFrequency{7'100'000});
         EXPECT_TRUE(link.wait_for(frequency_is(7'100'000), 5s));
-        EXPECT_TRUE(sim.log_has("RX FE FE A4 E0 05 00 00 10 07 00 FD"));
+        EXPECT_TRUE(sim.wait_for_log("RX FE FE A4 E0 05 00 00 10 07 00 FD", 3s));
         EXPECT_TRUE(link.errors.empty());
     }
     EXPECT_TRUE(sim.wait_for_log("EV network token remove", 3s));
@@ -106,7 +106,8 @@ TEST(NetworkLinkOverLoopback, WrongPasswordIsTheRadiosRefusal) {
     const auto* failure = std::get_if<SessionFailure>(&link.outcome);
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->text, "Identifiant ou mot de passe refusé par la radio");
-    EXPECT_TRUE(sim.log_has("EV network login beer refused"));
+    // The simulator logs its refusal after sending it: the client may read it first.
+    EXPECT_TRUE(sim.wait_for_log("EV network login beer refused", 3s));
 }
 
 TEST(NetworkLinkOverLoopback, FivePercentLossLeavesEveryTuningIntact) {

@@ -1,5 +1,6 @@
 #include "platform/gui/fonts/fonts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -305,6 +306,10 @@ FontAtlasBuild build_font_atlas(ImFontAtlas& atlas,
         startup_mark(("font atlas cache not used: " + cached.error).c_str());
     }
     FontAtlasBuild result = build_fresh(atlas, paths);
+    if (!result) {
+        build_builtin_font_atlas(atlas);
+        return result;
+    }
     if (result && cache_folder) {
         std::vector<int> tags;
         for (const LoadedFont& loaded : registry().fonts)
@@ -315,6 +320,27 @@ FontAtlasBuild build_font_atlas(ImFontAtlas& atlas,
         }
     }
     return result;
+}
+
+void build_builtin_font_atlas(ImFontAtlas& atlas) {
+    registry().fonts.clear();
+    atlas.Clear();
+    std::vector<float> sizes{default_font_size};
+    for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Mono})
+        for (float size : sizes_of(face))
+            if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+    // The first font is the one ImGui draws with by default: the standard size.
+    for (float size : sizes) {
+        ImFontConfig config;
+        config.SizePixels = size;
+        ImFont* built_in = atlas.AddFontDefault(&config);
+        for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Mono}) {
+            const std::span<const float> face_sizes = sizes_of(face);
+            if (std::find(face_sizes.begin(), face_sizes.end(), size) != face_sizes.end())
+                registry().fonts.push_back({face, size, built_in});
+        }
+    }
+    atlas.Build();
 }
 
 ImFont* font(FontFace face, float size) {

@@ -31,6 +31,11 @@ struct FontAtlasBuild {
 FontAtlasBuild build_font_atlas(ImFontAtlas& atlas,
                                 const std::optional<std::filesystem::path>& cache_folder = {});
 
+// Without the console's font files (a bare Wine prefix, a system without DejaVu): ImGui's own
+// font rasterised at every size the windows use, each face answered by it, so that no text is
+// drawn scaled there either. build_font_atlas falls back to it when a text font is missing.
+void build_builtin_font_atlas(ImFontAtlas& atlas);
+
 // The font of `face` nearest to `size` points in the atlas built last; nullptr before a build.
 ImFont* font(FontFace face, float size);
 

@@ -10,7 +10,7 @@
 #include <SDL.h>
 
 #include "platform/gui/host/renderer_choice.h"
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 #include "platform/gui/input/input_queue.h"
 #include "platform/gui/textures/picture_damage.h"
 #include "platform/gui/textures/present_tracker.h"

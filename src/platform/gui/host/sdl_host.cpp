@@ -7,16 +7,14 @@
 #include <system_error>
 
 #include <SDL_opengl.h>
-#include <imgui_impl_opengl3.h>
-#include <imgui_impl_sdlrenderer.h>
 
+#include "platform/gui/host/gl_presenter.h"
+#include "platform/gui/host/software_presenter.h"
+#include "platform/gui/host/startup_trace.h"
+#include "platform/gui/input/sdl_input.h"
 #include "platform/gui/textures/draw_data_hash.h"
 #include "platform/gui/textures/draw_trace.h"
-#include "platform/gui/host/kept_back_buffer.h"
 #include "platform/gui/textures/picture_damage.h"
-#include "platform/gui/textures/gl_textures.h"
-#include "platform/gui/input/sdl_input.h"
-#include "platform/gui/host/startup_trace.h"
 
 namespace kovarel {
 namespace {
@@ -36,8 +34,6 @@ constexpr Vec2f kDefaultInnerSize{400.0f, 300.0f};
 constexpr auto kPlacementRetry = std::chrono::milliseconds(20);
 constexpr int kChecksWithoutFrame = 10;
 constexpr int kMaxPlacementChecks = 50;
-// The toolkit's window-background colour, hidden under the panels.
-constexpr float kClear[4] = {9.0f / 255.0f, 9.0f / 255.0f, 9.0f / 255.0f, 180.0f / 255.0f};
 
 bool within_half_point(Vec2f a, Vec2f b) { // not "near": a macro of <windows.h>
     return std::fabs(a.x - b.x) < 0.5f && std::fabs(a.y - b.y) < 0.5f;
@@ -79,8 +75,8 @@ std::optional<std::string> refuse_headless_driver() {
 // GL's renderer string, read from a context made on a hidden window and dropped again; none
 // when no GL context can be made (no driver, or one too old for GL 3).
 std::optional<std::string> probe_gl_renderer() {
-    SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1,
-                                         1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (probe == nullptr) return std::nullopt;
     std::optional<std::string> renderer;
     if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
@@ -117,10 +113,19 @@ RendererPath pick_renderer() {
     return choose_renderer(probe_gl_renderer());
 }
 
-SDL_Color sdl_colour(const std::optional<OpaqueColour>& background) {
-    if (background) return SDL_Color{background->r, background->g, background->b, 255};
-    const auto byte = [](float value) { return static_cast<Uint8>(std::lround(value * 255.0f)); };
-    return SDL_Color{byte(kClear[0]), byte(kClear[1]), byte(kClear[2]), 255};
+// The presenter of the path the machine calls for. An SDL built without its software renderer
+// cannot draw that way: the console then draws with GL, which may still work.
+std::unique_ptr<Presenter> make_presenter(RendererPath path, ImFontAtlas& scratch_atlas) {
+    if (path == RendererPath::software) {
+        SoftwarePresenterCreation software = SoftwarePresenter::create();
+        if (software.presenter) return std::move(software.presenter);
+        SDL_Log("%s; drawing with OpenGL", software.error.c_str());
+    }
+    return std::make_unique<GlPresenter>(scratch_atlas);
+}
+
+bool whole_frames_asked() {
+    return std::getenv("KOVAREL_DRAW_WHOLE") != nullptr;
 }
 
 // Window events after which what the window shows must be drawn again, changed or not.
@@ -157,24 +162,10 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
         return result;
     }
     set_gl_attributes();
-    host->path_ = pick_renderer();
-    if (host->path_ == RendererPath::software) {
-        // An SDL built without its renderers (as the Windows build's is) cannot draw this way:
-        // the console then draws with GL, as it did before the software path existed.
-        SoftwareRendererCreation software = SoftwareRenderer::create();
-        if (software.renderer) {
-            host->software_ = std::move(software.renderer);
-        } else {
-            SDL_Log("%s; drawing with OpenGL", software.error.c_str());
-            host->path_ = RendererPath::gl;
-        }
-    }
-    startup_mark(host->path_ == RendererPath::gl ? "renderer chosen: gl" : "renderer chosen: software");
-    if (host->path_ == RendererPath::software) {
-        // The windows' surfaces are then the display's own images (X11 shared memory), not a
-        // texture that SDL would draw through a GL renderer of its own.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
+    host->presenter_ = make_presenter(pick_renderer(), host->scratch_atlas_);
+    const std::string chosen =
+        std::string("renderer chosen: ") + renderer_path_name(host->presenter_->path());
+    startup_mark(chosen.c_str());
 
     // Before the fonts worker starts: ImGui decompresses its built-in font through static
     // buffers, so two threads adding it at once corrupt each other's copy (the worker adds it
@@ -193,7 +184,7 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
 
     WindowPlacement placement{options.title, options.outer_position, options.inner_size,
                               std::nullopt, true};
-    NativeWindowResult root = create_native_window("root", placement, host->path_);
+    NativeWindowResult root = create_native_window("root", placement, host->presenter_->path());
     if (!root.window) {
         result.error = root.error;
         return result;
@@ -201,22 +192,14 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
     host->root_ = std::move(root.window);
     startup_mark("main window created");
 
-    if (host->path_ == RendererPath::software) {
-        host->back_buffer_kept_ = std::getenv("KOVAREL_DRAW_WHOLE") == nullptr;
-        startup_mark("software renderer created");
-    } else {
-        host->gl_ = SDL_GL_CreateContext(host->root_->window);
-        if (host->gl_ == nullptr) {
-            result.error = SDL_GetError();
-            return result;
-        }
-        SDL_GL_MakeCurrent(host->root_->window, host->gl_);
-        SDL_GL_SetSwapInterval(0);
-        host->gl_textures_ = std::make_unique<GlTextures>();
-        host->back_buffer_kept_ = std::getenv("KOVAREL_DRAW_WHOLE") == nullptr &&
-                                  back_buffer_kept(host->root_->window, kClear);
-        startup_mark("GL context created");
+    if (std::optional<std::string> error =
+            host->presenter_->start(*host->root_, whole_frames_asked())) {
+        result.error = *error;
+        return result;
     }
+    const std::string started =
+        std::string("renderer started: ") + renderer_path_name(host->presenter_->path());
+    startup_mark(started.c_str());
 
     host->cursors_ = std::make_unique<MouseCursors>();
     host->display_wait_ = DisplayWait::for_window(host->root_->window);
@@ -229,14 +212,12 @@ SdlHostCreation SdlHost::create(const MainWindowOptions& options) {
 
 SdlHost::~SdlHost() {
     if (fonts_loaded_.valid()) fonts_loaded_.wait();
-    if (gl_ != nullptr && root_) SDL_GL_MakeCurrent(root_->window, gl_);
-    gl_textures_.reset(); // with the font texture
+    if (presenter_ && root_) presenter_->close_textures(*root_);
     floating_.clear();
-    if (gl_ != nullptr && root_) SDL_GL_MakeCurrent(root_->window, gl_);
+    if (presenter_ && root_) presenter_->before_main_window_closes(*root_);
     root_.reset();
-    software_.reset(); // after the windows' ImGui backends, which draw with it
+    presenter_.reset(); // after the windows' ImGui backends, which draw with it
     cursors_.reset();
-    if (gl_ != nullptr) SDL_GL_DeleteContext(gl_);
     if (sdl_started_) SDL_Quit();
 }
 
@@ -343,17 +324,11 @@ NativeWindow* SdlHost::floating_by_id(const std::string& id) {
 std::optional<std::string> SdlHost::finish_fonts() {
     fonts_loaded_.get();
     startup_mark("fonts waited for");
-    if (path_ == RendererPath::gl) SDL_GL_MakeCurrent(root_->window, gl_);
-    if (!textures().upload_font_atlas(*atlas_)) return std::string("cannot upload the font texture");
+    presenter_->before_texture_change();
+    if (!presenter_->textures().upload_font_atlas(*atlas_))
+        return std::string("cannot upload the font texture");
     startup_mark("font texture uploaded");
-    if (path_ == RendererPath::software) {
-        if (!attach_imgui_software(*root_, *atlas_,
-                                   [this] { return software_->attach_current_context(); })) {
-            return std::string("cannot set up the software renderer");
-        }
-    } else if (!attach_imgui(*root_, *atlas_, font_texture(), scratch_atlas_)) {
-        return std::string("cannot set up the OpenGL renderer");
-    }
+    if (std::optional<std::string> error = presenter_->attach_main(*root_, *atlas_)) return error;
     startup_mark("renderer set up");
     return std::nullopt;
 }
@@ -397,19 +372,13 @@ void SdlHost::begin_window_frame(NativeWindow& window) {
     ImGuiIO& io = ImGui::GetIO();
     int width = 0;
     int height = 0;
-    int drawable_width = 0;
-    int drawable_height = 0;
     SDL_GetWindowSize(window.window, &width, &height);
-    if (path_ == RendererPath::gl) {
-        SDL_GL_GetDrawableSize(window.window, &drawable_width, &drawable_height);
-    } else {
-        SDL_GetWindowSizeInPixels(window.window, &drawable_width, &drawable_height);
-    }
+    const DrawableSize drawable = presenter_->drawable_size(window);
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     if (width > 0 && height > 0) {
         io.DisplayFramebufferScale =
-            ImVec2(static_cast<float>(drawable_width) / static_cast<float>(width),
-                   static_cast<float>(drawable_height) / static_cast<float>(height));
+            ImVec2(static_cast<float>(drawable.width) / static_cast<float>(width),
+                   static_cast<float>(drawable.height) / static_cast<float>(height));
     }
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -420,8 +389,7 @@ void SdlHost::begin_window_frame(NativeWindow& window) {
     window.last_frame_ticks = now;
 
     if (window.input.apply_frame(io)) schedule_.request_now();
-    // The software backend's NewFrame only uploads its own copy of the atlas: not called.
-    if (path_ == RendererPath::gl) ImGui_ImplOpenGL3_NewFrame();
+    presenter_->new_frame();
     ImGui::NewFrame();
 }
 
@@ -439,77 +407,20 @@ void SdlHost::present(NativeWindow& window) {
     ImDrawData* data = ImGui::GetDrawData();
     if (data == nullptr) return;
     const auto version = [this](ImTextureID id) {
-        return textures().version(reinterpret_cast<std::uintptr_t>(id));
+        return presenter_->textures().version(reinterpret_cast<std::uintptr_t>(id));
     };
     const std::uint64_t picture = draw_data_fingerprint(*data, version);
     if (!window.present.needs_present(picture)) return;
-    if (path_ == RendererPath::software) {
-        DamageArea damage{data->DisplayPos, ImVec2(data->DisplayPos.x + data->DisplaySize.x,
-                                                   data->DisplayPos.y + data->DisplaySize.y)};
-        if (back_buffer_kept_) {
-            if (window.present.stale()) window.damage.forget();
-            damage = window.damage.record(*data, version);
-        }
-        present_software(window, *data, damage, window.background);
-        window.present.presented(picture);
-        return;
-    }
-    SDL_GL_MakeCurrent(window.window, window.own_gl != nullptr ? window.own_gl : gl_);
-    int drawable_width = 0;
-    int drawable_height = 0;
-    SDL_GL_GetDrawableSize(window.window, &drawable_width, &drawable_height);
-    const DamageArea whole{data->DisplayPos,
-                           ImVec2(data->DisplayPos.x + data->DisplaySize.x,
-                                  data->DisplayPos.y + data->DisplaySize.y)};
-    DamageArea damage = whole;
-    if (back_buffer_kept_) {
+    DamageArea damage{data->DisplayPos, ImVec2(data->DisplayPos.x + data->DisplaySize.x,
+                                               data->DisplayPos.y + data->DisplaySize.y)};
+    if (presenter_->keeps_back_buffer()) {
         if (window.present.stale()) window.damage.forget();
         damage = window.damage.record(*data, version);
     }
-    glViewport(0, 0, drawable_width, drawable_height);
-    long drawn_pixels = 0;
-    if (!damage.empty()) {
-        // Only the damaged pixels are cleared and drawn; the back buffer keeps the others.
-        const ImVec2 scale = data->FramebufferScale;
-        const auto pixel = [](float value) { return static_cast<int>(std::lround(value)); };
-        const int x0 = pixel((damage.min.x - data->DisplayPos.x) * scale.x);
-        const int y0 = pixel((damage.min.y - data->DisplayPos.y) * scale.y);
-        const int x1 = pixel((damage.max.x - data->DisplayPos.x) * scale.x);
-        const int y1 = pixel((damage.max.y - data->DisplayPos.y) * scale.y);
-        drawn_pixels = static_cast<long>(x1 - x0) * (y1 - y0);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(x0, drawable_height - y1, x1 - x0, y1 - y0);
-        if (window.background) {
-            glClearColor(window.background->r / 255.0f, window.background->g / 255.0f,
-                         window.background->b / 255.0f, 1.0f);
-        } else {
-            glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
-        }
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-        clip_draw_data_to(*data, damage);
-        ImGui_ImplOpenGL3_RenderDrawData(data);
-    }
-    SDL_GL_SwapWindow(window.window);
+    const long drawn_pixels = presenter_->present(window, *data, damage);
     DrawTrace::instance().presented(window.id, drawn_pixels);
     window.drawn_pixels = drawn_pixels;
     window.present.presented(picture);
-}
-
-void SdlHost::present_software(NativeWindow& window, ImDrawData& data, const DamageArea& damage,
-                               const std::optional<OpaqueColour>& background) {
-    long drawn_pixels = 0;
-    if (!damage.empty()) {
-        const SoftwareRenderer::Presented presented =
-            software_->present(window.window, data, damage, sdl_colour(background));
-        if (!presented.error.empty()) {
-            SDL_Log("cannot draw window %s: %s", window.id.c_str(), presented.error.c_str());
-            window.present.invalidate();
-        }
-        drawn_pixels = presented.pixels;
-    }
-    DrawTrace::instance().presented(window.id, drawn_pixels);
-    window.drawn_pixels = drawn_pixels;
 }
 
 ViewportState SdlHost::show_viewport(const ViewportRequest& request,
@@ -542,41 +453,16 @@ bool SdlHost::keep_viewport(const std::string& id) {
     return true;
 }
 
-// A floating window's own GL context, sharing the main one's textures, where the driver keeps
-// back buffers; its ImGui renderer.
-void SdlHost::attach_gl(NativeWindow& window) {
-    if (back_buffer_kept_) {
-        make_gl_current();
-        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
-        window.own_gl = SDL_GL_CreateContext(window.window);
-        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
-        if (window.own_gl == nullptr) {
-            // Sharing the main window's context, neither window keeps its back buffer.
-            SDL_Log("drawing whole windows: no GL context for %s: %s", window.id.c_str(),
-                    SDL_GetError());
-            back_buffer_kept_ = false;
-        }
-    }
-    SDL_GL_MakeCurrent(window.window, window.own_gl != nullptr ? window.own_gl : gl_);
-    SDL_GL_SetSwapInterval(0);
-    attach_imgui(window, *atlas_, font_texture(), scratch_atlas_);
-}
-
 NativeWindow* SdlHost::open_floating(const ViewportRequest& request) {
     const WindowPlacement placement{request.title, request.outer_position,
                                     request.inner_size.value_or(kDefaultInnerSize),
                                     request.min_inner_size, true};
-    NativeWindowResult created = create_native_window(request.id, placement, path_);
+    NativeWindowResult created = create_native_window(request.id, placement, presenter_->path());
     if (!created.window) {
         SDL_Log("cannot open window %s: %s", request.id.c_str(), created.error.c_str());
         return nullptr;
     }
-    if (path_ == RendererPath::software) {
-        attach_imgui_software(*created.window, *atlas_,
-                              [this] { return software_->attach_current_context(); });
-    } else {
-        attach_gl(*created.window);
-    }
+    presenter_->attach_floating(*created.window, *atlas_);
     created.window->requested_inner_size = request.inner_size;
     created.window->background = request.background;
     floating_.push_back(std::move(created.window));
@@ -674,73 +560,33 @@ void SdlHost::request_redraw_after(std::chrono::milliseconds delay) {
 
 // ---- textures ----
 
-// Textures live in the main window's context; the floating windows' own contexts share them.
-void SdlHost::make_gl_current() {
-    if (gl_ != nullptr && SDL_GL_GetCurrentContext() != gl_) SDL_GL_MakeCurrent(root_->window, gl_);
-}
-
-HostTextures& SdlHost::textures() {
-    return software_ ? software_->textures() : *gl_textures_;
-}
-
-unsigned int SdlHost::font_texture() const {
-    return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(atlas_->TexID));
-}
-
 int SdlHost::max_texture_size() const {
-    return software_ ? software_->textures().max_size() : gl_textures_->max_size();
+    return presenter_->textures().max_size();
 }
 
 TextureCreation SdlHost::create_texture(int width, int height) {
-    make_gl_current();
-    return textures().create(width, height);
+    presenter_->before_texture_change();
+    return presenter_->textures().create(width, height);
 }
 
 std::optional<std::string> SdlHost::update_texture(TextureHandle texture, const PixelArea& area) {
-    make_gl_current();
+    presenter_->before_texture_change();
     DrawTrace::instance().texture_written(area.height, area.width);
-    std::optional<std::string> error = textures().update(texture, area);
-    // Written in the main window's context, drawn in the floating windows' own.
-    if (path_ == RendererPath::gl) glFlush();
+    std::optional<std::string> error = presenter_->textures().update(texture, area);
+    presenter_->after_texture_write();
     return error;
 }
 
 void SdlHost::destroy_texture(TextureHandle texture) {
-    make_gl_current();
-    textures().destroy(texture);
+    presenter_->before_texture_change();
+    presenter_->textures().destroy(texture);
 }
 
 std::optional<SdlHost::Pixels> SdlHost::read_pixels(const std::string& id) {
     NativeWindow* window = id == "root" ? root_.get() : floating_by_id(id);
     if (window == nullptr || window->present.stale()) return std::nullopt;
-    Pixels pixels;
-    pixels.drawn = window->drawn_pixels;
-    if (path_ == RendererPath::software) {
-        SDL_Surface* surface = SDL_GetWindowSurface(window->window);
-        if (surface == nullptr) return std::nullopt;
-        pixels.width = surface->w;
-        pixels.height = surface->h;
-        pixels.rgb.resize(static_cast<std::size_t>(surface->w) * surface->h * 3);
-        if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
-                              surface->pitch, SDL_PIXELFORMAT_RGB24, pixels.rgb.data(),
-                              surface->w * 3) != 0) {
-            return std::nullopt;
-        }
-        return pixels;
-    }
-    if (!back_buffer_kept_) return std::nullopt;
-    SDL_GL_MakeCurrent(window->window, window->own_gl != nullptr ? window->own_gl : gl_);
-    SDL_GL_GetDrawableSize(window->window, &pixels.width, &pixels.height);
-    const std::size_t row = static_cast<std::size_t>(pixels.width) * 3;
-    std::vector<std::uint8_t> bottom_up(row * static_cast<std::size_t>(pixels.height));
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, pixels.width, pixels.height, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
-    pixels.rgb.resize(bottom_up.size());
-    for (int y = 0; y < pixels.height; ++y) {
-        std::copy_n(bottom_up.begin() + static_cast<std::ptrdiff_t>(row * (pixels.height - 1 - y)),
-                    row, pixels.rgb.begin() + static_cast<std::ptrdiff_t>(row * y));
-    }
+    std::optional<Pixels> pixels = presenter_->read_pixels(*window);
+    if (pixels) pixels->drawn = window->drawn_pixels;
     return pixels;
 }
 

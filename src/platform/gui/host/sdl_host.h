@@ -1,7 +1,8 @@
 #pragma once
 // The real host of the console: native SDL2 windows, one ImGui context per window, all sharing
 // one font atlas and its single texture, drawn with one OpenGL context on a GPU or with SDL's
-// software renderer where GL would rasterize on the CPU (see renderer_choice.h).
+// software renderer where GL would rasterize on the CPU (see renderer_choice.h): the presenter
+// chosen at start (presenter.h) does what differs between the two.
 //
 // The loop waits on SDL's event queue with a time-out and draws only when input arrived or a
 // redraw was asked for; a frame draws the main window and every floating window the console
@@ -22,11 +23,10 @@
 #include "platform/gui/host/display_wait.h"
 #include "platform/gui/host/mouse_cursors.h"
 #include "platform/gui/host/native_window.h"
+#include "platform/gui/host/presenter.h"
 #include "platform/gui/host/renderer_choice.h"
-#include "platform/gui/host/software_renderer.h"
-#include "platform/gui/host/viewport_host.h"
-#include "platform/gui/textures/host_textures.h"
 #include "platform/gui/textures/redraw_schedule.h"
+#include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 
@@ -64,20 +64,13 @@ class SdlHost final : public ViewportHost {
 
     ViewportState root_state() const override;
     // Whether frames are drawn only where the picture changed, over the kept back buffer.
-    bool draws_changes_only() const { return back_buffer_kept_; }
-    RendererPath renderer_path() const { return path_; }
+    bool draws_changes_only() const { return presenter_->keeps_back_buffer(); }
+    RendererPath renderer_path() const { return presenter_->path(); }
     // Pictures the software path blitted instead of mapping them onto triangles, since start.
-    PicturesBlitted pictures_blitted() const {
-        return software_ ? software_->pictures_blitted() : PicturesBlitted{};
-    }
+    PicturesBlitted pictures_blitted() const { return presenter_->pictures_blitted(); }
     // What a window (`root` for the main window) shows: RGB, top row first; none when it was
     // never drawn or its pixels cannot be read back (a GL driver that flips its buffers).
-    struct Pixels {
-        int width = 0;
-        int height = 0;
-        std::vector<std::uint8_t> rgb;
-        long drawn = 0; // pixels drawn again at the last present, the rest kept
-    };
+    using Pixels = WindowPixels;
     std::optional<Pixels> read_pixels(const std::string& id);
     ViewportState show_viewport(const ViewportRequest& request,
                                 const std::function<void()>& content) override;
@@ -102,7 +95,6 @@ class SdlHost final : public ViewportHost {
     NativeWindow* window_by_sdl_id(std::uint32_t sdl_id);
     NativeWindow* floating_by_id(const std::string& id);
     NativeWindow* open_floating(const ViewportRequest& request);
-    void attach_gl(NativeWindow& window);
     void update_floating(NativeWindow& window, const ViewportRequest& request);
     void begin_window_frame(NativeWindow& window);
     void end_window_frame(NativeWindow& window);
@@ -110,21 +102,13 @@ class SdlHost final : public ViewportHost {
     void settle_position(NativeWindow& window);
     void draw_frame(const std::function<void()>& frame);
     void update_cursor();
-    void make_gl_current();
-    HostTextures& textures();
-    unsigned int font_texture() const; // the GL name of the shared atlas texture
-    void present_software(NativeWindow& window, ImDrawData& data, const DamageArea& damage,
-                          const std::optional<OpaqueColour>& background);
     std::optional<std::string> finish_fonts();
 
     bool sdl_started_ = false;
-    SDL_GLContext gl_ = nullptr;
     std::unique_ptr<ImFontAtlas> atlas_;
     ImFontAtlas scratch_atlas_;
     std::future<void> fonts_loaded_;
-    RendererPath path_ = RendererPath::gl;
-    std::unique_ptr<HostTextures> gl_textures_;    // GL path
-    std::unique_ptr<SoftwareRenderer> software_; // software path
+    std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<NativeWindow> root_;
     std::vector<std::unique_ptr<NativeWindow>> floating_;
     std::unique_ptr<MouseCursors> cursors_;
@@ -134,14 +118,10 @@ class SdlHost final : public ViewportHost {
     std::uint32_t wake_event_ = 0;
     std::shared_ptr<std::atomic<bool>> wake_pending_ = std::make_shared<std::atomic<bool>>(false);
     std::uint32_t report_event_ = 0;
-    std::shared_ptr<std::atomic<bool>> report_pending_ =
-        std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> report_pending_ = std::make_shared<std::atomic<bool>>(false);
     void take_wake_ups();
     bool root_closing_ = false;
     bool in_frame_ = false;
-    // The driver keeps each window's back buffer across swaps (always so on the software path,
-    // whose windows' surfaces keep their pixels): frames are drawn where they changed.
-    bool back_buffer_kept_ = false;
 };
 
 } // namespace kovarel

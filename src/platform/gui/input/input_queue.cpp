@@ -33,10 +33,17 @@ void InputQueue::push(InputEvent event) {
 
 bool InputQueue::apply_frame(ImGuiIO& io) {
     std::set<int> changed;
+    bool button_changed = false;
     while (!events_.empty()) {
         const InputEvent& event = events_.front();
         const int slot = transition_slot(event);
         if (slot != kKeyIndexCount && changed.count(slot) != 0) break;
+        // A button is seen where it went down or up: a widget takes its click on the release
+        // only while the pointer is over it, and a late frame would otherwise see the pointer
+        // already moved on.
+        const bool moves =
+            std::holds_alternative<MouseMoved>(event) || std::holds_alternative<MouseLeft>(event);
+        if (moves && button_changed) break;
 
         if (const auto* move = std::get_if<MouseMoved>(&event)) {
             io.MousePos = ImVec2(move->position.x, move->position.y);
@@ -46,6 +53,7 @@ bool InputQueue::apply_frame(ImGuiIO& io) {
             if (button->button >= 0 && button->button < IM_ARRAYSIZE(io.MouseDown)) {
                 io.MouseDown[button->button] = button->down;
                 changed.insert(slot);
+                button_changed = true;
             }
         } else if (const auto* wheel = std::get_if<WheelTurned>(&event)) {
             io.MouseWheelH += wheel->horizontal;

@@ -2,12 +2,13 @@
 // Input of one native window, queued between frames and handed to its ImGui context frame by
 // frame. ImGui 1.86 reads key and button states once per frame, so a press and a release that
 // arrive between two frames would cancel out: the queue applies at most one transition per key
-// or button per frame and keeps the rest for the next frames.
+// or button per frame and keeps the rest for the next frames. A pointer move after a button's
+// transition waits for the next frame too, so the frame sees the button where it changed.
 #include <deque>
 #include <string>
 #include <variant>
 
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 
 struct ImGuiIO;
 
@@ -52,7 +53,8 @@ class InputQueue {
     void push(InputEvent event);
 
     // Applies queued events in order to `io`, stopping before the first one that would change a
-    // key or a mouse button already changed in this call. Returns true when events are left.
+    // key or a mouse button already changed in this call, or move the pointer after a button
+    // changed in this call. Returns true when events are left.
     bool apply_frame(ImGuiIO& io);
 
     bool empty() const { return events_.empty(); }

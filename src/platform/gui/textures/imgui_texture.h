@@ -2,7 +2,7 @@
 // A host texture as ImGui draws it (ImGui::Image): the handle's value is the renderer's id.
 #include <imgui.h>
 
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 

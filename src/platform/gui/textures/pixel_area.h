@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/gui/host/viewport_host.h"
+#include "platform/gui/viewport_host.h"
 
 namespace kovarel {
 
