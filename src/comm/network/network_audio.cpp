@@ -83,6 +83,7 @@ void NetworkAudio::captured(std::span<const std::int16_t> samples) {
     std::function<void()> ring;
     {
         std::lock_guard lock(mutex_);
+        if (!tx_sound_.empty()) return; // the sound is sent instead
         if (!gate_->keyed()) {
             captured_unkeyed_ += samples.size();
             capture_frame_.clear();
@@ -106,6 +107,62 @@ void NetworkAudio::captured(std::span<const std::int16_t> samples) {
         if (framed) ring = ring_;
     }
     if (ring) ring();
+}
+
+void NetworkAudio::start_tx_sound(std::vector<std::int16_t> samples) {
+    std::lock_guard lock(mutex_);
+    tx_sound_ = std::move(samples);
+    tx_sound_at_ = 0;
+    tx_sound_clock_.reset();
+    capture_frame_.clear();
+}
+
+void NetworkAudio::stop_tx_sound() {
+    std::lock_guard lock(mutex_);
+    tx_sound_.clear();
+    tx_sound_at_ = 0;
+    tx_sound_clock_.reset();
+}
+
+bool NetworkAudio::tx_sound_active() const {
+    std::lock_guard lock(mutex_);
+    return !tx_sound_.empty();
+}
+
+// One frame per 20 ms of the session's clock since the sound started being sent; the last one
+// padded with silence. Unkeyed, the clock stops with the sound.
+void NetworkAudio::advance_tx_sound(std::chrono::steady_clock::time_point now) {
+    std::lock_guard lock(mutex_);
+    if (tx_sound_.empty()) return;
+    if (!gate_->keyed()) {
+        tx_sound_clock_.reset();
+        return;
+    }
+    if (!tx_sound_clock_) tx_sound_clock_ = now;
+    const std::size_t frame_samples = tx_format_.rate * frame_ms / 1000;
+    while (tx_sound_at_ < tx_sound_.size() && *tx_sound_clock_ <= now) {
+        std::vector<std::int16_t> frame(frame_samples, 0);
+        const auto count = std::min(frame_samples, tx_sound_.size() - tx_sound_at_);
+        std::copy_n(tx_sound_.begin() + static_cast<std::ptrdiff_t>(tx_sound_at_), count,
+                    frame.begin());
+        tx_sound_at_ += count;
+        tx_level_ = peak_of(frame);
+        tx_queue_.push_back(encode_samples(tx_format_.codec, frame));
+        if (tx_queue_.size() > tx_queue_limit) {
+            tx_queue_.pop_front();
+            ++tx_frames_dropped_;
+        }
+        *tx_sound_clock_ += std::chrono::milliseconds{frame_ms};
+    }
+    if (tx_sound_at_ >= tx_sound_.size()) {
+        tx_sound_.clear();
+        tx_sound_clock_.reset();
+    }
+}
+
+std::optional<std::chrono::steady_clock::time_point> NetworkAudio::next_tx_sound_frame() const {
+    std::lock_guard lock(mutex_);
+    return tx_sound_clock_;
 }
 
 NetworkAudioFigures NetworkAudio::figures(std::chrono::steady_clock::time_point now) const {

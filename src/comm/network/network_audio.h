@@ -62,6 +62,17 @@ class NetworkAudio {
     // The capture device's side: mono samples at the TX rate.
     void captured(std::span<const std::int16_t> samples);
 
+    // A sound sent instead of the capture (the call beacon's), mono at the TX rate: while it
+    // lasts the capture is ignored, and the session takes it in 20 ms frames on its own clock,
+    // only while keyed (it waits, unkeyed, where it was).
+    void start_tx_sound(std::vector<std::int16_t> samples);
+    void stop_tx_sound();
+    bool tx_sound_active() const;
+    // The session's side: the sound's frames due by `now`, queued for take_tx_frames().
+    void advance_tx_sound(std::chrono::steady_clock::time_point now);
+    // When the sound's next frame is due, while it is being sent.
+    std::optional<std::chrono::steady_clock::time_point> next_tx_sound_frame() const;
+
     NetworkAudioFigures figures(std::chrono::steady_clock::time_point now) const;
 
   private:
@@ -76,6 +87,9 @@ class NetworkAudio {
     bool muted_ = false;
     std::vector<std::int16_t> capture_frame_;
     std::deque<std::vector<std::uint8_t>> tx_queue_;
+    std::vector<std::int16_t> tx_sound_;
+    std::size_t tx_sound_at_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> tx_sound_clock_;
     std::function<void()> ring_;
     float rx_level_ = 0;
     float tx_level_ = 0;

@@ -396,6 +396,7 @@ void NetworkSession::audio_timers(LinkTime now) {
 // gives none otherwise), each cut at the largest payload a packet may carry.
 void NetworkSession::send_audio_frames(LinkTime now) {
     if (!config_.audio) return;
+    config_.audio->advance_tx_sound(now);
     auto frames = config_.audio->take_tx_frames();
     if (phase_ != SessionPhase::Ready || !audio_.channel->live()) return;
     for (const auto& frame : frames) {
@@ -544,6 +545,11 @@ LinkTime NetworkSession::next_instant(LinkTime now) const {
     for (const auto* stream : {&control_, &civ_, &audio_})
         if (stream->channel && stream->channel->peer_id())
             next = std::min(next, stream->channel->next_deadline());
+    if (config_.audio && config_.audio->tx_sound_active()) {
+        // The sound's next frame, or the next keying's check while it waits unkeyed.
+        const auto due = config_.audio->next_tx_sound_frame();
+        next = std::min(next, due ? *due : now + milliseconds{frame_ms});
+    }
     if (audio_.radio.port != 0 && audio_.channel && !audio_.channel->live()) {
         if (!audio_.channel->peer_id() && audio_discovery_sent_ < discovery_tries)
             next = std::min(next, last_audio_discovery_ + discovery_interval);

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "comm/network/audio_format.h"
+#include "comm/network/network_tx_player.h"
 #include "radio_sim/test_tone.h"
 #include "session_rig.h"
 
@@ -193,4 +194,39 @@ TEST(NetworkSessionAudio, CaptureReachesTheRadioWhileKeyedAndNeverOtherwise) {
         for (std::size_t i = 0; i < samples.size(); ++i)
             ASSERT_EQ(samples[i], static_cast<std::int16_t>(26 + i / frame_samples)) << tx.rate;
     }
+}
+
+TEST(NetworkSessionAudio, TheBeaconsSoundGoesIntoTheTxStreamResampledWhileKeyed) {
+    auto gate = std::make_shared<TransmitGate>();
+    const AudioFormat tx{AudioCodec::Pcm16, 16000};
+    auto audio = std::make_shared<NetworkAudio>(AudioFormat{}, tx, gate);
+    SessionRig rig({.audio = audio});
+    ASSERT_TRUE(rig.connect());
+    rig.radio_side().take_log();
+    // 0.5 s of 48 kHz stereo, as libmpg123 gives an MP3: left and right average to a ramp.
+    DecodedSound sound{48000, 2, {}};
+    for (int f = 0; f < 24000; ++f) {
+        sound.samples.push_back(static_cast<std::int16_t>(f / 3 * 2));
+        sound.samples.push_back(0);
+    }
+    net::NetworkTxPlayer player(audio);
+    ASSERT_FALSE(player.play(sound));
+    EXPECT_TRUE(player.playing());
+    ASSERT_TRUE(rig.run_for(300ms));
+    for (const auto& entry : rig.radio_side().take_log())
+        EXPECT_NE(entry.kind, NetworkLogEntry::Kind::TxAudio) << "nothing before the keying";
+    gate->set(true);
+    rig.pipe->write(Bytes{0xFE, 0xFE, 0xA4, 0xE0, 0x1C, 0x00, 0x01, 0xFD});
+    ASSERT_TRUE(rig.run_until([&] { return !player.playing(); }, 2000ms));
+    ASSERT_TRUE(rig.run_for(100ms));
+    std::vector<std::uint8_t> bytes;
+    for (const auto& entry : rig.radio_side().take_log()) {
+        if (entry.kind != NetworkLogEntry::Kind::TxAudio) continue;
+        EXPECT_TRUE(entry.keyed);
+        bytes.insert(bytes.end(), entry.frame.begin(), entry.frame.end());
+    }
+    const auto samples = decode_samples(tx.codec, bytes);
+    ASSERT_EQ(samples.size(), 8000u) << "0.5 s at 16 kHz, in 25 frames";
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        ASSERT_EQ(samples[i], static_cast<std::int16_t>(i)) << i;
 }
