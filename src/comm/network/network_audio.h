@@ -76,6 +76,9 @@ class NetworkAudio {
     NetworkAudioFigures figures(std::chrono::steady_clock::time_point now) const;
 
   private:
+    // Under the lock: forgets what belongs to an earlier keying; false while not keyed.
+    bool keyed_now();
+
     AudioFormat rx_format_;
     AudioFormat tx_format_;
     std::shared_ptr<const TransmitGate> gate_;
@@ -87,6 +90,7 @@ class NetworkAudio {
     bool muted_ = false;
     std::vector<std::int16_t> capture_frame_;
     std::deque<std::vector<std::uint8_t>> tx_queue_;
+    std::uint32_t tx_keying_ = 0; // the gate's keying the queue and the frame under way belong to
     std::vector<std::int16_t> tx_sound_;
     std::size_t tx_sound_at_ = 0;
     std::optional<std::chrono::steady_clock::time_point> tx_sound_clock_;

@@ -110,6 +110,10 @@ TEST(TransmitAudioGate, FramesStillQueuedAtTheReleaseAreNeverSent) {
     gate->set(true);
     EXPECT_TRUE(audio.take_tx_frames().empty()) << "nor at the next keying";
     audio.captured(frame);
+    gate->set(false);
+    gate->set(true); // released and keyed again with nobody looking in between
+    EXPECT_TRUE(audio.take_tx_frames().empty()) << "a frame of the last keying";
+    audio.captured(frame);
     EXPECT_EQ(audio.take_tx_frames().size(), 1u);
 
     // Half a frame before a release and half after the next keying make no frame.
