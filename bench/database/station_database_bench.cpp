@@ -21,7 +21,7 @@
 namespace kovarel::bench {
 namespace {
 
-constexpr int kScheduleLines = 12000;
+constexpr int schedule_lines = 12000;
 
 // Runs the whole program inside a temporary directory holding memories.db.
 class ScratchDirectory {
@@ -43,7 +43,7 @@ class ScratchDirectory {
 };
 
 const std::string& schedule() {
-    static const std::string text = make_eibi_schedule(kScheduleLines);
+    static const std::string text = make_eibi_schedule(schedule_lines);
     return text;
 }
 
@@ -72,7 +72,7 @@ void BM_ParseAndImportSchedule(benchmark::State& state) {
         const auto outcome = import_eibi_schedule(schedule());
         if (outcome.status != EibiImportStatus::Imported) state.SkipWithError("import failed");
     }
-    state.counters["rows"] = kScheduleLines;
+    state.counters["rows"] = schedule_lines;
 }
 BENCHMARK(BM_ParseAndImportSchedule)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -91,8 +91,8 @@ void BM_SqliteShellImportFloor(benchmark::State& state) {
         });
         std::ofstream setup(folder / "setup.sql");
         setup << "PRAGMA journal_mode = WAL;\n"
-              << sql::kCreateEibi << '\n'
-              << sql::kCreateEibiIndex << '\n';
+              << sql::create_eibi_table << '\n'
+              << sql::create_eibi_index << '\n';
         std::ofstream import(folder / "import.sql");
         import << "BEGIN;\nDELETE FROM eibi;\n.mode csv\n.separator ;\n.import "
                << (folder / "rows.csv").string() << " eibi\nCOMMIT;\n";
@@ -108,7 +108,7 @@ void BM_SqliteShellImportFloor(benchmark::State& state) {
     for (auto _ : state) {
         if (std::system(import.c_str()) != 0) state.SkipWithError("sqlite3 .import failed");
     }
-    state.counters["rows"] = kScheduleLines;
+    state.counters["rows"] = schedule_lines;
 }
 BENCHMARK(BM_SqliteShellImportFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -139,7 +139,7 @@ void BM_NearbyQueryOnOpenConnection(benchmark::State& state) {
     load_schedule_once();
     std::string error;
     auto connection = Connection::open_station(error);
-    auto query = connection ? connection->prepare(sql::kEibiInWindow, error) : std::nullopt;
+    auto query = connection ? connection->prepare(sql::select_eibi_in_window, error) : std::nullopt;
     if (!query) {
         state.SkipWithError(error.c_str());
         return;

@@ -20,9 +20,10 @@ namespace kovarel {
 
 namespace {
 
-constexpr std::string_view kMemoriesHeader = "category;name;frequency;mode;is_data;filter;preamp\n";
-constexpr std::string_view kSettingsHeader = "key;value\n";
-constexpr std::string_view kEibiHeader = "frequency;station;time;language;target\n";
+constexpr std::string_view memories_csv_header =
+    "category;name;frequency;mode;is_data;filter;preamp\n";
+constexpr std::string_view settings_csv_header = "key;value\n";
+constexpr std::string_view eibi_csv_header = "frequency;station;time;language;target\n";
 
 // Appends fields joined by ";" and an LF.
 void append_row(std::string& out, std::initializer_list<std::string_view> fields) {
@@ -81,16 +82,16 @@ struct CsvKind {
     const char* table_text; // "ce fichier n'est pas une sauvegarde de {}"
 };
 
-constexpr CsvKind kMemoriesKind{kMemoriesHeader, 4, "mémoires"};
-constexpr CsvKind kSettingsKind{kSettingsHeader, 2, "réglages"};
-constexpr CsvKind kEibiKind{kEibiHeader, 5, "la base EiBi"};
+constexpr CsvKind memories_csv{memories_csv_header, 4, "mémoires"};
+constexpr CsvKind settings_csv{settings_csv_header, 2, "réglages"};
+constexpr CsvKind eibi_csv{eibi_csv_header, 5, "la base EiBi"};
 
 // True when the header names the table's columns in order: all of them, or, for a table that
 // gained columns, at least the ones a row needs. Spaces around names and a spreadsheet's
 // byte-order mark are forgiven.
 bool header_matches(std::string_view record, const CsvKind& kind) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (record.starts_with(kByteOrderMark)) record.remove_prefix(kByteOrderMark.size());
+    constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
+    if (record.starts_with(utf8_byte_order_mark)) record.remove_prefix(utf8_byte_order_mark.size());
     std::string_view expected_text = kind.header;
     expected_text.remove_suffix(1); // the LF
     const Fields expected = csv_split(expected_text);
@@ -148,12 +149,12 @@ OperationResult replace_table_from_file(const std::filesystem::path& file,
 
     auto connection = Connection::open_station(error);
     if (!connection) return OperationResult::failure(error);
-    if (auto failed = connection->execute(sql::kBeginDeferred))
+    if (auto failed = connection->execute(sql::begin_deferred))
         return OperationResult::failure(*failed);
     const auto roll_back_with = [&](std::string reason) {
         // The first failure is the one reported; a connection closed in a transaction rolls
         // it back anyway.
-        (void)connection->execute(sql::kRollback);
+        (void)connection->execute(sql::roll_back_transaction);
         return OperationResult::failure(std::move(reason));
     };
     if (auto failed = connection->execute(table.delete_all)) return roll_back_with(*failed);
@@ -167,14 +168,14 @@ OperationResult replace_table_from_file(const std::filesystem::path& file,
         insert->reset();
         if (!written) return roll_back_with(failure);
     }
-    if (auto failed = connection->execute(sql::kCommit)) return roll_back_with(*failed);
+    if (auto failed = connection->execute(sql::commit_transaction)) return roll_back_with(*failed);
     return OperationResult::success();
 }
 
 } // namespace
 
 OperationResult export_memories_csv(const std::filesystem::path& file) {
-    std::string out(kMemoriesHeader);
+    std::string out(memories_csv_header);
     for (const MemoryRecord& memory : StationDatabase{}.load_memories()) {
         append_row(out, {csv_escape(memory.category), csv_escape(memory.name),
                          std::to_string(memory.frequency), mode_name(memory.mode),
@@ -185,7 +186,7 @@ OperationResult export_memories_csv(const std::filesystem::path& file) {
 }
 
 OperationResult export_settings_csv(const std::filesystem::path& file) {
-    std::string out(kSettingsHeader);
+    std::string out(settings_csv_header);
     for (const auto& [key, value] : StationDatabase{}.load_settings())
         append_row(out, {csv_escape(key), csv_escape(value)});
     return write_whole_file(file, out);
@@ -195,10 +196,10 @@ OperationResult export_eibi_csv(const std::filesystem::path& file) {
     std::string error;
     auto connection = Connection::open_station(error);
     if (!connection) return OperationResult::failure(error);
-    auto query = connection->prepare(sql::kAllEibi, error);
+    auto query = connection->prepare(sql::select_all_eibi, error);
     if (!query) return OperationResult::failure(error);
 
-    std::string out(kEibiHeader);
+    std::string out(eibi_csv_header);
     while (query->step() == StepResult::Row) {
         const auto entry = read_eibi_row(*query);
         if (!entry) continue;
@@ -211,17 +212,17 @@ OperationResult export_eibi_csv(const std::filesystem::path& file) {
 
 OperationResult import_memories_csv(const std::filesystem::path& file) {
     return replace_table_from_file(
-        file, {sql::kDeleteAllMemories, sql::kAddMemory, kMemoriesKind, bind_memory_fields});
+        file, {sql::delete_all_memories, sql::insert_memory, memories_csv, bind_memory_fields});
 }
 
 OperationResult import_eibi_csv(const std::filesystem::path& file) {
     return replace_table_from_file(
-        file, {sql::kDeleteAllEibi, sql::kInsertEibi, kEibiKind, bind_eibi_fields});
+        file, {sql::delete_all_eibi, sql::insert_eibi, eibi_csv, bind_eibi_fields});
 }
 
 OperationResult import_settings_csv(const std::filesystem::path& file) {
     std::string error;
-    const auto rows = read_csv_rows(file, kSettingsKind, error);
+    const auto rows = read_csv_rows(file, settings_csv, error);
     if (!rows) return OperationResult::failure(error);
     // A merge, one connection per line: a line the table refuses is left out and the keys
     // absent from the file keep their values. A database that cannot be opened or written
@@ -229,7 +230,7 @@ OperationResult import_settings_csv(const std::filesystem::path& file) {
     for (const Fields& fields : *rows) {
         auto connection = Connection::open_station(error);
         if (!connection) return OperationResult::failure(error);
-        auto upsert = connection->prepare(sql::kUpsertSetting, error);
+        auto upsert = connection->prepare(sql::upsert_setting, error);
         if (!upsert) return OperationResult::failure(error);
         upsert->bind_text(1, fields[0]);
         upsert->bind_text(2, fields[1]);

@@ -13,13 +13,13 @@ namespace kovarel {
 
 namespace {
 
-constexpr std::string_view kDownloading = "Téléchargement de la base EiBi (A26)...";
-constexpr std::string_view kNetworkErrorPrefix = "Erreur réseau : ";
-constexpr std::string_view kReadError = "Erreur lors de la lecture des données réseau.";
-constexpr std::string_view kImporting = "Importation dans SQLite (Transaction)...";
-constexpr std::string_view kDatabaseLocked = "Erreur : memories.db verrouillé.";
-constexpr std::string_view kTransactionError = "Erreur de transaction SQLite.";
-constexpr std::string_view kCommitError = "Erreur lors du commit final.";
+constexpr std::string_view downloading_text = "Téléchargement de la base EiBi (A26)...";
+constexpr std::string_view network_error_prefix = "Erreur réseau : ";
+constexpr std::string_view read_error_text = "Erreur lors de la lecture des données réseau.";
+constexpr std::string_view importing_text = "Importation dans SQLite (Transaction)...";
+constexpr std::string_view database_locked_text = "Erreur : memories.db verrouillé.";
+constexpr std::string_view transaction_error_text = "Erreur de transaction SQLite.";
+constexpr std::string_view commit_error_text = "Erreur lors du commit final.";
 
 std::string success_text(std::int32_t count) {
     return "Succès ! " + std::to_string(count) + " stations enregistrées.";
@@ -31,13 +31,13 @@ std::string import_status_text(const EibiImportOutcome& outcome) {
         return success_text(outcome.attempted);
     case EibiImportStatus::OpenFailed:
     case EibiImportStatus::TableLocked:
-        return std::string(kDatabaseLocked);
+        return std::string(database_locked_text);
     case EibiImportStatus::TransactionFailed:
-        return std::string(kTransactionError);
+        return std::string(transaction_error_text);
     case EibiImportStatus::CommitFailed:
-        return std::string(kCommitError);
+        return std::string(commit_error_text);
     }
-    return std::string(kTransactionError);
+    return std::string(transaction_error_text);
 }
 
 // The body as UTF-8 text, or the status text that ends the download.
@@ -48,7 +48,7 @@ struct FetchedSchedule {
 
 FetchedSchedule fetch_schedule(const EibiDownloadSource& source) {
     HttpRequest request;
-    request.url = source.server + kEibiSchedulePath;
+    request.url = source.server + eibi_schedule_path;
     request.connect_timeout = source.connect_timeout;
     request.stall_timeout = source.stall_timeout;
     request.max_bytes = source.max_body_bytes;
@@ -60,12 +60,12 @@ FetchedSchedule fetch_schedule(const EibiDownloadSource& source) {
         // lost in the middle of the body is a read fault.
         if (failure.stage == HttpFailureStage::WhileReadingBody && !failure.timed_out &&
             !failure.too_large)
-            return {{}, std::string(kReadError)};
-        return {{}, std::string(kNetworkErrorPrefix) + failure.description};
+            return {{}, std::string(read_error_text)};
+        return {{}, std::string(network_error_prefix) + failure.description};
     }
     if (result.response->status >= 400) {
         return {{},
-                std::string(kNetworkErrorPrefix) + "HTTP status " +
+                std::string(network_error_prefix) + "HTTP status " +
                     std::to_string(result.response->status) + " for " + request.url};
     }
     return {utf8_lossy(result.response->body), {}};
@@ -79,13 +79,13 @@ void download_eibi(EibiStatusSender status, const RedrawRequest& redraw,
         if (status.send(std::move(text)) && redraw) redraw();
     };
 
-    report(std::string(kDownloading));
+    report(std::string(downloading_text));
     const FetchedSchedule schedule = fetch_schedule(source);
     if (!schedule.failure_status.empty()) {
         report(schedule.failure_status);
         return;
     }
-    report(std::string(kImporting));
+    report(std::string(importing_text));
     report(import_status_text(import_eibi_schedule(schedule.text)));
 }
 

@@ -11,11 +11,11 @@
 namespace kovarel {
 
 // The EiBi project's server; the schedule path is fixed.
-inline constexpr const char* kEibiServer = "http://www.eibispace.de";
-inline constexpr const char* kEibiSchedulePath = "/dx/sked-a26.csv";
+inline constexpr const char* eibi_server = "http://www.eibispace.de";
+inline constexpr const char* eibi_schedule_path = "/dx/sked-a26.csv";
 
 struct EibiDownloadSource {
-    std::string server = kEibiServer; // scheme and host, without a trailing "/"
+    std::string server = eibi_server; // scheme and host, without a trailing "/"
     // A dead server or a transfer that stops sending ends the download instead of leaving it
     // (and the tab's spinner) waiting forever.
     std::chrono::milliseconds connect_timeout{std::chrono::seconds(30)};

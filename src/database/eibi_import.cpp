@@ -14,20 +14,20 @@ EibiImportOutcome import_eibi_schedule(std::string_view text) {
     std::string error;
     auto connection = Connection::open_station(error);
     if (!connection) return {EibiImportStatus::OpenFailed};
-    if (connection->execute(sql::kBeginDeferred)) return {EibiImportStatus::TransactionFailed};
+    if (connection->execute(sql::begin_deferred)) return {EibiImportStatus::TransactionFailed};
 
     // The delete takes the write lock. If it cannot, every insert would fail too and the commit
     // would report a success that changed nothing: stop here with the table as it was.
-    if (connection->execute(sql::kDeleteAllEibi)) {
+    if (connection->execute(sql::delete_all_eibi)) {
         const int code = connection->last_error_code();
-        (void)connection->execute(sql::kRollback); // the status says what failed
+        (void)connection->execute(sql::roll_back_transaction); // the status says what failed
         const bool locked = code == SQLITE_BUSY || code == SQLITE_LOCKED;
         return {locked ? EibiImportStatus::TableLocked : EibiImportStatus::TransactionFailed};
     }
 
-    auto insert = connection->prepare(sql::kInsertEibi, error);
+    auto insert = connection->prepare(sql::insert_eibi, error);
     if (!insert) {
-        (void)connection->execute(sql::kRollback); // the status says what failed
+        (void)connection->execute(sql::roll_back_transaction); // the status says what failed
         return {EibiImportStatus::TransactionFailed};
     }
     std::int32_t attempted = 0;
@@ -47,11 +47,11 @@ EibiImportOutcome import_eibi_schedule(std::string_view text) {
         ++attempted;
     });
     if (database_failed) {
-        (void)connection->execute(sql::kRollback); // the failure is the one reported
+        (void)connection->execute(sql::roll_back_transaction); // the failure is the one reported
         return {EibiImportStatus::TransactionFailed, attempted};
     }
-    if (connection->execute(sql::kCommit)) {
-        (void)connection->execute(sql::kRollback); // the status says what failed
+    if (connection->execute(sql::commit_transaction)) {
+        (void)connection->execute(sql::roll_back_transaction); // the status says what failed
         return {EibiImportStatus::CommitFailed, attempted};
     }
     return {EibiImportStatus::Imported, attempted};

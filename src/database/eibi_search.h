@@ -11,7 +11,7 @@
 namespace kovarel {
 
 // A typed search gives at most this many entries, lowest frequency first.
-inline constexpr std::size_t kEibiSearchLimit = 50;
+inline constexpr std::size_t eibi_search_limit = 50;
 
 // The stations in a frequency window, or those whose name contains a fragment (matched as
 // SQLite's LIKE does: "%" and "_" are wildcards, ASCII letters match in any case).

@@ -14,7 +14,7 @@ struct sqlite3_stmt;
 namespace kovarel {
 
 // The station file, relative to the working directory.
-inline constexpr const char* kStationDatabaseFile = "memories.db";
+inline constexpr const char* station_database_file = "memories.db";
 
 class Statement;
 
@@ -24,13 +24,13 @@ class Connection {
     // switches it to write-ahead logging; a failed WAL switch is ignored. On failure, `error`
     // gets SQLite's text.
     static std::optional<Connection> open(const char* path, std::string& error,
-                                          std::chrono::milliseconds busy_wait = kUsualBusyWait);
+                                          std::chrono::milliseconds busy_wait = usual_busy_wait);
     // The same for the station file.
     static std::optional<Connection>
-    open_station(std::string& error, std::chrono::milliseconds busy_wait = kUsualBusyWait) {
-        return open(kStationDatabaseFile, error, busy_wait);
+    open_station(std::string& error, std::chrono::milliseconds busy_wait = usual_busy_wait) {
+        return open(station_database_file, error, busy_wait);
     }
-    static constexpr std::chrono::milliseconds kUsualBusyWait{5000};
+    static constexpr std::chrono::milliseconds usual_busy_wait{5000};
 
     // Runs one statement without results; returns SQLite's error text on failure.
     std::optional<std::string> execute(const char* sql);
@@ -85,6 +85,7 @@ class Statement {
 };
 
 // Text for a frequency that cannot be bound.
-inline constexpr const char* kFrequencyOutOfRange = "frequency out of the signed 64-bit range";
+inline constexpr const char* frequency_out_of_range_error =
+    "frequency out of the signed 64-bit range";
 
 } // namespace kovarel

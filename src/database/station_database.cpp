@@ -15,7 +15,7 @@ namespace kovarel {
 
 namespace {
 
-constexpr auto kLargestStorable =
+constexpr auto largest_storable_frequency =
     static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
 // Runs one statement that writes, with `bind` filling its parameters.
@@ -25,7 +25,7 @@ template <typename Bind> OperationResult run_write(const char* statement_sql, Bi
     if (!connection) return OperationResult::failure(error);
     auto statement = connection->prepare(statement_sql, error);
     if (!statement) return OperationResult::failure(error);
-    if (!bind(*statement)) return OperationResult::failure(kFrequencyOutOfRange);
+    if (!bind(*statement)) return OperationResult::failure(frequency_out_of_range_error);
     if (statement->step() == StepResult::Failed)
         return OperationResult::failure(connection->last_error());
     return OperationResult::success();
@@ -48,14 +48,14 @@ std::vector<EibiEntry> collect_eibi(Statement& query) {
 // No stored frequency exceeds the signed 64-bit range, so the window is cut there; a window
 // that starts above it holds nothing.
 std::vector<EibiEntry> eibi_in_window(const char* statement_sql, FrequencyWindow window) {
-    if (window.lowest > kLargestStorable) return {};
+    if (window.lowest > largest_storable_frequency) return {};
     std::string error;
     auto connection = Connection::open_station(error);
     if (!connection) return {};
     auto query = connection->prepare(statement_sql, error);
     if (!query) return {};
     query->bind_frequency(1, window.lowest);
-    query->bind_frequency(2, std::min(window.highest, kLargestStorable));
+    query->bind_frequency(2, std::min(window.highest, largest_storable_frequency));
     return collect_eibi(*query);
 }
 
@@ -63,7 +63,7 @@ std::vector<EibiEntry> eibi_with_station_like(std::string_view text) {
     std::string error;
     auto connection = Connection::open_station(error);
     if (!connection) return {};
-    auto query = connection->prepare(sql::kEibiStationLikeFirst50, error);
+    auto query = connection->prepare(sql::select_eibi_station_like_first_50, error);
     if (!query) return {};
     query->bind_text(1, "%" + std::string(text) + "%");
     return collect_eibi(*query);
@@ -86,7 +86,7 @@ std::vector<MemoryRecord> StationDatabase::load_memories() const {
     std::string error;
     auto connection = Connection::open_station(error);
     if (!connection) return {};
-    auto query = connection->prepare(sql::kLoadMemories, error);
+    auto query = connection->prepare(sql::select_memories, error);
     if (!query) return {};
     std::vector<MemoryRecord> memories;
     while (query->step() == StepResult::Row) {
@@ -101,7 +101,7 @@ OperationResult StationDatabase::add_memory(std::string_view category, std::stri
                                             std::uint8_t preamp) const {
     const MemoryColumns columns =
         memory_columns(category, name, frequency, mode, is_data, filter, preamp);
-    return run_write(sql::kAddMemory,
+    return run_write(sql::insert_memory,
                      [&](Statement& insert) { return bind_memory_columns(insert, columns); });
 }
 
@@ -111,13 +111,14 @@ OperationResult StationDatabase::update_memory(std::int32_t id, std::string_view
                                                std::uint8_t filter, std::uint8_t preamp) const {
     const MemoryColumns columns =
         memory_columns(category, name, frequency, mode, is_data, filter, preamp);
-    return run_write(sql::kUpdateMemory, [&](Statement& update) {
+    return run_write(sql::update_memory_row, [&](Statement& update) {
         return bind_memory_columns(update, columns) && update.bind_int64(8, id);
     });
 }
 
 OperationResult StationDatabase::delete_memory(std::int32_t id) const {
-    return run_write(sql::kDeleteMemory, [&](Statement& erase) { return erase.bind_int64(1, id); });
+    return run_write(sql::delete_memory_by_id,
+                     [&](Statement& erase) { return erase.bind_int64(1, id); });
 }
 
 SettingsMap StationDatabase::load_settings() const {
@@ -125,7 +126,7 @@ SettingsMap StationDatabase::load_settings() const {
     std::string error;
     auto connection = Connection::open_station(error);
     if (!connection) return settings;
-    auto query = connection->prepare(sql::kLoadSettings, error);
+    auto query = connection->prepare(sql::select_settings, error);
     if (!query) return settings;
     while (query->step() == StepResult::Row) {
         auto key = query->column_text(0);
@@ -142,16 +143,16 @@ OperationResult StationDatabase::save_settings(std::span<const SettingPair> pair
     if (!connection) return OperationResult::failure(error);
     // The write lock is taken at the start, where a busy writer is waited for: a deferred
     // transaction that met one at its first write could not wait (its snapshot would be stale).
-    if (auto failed = connection->execute(sql::kBeginImmediate))
+    if (auto failed = connection->execute(sql::begin_immediate))
         return OperationResult::failure(*failed);
 
     const auto roll_back_with = [&](std::string text) {
         // The first failure is the one reported; a connection closed in a transaction rolls
         // it back anyway.
-        (void)connection->execute(sql::kRollback);
+        (void)connection->execute(sql::roll_back_transaction);
         return OperationResult::failure(std::move(text));
     };
-    auto upsert = connection->prepare(sql::kUpsertSetting, error);
+    auto upsert = connection->prepare(sql::upsert_setting, error);
     if (!upsert) return roll_back_with(error);
     for (const auto& [key, value] : pairs) {
         upsert->bind_text(1, key);
@@ -159,7 +160,7 @@ OperationResult StationDatabase::save_settings(std::span<const SettingPair> pair
         if (upsert->step() == StepResult::Failed) return roll_back_with(connection->last_error());
         upsert->reset();
     }
-    if (auto failed = connection->execute(sql::kCommit)) return roll_back_with(*failed);
+    if (auto failed = connection->execute(sql::commit_transaction)) return roll_back_with(*failed);
     return OperationResult::success();
 }
 
@@ -167,16 +168,16 @@ std::vector<EibiEntry> StationDatabase::search_eibi(std::string_view text,
                                                     std::uint64_t dial_hz) const {
     const EibiSearch search = eibi_search_for(text, dial_hz);
     if (const auto* window = std::get_if<FrequencyWindow>(&search))
-        return eibi_in_window(sql::kEibiInWindowFirst50, *window);
+        return eibi_in_window(sql::select_eibi_in_window_first_50, *window);
     return eibi_with_station_like(std::get<std::string_view>(search));
 }
 
 std::vector<EibiEntry> StationDatabase::find_nearby_eibi(std::uint64_t dial_hz) const {
-    return eibi_in_window(sql::kEibiInWindow, nearby_eibi_window(dial_hz));
+    return eibi_in_window(sql::select_eibi_in_window, nearby_eibi_window(dial_hz));
 }
 
 std::vector<EibiEntry> StationDatabase::find_eibi_between(FrequencyWindow window) const {
-    return eibi_in_window(sql::kEibiInWindow, window);
+    return eibi_in_window(sql::select_eibi_in_window, window);
 }
 
 } // namespace kovarel

@@ -42,7 +42,7 @@ class StationDatabase {
     // `busy_wait` for another writer to let go of the file.
     OperationResult
     save_settings(std::span<const SettingPair> pairs,
-                  std::chrono::milliseconds busy_wait = Connection::kUsualBusyWait) const;
+                  std::chrono::milliseconds busy_wait = Connection::usual_busy_wait) const;
 
     // Empty text: within 100 kHz of the dial. Text that is a number: kilohertz, +-10 kHz.
     // Anything else: stations whose name contains the text. At most 50 entries.

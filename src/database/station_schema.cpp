@@ -14,7 +14,7 @@ namespace {
 std::vector<std::string> memory_column_names(Connection& connection) {
     std::vector<std::string> names;
     std::string error;
-    auto info = connection.prepare(sql::kMemoryColumns, error);
+    auto info = connection.prepare(sql::list_memory_columns, error);
     if (!info) return names;
     while (info->step() == StepResult::Row) {
         if (auto name = info->column_text(1)) names.push_back(std::move(*name));
@@ -24,7 +24,7 @@ std::vector<std::string> memory_column_names(Connection& connection) {
 
 bool memory_table_is_empty(Connection& connection) {
     std::string error;
-    auto count = connection.prepare(sql::kCountMemories, error);
+    auto count = connection.prepare(sql::count_memories, error);
     if (!count || count->step() != StepResult::Row) return true;
     return count->column_integer(0).value_or(0) == 0;
 }
@@ -32,15 +32,16 @@ bool memory_table_is_empty(Connection& connection) {
 } // namespace
 
 void create_and_migrate_schema(Connection& connection) {
-    for (const char* statement :
-         {sql::kCreateMemories, sql::kCreateEibi, sql::kCreateEibiIndex, sql::kCreateSettings})
+    for (const char* statement : {sql::create_memories_table, sql::create_eibi_table,
+                                  sql::create_eibi_index, sql::create_settings_table})
         // Ignorable here: a table that could not be made fails every later statement on it,
         // each with its own error where the operator sees it.
         (void)connection.execute(statement);
 
     const std::vector<std::string> columns = memory_column_names(connection);
-    const std::pair<const char*, const char*> migrations[] = {
-        {"is_data", sql::kAddIsData}, {"filter", sql::kAddFilter}, {"preamp", sql::kAddPreamp}};
+    const std::pair<const char*, const char*> migrations[] = {{"is_data", sql::add_is_data_column},
+                                                              {"filter", sql::add_filter_column},
+                                                              {"preamp", sql::add_preamp_column}};
     for (const auto& [column, statement] : migrations) {
         if (std::find(columns.begin(), columns.end(), column) == columns.end())
             (void)connection.execute(statement); // as above: later statements report it
@@ -50,7 +51,7 @@ void create_and_migrate_schema(Connection& connection) {
 void seed_memories_if_empty(Connection& connection) {
     if (!memory_table_is_empty(connection)) return;
     std::string error;
-    auto insert = connection.prepare(sql::kAddMemory, error);
+    auto insert = connection.prepare(sql::insert_memory, error);
     if (!insert) return;
     // One statement per row and no transaction: a failing row is skipped, the next one tried;
     // the examples are a convenience of the first run, never worth stopping it for.

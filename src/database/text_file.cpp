@@ -8,7 +8,7 @@ namespace kovarel {
 namespace {
 
 std::string too_large_text(std::uintmax_t max_bytes) {
-    if (max_bytes == kMaxReadFileBytes) return kFileTooLarge;
+    if (max_bytes == max_read_file_bytes) return file_too_large_error;
     return "fichier trop gros (plus de " + std::to_string(max_bytes) + " octets)";
 }
 
@@ -16,7 +16,7 @@ std::string too_large_text(std::uintmax_t max_bytes) {
 std::string failure_text(const FileFailure& failure, std::uintmax_t max_bytes) {
     switch (failure.refusal) {
     case FileRefusal::NotRegularFile:
-        return kNotRegularFile;
+        return not_regular_file_error;
     case FileRefusal::TooLarge:
         return too_large_text(max_bytes);
     case FileRefusal::SystemError:
@@ -26,7 +26,7 @@ std::string failure_text(const FileFailure& failure, std::uintmax_t max_bytes) {
 }
 
 OperationResult result_of(const std::optional<FileFailure>& failure) {
-    if (failure) return OperationResult::failure(failure_text(*failure, kMaxReadFileBytes));
+    if (failure) return OperationResult::failure(failure_text(*failure, max_read_file_bytes));
     return OperationResult::success();
 }
 
@@ -56,7 +56,7 @@ std::optional<std::string> read_utf8_file(const std::filesystem::path& path, std
     std::optional<std::string> bytes = read_whole_file(path, error);
     if (!bytes) return std::nullopt;
     if (!is_valid_utf8(*bytes)) {
-        error = kNotUtf8;
+        error = not_utf8_error;
         return std::nullopt;
     }
     return bytes;
@@ -67,7 +67,7 @@ OperationResult write_whole_file(const std::filesystem::path& path, std::string_
 }
 
 OperationResult replace_file_durably(const std::filesystem::path& path, std::string_view content) {
-    if (!absent_or_regular_file(path)) return OperationResult::failure(kNotRegularFile);
+    if (!absent_or_regular_file(path)) return OperationResult::failure(not_regular_file_error);
     std::filesystem::path temporary = path;
     temporary += ".tmp";
     return result_of(replace_through_temporary(path, temporary, content));

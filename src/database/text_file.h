@@ -13,13 +13,13 @@
 namespace kovarel {
 
 // The largest file read whole, like the EiBi download's body.
-inline constexpr std::uintmax_t kMaxReadFileBytes = std::uintmax_t{64} << 20;
+inline constexpr std::uintmax_t max_read_file_bytes = std::uintmax_t{64} << 20;
 
 // The file's bytes; otherwise `error` gets the reason (a directory is "Is a directory", never an
-// exception; anything but a regular file is `kNotRegularFile`, a file over `max_bytes` is
-// `kFileTooLarge`). Opening never blocks: a FIFO is refused, not waited on.
+// exception; anything but a regular file is `not_regular_file_error`, a file over `max_bytes` is
+// `file_too_large_error`). Opening never blocks: a FIFO is refused, not waited on.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::string& error,
-                                           std::uintmax_t max_bytes = kMaxReadFileBytes);
+                                           std::uintmax_t max_bytes = max_read_file_bytes);
 
 // The file's bytes when they are valid UTF-8; otherwise `error` gets the reason.
 std::optional<std::string> read_utf8_file(const std::filesystem::path& path, std::string& error);
@@ -40,8 +40,8 @@ std::optional<std::string> read_file_start(const std::filesystem::path& path, st
 // regular file at `path` is refused and left alone.
 OperationResult replace_file_durably(const std::filesystem::path& path, std::string_view content);
 
-inline constexpr const char* kNotUtf8 = "stream did not contain valid UTF-8";
-inline constexpr const char* kNotRegularFile = "ce n'est pas un fichier ordinaire";
-inline constexpr const char* kFileTooLarge = "fichier trop gros (plus de 64 Mio)";
+inline constexpr const char* not_utf8_error = "stream did not contain valid UTF-8";
+inline constexpr const char* not_regular_file_error = "ce n'est pas un fichier ordinaire";
+inline constexpr const char* file_too_large_error = "fichier trop gros (plus de 64 Mio)";
 
 } // namespace kovarel

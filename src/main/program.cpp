@@ -16,21 +16,21 @@
 namespace kovarel {
 namespace {
 
-constexpr const char* kProductName = "Kovarel";
-constexpr Vec2f kMainWindowPosition{0.0f, 0.0f};
-constexpr Vec2f kMainWindowSize{900.0f, 45.0f};
+constexpr const char* product_name = "Kovarel";
+constexpr Vec2f main_window_position{0.0f, 0.0f};
+constexpr Vec2f main_window_size{900.0f, 45.0f};
 
 } // namespace
 
 int run_program(const ProgramObservers& observers) {
     startup_mark("program started");
     const std::string& version = version_text();
-    if (check_for_update(kProgramVersion) == UpdateDecision::ExitForUpdate) return 0;
+    if (check_for_update(program_version) == UpdateDecision::ExitForUpdate) return 0;
 
     MainWindowOptions options;
-    options.title = std::string(kProductName) + " - V" + version;
-    options.outer_position = kMainWindowPosition;
-    options.inner_size = kMainWindowSize;
+    options.title = std::string(product_name) + " - V" + version;
+    options.outer_position = main_window_position;
+    options.inner_size = main_window_size;
     options.load_fonts = [](ImFontAtlas& atlas) {
         const FontAtlasBuild build = build_font_atlas(atlas, user_cache_folder());
         if (!build) std::fprintf(stderr, "%s\n", build.error.c_str());

@@ -7,7 +7,7 @@ namespace kovarel {
 
 namespace {
 // "4294967295.4294967295.4294967295", with room for a "+" before each number.
-constexpr std::size_t kLongestVersionText = 3 * 11 + 2;
+constexpr std::size_t longest_version_text = 3 * 11 + 2;
 } // namespace
 
 bool is_newer(const ProgramVersion& candidate, const ProgramVersion& than) {
@@ -62,7 +62,7 @@ std::optional<InstallerOffer> newest_installer(std::string_view page,
         // only that far, so each prefix costs a bounded search and the scan stays linear in
         // the page's length however many prefixes it holds.
         const std::string_view after =
-            page.substr(position, kLongestVersionText + installer_suffix.size());
+            page.substr(position, longest_version_text + installer_suffix.size());
         const auto suffix = after.find(installer_suffix);
         if (suffix == std::string_view::npos) continue;
         // The search goes on just after this prefix, so a later prefix that lies before this

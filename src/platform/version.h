@@ -13,13 +13,13 @@ struct ProgramVersion {
 };
 
 // The version of this build.
-inline constexpr ProgramVersion kProgramVersion{16, 0, 10};
+inline constexpr ProgramVersion program_version{16, 0, 10};
 
 // "16.0.10": built on first use (the entry calls it first thing) and read-only afterwards.
 inline const std::string& version_text() {
-    static const std::string text = std::to_string(kProgramVersion.major) + "." +
-                                    std::to_string(kProgramVersion.minor) + "." +
-                                    std::to_string(kProgramVersion.patch);
+    static const std::string text = std::to_string(program_version.major) + "." +
+                                    std::to_string(program_version.minor) + "." +
+                                    std::to_string(program_version.patch);
     return text;
 }
 

@@ -22,13 +22,13 @@ using testing::ScratchDirectory;
 // In the child only: every new connection gets an update hook that, after this many inserts
 // into `eibi`, tells the parent through the pipe and waits to be killed mid-transaction.
 // Enough rows that SQLite spills uncommitted pages into the WAL file before the kill.
-constexpr int kInsertsBeforeKill = 60000;
+constexpr int inserts_before_kill = 60000;
 int g_report_fd = -1;
 int g_inserts = 0;
 
 void count_insert(void*, int operation, const char*, const char* table, sqlite3_int64) {
     if (operation != SQLITE_INSERT || std::strcmp(table, "eibi") != 0) return;
-    if (++g_inserts == kInsertsBeforeKill) {
+    if (++g_inserts == inserts_before_kill) {
         const char ready = 'k';
         (void)::write(g_report_fd, &ready, 1);
         for (;;)

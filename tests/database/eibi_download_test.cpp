@@ -28,8 +28,8 @@ using testing::ScratchDirectory;
 using Rows = std::vector<std::string>;
 using Texts = std::vector<std::string>;
 
-const std::string kDownloading = "Téléchargement de la base EiBi (A26)...";
-const std::string kImporting = "Importation dans SQLite (Transaction)...";
+const std::string downloading_text = "Téléchargement de la base EiBi (A26)...";
+const std::string importing_text = "Importation dans SQLite (Transaction)...";
 
 TEST(EibiLine, ParsesSevenTrimmedFieldsAndSkipsTheRest) {
     struct Case {
@@ -121,7 +121,8 @@ TEST_F(EibiDownloadTest, ReplacesTheScheduleAndReportsTheAttemptedCount) {
                              "7100;0600-0700;;G;Last line;E;Af";
     LocalHttpServer server(LocalHttpServer::response(200, "OK", body));
     const Texts texts = download_from(server.url());
-    EXPECT_EQ(texts, (Texts{kDownloading, kImporting, "Succès ! 5 stations enregistrées."}));
+    EXPECT_EQ(texts,
+              (Texts{downloading_text, importing_text, "Succès ! 5 stations enregistrées."}));
     EXPECT_EQ(redraws, 3);
     EXPECT_EQ(server.last_request_line(), "GET /dx/sked-a26.csv HTTP/1.1");
     EXPECT_EQ(eibi_rows(), (Rows{"6070000|Channel 292|0000-2400|G|Eu",
@@ -165,7 +166,7 @@ TEST_F(EibiDownloadTest, NetworkFailuresKeepTheOldSchedule) {
         LocalHttpServer server(c.response, c.behaviour);
         const Texts texts = download_from(server.url(), std::chrono::seconds(1));
         ASSERT_EQ(texts.size(), 2u) << c.what;
-        EXPECT_EQ(texts[0], kDownloading);
+        EXPECT_EQ(texts[0], downloading_text);
         EXPECT_TRUE(texts[1].starts_with(c.expected_prefix)) << c.what << ": " << texts[1];
         EXPECT_EQ(eibi_rows(), old_rows) << c.what;
     }
@@ -196,7 +197,7 @@ TEST_F(EibiDownloadTest, ScheduleLargerThanTheCapIsANetworkErrorAndKeepsTheOldOn
     };
     for (const auto& c : cases) {
         LocalHttpServer server(c.response, c.behaviour);
-        EXPECT_EQ(download_from(server.url()), (Texts{kDownloading, too_large})) << c.what;
+        EXPECT_EQ(download_from(server.url()), (Texts{downloading_text, too_large})) << c.what;
         EXPECT_EQ(eibi_rows(), old_rows) << c.what;
     }
 }
@@ -207,13 +208,13 @@ TEST_F(EibiDownloadTest, DatabaseFailuresHaveTheirOwnTexts) {
     RawSqlite other;
     ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), "");
     EXPECT_EQ(download_from(server.url()),
-              (Texts{kDownloading, kImporting, "Erreur : memories.db verrouillé."}));
+              (Texts{downloading_text, importing_text, "Erreur : memories.db verrouillé."}));
     ASSERT_EQ(other.exec("ROLLBACK"), "");
     EXPECT_EQ(eibi_rows(), old_rows);
 
     ASSERT_EQ(raw.exec("DROP TABLE eibi"), "");
     EXPECT_EQ(download_from(server.url()),
-              (Texts{kDownloading, kImporting, "Erreur de transaction SQLite."}));
+              (Texts{downloading_text, importing_text, "Erreur de transaction SQLite."}));
 }
 
 TEST_F(EibiDownloadTest, StartedDownloadRunsDetachedAndClosesItsQueue) {
@@ -235,7 +236,8 @@ TEST_F(EibiDownloadTest, StartedDownloadRunsDetachedAndClosesItsQueue) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_EQ(status, ReceiveStatus::Disconnected);
-    EXPECT_EQ(texts, (Texts{kDownloading, kImporting, "Succès ! 1 stations enregistrées."}));
+    EXPECT_EQ(texts,
+              (Texts{downloading_text, importing_text, "Succès ! 1 stations enregistrées."}));
     EXPECT_EQ(thread_redraws.load(), 3);
     EXPECT_EQ(eibi_rows(), Rows{"6070000|New|0000-2400|G|Eu"});
 }

@@ -117,7 +117,7 @@ void LocalHttpServer::serve() {
             const std::string_view body = std::string_view(response_).substr(body_start);
             std::size_t sent = response_.size();
             bool open = send_all(client, response_.data(), response_.size());
-            while (open && !body.empty() && sent < kEndlessBodyLimit && !stopping_) {
+            while (open && !body.empty() && sent < endless_body_limit && !stopping_) {
                 open = send_all(client, body.data(), body.size());
                 sent += body.size();
             }

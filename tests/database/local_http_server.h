@@ -17,9 +17,9 @@ class LocalHttpServer {
         StallInBody,        // send the first half of the response, then nothing
         CloseInBody,        // send the first half of the response, then close
         EndlessBody,        // send the response, then its body again and again until the
-                            // client closes (or kEndlessBodyLimit bytes, so a test ends)
+                            // client closes (or endless_body_limit bytes, so a test ends)
     };
-    static constexpr std::size_t kEndlessBodyLimit = std::size_t{96} << 20;
+    static constexpr std::size_t endless_body_limit = std::size_t{96} << 20;
 
     LocalHttpServer(std::string response, Behaviour behaviour = Behaviour::Respond);
     ~LocalHttpServer();

@@ -73,7 +73,7 @@ TEST_F(StationDatabaseTest, MissingFileIsCreatedWithSchemaWalAndSeedsInCategoryB
 TEST_F(StationDatabaseTest, OldFileGainsMissingColumnsAndKeepsItsRows) {
     {
         RawSqlite raw;
-        ASSERT_EQ(raw.exec(sql::kCreateMemories), "");
+        ASSERT_EQ(raw.exec(sql::create_memories_table), "");
         ASSERT_EQ(raw.exec("INSERT INTO memories (category, name, frequency, mode) "
                            "VALUES ('Old', 'Kept', 7100000, 'CW')"),
                   "");
@@ -281,7 +281,8 @@ TEST_F(EibiQueryTest, SearchStopsAtFiftyRowsNearbyDoesNot) {
 
 TEST_F(EibiQueryTest, FrequencyWindowQueriesUseTheFrequencyIndex) {
     RawSqlite raw;
-    for (const char* statement : {sql::kEibiInWindowFirst50, sql::kEibiInWindow}) {
+    for (const char* statement :
+         {sql::select_eibi_in_window_first_50, sql::select_eibi_in_window}) {
         const auto plan = raw.rows(std::string("EXPLAIN QUERY PLAN ") + statement);
         ASSERT_FALSE(plan.empty());
         EXPECT_NE(plan[0].find("USING INDEX idx_eibi_freq"), std::string::npos) << plan[0];

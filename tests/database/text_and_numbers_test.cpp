@@ -13,7 +13,7 @@
 namespace kovarel {
 namespace {
 
-constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
+constexpr auto largest_uint64 = std::numeric_limits<std::uint64_t>::max();
 
 TEST(DecimalFloat, ReadsOnlyWholeDecimalNumbers) {
     struct Case {
@@ -77,8 +77,8 @@ TEST(HertzFromKilohertz, TruncatesAndSaturates) {
         {-5, 0},
         {NAN, 0},
         {-INFINITY, 0},
-        {INFINITY, kMax},
-        {1.8446744073709552e16, kMax},
+        {INFINITY, largest_uint64},
+        {1.8446744073709552e16, largest_uint64},
         {1e13, 10000000000000000ull},
     };
     for (const auto& c : cases)
@@ -86,7 +86,7 @@ TEST(HertzFromKilohertz, TruncatesAndSaturates) {
 }
 
 TEST(DecimalFields, AcceptSignAndDigitsOnly) {
-    EXPECT_EQ(parse_unsigned_decimal("+18446744073709551615"), kMax);
+    EXPECT_EQ(parse_unsigned_decimal("+18446744073709551615"), largest_uint64);
     EXPECT_EQ(parse_unsigned_decimal("007"), 7u);
     for (const char* bad : {"", "+", "-1", "7.1", " 7", "18446744073709551616", "1e3"})
         EXPECT_EQ(parse_unsigned_decimal(bad), std::nullopt) << bad;
@@ -103,8 +103,10 @@ TEST(DecimalFields, AcceptSignAndDigitsOnly) {
 TEST(FrequencyWindow, ClampsAtZeroAndTheLargestValue) {
     EXPECT_EQ(window_around(1000, 2000), (FrequencyWindow{0, 3000}));
     EXPECT_EQ(window_around(7100000, 2000), (FrequencyWindow{7098000, 7102000}));
-    EXPECT_EQ(window_around(kMax - 5, 10), (FrequencyWindow{kMax - 15, kMax}));
-    EXPECT_EQ(window_around(kMax, 100000), (FrequencyWindow{kMax - 100000, kMax}));
+    EXPECT_EQ(window_around(largest_uint64 - 5, 10),
+              (FrequencyWindow{largest_uint64 - 15, largest_uint64}));
+    EXPECT_EQ(window_around(largest_uint64, 100000),
+              (FrequencyWindow{largest_uint64 - 100000, largest_uint64}));
 }
 
 TEST(Utf8, ValidityAndLossyDecoding) {

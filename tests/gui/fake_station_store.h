@@ -105,7 +105,7 @@ class FakeStationStore final : public StationStore {
                 return in_window(entry, *window);
             return contains_ignoring_case(entry.station, std::get<std::string_view>(search));
         });
-        if (found.size() > kEibiSearchLimit) found.resize(kEibiSearchLimit);
+        if (found.size() > eibi_search_limit) found.resize(eibi_search_limit);
         return found;
     }
     std::vector<EibiEntry> find_nearby_eibi(std::uint64_t dial_hz) override {
@@ -177,7 +177,7 @@ class FakeStationStore final : public StationStore {
     std::optional<OperationResult> refuse_write(std::uint64_t frequency) const {
         if (write_error) return OperationResult::failure(*write_error);
         if (frequency > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return OperationResult::failure(kFrequencyOutOfRange);
+            return OperationResult::failure(frequency_out_of_range_error);
         return std::nullopt;
     }
     static bool in_window(const EibiEntry& entry, const FrequencyWindow& window) {

@@ -82,7 +82,7 @@ TYPED_TEST(StationStoreContract, MemoryWritesShowInTheNextLoad) {
 
     const auto too_high = store.add_memory("c", "n", 1ull << 63, OperatingMode::Am, false, 1, 0);
     ASSERT_FALSE(too_high.ok());
-    EXPECT_EQ(*too_high.error, kFrequencyOutOfRange);
+    EXPECT_EQ(*too_high.error, frequency_out_of_range_error);
 
     ASSERT_TRUE(store.delete_memory(mine.id).ok());
     EXPECT_EQ(store.init_and_load_memories().size(), 23u);

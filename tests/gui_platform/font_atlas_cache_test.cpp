@@ -144,16 +144,16 @@ void expect_empty(const ImFontAtlas& atlas) {
 
 // A small atlas needing no font file: ImGui's own font at two sizes, with one coloured glyph
 // painted into a custom rectangle the way the pictographs are.
-constexpr char32_t kPainted = 0x1F4FB;
-const std::vector<int> kSmallTags = {7, 9};
+constexpr char32_t painted_codepoint = 0x1F4FB;
+const std::vector<int> small_font_tags = {7, 9};
 
 void build_small_atlas(ImFontAtlas& atlas) {
     ImFont* first = atlas.AddFontDefault();
     ImFontConfig config;
     config.SizePixels = 20.0f;
     atlas.AddFontDefault(&config);
-    const int rect = atlas.AddCustomRectFontGlyph(first, static_cast<ImWchar>(kPainted), 6, 5, 7.0f,
-                                                  ImVec2(0.5f, 1.0f));
+    const int rect = atlas.AddCustomRectFontGlyph(first, static_cast<ImWchar>(painted_codepoint), 6,
+                                                  5, 7.0f, ImVec2(0.5f, 1.0f));
     ASSERT_TRUE(atlas.Build());
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
@@ -168,8 +168,8 @@ void build_small_atlas(ImFontAtlas& atlas) {
             p[3] = 255;
         }
     }
-    const_cast<ImFontGlyph*>(first->FindGlyphNoFallback(static_cast<ImWchar>(kPainted)))->Colored =
-        1;
+    const_cast<ImFontGlyph*>(first->FindGlyphNoFallback(static_cast<ImWchar>(painted_codepoint)))
+        ->Colored = 1;
 }
 
 class SmallAtlasCacheTest : public ::testing::Test {
@@ -178,13 +178,14 @@ class SmallAtlasCacheTest : public ::testing::Test {
         build_small_atlas(fresh_);
         folder_ = fresh_folder("small");
         file_ = folder_ / "atlas.bin";
-        ASSERT_TRUE(save_font_atlas_cache(file_, kKey, fresh_, kSmallTags));
+        ASSERT_TRUE(save_font_atlas_cache(file_, atlas_key_text, fresh_, small_font_tags));
         saved_ = read_bytes(file_);
         ASSERT_GT(saved_.size(), 1000u);
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    static constexpr const char* kKey = "DejaVu Sans: /fonts/a.ttf 100 200\nsizes 13 18\n";
+    static constexpr const char* atlas_key_text =
+        "DejaVu Sans: /fonts/a.ttf 100 200\nsizes 13 18\n";
     ImFontAtlas fresh_;
     fs::path folder_;
     fs::path file_;
@@ -193,17 +194,18 @@ class SmallAtlasCacheTest : public ::testing::Test {
 
 TEST_F(SmallAtlasCacheTest, SavedAtlasLoadsBackIdentical) {
     ImFontAtlas loaded;
-    const FontAtlasCacheRead read = load_font_atlas_cache(file_, kKey, loaded);
+    const FontAtlasCacheRead read = load_font_atlas_cache(file_, atlas_key_text, loaded);
     ASSERT_TRUE(read.ok) << read.error;
-    EXPECT_EQ(read.font_tags, kSmallTags);
+    EXPECT_EQ(read.font_tags, small_font_tags);
     expect_same_atlas(fresh_, loaded);
-    const ImFontGlyph* glyph = loaded.Fonts[0]->FindGlyphNoFallback(static_cast<ImWchar>(kPainted));
+    const ImFontGlyph* glyph =
+        loaded.Fonts[0]->FindGlyphNoFallback(static_cast<ImWchar>(painted_codepoint));
     ASSERT_NE(glyph, nullptr);
     EXPECT_TRUE(glyph->Colored);
 }
 
 TEST_F(SmallAtlasCacheTest, SavingLeavesOnlyTheCacheFile) {
-    ASSERT_TRUE(save_font_atlas_cache(file_, kKey, fresh_, kSmallTags));
+    ASSERT_TRUE(save_font_atlas_cache(file_, atlas_key_text, fresh_, small_font_tags));
     std::vector<fs::path> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_))
         files.push_back(entry.path());
@@ -224,7 +226,7 @@ TEST_F(SmallAtlasCacheTest, SavedBytesDependOnlyOnTheAtlas) {
     for (unsigned char pattern : {0x00, 0xA5, 0xFF}) {
         SCOPED_TRACE("stack filled with " + std::to_string(pattern));
         soil_stack(pattern);
-        ASSERT_TRUE(save_font_atlas_cache(file_, kKey, fresh_, kSmallTags));
+        ASSERT_TRUE(save_font_atlas_cache(file_, atlas_key_text, fresh_, small_font_tags));
         EXPECT_EQ(read_bytes(file_), saved_);
     }
 }
@@ -232,11 +234,12 @@ TEST_F(SmallAtlasCacheTest, SavedBytesDependOnlyOnTheAtlas) {
 TEST_F(SmallAtlasCacheTest, SavingWhereNoFolderCanBeMadeFails) {
     const fs::path blocker = folder_ / "not_a_folder";
     write_bytes(blocker, {'x'});
-    EXPECT_FALSE(save_font_atlas_cache(blocker / "atlas.bin", kKey, fresh_, kSmallTags));
+    EXPECT_FALSE(
+        save_font_atlas_cache(blocker / "atlas.bin", atlas_key_text, fresh_, small_font_tags));
 }
 
 TEST_F(SmallAtlasCacheTest, AnotherKeyLoadsNothing) {
-    for (const std::string& key : {std::string(), std::string(kKey) + " ",
+    for (const std::string& key : {std::string(), std::string(atlas_key_text) + " ",
                                    std::string("DejaVu Sans: /fonts/a.ttf 100 201\n"
                                                "sizes 13 18\n")}) {
         ImFontAtlas loaded;
@@ -249,9 +252,9 @@ TEST_F(SmallAtlasCacheTest, AnotherKeyLoadsNothing) {
 
 TEST_F(SmallAtlasCacheTest, MissingOrUnreadableFileLoadsNothing) {
     ImFontAtlas loaded;
-    EXPECT_FALSE(load_font_atlas_cache(folder_ / "absent.bin", kKey, loaded).ok);
+    EXPECT_FALSE(load_font_atlas_cache(folder_ / "absent.bin", atlas_key_text, loaded).ok);
     expect_empty(loaded);
-    EXPECT_FALSE(load_font_atlas_cache(folder_, kKey, loaded).ok); // a folder, not a file
+    EXPECT_FALSE(load_font_atlas_cache(folder_, atlas_key_text, loaded).ok); // a folder, not a file
     expect_empty(loaded);
 }
 
@@ -262,7 +265,7 @@ TEST_F(SmallAtlasCacheTest, TruncatedFilesLoadNothing) {
         SCOPED_TRACE("kept " + std::to_string(keep) + " bytes of " + std::to_string(size));
         write_bytes(file_, std::vector<char>(saved_.begin(), saved_.begin() + keep));
         ImFontAtlas loaded;
-        const FontAtlasCacheRead read = load_font_atlas_cache(file_, kKey, loaded);
+        const FontAtlasCacheRead read = load_font_atlas_cache(file_, atlas_key_text, loaded);
         EXPECT_FALSE(read.ok);
         expect_empty(loaded);
     }
@@ -272,15 +275,17 @@ TEST_F(SmallAtlasCacheTest, DamagedFilesLoadNothing) {
     const std::size_t size = saved_.size();
     // Magic, format, ImGui version, key, the payload's length and checksum, the atlas header,
     // a glyph, the pixels and the last byte.
-    for (std::size_t at : {std::size_t{0}, std::size_t{8}, std::size_t{16}, std::size_t{30},
-                           std::size_t{30} + std::strlen(kKey), std::size_t{40} + std::strlen(kKey),
-                           std::size_t{60} + std::strlen(kKey), size / 10, size / 2, size - 1}) {
+    for (std::size_t at :
+         {std::size_t{0}, std::size_t{8}, std::size_t{16}, std::size_t{30},
+          std::size_t{30} + std::strlen(atlas_key_text),
+          std::size_t{40} + std::strlen(atlas_key_text),
+          std::size_t{60} + std::strlen(atlas_key_text), size / 10, size / 2, size - 1}) {
         SCOPED_TRACE("byte " + std::to_string(at) + " of " + std::to_string(size));
         std::vector<char> damaged = saved_;
         damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
         write_bytes(file_, damaged);
         ImFontAtlas loaded;
-        const FontAtlasCacheRead read = load_font_atlas_cache(file_, kKey, loaded);
+        const FontAtlasCacheRead read = load_font_atlas_cache(file_, atlas_key_text, loaded);
         EXPECT_FALSE(read.ok);
         expect_empty(loaded);
     }
@@ -288,7 +293,7 @@ TEST_F(SmallAtlasCacheTest, DamagedFilesLoadNothing) {
     longer.push_back('\0');
     write_bytes(file_, longer);
     ImFontAtlas loaded;
-    EXPECT_FALSE(load_font_atlas_cache(file_, kKey, loaded).ok);
+    EXPECT_FALSE(load_font_atlas_cache(file_, atlas_key_text, loaded).ok);
     expect_empty(loaded);
 }
 

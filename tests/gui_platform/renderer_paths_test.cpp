@@ -33,10 +33,10 @@
 namespace kovarel {
 namespace {
 
-constexpr const char* kPanelTitle = "renderer paths";
-constexpr const char* kPanelWindow = "##whole";
-constexpr const char* kLabelsWindow = "##labels";
-constexpr OpaqueColour kPanelClear{30, 30, 40};
+constexpr const char* panel_title = "renderer paths";
+constexpr const char* panel_window_name = "##whole";
+constexpr const char* labels_window_name = "##labels";
+constexpr OpaqueColour panel_clear_colour{30, 30, 40};
 
 // A 40 x 24 picture: a gradient with a distinct last row, so a one-row write shows. Opaque
 // like the waterfall, or with its alpha falling off to the left like the spectrum's rounded
@@ -71,7 +71,7 @@ void panel_content(const Pictures& pictures, Change change, bool second_frame) {
     const bool second = second_frame && change == Change::text_and_picture;
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
-    ImGui::Begin(kPanelWindow, nullptr,
+    ImGui::Begin(panel_window_name, nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
     if (ImFont* bold = font(FontFace::Bold, 16.0f)) ImGui::PushFont(bold);
     ImGui::TextUnformatted(second ? "S9+20dB 📈" : "S5 📈");
@@ -170,27 +170,27 @@ std::vector<ButtonLabel> console_button_labels() {
     return labels;
 }
 
-constexpr int kLabelColumns = 3;
-constexpr Vec2f kLabelButton{200.0f, 32.0f};
-constexpr float kLabelGap = 6.0f;
+constexpr int label_columns = 3;
+constexpr Vec2f label_button_size{200.0f, 32.0f};
+constexpr float label_gap = 6.0f;
 
 Vec2f labels_panel_size(std::size_t count) {
-    const auto rows = static_cast<float>((count + kLabelColumns - 1) / kLabelColumns);
-    return {kLabelColumns * (kLabelButton.x + kLabelGap) + kLabelGap,
-            rows * (kLabelButton.y + kLabelGap) + kLabelGap};
+    const auto rows = static_cast<float>((count + label_columns - 1) / label_columns);
+    return {label_columns * (label_button_size.x + label_gap) + label_gap,
+            rows * (label_button_size.y + label_gap) + label_gap};
 }
 
 // Every label of the console's buttons on its button, in a grid.
 void labels_content(const ConsoleActions& app, const std::vector<ButtonLabel>& labels) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
-    ImGui::Begin(kLabelsWindow, nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::Begin(labels_window_name, nullptr, ImGuiWindowFlags_NoDecoration);
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        const float column = static_cast<float>(i % kLabelColumns);
-        const float row = static_cast<float>(i / kLabelColumns);
-        ImGui::SetCursorScreenPos(ImVec2(kLabelGap + column * (kLabelButton.x + kLabelGap),
-                                         kLabelGap + row * (kLabelButton.y + kLabelGap)));
-        bevel_button(app, (labels[i].text + "##" + std::to_string(i)).c_str(), kLabelButton,
+        const float column = static_cast<float>(i % label_columns);
+        const float row = static_cast<float>(i / label_columns);
+        ImGui::SetCursorScreenPos(ImVec2(label_gap + column * (label_button_size.x + label_gap),
+                                         label_gap + row * (label_button_size.y + label_gap)));
+        bevel_button(app, (labels[i].text + "##" + std::to_string(i)).c_str(), label_button_size,
                      labels[i].lit);
     }
     ImGui::End();
@@ -279,11 +279,12 @@ Captured run_panel(RendererPath path, Change change = Change::text_and_picture,
             }
             host.show_viewport(
                 ViewportRequest{
-                    "panel", kPanelTitle, {}, Vec2f{40, 200}, Vec2f{240, 190}, kPanelClear},
+                    "panel", panel_title, {}, Vec2f{40, 200}, Vec2f{240, 190}, panel_clear_colour},
                 [&] {
                     panel_content(pictures, change, frame >= 6);
                     if (frame == 5)
-                        captured.panel_texts = texts_of_window(kPanelWindow, kPanelClear);
+                        captured.panel_texts =
+                            texts_of_window(panel_window_name, panel_clear_colour);
                 });
             if (with_labels) {
                 const OpaqueColour clear{20, 20, 24};
@@ -297,7 +298,7 @@ Captured run_panel(RendererPath path, Change change = Change::text_and_picture,
                                        labels_content(console, labels);
                                        if (frame == 5)
                                            captured.label_texts =
-                                               texts_of_window(kLabelsWindow, clear);
+                                               texts_of_window(labels_window_name, clear);
                                    });
             }
             host.request_redraw_after(std::chrono::milliseconds(5));
@@ -314,7 +315,7 @@ Captured run_panel(RendererPath path, Change change = Change::text_and_picture,
                 expose.window.event = SDL_WINDOWEVENT_EXPOSED;
                 for (Uint32 id = 1; id < 64; ++id) {
                     SDL_Window* window = SDL_GetWindowFromID(id);
-                    if (window != nullptr && std::string(SDL_GetWindowTitle(window)) == kPanelTitle)
+                    if (window != nullptr && std::string(SDL_GetWindowTitle(window)) == panel_title)
                         expose.window.windowID = id;
                 }
                 SDL_PushEvent(&expose);
@@ -386,12 +387,12 @@ INSTANTIATE_TEST_SUITE_P(Paths, RendererPaths,
 // the triangle mapper of SDL gave 4.3 % and 4.8 %. A picture drawn at its own size is GL's.
 // Texts are not judged by this count (a letter lost is fewer pixels than it allows) but each
 // by its ink, below.
-constexpr int kFlatTolerance = 2;
-constexpr double kMostEdgePixelsApart = 0.04;
+constexpr int flat_tolerance = 2;
+constexpr double most_edge_pixels_apart = 0.04;
 
 struct Difference {
     int largest_flat = 0;       // largest channel difference where the GL picture is flat
-    std::size_t differing = 0;  // pixels with a channel differing by more than kFlatTolerance
+    std::size_t differing = 0;  // pixels with a channel differing by more than flat_tolerance
     int largest_in_picture = 0; // largest channel difference in the opaque picture drawn 1:1
 };
 
@@ -421,7 +422,7 @@ Difference compare(const SdlHost::Pixels& gl, const SdlHost::Pixels& software) {
             if (flat) difference.largest_flat = std::max(difference.largest_flat, largest);
             if (in_picture_at_size(x, y))
                 difference.largest_in_picture = std::max(difference.largest_in_picture, largest);
-            difference.differing += largest > kFlatTolerance ? 1 : 0;
+            difference.differing += largest > flat_tolerance ? 1 : 0;
         }
     }
     return difference;
@@ -446,16 +447,16 @@ TEST(RendererPathsCompared, TheSoftwarePictureIsTheGlPictureBarEdges) {
         const std::size_t area = static_cast<std::size_t>(a.width) * a.height;
         std::printf("%s: largest difference in flat areas %d; %zu of %zu pixels differ by more "
                     "than %d\n",
-                    name, difference.largest_flat, difference.differing, area, kFlatTolerance);
-        EXPECT_LE(difference.largest_flat, kFlatTolerance) << name;
+                    name, difference.largest_flat, difference.differing, area, flat_tolerance);
+        EXPECT_LE(difference.largest_flat, flat_tolerance) << name;
         EXPECT_EQ(difference.largest_in_picture, 0) << name;
-        EXPECT_LE(static_cast<double>(difference.differing), kMostEdgePixelsApart * area) << name;
+        EXPECT_LE(static_cast<double>(difference.differing), most_edge_pixels_apart * area) << name;
     }
 }
 
 // Text is what a reader sees whole or not: a letter missing is too few pixels for the picture's
 // tolerance, so each text's ink, the sum of its coverage over its box, is compared on its own.
-constexpr double kMostInkApart = 0.03;
+constexpr double most_ink_apart = 0.03;
 
 // The colour most of the box shows: what the text is drawn on.
 std::array<std::uint8_t, 3> commonest_colour(const SdlHost::Pixels& picture, int x0, int y0, int x1,
@@ -527,7 +528,7 @@ TEST(RendererPathsCompared, EveryTextHasTheSameInkOnBothPaths) {
             std::printf("%s: %-28s %9.1f %9.1f %6.1f%%\n", window, text.text.c_str(), on_gl,
                         on_software, apart * 100.0);
             EXPECT_GT(on_gl, 0.0) << window << ": \"" << text.text << "\" drew no ink";
-            EXPECT_LE(apart, kMostInkApart)
+            EXPECT_LE(apart, most_ink_apart)
                 << window << ": \"" << text.text << "\" has " << on_gl << " pixels of ink on GL, "
                 << on_software << " on the software path";
             ++compared;

@@ -69,7 +69,7 @@ std::filesystem::path typed_path(const std::string& text) {
 } // namespace
 
 bool names_live_database(const std::filesystem::path& file) {
-    const std::filesystem::path live(kStationDatabaseFile);
+    const std::filesystem::path live(station_database_file);
     std::error_code error;
     if (std::filesystem::equivalent(file, live, error) && !error) return true;
     return comparable(file) == comparable(live);

@@ -10,7 +10,7 @@ struct Range {
     char32_t last;
 };
 
-constexpr Range kTextRanges[] = {
+constexpr Range text_codepoint_ranges[] = {
     {0x0020, 0x007E}, // Basic Latin
     {0x00A0, 0x017F}, // Latin-1, Latin Extended-A (French, œ, Ÿ)
     {0x2010, 0x2044}, // dashes, quotes, ellipsis, bullets
@@ -18,13 +18,13 @@ constexpr Range kTextRanges[] = {
     {0x2190, 0x2199}, // arrows
 };
 
-constexpr char32_t kSymbols[] = {
+constexpr char32_t symbol_codepoints[] = {
     0x2139, 0x2212, 0x2022, 0x25A0, 0x25B2, 0x25B6, 0x25BC, 0x25BE,
     0x25C0, 0x25CB, 0x25CF, 0x2605, 0x2713, 0x2714, 0x2716, 0x2717,
     0xFE0F, // emoji presentation selector (in ✈️ ⚠️), drawn as nothing
 };
 
-constexpr char32_t kColorEmoji[] = {
+constexpr char32_t color_emoji_glyphs[] = {
     0x23F0,  // ⏰
     0x23F1,  // ⏱
     0x2699,  // ⚙
@@ -58,7 +58,8 @@ constexpr char32_t kColorEmoji[] = {
 };
 
 bool is_color_emoji(char32_t c) {
-    return std::find(std::begin(kColorEmoji), std::end(kColorEmoji), c) != std::end(kColorEmoji);
+    return std::find(std::begin(color_emoji_glyphs), std::end(color_emoji_glyphs), c) !=
+           std::end(color_emoji_glyphs);
 }
 
 void append(std::vector<ImWchar>& ranges, char32_t first, char32_t last) {
@@ -77,15 +78,15 @@ void append_each(std::vector<ImWchar>& ranges, std::span<const char32_t> codepoi
 } // namespace
 
 std::span<const char32_t> color_emoji_codepoints() {
-    return kColorEmoji;
+    return color_emoji_glyphs;
 }
 
 std::vector<ImWchar> text_glyph_ranges(bool with_color_emoji) {
     std::vector<ImWchar> ranges;
-    for (const Range& range : kTextRanges)
+    for (const Range& range : text_codepoint_ranges)
         append(ranges, range.first, range.last);
-    append_each(ranges, kSymbols, with_color_emoji);
-    if (!with_color_emoji) append_each(ranges, kColorEmoji, false);
+    append_each(ranges, symbol_codepoints, with_color_emoji);
+    if (!with_color_emoji) append_each(ranges, color_emoji_glyphs, false);
     ranges.push_back(0);
     return ranges;
 }

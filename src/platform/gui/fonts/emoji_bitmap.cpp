@@ -64,9 +64,10 @@ RgbaImage shrink(int width, int height, int target_height, Channel channel) {
 
 RgbaImage scale_premultiplied_bgra(const std::uint8_t* bgra, int width, int height, int pitch,
                                    int target_height) {
-    constexpr int kOrder[4] = {2, 1, 0, 3}; // red, green, blue, alpha within BGRA
+    constexpr int rgba_within_bgra[4] = {2, 1, 0, 3}; // red, green, blue, alpha within BGRA
     return shrink(width, height, target_height, [&](int x, int y, int c) {
-        return std::uint32_t{bgra[static_cast<std::size_t>(y) * pitch + x * 4 + kOrder[c]]};
+        return std::uint32_t{
+            bgra[static_cast<std::size_t>(y) * pitch + x * 4 + rgba_within_bgra[c]]};
     });
 }
 

@@ -15,18 +15,18 @@ namespace {
 //   magic, format, probe, ImGui version, sizeof(ImWchar), key length, key,
 //   payload length, payload checksum, payload.
 // The payload holds the atlas fields, the custom rectangles, the fonts with their glyphs, and
-// last the RGBA pixels. Bump kFormat whenever the layout or its meaning changes.
-constexpr char kMagic[8] = {'K', 'O', 'V', 'A', 'T', 'L', 'A', 'S'};
-constexpr std::uint32_t kFormat = 1;
-constexpr std::uint32_t kByteOrderProbe = 0x01020304;
+// last the RGBA pixels. Bump atlas_format_version whenever the layout or its meaning changes.
+constexpr char atlas_file_magic[8] = {'K', 'O', 'V', 'A', 'T', 'L', 'A', 'S'};
+constexpr std::uint32_t atlas_format_version = 1;
+constexpr std::uint32_t byte_order_probe = 0x01020304;
 // Bounds a damaged file cannot get past: ImGui keeps glyph indices in 16 bits and GL textures
 // stop well below 16384 pixels a side on the machines the console runs on.
-constexpr std::uint32_t kMaxTextureSide = 16384;
-constexpr std::uint32_t kMaxFonts = 1024;
-constexpr std::uint32_t kMaxGlyphsPerFont = 0xFFFE;
-constexpr std::uint32_t kMaxRects = 1u << 20;
-constexpr std::uint32_t kMaxKeyBytes = 1u << 20;
-constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 30;
+constexpr std::uint32_t max_atlas_side = 16384;
+constexpr std::uint32_t max_fonts = 1024;
+constexpr std::uint32_t max_glyphs_per_font = 0xFFFE;
+constexpr std::uint32_t max_rects = 1u << 20;
+constexpr std::uint32_t max_key_bytes = 1u << 20;
+constexpr std::uintmax_t max_atlas_file_bytes = std::uintmax_t{1} << 30;
 
 // A checksum over the payload, eight bytes at a time, so that any damaged byte (pixels
 // included) makes the file count as unreadable. Not a defence against forgery: the cache is the
@@ -250,11 +250,11 @@ std::string decode_payload(const char* data, std::size_t size, ImFontAtlas& atla
     ByteReader in(data, size);
     AtlasRecord header{};
     if (!in.get(header)) return "short atlas header";
-    if (header.width == 0 || header.height == 0 || header.width > kMaxTextureSide ||
-        header.height > kMaxTextureSide) {
+    if (header.width == 0 || header.height == 0 || header.width > max_atlas_side ||
+        header.height > max_atlas_side) {
         return "bad texture size";
     }
-    if (header.rect_count > kMaxRects || header.font_count == 0 || header.font_count > kMaxFonts) {
+    if (header.rect_count > max_rects || header.font_count == 0 || header.font_count > max_fonts) {
         return "bad counts";
     }
     const auto in_rects = [&](std::int32_t id) {
@@ -287,7 +287,7 @@ std::string decode_payload(const char* data, std::size_t size, ImFontAtlas& atla
     for (ImFont* font : atlas.Fonts) {
         FontRecord record{};
         if (!in.get(record)) return "short font";
-        if (record.glyph_count == 0 || record.glyph_count > kMaxGlyphsPerFont) {
+        if (record.glyph_count == 0 || record.glyph_count > max_glyphs_per_font) {
             return "bad glyph count";
         }
         font_tags.push_back(record.tag);
@@ -347,9 +347,9 @@ std::string decode_payload(const char* data, std::size_t size, ImFontAtlas& atla
 
 std::vector<char> encode_file(const std::string& key, const std::vector<char>& payload) {
     ByteWriter out;
-    out.put_bytes(kMagic, sizeof(kMagic));
-    out.put(kFormat);
-    out.put(kByteOrderProbe);
+    out.put_bytes(atlas_file_magic, sizeof(atlas_file_magic));
+    out.put(atlas_format_version);
+    out.put(byte_order_probe);
     out.put(static_cast<std::uint32_t>(IMGUI_VERSION_NUM));
     out.put(static_cast<std::uint32_t>(sizeof(ImWchar)));
     out.put(static_cast<std::uint32_t>(key.size()));
@@ -363,25 +363,26 @@ std::vector<char> encode_file(const std::string& key, const std::vector<char>& p
 // The payload of a file saved under `key`, or the reason it is not one.
 std::string check_file(ByteReader& in, const std::string& key, const char*& payload,
                        std::size_t& payload_size) {
-    char magic[sizeof(kMagic)];
+    char magic[sizeof(atlas_file_magic)];
     std::uint32_t format = 0;
     std::uint32_t probe = 0;
     std::uint32_t imgui_version = 0;
     std::uint32_t wchar_size = 0;
     std::uint32_t key_size = 0;
-    if (!in.get_bytes(magic, sizeof(magic)) || std::memcmp(magic, kMagic, sizeof(kMagic)) != 0) {
+    if (!in.get_bytes(magic, sizeof(magic)) ||
+        std::memcmp(magic, atlas_file_magic, sizeof(atlas_file_magic)) != 0) {
         return "not a font atlas cache";
     }
     if (!in.get(format) || !in.get(probe) || !in.get(imgui_version) || !in.get(wchar_size) ||
         !in.get(key_size)) {
         return "short header";
     }
-    if (format != kFormat || probe != kByteOrderProbe ||
+    if (format != atlas_format_version || probe != byte_order_probe ||
         imgui_version != static_cast<std::uint32_t>(IMGUI_VERSION_NUM) ||
         wchar_size != sizeof(ImWchar)) {
         return "saved by another version";
     }
-    if (key_size > kMaxKeyBytes) return "bad key";
+    if (key_size > max_key_bytes) return "bad key";
     const char* saved_key = in.take(key_size);
     if (saved_key == nullptr) return "short key";
     if (std::string_view(saved_key, key_size) != key) return "built from other fonts or sizes";
@@ -448,7 +449,7 @@ FontAtlasCacheRead load_font_atlas_cache(const std::filesystem::path& file, cons
         return result;
     }
     const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size == 0 || size > kMaxFileBytes) {
+    if (error || size == 0 || size > max_atlas_file_bytes) {
         result.error = "no cache of a possible size";
         return result;
     }

@@ -20,17 +20,17 @@ namespace kovarel {
 namespace {
 
 // The sizes the windows draw with; each costs atlas space and start-up time.
-constexpr float kRegularSizes[] = {9, 10, 11, 12, 13, 14, 16, 18, 22, 36};
-constexpr float kBoldSizes[] = {11, 12, 13, 14, 16, 18, 22, 36};
-constexpr float kMonoSizes[] = {11, 13, 22};
+constexpr float regular_sizes[] = {9, 10, 11, 12, 13, 14, 16, 18, 22, 36};
+constexpr float bold_sizes[] = {11, 12, 13, 14, 16, 18, 22, 36};
+constexpr float mono_sizes[] = {11, 13, 22};
 // A pictograph is this fraction of the line height.
-constexpr float kEmojiScale = 0.92f;
-// The cached atlas, in the user's cache folder. Bump kRecipe whenever the way the atlas is
+constexpr float emoji_scale = 0.92f;
+// The cached atlas, in the user's cache folder. Bump atlas_recipe whenever the way the atlas is
 // built changes without any of the inputs named in its key changing.
-constexpr const char* kCacheFileName = "font_atlas.bin";
-constexpr int kRecipe = 2;
-constexpr FontRole kRoles[] = {FontRole::Regular, FontRole::Bold, FontRole::Mono, FontRole::Symbols,
-                               FontRole::ColorEmoji};
+constexpr const char* atlas_cache_file_name = "font_atlas.bin";
+constexpr int atlas_recipe = 2;
+constexpr FontRole loaded_font_roles[] = {FontRole::Regular, FontRole::Bold, FontRole::Mono,
+                                          FontRole::Symbols, FontRole::ColorEmoji};
 
 struct LoadedFont {
     FontFace face;
@@ -54,11 +54,11 @@ FontRegistry& registry() {
 std::span<const float> sizes_of(FontFace face) {
     switch (face) {
     case FontFace::Regular:
-        return kRegularSizes;
+        return regular_sizes;
     case FontFace::Bold:
-        return kBoldSizes;
+        return bold_sizes;
     case FontFace::Mono:
-        return kMonoSizes;
+        return mono_sizes;
     }
     return {};
 }
@@ -77,7 +77,7 @@ FontRole role_of(FontFace face) {
 
 // The path of the font file of each role, nothing for a family not installed.
 struct FontPaths {
-    std::optional<std::string> of[std::size(kRoles)];
+    std::optional<std::string> of[std::size(loaded_font_roles)];
     const std::optional<std::string>& operator[](FontRole role) const {
         return of[static_cast<int>(role)];
     }
@@ -85,7 +85,7 @@ struct FontPaths {
 
 FontPaths locate_fonts() {
     FontPaths paths;
-    for (FontRole role : kRoles)
+    for (FontRole role : loaded_font_roles)
         paths.of[static_cast<int>(role)] = locate_font(role);
     return paths;
 }
@@ -110,8 +110,8 @@ std::vector<char>* read_font_file(const std::optional<std::string>& path) {
 // each face, the characters asked for and the pictographs' scale. A cached atlas is used only
 // under the same key.
 std::string cache_key(const FontPaths& paths) {
-    std::string key = "recipe " + std::to_string(kRecipe) + "\n";
-    for (FontRole role : kRoles) {
+    std::string key = "recipe " + std::to_string(atlas_recipe) + "\n";
+    for (FontRole role : loaded_font_roles) {
         key += std::string(font_family(role)) + ": ";
         key += paths[role] ? font_file_identity(path_of(*paths[role])) : std::string("none");
         key += "\n";
@@ -128,7 +128,7 @@ std::string cache_key(const FontPaths& paths) {
     key += "\ncolour";
     for (char32_t c : color_emoji_codepoints())
         key += " " + std::to_string(static_cast<unsigned>(c));
-    key += "\nscale " + std::to_string(kEmojiScale) + "\n";
+    key += "\nscale " + std::to_string(emoji_scale) + "\n";
     return key;
 }
 
@@ -158,7 +158,7 @@ struct PendingEmoji {
 // Reserves one atlas rectangle per pictograph for `font`, rendered at its line height.
 void reserve_emoji(ImFontAtlas& atlas, ImFont* font, float size, const ColorEmojiFont& emoji,
                    std::vector<PendingEmoji>& pending) {
-    const int height = std::max(1, static_cast<int>(std::lround(size * kEmojiScale)));
+    const int height = std::max(1, static_cast<int>(std::lround(size * emoji_scale)));
     // Whole-pixel offsets: a pictograph placed between pixels is filtered by GL and snapped by
     // the software renderer, and the two pictures differ. The pixel to spare follows it.
     const float offset_y = std::round((size - static_cast<float>(height)) * 0.5f);
@@ -292,7 +292,7 @@ FontAtlasBuild build_font_atlas(ImFontAtlas& atlas,
     std::filesystem::path cache_file;
     if (cache_folder) {
         key = cache_key(paths);
-        cache_file = *cache_folder / kCacheFileName;
+        cache_file = *cache_folder / atlas_cache_file_name;
         const FontAtlasCacheRead cached = load_font_atlas_cache(cache_file, key, atlas);
         if (cached.ok && register_cached_fonts(atlas, cached.font_tags)) {
             startup_mark("font atlas loaded from the cache");

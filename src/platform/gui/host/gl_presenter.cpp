@@ -25,7 +25,7 @@ std::optional<std::string> GlPresenter::start(NativeWindow& root, bool whole_fra
     SDL_GL_MakeCurrent(root.window, gl_);
     SDL_GL_SetSwapInterval(0);
     textures_ = std::make_unique<GlTextures>();
-    back_buffer_kept_ = !whole_frames && back_buffer_kept(root.window, kClear);
+    back_buffer_kept_ = !whole_frames && back_buffer_kept(root.window, window_background_colour);
     return std::nullopt;
 }
 
@@ -105,7 +105,8 @@ long GlPresenter::present(NativeWindow& window, ImDrawData& data, const DamageAr
             glClearColor(window.background->r / 255.0f, window.background->g / 255.0f,
                          window.background->b / 255.0f, 1.0f);
         } else {
-            glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
+            glClearColor(window_background_colour[0], window_background_colour[1],
+                         window_background_colour[2], window_background_colour[3]);
         }
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);

@@ -12,7 +12,7 @@
 namespace kovarel {
 namespace {
 
-constexpr const char* kGlslVersion = "#version 130";
+constexpr const char* glsl_version = "#version 130";
 
 int points(float value) {
     return static_cast<int>(value + 0.5f);
@@ -108,7 +108,7 @@ bool attach_imgui(NativeWindow& window, ImFontAtlas& atlas, unsigned int font_te
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGuiIO& io = new_context(window, atlas);
 
-    bool ok = ImGui_ImplOpenGL3_Init(kGlslVersion);
+    bool ok = ImGui_ImplOpenGL3_Init(glsl_version);
     if (ok) {
         // The renderer uploads its own copy of the atlas while it sets up; give it the tiny
         // scratch atlas, drop that copy and draw from the texture every window shares.

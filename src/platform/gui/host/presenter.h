@@ -21,7 +21,8 @@ struct NativeWindow;
 
 // The toolkit's window-background colour, hidden under the panels; a window is cleared with it
 // unless it asks for a background of its own.
-inline constexpr float kClear[4] = {9.0f / 255.0f, 9.0f / 255.0f, 9.0f / 255.0f, 180.0f / 255.0f};
+inline constexpr float window_background_colour[4] = {9.0f / 255.0f, 9.0f / 255.0f, 9.0f / 255.0f,
+                                                      180.0f / 255.0f};
 
 // What a window shows: RGB, top row first.
 struct WindowPixels {

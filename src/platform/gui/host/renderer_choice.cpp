@@ -10,9 +10,13 @@ namespace {
 // Renderer strings of GL implementations that rasterize on the CPU: Mesa's llvmpipe, softpipe
 // and swrast (also behind zink or virgl-less VMs as "zink (llvmpipe ...)"), the GL 1.1 of
 // Windows without a driver, Direct3D's WARP behind Mesa's d3d12, Apple's fallback.
-constexpr std::array<std::string_view, 7> kCpuRasterizers{
-    "llvmpipe",     "softpipe", "swrast", "software rasterizer", "gdi generic",
-    "basic render", "apple software renderer"};
+constexpr std::array<std::string_view, 7> cpu_rasterizers{"llvmpipe",
+                                                          "softpipe",
+                                                          "swrast",
+                                                          "software rasterizer",
+                                                          "gdi generic",
+                                                          "basic render",
+                                                          "apple software renderer"};
 
 std::string lower(std::string_view text) {
     std::string result(text);
@@ -44,7 +48,7 @@ RendererRequest renderer_request(const char* value) {
 
 bool cpu_rasterizer(std::string_view gl_renderer) {
     const std::string name = lower(gl_renderer);
-    return std::any_of(kCpuRasterizers.begin(), kCpuRasterizers.end(),
+    return std::any_of(cpu_rasterizers.begin(), cpu_rasterizers.end(),
                        [&](std::string_view word) { return name.find(word) != std::string::npos; });
 }
 

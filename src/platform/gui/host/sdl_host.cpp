@@ -22,18 +22,18 @@ namespace {
 using Clock = RedrawSchedule::Clock;
 
 #ifdef _WIN32
-constexpr const char* kDisplayDriver = "windows";
+constexpr const char* video_driver_name = "windows";
 #else
-constexpr const char* kDisplayDriver = "x11";
+constexpr const char* video_driver_name = "x11";
 #endif
 
 // Size of a floating window shown for the first time without a size.
-constexpr Vec2f kDefaultInnerSize{400.0f, 300.0f};
-// A requested position is checked every kPlacementRetry until the window manager has framed the
-// window; without a window manager it is taken as placed after kChecksWithoutFrame checks.
-constexpr auto kPlacementRetry = std::chrono::milliseconds(20);
-constexpr int kChecksWithoutFrame = 10;
-constexpr int kMaxPlacementChecks = 50;
+constexpr Vec2f default_inner_size{400.0f, 300.0f};
+// A requested position is checked every placement_retry until the window manager has framed the
+// window; without a window manager it is taken as placed after checks_without_frame checks.
+constexpr auto placement_retry = std::chrono::milliseconds(20);
+constexpr int checks_without_frame = 10;
+constexpr int max_placement_checks = 50;
 
 bool within_half_point(Vec2f a, Vec2f b) { // not "near": a macro of <windows.h>
     return std::fabs(a.x - b.x) < 0.5f && std::fabs(a.y - b.y) < 0.5f;
@@ -68,7 +68,7 @@ std::optional<std::string> refuse_headless_driver() {
     if (name != "offscreen" && name != "dummy") return std::nullopt;
     if (asked != nullptr && name == asked) return std::nullopt;
     SDL_VideoQuit();
-    if (SDL_VideoInit(kDisplayDriver) == 0) return std::nullopt;
+    if (SDL_VideoInit(video_driver_name) == 0) return std::nullopt;
     return std::string(SDL_GetError());
 }
 
@@ -455,7 +455,7 @@ bool SdlHost::keep_viewport(const std::string& id) {
 
 NativeWindow* SdlHost::open_floating(const ViewportRequest& request) {
     const WindowPlacement placement{request.title, request.outer_position,
-                                    request.inner_size.value_or(kDefaultInnerSize),
+                                    request.inner_size.value_or(default_inner_size),
                                     request.min_inner_size, true};
     NativeWindowResult created = create_native_window(request.id, placement, presenter_->path());
     if (!created.window) {
@@ -508,18 +508,18 @@ void SdlHost::settle_position(NativeWindow& window) {
     if (!window.pending_outer_position || !window.visible) return;
     const Vec2f wanted = *window.pending_outer_position;
     const bool framed = frame_borders(window.window).known;
-    const bool decided = framed || window.placement_checks >= kChecksWithoutFrame;
+    const bool decided = framed || window.placement_checks >= checks_without_frame;
     const bool in_place = within_half_point(window_state(window).outer_position, wanted);
     if (decided && in_place) {
         window.pending_outer_position.reset();
         return;
     }
     if (decided) move_outer_to(window, wanted);
-    if (++window.placement_checks > kMaxPlacementChecks) {
+    if (++window.placement_checks > max_placement_checks) {
         window.pending_outer_position.reset();
         return;
     }
-    schedule_.request_at(Clock::now() + kPlacementRetry);
+    schedule_.request_at(Clock::now() + placement_retry);
 }
 
 void SdlHost::update_cursor() {

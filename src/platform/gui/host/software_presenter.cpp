@@ -10,7 +10,8 @@ namespace {
 SDL_Color sdl_colour(const std::optional<OpaqueColour>& background) {
     if (background) return SDL_Color{background->r, background->g, background->b, 255};
     const auto byte = [](float value) { return static_cast<Uint8>(std::lround(value * 255.0f)); };
-    return SDL_Color{byte(kClear[0]), byte(kClear[1]), byte(kClear[2]), 255};
+    return SDL_Color{byte(window_background_colour[0]), byte(window_background_colour[1]),
+                     byte(window_background_colour[2]), 255};
 }
 
 } // namespace

@@ -22,7 +22,7 @@ void apply_modifiers(ImGuiIO& io, const KeyModifiers& m) {
 int transition_slot(const InputEvent& event) {
     if (const auto* key = std::get_if<KeyChanged>(&event)) return key->key;
     if (const auto* button = std::get_if<MouseButtonChanged>(&event)) return -1 - button->button;
-    return kKeyIndexCount;
+    return key_index_count;
 }
 
 } // namespace
@@ -37,7 +37,7 @@ bool InputQueue::apply_frame(ImGuiIO& io) {
     while (!events_.empty()) {
         const InputEvent& event = events_.front();
         const int slot = transition_slot(event);
-        if (slot != kKeyIndexCount && changed.count(slot) != 0) break;
+        if (slot != key_index_count && changed.count(slot) != 0) break;
         // A button is seen where it went down or up: a widget takes its click on the release
         // only while the pointer is over it, and a late frame would otherwise see the pointer
         // already moved on.
@@ -59,7 +59,7 @@ bool InputQueue::apply_frame(ImGuiIO& io) {
             io.MouseWheelH += wheel->horizontal;
             io.MouseWheel += wheel->vertical;
         } else if (const auto* key = std::get_if<KeyChanged>(&event)) {
-            if (key->key >= 0 && key->key < kKeyIndexCount) {
+            if (key->key >= 0 && key->key < key_index_count) {
                 io.KeysDown[key->key] = key->down;
                 changed.insert(slot);
             }

@@ -12,7 +12,7 @@ struct NamedKey {
     int key;
 };
 
-constexpr NamedKey kNamedKeys[] = {
+constexpr NamedKey named_keys[] = {
     {SDL_SCANCODE_TAB, ImGuiKey_Tab},
     {SDL_SCANCODE_LEFT, ImGuiKey_LeftArrow},
     {SDL_SCANCODE_RIGHT, ImGuiKey_RightArrow},
@@ -62,11 +62,11 @@ int mouse_button_of(Uint8 sdl_button) {
 } // namespace
 
 int key_index_of(SDL_Scancode scancode) {
-    for (const NamedKey& named : kNamedKeys) {
+    for (const NamedKey& named : named_keys) {
         if (named.scancode == scancode) return named.key;
     }
-    const int index = kOtherKeysBase + static_cast<int>(scancode);
-    return index < kKeyIndexCount ? index : -1;
+    const int index = other_keys_base + static_cast<int>(scancode);
+    return index < key_index_count ? index : -1;
 }
 
 std::optional<RoutedInput> route_input(const SDL_Event& event) {

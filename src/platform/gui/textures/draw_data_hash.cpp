@@ -11,10 +11,10 @@ namespace {
 class Hasher {
   public:
     void add_word(std::uint64_t word) {
-        std::uint64_t lane = word * kPrime2;
-        lane = rotate(lane, 31) * kPrime1;
+        std::uint64_t lane = word * prime_2;
+        lane = rotate(lane, 31) * prime_1;
         state_ ^= lane;
-        state_ = rotate(state_, 27) * kPrime1 + kPrime4;
+        state_ = rotate(state_, 27) * prime_1 + prime_4;
     }
 
     // Four independent lanes over 32-byte blocks, folded in at the end: the multiplications of
@@ -24,12 +24,12 @@ class Hasher {
         const auto* bytes = static_cast<const unsigned char*>(data);
         std::size_t at = 0;
         if (size >= 32) {
-            std::uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+            std::uint64_t lanes[4] = {prime_1 + prime_2, prime_2, 0, 0 - prime_1};
             for (; at + 32 <= size; at += 32) {
                 for (int i = 0; i < 4; ++i) {
                     std::uint64_t word = 0;
                     std::memcpy(&word, bytes + at + 8 * i, 8);
-                    lanes[i] = rotate(lanes[i] + word * kPrime2, 31) * kPrime1;
+                    lanes[i] = rotate(lanes[i] + word * prime_2, 31) * prime_1;
                 }
             }
             for (const std::uint64_t lane : lanes)
@@ -58,24 +58,24 @@ class Hasher {
     std::uint64_t value() const {
         std::uint64_t h = state_;
         h ^= h >> 33;
-        h *= kPrime2;
+        h *= prime_2;
         h ^= h >> 29;
-        h *= kPrime3;
+        h *= prime_3;
         h ^= h >> 32;
         return h;
     }
 
   private:
-    static constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
-    static constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
-    static constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ull;
-    static constexpr std::uint64_t kPrime4 = 0x85EBCA77C2B2AE63ull;
+    static constexpr std::uint64_t prime_1 = 0x9E3779B185EBCA87ull;
+    static constexpr std::uint64_t prime_2 = 0xC2B2AE3D27D4EB4Full;
+    static constexpr std::uint64_t prime_3 = 0x165667B19E3779F9ull;
+    static constexpr std::uint64_t prime_4 = 0x85EBCA77C2B2AE63ull;
 
     static std::uint64_t rotate(std::uint64_t value, int bits) {
         return (value << bits) | (value >> (64 - bits));
     }
 
-    std::uint64_t state_ = kPrime3;
+    std::uint64_t state_ = prime_3;
 };
 
 } // namespace

@@ -9,7 +9,7 @@ namespace {
 
 // Anti-aliased edges and the rasterizer's rounding reach at most this far past a triangle's
 // corners.
-constexpr float kMargin = 1.0f;
+constexpr float damage_margin = 1.0f;
 
 struct Box {
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
@@ -93,10 +93,10 @@ DamageArea PictureDamage::record(const ImDrawData& data, const TextureVersion& t
                 box.x1 = std::max(box.x1, corner.pos.x);
                 box.y1 = std::max(box.y1, corner.pos.y);
             }
-            box.x0 = std::max(box.x0 - kMargin, triangle.clip.x);
-            box.y0 = std::max(box.y0 - kMargin, triangle.clip.y);
-            box.x1 = std::min(box.x1 + kMargin, triangle.clip.z);
-            box.y1 = std::min(box.y1 + kMargin, triangle.clip.w);
+            box.x0 = std::max(box.x0 - damage_margin, triangle.clip.x);
+            box.y0 = std::max(box.y0 - damage_margin, triangle.clip.y);
+            box.x1 = std::min(box.x1 + damage_margin, triangle.clip.z);
+            box.y1 = std::min(box.y1 + damage_margin, triangle.clip.w);
             return box;
         };
         for (std::size_t i = 0; i < spare_.size(); ++i) {

@@ -6,12 +6,13 @@ namespace kovarel {
 
 namespace {
 // Requests this close to one already kept share its frame.
-constexpr auto kSameFrame = std::chrono::milliseconds(1);
+constexpr auto same_frame_tolerance = std::chrono::milliseconds(1);
 } // namespace
 
 void RedrawSchedule::request_at(Clock::time_point when) {
-    const auto at = std::lower_bound(deadlines_.begin(), deadlines_.end(), when - kSameFrame);
-    if (at != deadlines_.end() && *at <= when + kSameFrame) return;
+    const auto at =
+        std::lower_bound(deadlines_.begin(), deadlines_.end(), when - same_frame_tolerance);
+    if (at != deadlines_.end() && *at <= when + same_frame_tolerance) return;
     deadlines_.insert(at, when);
 }
 

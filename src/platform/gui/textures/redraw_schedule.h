@@ -13,13 +13,13 @@ class RedrawSchedule {
     using Clock = std::chrono::steady_clock;
 
     // Frames drawn after each piece of input.
-    static constexpr int kFramesAfterInput = 3;
+    static constexpr int redraw_frames_after_input = 3;
 
     void request_now() { now_requested_ = true; }
     // The link worker's reports: due now, like request_now, but told apart by reports_only.
     void request_for_reports() { reports_requested_ = true; }
     void request_at(Clock::time_point when);
-    void input_arrived() { frames_after_input_ = kFramesAfterInput; }
+    void input_arrived() { frames_after_input_ = redraw_frames_after_input; }
 
     // Whether a frame is due at `now`.
     bool frame_due(Clock::time_point now) const;

@@ -18,7 +18,7 @@ namespace {
 
 // The software renderer states no limit; one side of a texture stays within what GL guarantees
 // on the smallest drivers, so a picture that fits one path fits the other.
-constexpr int kSoftwareMaxSize = 8192;
+constexpr int software_max_texture_size = 8192;
 
 SDL_Texture* texture_of(std::uintptr_t id) {
     return reinterpret_cast<SDL_Texture*>(id);
@@ -95,7 +95,7 @@ int rgba_to_texture(const PixelArea& area, int row_length, std::uint8_t* pixels,
 
 SoftwareTextures::SoftwareTextures(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info{};
-    max_size_ = kSoftwareMaxSize;
+    max_size_ = software_max_texture_size;
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0) {
         max_size_ = std::min(max_size_, std::min(info.max_texture_width, info.max_texture_height));
     }
