@@ -35,13 +35,21 @@ void NetworkAudio::received(std::uint16_t send_seq, std::span<const std::uint8_t
     queue_next_ = (queue_next_ + 1) % queue_samples_kept;
 }
 
+bool NetworkAudio::keyed_now() {
+    const bool keyed = gate_->keyed();
+    const auto keying = gate_->keyings();
+    if (!keyed || keying != tx_keying_) {
+        tx_queue_.clear();
+        capture_frame_.clear();
+        tx_keying_ = keying;
+    }
+    return keyed;
+}
+
 std::vector<std::vector<std::uint8_t>> NetworkAudio::take_tx_frames() {
     std::lock_guard lock(mutex_);
     std::vector<std::vector<std::uint8_t>> frames;
-    if (!gate_->keyed()) {
-        tx_queue_.clear();
-        return frames;
-    }
+    if (!keyed_now()) return frames;
     frames.assign(std::make_move_iterator(tx_queue_.begin()),
                   std::make_move_iterator(tx_queue_.end()));
     tx_queue_.clear();
@@ -84,10 +92,8 @@ void NetworkAudio::captured(std::span<const std::int16_t> samples) {
     {
         std::lock_guard lock(mutex_);
         if (!tx_sound_.empty()) return; // the sound is sent instead
-        if (!gate_->keyed()) {
+        if (!keyed_now()) {
             captured_unkeyed_ += samples.size();
-            capture_frame_.clear();
-            tx_queue_.clear();
             return;
         }
         const std::size_t frame_samples = tx_format_.rate * frame_ms / 1000;
@@ -134,7 +140,7 @@ bool NetworkAudio::tx_sound_active() const {
 void NetworkAudio::advance_tx_sound(std::chrono::steady_clock::time_point now) {
     std::lock_guard lock(mutex_);
     if (tx_sound_.empty()) return;
-    if (!gate_->keyed()) {
+    if (!keyed_now()) {
         tx_sound_clock_.reset();
         return;
     }
