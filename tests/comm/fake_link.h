@@ -193,4 +193,18 @@ inline Bytes hex(std::string_view text) {
     return out;
 }
 
+// A radio (the IC-7300's address) that transmits from the keying it is sent to the release,
+// says so when asked, and acknowledges everything else.
+inline void radio_following_ptt(WorkerRig& rig) {
+    rig.port->respond = [keyed = false](const Bytes& sent, ScriptedPort::Shared& line) mutable {
+        if (sent == hex("FE FE 94 E0 1C 00 01 FD")) keyed = true;
+        if (sent == hex("FE FE 94 E0 1C 00 00 FD")) keyed = false;
+        if (sent.size() == 7 && sent[4] == 0x1C && sent[5] == 0x00)
+            line.inbound.push_back(keyed ? hex("FE FE E0 94 1C 00 01 FD")
+                                         : hex("FE FE E0 94 1C 00 00 FD"));
+        else
+            line.inbound.push_back(hex("FE FE E0 94 FB FD"));
+    };
+}
+
 } // namespace kovarel::testing

@@ -9,25 +9,13 @@
 using namespace kovarel;
 using namespace std::chrono_literals;
 using kovarel::testing::hex;
-using kovarel::testing::ScriptedPort;
+using kovarel::testing::radio_following_ptt;
 using kovarel::testing::WorkerRig;
 
 namespace {
 
 const Bytes keying = hex("FE FE 94 E0 1C 00 01 FD");
 const Bytes release = hex("FE FE 94 E0 1C 00 00 FD");
-
-void radio_following_ptt(WorkerRig& rig) {
-    rig.port->respond = [keyed = false](const Bytes& sent, ScriptedPort::Shared& line) mutable {
-        if (sent == keying) keyed = true;
-        if (sent == release) keyed = false;
-        if (sent.size() == 7 && sent[4] == 0x1C && sent[5] == 0x00)
-            line.inbound.push_back(keyed ? hex("FE FE E0 94 1C 00 01 FD")
-                                         : hex("FE FE E0 94 1C 00 00 FD"));
-        else
-            line.inbound.push_back(hex("FE FE E0 94 FB FD"));
-    };
-}
 
 // Whether the last PTT frame written before `at` keys the radio (one written at `at` comes in
 // the pass after the capture).
