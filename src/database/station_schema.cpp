@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "database/seed_memories.h"
+#include "database/station_migrations.h"
 #include "database/station_sql.h"
 
 namespace kovarel {
@@ -46,6 +47,8 @@ void create_and_migrate_schema(Connection& connection) {
         if (std::find(columns.begin(), columns.end(), column) == columns.end())
             (void)connection.execute(statement); // as above: later statements report it
     }
+    // As above: a migration that failed leaves its table missing, and each use of it says so.
+    (void)run_station_migrations(connection);
 }
 
 void seed_memories_if_empty(Connection& connection) {

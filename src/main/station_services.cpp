@@ -9,6 +9,8 @@
 #include "comm/cat_bridge.h"
 #include "comm/link_worker.h"
 #include "comm/network_cat_server.h"
+#include "comm/wsjtx_listener.h"
+#include "database/qso_log_store.h"
 #include "database/sqlite_station_store.h"
 #include "gui/app/wiki_text.h"
 #include "gui/scope/waterfall_history.h"
@@ -76,6 +78,9 @@ ConsoleServices station_services() {
             answer(choose_file_to_open("Audio MP3", "mp3"));
         }).detach();
     };
+
+    services.station_log = std::make_shared<QsoLogStore>(station_database_file);
+    services.start_wsjtx_listener = &WsjtxListener::start;
     return services;
 }
 

@@ -39,9 +39,16 @@ class UdpSocket {
 struct UdpOpenResult {
     std::unique_ptr<UdpSocket> socket; // null on failure
     std::string error;                 // the system's message when socket is null
+    bool address_in_use = false;       // the failure was another socket holding the port
 };
 
 UdpOpenResult open_udp_socket(const UdpEndpoint& bind_to);
+
+// Receives the datagrams sent to the multicast `group` on `port`, the group joined on the
+// loopback interface only, so nothing from another machine arrives. The port is shared with
+// the other programs that listen to the same group (a logger beside a band map).
+UdpOpenResult open_udp_group_listener(const std::array<std::uint8_t, 4>& group,
+                                      std::uint16_t port);
 
 // Waits at most `timeout` until one of `sockets` (made by open_udp_socket) has a datagram.
 void wait_for_datagrams(std::span<UdpSocket* const> sockets, std::chrono::milliseconds timeout);

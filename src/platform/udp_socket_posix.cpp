@@ -57,21 +57,43 @@ class PosixUdpSocket final : public UdpSocket {
     std::uint16_t port_;
 };
 
+UdpOpenResult bind_and_wrap(int fd, const sockaddr_in& addr) {
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return {nullptr, std::strerror(error), error == EADDRINUSE};
+    }
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+    return {std::make_unique<PosixUdpSocket>(fd, ntohs(bound.sin_port)), {}};
+}
+
 } // namespace
 
 UdpOpenResult open_udp_socket(const UdpEndpoint& bind_to) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return {nullptr, std::strerror(errno)};
     const auto addr = to_sockaddr(bind_to);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    return bind_and_wrap(fd, addr);
+}
+
+UdpOpenResult open_udp_group_listener(const std::array<std::uint8_t, 4>& group,
+                                      std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return {nullptr, std::strerror(errno)};
+    const int on = 1;
+    ip_mreq membership{};
+    std::memcpy(&membership.imr_multiaddr, group.data(), 4);
+    std::memcpy(&membership.imr_interface, loopback_address.data(), 4);
+    if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        ::setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0) {
         const std::string error = std::strerror(errno);
         ::close(fd);
         return {nullptr, error};
     }
-    sockaddr_in bound{};
-    socklen_t length = sizeof bound;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
-    return {std::make_unique<PosixUdpSocket>(fd, ntohs(bound.sin_port)), {}};
+    // Bound to the group's address, the socket takes only the group's datagrams.
+    return bind_and_wrap(fd, to_sockaddr({group, port}));
 }
 
 void wait_for_datagrams(std::span<UdpSocket* const> sockets, std::chrono::milliseconds timeout) {

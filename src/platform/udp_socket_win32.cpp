@@ -2,8 +2,10 @@
 #ifndef _WIN32_WINNT
 #define _WIN32_WINNT 0x0600
 #endif
-#include <mstcpip.h>
+// winsock2.h first: the other Winsock headers build on its types.
 #include <winsock2.h>
+
+#include <mswsock.h> // SIO_UDP_CONNRESET
 #include <ws2tcpip.h>
 
 #include <algorithm>
@@ -83,9 +85,12 @@ class WinUdpSocket final : public UdpSocket {
 
 } // namespace
 
-UdpOpenResult open_udp_socket(const UdpEndpoint& bind_to) {
+namespace {
+
+// A non-blocking datagram socket that reports no late ICMP errors, or the failure.
+UdpOpenResult new_socket(SOCKET& s) {
     if (auto error = start_winsock()) return {nullptr, *error};
-    SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (s == INVALID_SOCKET) return {nullptr, winsock_message(WSAGetLastError())};
     u_long on = 1;
     ioctlsocket(s, FIONBIO, &on);
@@ -94,16 +99,46 @@ UdpOpenResult open_udp_socket(const UdpEndpoint& bind_to) {
     DWORD returned = 0;
     WSAIoctl(s, SIO_UDP_CONNRESET, &report_resets, sizeof report_resets, nullptr, 0, &returned,
              nullptr, nullptr);
-    const auto addr = to_sockaddr(bind_to);
+    return {};
+}
+
+UdpOpenResult bind_and_wrap(SOCKET s, const sockaddr_in& addr) {
     if (bind(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-        const auto error = winsock_message(WSAGetLastError());
+        const int code = WSAGetLastError();
         closesocket(s);
-        return {nullptr, error};
+        return {nullptr, winsock_message(code), code == WSAEADDRINUSE || code == WSAEACCES};
     }
     sockaddr_in bound{};
     int length = sizeof bound;
     getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length);
     return {std::make_unique<WinUdpSocket>(s, ntohs(bound.sin_port)), {}};
+}
+
+} // namespace
+
+UdpOpenResult open_udp_socket(const UdpEndpoint& bind_to) {
+    SOCKET s = INVALID_SOCKET;
+    if (UdpOpenResult failed = new_socket(s); !failed.error.empty()) return failed;
+    return bind_and_wrap(s, to_sockaddr(bind_to));
+}
+
+UdpOpenResult open_udp_group_listener(const std::array<std::uint8_t, 4>& group,
+                                      std::uint16_t port) {
+    SOCKET s = INVALID_SOCKET;
+    if (UdpOpenResult failed = new_socket(s); !failed.error.empty()) return failed;
+    const BOOL on = TRUE;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
+    // Windows binds a group's listener to the wildcard address (it refuses a group address)
+    // and joins after the bind; the membership on loopback alone keeps other hosts out.
+    UdpOpenResult bound = bind_and_wrap(s, to_sockaddr({any_address, port}));
+    if (!bound.socket) return bound;
+    ip_mreq membership{};
+    std::memcpy(&membership.imr_multiaddr, group.data(), 4);
+    std::memcpy(&membership.imr_interface, loopback_address.data(), 4);
+    if (setsockopt(s, IPPROTO_IP, IP_ADD_MEMBERSHIP, reinterpret_cast<const char*>(&membership),
+                   sizeof membership) != 0)
+        return {nullptr, winsock_message(WSAGetLastError())}; // the socket closes with `bound`
+    return bound;
 }
 
 void wait_for_datagrams(std::span<UdpSocket* const> sockets, std::chrono::milliseconds timeout) {

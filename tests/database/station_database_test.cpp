@@ -53,7 +53,8 @@ TEST_F(StationDatabaseTest, MissingFileIsCreatedWithSchemaWalAndSeedsInCategoryB
     RawSqlite raw;
     EXPECT_EQ(
         raw.rows("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"),
-        (std::vector<std::string>{"eibi", "idx_eibi_freq", "memories", "settings"}));
+        (std::vector<std::string>{"eibi", "idx_eibi_freq", "idx_qso_log_call", "idx_qso_log_start",
+                                  "memories", "qso_log", "settings"}));
     EXPECT_EQ(raw.rows("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
     // Inserted in the seed table's order, with its stored values.
     const auto stored = raw.rows("SELECT category, name, frequency, mode, is_data, filter, preamp "

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "fake_station_store.h"
-#include "gui/shell/console_shell.h"
 #include "gui/scope/spectrum_overlays.h"
+#include "gui/shell/console_shell.h"
 #include "headless_host.h"
 #include "virtual_clock.h"
 
@@ -37,6 +37,10 @@ struct InMemoryStation {
     std::int64_t utc_seconds = 0;
     std::optional<std::string> working_directory = "/station";
     std::vector<std::string> opened_addresses;
+    // The station log and WSJT-X's listener; none: no log, never listening.
+    std::shared_ptr<QsoLogStore> station_log;
+    std::function<WsjtxListenerStart(const WsjtxListenSettings&, std::function<void()>)>
+        start_wsjtx_listener;
 
     ConsoleServices services(std::shared_ptr<VirtualClock> clock) {
         ConsoleServices s;
@@ -60,6 +64,8 @@ struct InMemoryStation {
             return true;
         };
         s.wiki_path = wiki_path;
+        s.station_log = station_log;
+        s.start_wsjtx_listener = start_wsjtx_listener;
         return s;
     }
 };

@@ -195,7 +195,8 @@ TEST_F(Desktop, RecentreOpensTheWorkingSetAtDefaultsAndSaves) {
     frame();
     for (const WindowEntry& entry : window_catalogue()) {
         const bool expected = entry.id != WindowId::Config && entry.id != WindowId::Wiki &&
-                              entry.id != WindowId::Csv && entry.id != WindowId::Gains;
+                              entry.id != WindowId::Csv && entry.id != WindowId::Gains &&
+                              entry.id != WindowId::StationLog;
         const std::string id(entry.name);
         EXPECT_EQ(host.visible(id), expected) << id;
         if (expected) {

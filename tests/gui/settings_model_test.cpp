@@ -306,15 +306,20 @@ TEST(SettingsModel, WritesTheKeysInTheirOrder) {
     EXPECT_EQ(pairs[197].first, "network_cat_enabled");
     EXPECT_EQ(pairs[198].first, "network_cat_port");
     EXPECT_EQ(pairs[199].first, "connect_at_start");
-    EXPECT_EQ(pairs[settings_key_count - 8].first, "tx_timeout_s");
-    // The spectrum's overlay keys, then the DX cluster's, come after every other key.
-    EXPECT_EQ(pairs[settings_key_count - 7].first, "scope_band_plan_region");
-    EXPECT_EQ(pairs[settings_key_count - 6].first, "scope_show_eibi");
-    EXPECT_EQ(pairs[settings_key_count - 5].first, "scope_show_memories");
-    EXPECT_EQ(pairs[settings_key_count - 4].first, "cluster_enabled");
-    EXPECT_EQ(pairs[settings_key_count - 3].first, "cluster_host");
-    EXPECT_EQ(pairs[settings_key_count - 2].first, "cluster_port");
-    EXPECT_EQ(pairs.back().first, "cluster_callsign");
+    EXPECT_EQ(pairs[settings_key_count - 12].first, "tx_timeout_s");
+    // The spectrum's overlay keys, then the DX cluster's, then the station log's, come after
+    // every other key.
+    EXPECT_EQ(pairs[settings_key_count - 11].first, "scope_band_plan_region");
+    EXPECT_EQ(pairs[settings_key_count - 10].first, "scope_show_eibi");
+    EXPECT_EQ(pairs[settings_key_count - 9].first, "scope_show_memories");
+    EXPECT_EQ(pairs[settings_key_count - 8].first, "cluster_enabled");
+    EXPECT_EQ(pairs[settings_key_count - 7].first, "cluster_host");
+    EXPECT_EQ(pairs[settings_key_count - 6].first, "cluster_port");
+    EXPECT_EQ(pairs[settings_key_count - 5].first, "cluster_callsign");
+    EXPECT_EQ(pairs[settings_key_count - 4].first, "wsjtx_enabled");
+    EXPECT_EQ(pairs[settings_key_count - 3].first, "wsjtx_port");
+    EXPECT_EQ(pairs[settings_key_count - 2].first, "wsjtx_group");
+    EXPECT_EQ(pairs.back().first, "log_digital_mode");
 }
 
 TEST(SettingsModel, ClusterIsOffOnPort7300UnlessSetAndPortZeroIsRefused) {

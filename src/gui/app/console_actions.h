@@ -6,6 +6,7 @@
 // which owns the features' records, the requests that cross them, so no feature needs the
 // whole console.
 #include <cstdint>
+#include <string>
 
 #include "comm/link_messages.h"
 #include "database/station_database.h"
@@ -55,6 +56,8 @@ class ConsoleActions {
     // A DX-cluster spot chosen in a list: tuned in the mode that the band plan of the
     // spectrum's region gives its frequency.
     virtual void tune_to_dx_spot(std::uint64_t hz) = 0;
+    // The same spot's call: the station log's entry line takes it.
+    virtual void dx_call_chosen(const std::string& call) = 0;
     // Stops the call launcher's loop when it runs (transmitter released, data mode off).
     virtual void end_call_loop() = 0;
     // A settings table was imported into the store: the values that take effect at once

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "comm/link_context.h"
+#include "comm/wsjtx_listener.h"
+#include "database/qso_log_store.h"
 #include "database/station_store.h"
 #include "gui/app/console_clock.h"
 #include "platform/audio/call_audio.h"
@@ -64,6 +66,14 @@ struct ConsoleServices {
     // Shows the dialog that picks one MP3 file and, later and from any thread, gives its answer
     // (none: cancelled). Empty: the upload does nothing.
     std::function<void(std::function<void(std::optional<std::string>)> answer)> choose_mp3_file;
+
+    // ---- Station log ----
+    // The log's contacts (the station file's `qso_log`). None: no log, nothing kept.
+    std::shared_ptr<QsoLogStore> station_log;
+    // Starts listening for the contacts WSJT-X logs; `wake` asks for a frame, from the
+    // listener's thread. Empty: the console never listens.
+    std::function<WsjtxListenerStart(const WsjtxListenSettings&, std::function<void()> wake)>
+        start_wsjtx_listener;
 };
 
 } // namespace kovarel

@@ -30,8 +30,9 @@ enum class WindowId : std::uint8_t {
     Wiki,
     Csv,
     Gains,
+    StationLog,
 };
-inline constexpr std::size_t window_count = 12;
+inline constexpr std::size_t window_count = 13;
 
 constexpr std::size_t window_index(WindowId id) {
     return static_cast<std::size_t>(id);

@@ -8,16 +8,19 @@ class ConsoleActions;
 class DxSpotList;
 struct ScopeState;
 struct StationState;
+struct WorkedBefore;
 
 class ViewportHost;
 
 // What the spectrum window draws from: its own record, the station's memories and broadcasts
-// and the cluster's spots that it marks (a marker tunes by the station's rules), the console,
-// and the desktop's look.
+// and the cluster's spots that it marks (a marker tunes by the station's rules), the calls the
+// station log has worked (a spot's marker carries "✓" or "✓✓"), the console, and the desktop's
+// look.
 struct ScopeWindow {
     ScopeState& scope;
     StationState& station;
     const DxSpotList& spots;
+    const WorkedBefore& worked;
     ConsoleActions& console;
     WindowLook look;
 };

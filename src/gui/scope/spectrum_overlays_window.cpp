@@ -9,14 +9,15 @@
 
 #include "comm/dx_spot_list.h"
 #include "gui/app/console_actions.h"
-#include "radio/iaru_band_plan.h"
 #include "gui/scope/scope_colours.h"
 #include "gui/scope/scope_state.h"
 #include "gui/scope/scope_tuning.h"
 #include "gui/scope/scope_windows.h"
 #include "gui/scope/spectrum_overlays.h"
 #include "gui/station/station_state.h"
+#include "gui/station/worked_before.h"
 #include "gui/widgets/text_style.h"
+#include "radio/iaru_band_plan.h"
 
 namespace kovarel {
 
@@ -110,7 +111,10 @@ std::vector<SpotOnPlot> spots_on_plot(const ScopeWindow& view) {
     spots.reserve(listed.size());
     for (auto it = listed.rbegin(); it != listed.rend(); ++it)
         spots.push_back(
-            {it->spot.frequency_hz, it->spot.dx_call, spot_age_fraction(*it, view.console.now())});
+            {it->spot.frequency_hz,
+             it->spot.dx_call + std::string(worked_mark(view.worked, it->spot.dx_call,
+                                                        it->spot.frequency_hz, it->spot.comment)),
+             spot_age_fraction(*it, view.console.now())});
     return spots;
 }
 } // namespace
@@ -194,11 +198,14 @@ bool spectrum_marker_overlay(const ScopeWindow& view, ImVec2 top_left, float wid
     const HiddenCount* hidden_under = count_under ? &layout.counts.at(*count_under) : nullptr;
     if (ImGui::IsItemHovered()) {
         if (marker_under)
-            ImGui::SetTooltip("%s", marker_tooltip(*marker_under, view.console.radio_status().scope_span_hz).c_str());
-        else if (hidden_under)
             ImGui::SetTooltip(
                 "%s",
-                hidden_markers_tooltip(markers, *hidden_under, view.console.radio_status().scope_span_hz).c_str());
+                marker_tooltip(*marker_under, view.console.radio_status().scope_span_hz).c_str());
+        else if (hidden_under)
+            ImGui::SetTooltip("%s",
+                              hidden_markers_tooltip(markers, *hidden_under,
+                                                     view.console.radio_status().scope_span_hz)
+                                  .c_str());
     }
     if (plot_pressed && (marker_under || hidden_under)) overlays.marker_pressed = true;
     if (plot_pressed && marker_under)

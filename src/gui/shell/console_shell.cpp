@@ -24,6 +24,7 @@ ConsoleShell::ConsoleShell(ConsoleServices services) : ConsoleApp(std::move(serv
     keyer.settings = std::move(restored.keyer);
     scope.settings = restored.waterfall;
     cluster.choice = std::move(restored.cluster);
+    station_log.choice = std::move(restored.station_log);
     tuning.last_sent_frequency = radio.frequency_hz;
     refresh_station_lists(station, *this);
 
@@ -32,6 +33,7 @@ ConsoleShell::ConsoleShell(ConsoleServices services) : ConsoleApp(std::move(serv
 
 void ConsoleShell::on_exit() {
     stop_cluster(cluster);
+    station_log.listener.reset();
     ConsoleApp::on_exit();
     const std::filesystem::path& history = services().waterfall_history_path;
     if (!history.empty()) save_waterfall_history(history, scope);
@@ -47,6 +49,10 @@ void ConsoleShell::tune_dial(std::uint64_t hz) {
 
 void ConsoleShell::tune_to_dx_spot(std::uint64_t hz) {
     tune_to_spot(station, *this, band_plan_region(scope.settings), hz);
+}
+
+void ConsoleShell::dx_call_chosen(const std::string& call) {
+    station_log.entry.call = call;
 }
 
 void ConsoleShell::end_call_loop() {
@@ -65,6 +71,7 @@ StoredSettings ConsoleShell::stored_settings() const {
     s.desktop = desktop;
     s.keyer = keyer.settings;
     s.cluster = cluster.choice;
+    s.station_log = station_log.choice;
     return s;
 }
 

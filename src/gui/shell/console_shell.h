@@ -11,6 +11,7 @@
 #include "gui/shell/settings_model.h"
 #include "gui/shell/space_bar.h"
 #include "gui/station/dx_cluster_link.h"
+#include "gui/station/station_log_state.h"
 #include "gui/station/station_state.h"
 #include "gui/tuning/tuning_state.h"
 
@@ -31,6 +32,7 @@ class ConsoleShell final : public ConsoleApp {
     void send_dial_now() override;
     void tune_dial(std::uint64_t hz) override;
     void tune_to_dx_spot(std::uint64_t hz) override;
+    void dx_call_chosen(const std::string& call) override;
     void end_call_loop() override;
     void settings_imported(const SettingsMap& table) override;
 
@@ -51,8 +53,9 @@ class ConsoleShell final : public ConsoleApp {
     ScopeState scope;
     StationState
         station; // the memories, the bands/memories/EiBi panel, the manager, the CSV window
-    DxClusterLink cluster; // the DX-cluster client and its spots
-    KeyerState keyer;      // the call launcher's slots and loop
+    DxClusterLink cluster;  // the DX-cluster client and its spots
+    KeyerState keyer;       // the call launcher's slots and loop
+    StationLog station_log; // the contacts, WSJT-X's listener and the entry line
     // The call launcher's open flag is its window's shown flag: the menu, the close button,
     // "Recentrer 🚨" and the restored settings all move both at once.
     bool& keyer_open = desktop.window(WindowId::Keyer).shown;

@@ -31,7 +31,11 @@ struct WindowDrawing {
 
 // The spectrum's record with what it marks, and the desktop's look.
 ScopeWindow scope_window(ConsoleShell& shell) {
-    return {shell.scope, shell.station, shell.cluster.spots, shell,
+    return {shell.scope,
+            shell.station,
+            shell.cluster.spots,
+            shell.station_log.worked,
+            shell,
             shell.window_look(WindowId::Scope)};
 }
 
@@ -47,7 +51,8 @@ constexpr std::array<WindowDrawing, window_count> window_drawings{{
      }},
     {WindowId::Mid,
      [](ConsoleShell& s) { show_reception_content(s, s.desktop.window(WindowId::Gains).shown); }},
-    {WindowId::Right, [](ConsoleShell& s) { show_bands_content(s.station, s.cluster, s); }},
+    {WindowId::Right,
+     [](ConsoleShell& s) { show_bands_content(s.station, s.cluster, s.station_log.worked, s); }},
     {WindowId::Scope, [](ConsoleShell& s) { show_scope_content(scope_window(s)); },
      [](ConsoleShell& s, ViewportHost& host) { prepare_scope_window(scope_window(s), host); }},
     {WindowId::Keyer,
@@ -60,6 +65,7 @@ constexpr std::array<WindowDrawing, window_count> window_drawings{{
     {WindowId::Wiki, show_wiki_content},
     {WindowId::Csv, [](ConsoleShell& s) { show_csv_content(s.station, s); }},
     {WindowId::Gains, [](ConsoleShell& s) { show_gains_content(s); }},
+    {WindowId::StationLog, [](ConsoleShell& s) { show_station_log_content(s.station_log, s); }},
 }};
 
 constexpr bool drawings_in_id_order() {

@@ -6,6 +6,7 @@
 #include "gui/shell/keyboard.h"
 #include "gui/shell/main_bar.h"
 #include "gui/station/station_frame.h"
+#include "gui/station/station_log_actions.h"
 #include "gui/tuning/frequency_throttle.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/panel.h"
@@ -28,6 +29,7 @@ void ConsoleShell::update(ViewportHost& host) {
     step_call_launcher(keyer, *this, keyer_open, host);
     step_station_windows(station, *this, desktop.window(WindowId::Right).shown, host);
     step_dx_cluster(cluster, now(), host);
+    step_station_log(station_log, *this, host);
 
     apply_theme(desktop.theme);
     show_main_bar(*this, host);

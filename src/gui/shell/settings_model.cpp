@@ -12,6 +12,7 @@
 #include "gui/keyer/keyer_setting_rows.h"
 #include "gui/scope/waterfall_setting_rows.h"
 #include "gui/station/cluster_setting_rows.h"
+#include "gui/station/station_log_setting_rows.h"
 
 namespace kovarel {
 
@@ -38,6 +39,7 @@ SettingRows<StoredSettings> rows_in_stored_order() {
     append_rows(rows, rows_within(&S::link, transmit_timeout_rows()));
     append_rows(rows, rows_within(&S::waterfall, spectrum_overlay_rows()));
     append_rows(rows, rows_within(&S::cluster, cluster_setting_rows()));
+    append_rows(rows, rows_within(&S::station_log, station_log_setting_rows()));
     return rows;
 }
 
@@ -48,7 +50,7 @@ struct StoredAnchor {
     std::string_view key;
 };
 constexpr std::size_t first_layout = 200 + controls_in(ControlGroup::Appended);
-constexpr std::array<StoredAnchor, 22> stored_anchors{{
+constexpr std::array<StoredAnchor, 23> stored_anchors{{
     {0, "selected_radio"},
     {1, "selected_theme"},
     {2, "port_name"},
@@ -71,6 +73,7 @@ constexpr std::array<StoredAnchor, 22> stored_anchors{{
     {first_layout + 5, "cluster_host"},
     {first_layout + 6, "cluster_port"},
     {first_layout + 7, "cluster_callsign"},
+    {first_layout + 8, "wsjtx_enabled"},
 }};
 static_assert(std::ranges::all_of(stored_anchors,
                                   [](const StoredAnchor& a) {

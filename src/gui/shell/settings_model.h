@@ -16,6 +16,7 @@
 #include "gui/keyer/keyer_slot.h"
 #include "gui/scope/waterfall_settings.h"
 #include "gui/station/dx_cluster_link.h"
+#include "gui/station/station_log_state.h"
 
 namespace kovarel {
 
@@ -30,14 +31,15 @@ struct StoredSettings {
     DesktopState desktop;
     KeyerSettings keyer;
     ClusterChoice cluster;
+    StationLogChoice station_log;
 
     friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
 
 // The 200 keys of the first layout, the controls added since, the transmit time-out, then the
-// spectrum's three overlay keys, then the DX cluster's four.
+// spectrum's three overlay keys, then the DX cluster's four, then the station log's four.
 inline constexpr std::size_t settings_key_count =
-    200 + controls_in(ControlGroup::Appended) + 1 + 3 + 4;
+    200 + controls_in(ControlGroup::Appended) + 1 + 3 + 4 + 4;
 
 // Reads every key by its form; missing or invalid values take their defaults. The current
 // frequency, mode, filter and data flag come from the active VFO.

@@ -18,6 +18,7 @@
 #include "gui/station/station_tuning.h"
 #include "gui/station/station_widgets.h"
 #include "gui/station/station_windows.h"
+#include "gui/station/worked_before.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/bevel_button.h"
 
@@ -28,6 +29,7 @@ namespace {
 struct BandsWindow {
     StationState& station;
     const DxClusterLink& cluster;
+    const WorkedBefore& worked;
     ConsoleActions& console;
 };
 
@@ -199,9 +201,9 @@ void eibi_tab(BandsWindow& window) {
 }
 
 // "1234 14025.0 UA9XYZ F5ABC CW 599": the row's text, also its name for the item hooks.
-std::string spot_row_label(const DxSpot& spot) {
+std::string spot_row_label(const DxSpot& spot, std::string_view mark) {
     std::string label = spot_time_text(spot.utc_time) + " " + kilohertz_text(spot.frequency_hz) +
-                        " " + spot.dx_call + " " + spot.spotter;
+                        " " + spot.dx_call + std::string(mark) + " " + spot.spotter;
     if (!spot.comment.empty()) label += " " + spot.comment;
     return label;
 }
@@ -216,29 +218,35 @@ void spots_tab(BandsWindow& window) {
                       roles().dim_text);
         return;
     }
-    std::optional<std::uint64_t> clicked;
+    const DxSpot* clicked = nullptr;
     const float width = ImGui::GetContentRegionAvail().x;
     int index = 0;
     for (auto it = spots.spots().rbegin(); it != spots.spots().rend(); ++it) {
         const DxSpot& spot = it->spot;
+        const std::string_view mark =
+            worked_mark(window.worked, spot.dx_call, spot.frequency_hz, spot.comment);
+        const std::string call = spot.dx_call + std::string(mark);
         ImGui::PushID(index++);
         RowLook look;
         look.hovered_fill = tint_colour({61, 61, 61}, 12);
-        const std::string label = spot_row_label(spot);
+        const std::string label = spot_row_label(spot, mark);
         ImVec2 start;
-        if (begin_row(label.c_str(), {width, row_height}, look, start)) clicked = spot.frequency_hz;
+        if (begin_row(label.c_str(), {width, row_height}, look, start)) clicked = &spot;
         if (ImGui::IsItemHovered() && !spot.comment.empty())
             ImGui::SetTooltip("%s", spot.comment.c_str());
         row_text(window.console, spot_time_text(spot.utc_time).c_str(), 10.0f, roles().faint_text);
         row_text(window.console, kilohertz_text(spot.frequency_hz).c_str(), 13.0f,
                  roles().strong_text);
-        row_text(window.console, spot.dx_call.c_str(), 12.0f, roles().warm_heading);
+        row_text(window.console, call.c_str(), 12.0f, roles().warm_heading);
         row_text(window.console, spot.spotter.c_str(), 10.0f, roles().dim_text);
         row_text(window.console, spot.comment.c_str(), 10.0f, roles().secondary_text, false);
         end_row(start, {width, row_height});
         ImGui::PopID();
     }
-    if (clicked) window.console.tune_to_dx_spot(*clicked);
+    if (clicked) {
+        window.console.dx_call_chosen(clicked->dx_call);
+        window.console.tune_to_dx_spot(clicked->frequency_hz);
+    }
 }
 
 void tab_group(BandsWindow& window) {
@@ -357,8 +365,8 @@ void probable_stations(BandsWindow& window) {
 } // namespace
 
 void show_bands_content(StationState& station, const DxClusterLink& cluster,
-                        ConsoleActions& console) {
-    BandsWindow window{station, cluster, console};
+                        const WorkedBefore& worked, ConsoleActions& console) {
+    BandsWindow window{station, cluster, worked, console};
     tab_group(window);
     space(10.0f);
     probable_stations(window);

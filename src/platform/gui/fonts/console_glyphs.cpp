@@ -43,6 +43,7 @@ constexpr char32_t color_emoji_glyphs[] = {
     0x1F4C8, // 📈
     0x1F4CA, // 📊
     0x1F4CB, // 📋
+    0x1F4D2, // 📒
     0x1F4D5, // 📕
     0x1F4D6, // 📖
     0x1F4DA, // 📚
