@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "comm/link_messages.h"
-#include "support/message_queue.h"
-#include "radio/radio_model.h"
+#include "comm/transmit_gate.h"
 #include "platform/serial_port.h"
+#include "radio/radio_model.h"
+#include "support/message_queue.h"
 
 namespace kovarel {
 
@@ -46,6 +47,9 @@ struct LinkContext {
     // Continuous transmission longer than this is cut by the worker, whoever keyed; zero
     // never cuts. The console passes the operator's setting.
     std::chrono::seconds tx_timeout{300};
+    // Set to each PTT frame's state as the worker writes it, whoever asked for it; off at the
+    // end. What may only be sent while transmitting reads it (the network's TX audio).
+    std::shared_ptr<TransmitGate> transmit_gate;
 };
 
 // The console's ends of a new connection: fresh queues and a cleared stop flag.

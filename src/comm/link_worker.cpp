@@ -78,6 +78,8 @@ void LinkWorker::execute(const LinkCommand& command) {
     if (power_on) power_on_ = last_reply_ = clock_.now();
     last_command_ = clock_.now();
     if (const auto* ptt = std::get_if<cmd::SetPtt>(&command)) {
+        // TX audio stops before the release is written and starts after the keying is.
+        if (ctx_.transmit_gate && !ptt->transmit) ctx_.transmit_gate->set(false);
         last_ptt_written_ = ptt->transmit;
         if (!ptt->transmit) transmitting_since_.reset();
         else if (!transmitting_since_) transmitting_since_ = clock_.now();
@@ -92,6 +94,8 @@ void LinkWorker::execute(const LinkCommand& command) {
         }
     }
     if (power_on) grace_ = true;
+    if (const auto* ptt = std::get_if<cmd::SetPtt>(&command); ptt && ptt->transmit)
+        if (ctx_.transmit_gate) ctx_.transmit_gate->set(true);
 }
 
 void LinkWorker::write_query(std::uint8_t command, std::optional<std::uint8_t> sub,
@@ -300,6 +304,7 @@ void LinkWorker::release_and_end() {
 
 void LinkWorker::end() {
     ended_ = true;
+    if (ctx_.transmit_gate) ctx_.transmit_gate->set(false);
     news_unannounced_ = news_unannounced_ || repeats_since_.has_value();
     wake_console(clock_.now());
     peers_.clear();

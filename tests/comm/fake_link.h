@@ -121,6 +121,7 @@ struct WorkerRig {
     std::optional<PeerLink> bridge;  // what a bridge would be given, once the worker started
     std::optional<PeerLink> network; // the same for the network CAT server
     std::unique_ptr<LinkWorker> worker;
+    std::shared_ptr<TransmitGate> transmit_gate = std::make_shared<TransmitGate>();
 
     explicit WorkerRig(const RadioModel& model = radio_models[0], bool with_bridge = false,
                        bool with_network = false,
@@ -128,6 +129,7 @@ struct WorkerRig {
         port->clock = &clock;
         auto [ends, context] = make_link(std::make_unique<ScriptedPort>(port), model, 115200);
         context.tx_timeout = tx_timeout;
+        context.transmit_gate = transmit_gate;
         commands = ends.commands;
         events = std::move(ends.events);
         stop = ends.stop;
@@ -189,6 +191,20 @@ inline Bytes hex(std::string_view text) {
         }
     }
     return out;
+}
+
+// A radio (the IC-7300's address) that transmits from the keying it is sent to the release,
+// says so when asked, and acknowledges everything else.
+inline void radio_following_ptt(WorkerRig& rig) {
+    rig.port->respond = [keyed = false](const Bytes& sent, ScriptedPort::Shared& line) mutable {
+        if (sent == hex("FE FE 94 E0 1C 00 01 FD")) keyed = true;
+        if (sent == hex("FE FE 94 E0 1C 00 00 FD")) keyed = false;
+        if (sent.size() == 7 && sent[4] == 0x1C && sent[5] == 0x00)
+            line.inbound.push_back(keyed ? hex("FE FE E0 94 1C 00 01 FD")
+                                         : hex("FE FE E0 94 1C 00 00 FD"));
+        else
+            line.inbound.push_back(hex("FE FE E0 94 FB FD"));
+    };
 }
 
 } // namespace kovarel::testing

@@ -11,6 +11,7 @@
 using namespace kovarel;
 using namespace std::chrono_literals;
 using kovarel::testing::hex;
+using kovarel::testing::radio_following_ptt;
 using kovarel::testing::ScriptedPort;
 using kovarel::testing::WorkerRig;
 using kovarel::testing::WrittenFrame;
@@ -167,22 +168,6 @@ TEST(TransmitEnd, ReleaseFloodIsBoundedAndOthersAreServed) {
     EXPECT_LE(count_of(rig.port->written, release), 1u) << "a needless release is not written";
 }
 
-namespace {
-
-// A radio that transmits from the keying it is sent to the release, and says so when asked.
-void radio_following_ptt(WorkerRig& rig) {
-    rig.port->respond = [keyed = false](const Bytes& sent, ScriptedPort::Shared& line) mutable {
-        if (sent == keying) keyed = true;
-        if (sent == release) keyed = false;
-        if (sent.size() == 7 && sent[4] == 0x1C && sent[5] == 0x00)
-            line.inbound.push_back(keyed ? hex("FE FE E0 94 1C 00 01 FD")
-                                         : hex("FE FE E0 94 1C 00 00 FD"));
-        else
-            line.inbound.push_back(hex("FE FE E0 94 FB FD"));
-    };
-}
-
-} // namespace
 
 TEST(TransmitTimeout, EverySourceIsCutAtTheLimitAndStaysUnkeyed) {
     enum class Source { Console, Bridge, Network };

@@ -12,6 +12,7 @@ NetworkSimOptions network_options(const SimNetworkLine& line) {
     options.busy_holder = line.busy_holder;
     options.civ_port = static_cast<std::uint16_t>(line.control_port + 1);
     options.audio_port = static_cast<std::uint16_t>(line.control_port + 2);
+    options.tone_hz = line.tone_hz;
     return options;
 }
 
@@ -37,6 +38,10 @@ NetworkPorts::NetworkPorts(const SimNetworkLine& line, SimulatedRadio& radio, Fr
 std::string NetworkPorts::open() {
     const auto address = dotted_address(line_.host);
     if (!address || (*address)[0] != 127) return line_.host + " is not a loopback address";
+    if (!line_.tx_audio_path.empty()) {
+        tx_audio_ = std::fopen(line_.tx_audio_path.c_str(), "w");
+        if (!tx_audio_) return line_.tx_audio_path + ": cannot be written";
+    }
     for (auto [socket, offset] :
          {std::pair{&control_, 0}, std::pair{&civ_, 1}, std::pair{&audio_, 2}}) {
         const auto port = static_cast<std::uint16_t>(line_.control_port + offset);
@@ -64,7 +69,7 @@ void NetworkPorts::receive_all(SimTime now) {
                 send(radio_side_.receive(arrived, now), now);
         }
     }
-    write_log();
+    write_log(now);
 }
 
 void NetworkPorts::tick(SimTime now, const std::vector<Bytes>& unsolicited) {
@@ -74,7 +79,7 @@ void NetworkPorts::tick(SimTime now, const std::vector<Bytes>& unsolicited) {
         send(radio_side_.receive(held, now), now);
     for (auto& held : faults_out_.release(now))
         socket_for(held.stream)->send_to(held.bytes, held.peer);
-    write_log();
+    write_log(now);
 }
 
 void NetworkPorts::send(std::vector<SimDatagram> datagrams, SimTime now) {
@@ -91,7 +96,7 @@ void NetworkPorts::control(const NetworkControl& control, SimTime now) {
     } else {
         radio_side_.kill_sessions();
     }
-    write_log();
+    write_log(now);
 }
 
 void NetworkPorts::wait(SimTime now, SimTime until) {
@@ -103,8 +108,13 @@ void NetworkPorts::wait(SimTime now, SimTime until) {
     wait_for_datagrams(sockets, std::max(left, std::chrono::milliseconds{0}));
 }
 
-void NetworkPorts::write_log() {
+void NetworkPorts::write_log(SimTime now) {
+    if (!started_) started_ = now;
     for (const auto& entry : radio_side_.take_log()) {
+        if (entry.kind == NetworkLogEntry::Kind::TxAudio) {
+            write_tx_audio(entry, now);
+            continue;
+        }
         if (entry.kind == NetworkLogEntry::Kind::Received)
             log_.frame("RX", entry.frame);
         else if (entry.kind == NetworkLogEntry::Kind::Sent)
@@ -112,6 +122,22 @@ void NetworkPorts::write_log() {
         else
             log_.event(entry.text);
     }
+}
+
+// One line per packet, flushed at once so that a test reads it while the simulator runs.
+void NetworkPorts::write_tx_audio(const NetworkLogEntry& entry, SimTime now) {
+    if (!tx_audio_) return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - *started_);
+    std::fprintf(tx_audio_, "%lld %d %u ", static_cast<long long>(ms.count()), entry.keyed ? 1 : 0,
+                 static_cast<unsigned>(entry.send_seq));
+    for (const auto b : entry.frame)
+        std::fprintf(tx_audio_, "%02x", static_cast<unsigned>(b));
+    std::fputc('\n', tx_audio_);
+    std::fflush(tx_audio_);
+}
+
+NetworkPorts::~NetworkPorts() {
+    if (tx_audio_) std::fclose(tx_audio_);
 }
 
 } // namespace kovarel

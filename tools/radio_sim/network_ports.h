@@ -2,7 +2,9 @@
 // The simulator's three UDP ports (control, CI-V, audio) around its network side: datagrams
 // read, passed through the faults, handed to the NetworkRadio, and its answers sent back the
 // same way; its log lines written to the frame log.
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "radio_sim/frame_log.h"
@@ -15,6 +17,9 @@ namespace kovarel {
 class NetworkPorts {
   public:
     NetworkPorts(const SimNetworkLine& line, SimulatedRadio& radio, FrameLog& log);
+    ~NetworkPorts();
+    NetworkPorts(const NetworkPorts&) = delete;
+    NetworkPorts& operator=(const NetworkPorts&) = delete;
 
     // Empty, or what went wrong binding the ports.
     std::string open();
@@ -27,7 +32,8 @@ class NetworkPorts {
 
   private:
     void send(std::vector<SimDatagram> datagrams, SimTime now);
-    void write_log();
+    void write_log(SimTime now);
+    void write_tx_audio(const NetworkLogEntry& entry, SimTime now);
     UdpSocket* socket_for(SimStream stream);
 
     SimNetworkLine line_;
@@ -38,6 +44,8 @@ class NetworkPorts {
     std::unique_ptr<UdpSocket> control_;
     std::unique_ptr<UdpSocket> civ_;
     std::unique_ptr<UdpSocket> audio_;
+    std::FILE* tx_audio_ = nullptr;
+    std::optional<SimTime> started_;
 };
 
 } // namespace kovarel

@@ -4,6 +4,7 @@
 
 #include "comm/network/credential_encoding.h"
 #include "comm/network/packet_codec.h"
+#include "radio_sim/test_tone.h"
 
 namespace kovarel {
 namespace {
@@ -83,7 +84,9 @@ NetworkRadio::Client* NetworkRadio::client_for(SimStream stream, const UdpEndpoi
 
 std::vector<SimDatagram> NetworkRadio::receive(const SimDatagram& datagram, SimTime now) {
     std::vector<SimDatagram> out;
-    const auto packet = decode_packet(datagram.bytes);
+    auto packet = decode_packet(datagram.bytes);
+    if (packet && datagram.stream == SimStream::Audio)
+        if (auto audio = decode_audio_body(datagram.bytes)) packet->body = std::move(*audio);
     if (!packet) return out;
     if (std::holds_alternative<packet::AreYouThere>(packet->body)) {
         on_discovery(datagram, *packet, now, out);
@@ -107,6 +110,8 @@ std::vector<SimDatagram> NetworkRadio::receive(const SimDatagram& datagram, SimT
     if (std::holds_alternative<packet::Ready>(packet->body)) {
         send_untracked(stream, datagram.stream, packet::Ready{}, packet->header.seq, out);
         stream.channel.go_live(now);
+        if (datagram.stream == SimStream::Audio && options_.tone_hz > 0 && !client->next_tone_frame)
+            client->next_tone_frame = now;
         return out;
     }
     if (std::holds_alternative<packet::Disconnect>(packet->body)) {
@@ -116,6 +121,7 @@ std::vector<SimDatagram> NetworkRadio::receive(const SimDatagram& datagram, SimT
             event(datagram.stream == SimStream::Civ ? "network disconnect civ"
                                                     : "network disconnect audio");
             (datagram.stream == SimStream::Civ ? client->civ : client->audio).reset();
+            if (datagram.stream == SimStream::Audio) client->next_tone_frame.reset();
         }
         return out;
     }
@@ -130,9 +136,44 @@ std::vector<SimDatagram> NetworkRadio::receive(const SimDatagram& datagram, SimT
         on_control(*client, *body, now, out);
     else if (datagram.stream == SimStream::Civ)
         on_civ(*client, *body, now, out);
-    else if (const auto* oc = std::get_if<packet::OpenClose>(&*body))
-        event(oc->magic == packet::close_magic ? "network audio close" : "network audio open");
+    else
+        on_audio(*body);
     return out;
+}
+
+void NetworkRadio::on_audio(const PacketBody& body) {
+    if (const auto* oc = std::get_if<packet::OpenClose>(&body)) {
+        event(oc->magic == packet::close_magic ? "network audio close" : "network audio open");
+    } else if (const auto* audio = std::get_if<packet::AudioData>(&body)) {
+        log_.push_back({NetworkLogEntry::Kind::TxAudio,
+                        audio->samples,
+                        {},
+                        radio_.state().ptt,
+                        audio->send_seq});
+    }
+}
+
+// Every 20 ms frame due by now, in the client's RX codec and rate, each cut in packets of at
+// most 1364 bytes with the audio send seq counting every packet.
+void NetworkRadio::send_tone(Client& client, SimTime now, std::vector<SimDatagram>& out) {
+    if (!client.audio || !client.next_tone_frame) return;
+    const auto format = client.rx_format;
+    const std::size_t frame_samples = format.rate * frame_ms / 1000;
+    while (*client.next_tone_frame <= now) {
+        std::vector<std::int16_t> samples(frame_samples);
+        for (auto& s : samples)
+            s = test_tone_sample(client.tone_samples++, options_.tone_hz, format.rate);
+        const auto bytes = encode_samples(format.codec, samples);
+        for (std::size_t at = 0; at < bytes.size(); at += audio_chunk_limit) {
+            const auto end = std::min(bytes.size(), at + audio_chunk_limit);
+            send_tracked(*client.audio, SimStream::Audio,
+                         packet::AudioData{0x9781, client.audio->send_seq++,
+                                           Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                                 bytes.begin() + static_cast<std::ptrdiff_t>(end))},
+                         now, out);
+        }
+        *client.next_tone_frame += std::chrono::milliseconds{frame_ms};
+    }
 }
 
 // A new client on the control port, or a granted client's CI-V or audio stream. The same
@@ -257,6 +298,7 @@ void NetworkRadio::on_control(Client& client, const PacketBody& body, SimTime no
                 client.granted = false;
                 client.civ.reset();
                 client.audio.reset();
+                client.next_tone_frame.reset();
             }
         }
         return;
@@ -265,6 +307,16 @@ void NetworkRadio::on_control(Client& client, const PacketBody& body, SimTime no
         packet::Status status{reply_auth(request->auth, client), false, 0, 0};
         status.auth.guid = request->auth.guid;
         const bool guid_echoed = request->auth.guid == guid_;
+        const auto rx_codec = codec_from_byte(request->rx_codec);
+        const auto tx_codec = codec_from_byte(request->tx_codec);
+        if (rx_codec && is_audio_rate(request->rx_rate))
+            client.rx_format = {*rx_codec, request->rx_rate};
+        if (tx_codec && is_audio_rate(request->tx_rate))
+            client.tx_format = {*tx_codec, request->tx_rate};
+        event("network conninfo audio rx " + std::to_string(request->rx_codec) + " " +
+              std::to_string(request->rx_rate) + " tx " + std::to_string(request->tx_codec) + " " +
+              std::to_string(request->tx_rate) + " buffer " +
+              std::to_string(request->tx_buffer_ms));
         if (options_.busy_holder || is_stereo(request->tx_codec)) {
             status.auth.error = session_refused_error;
             event("network conninfo refused");
@@ -370,6 +422,7 @@ std::vector<SimDatagram> NetworkRadio::tick(SimTime now) {
             drain(*client.civ, SimStream::Civ, outbox, out);
         }
         if (client.audio) {
+            send_tone(client, now, out);
             client.audio->channel.tick(now, outbox);
             drain(*client.audio, SimStream::Audio, outbox, out);
         }
@@ -386,6 +439,7 @@ SimTime NetworkRadio::next_deadline() const {
                          client.last_heard + options_.client_silence_limit});
         if (client.civ) next = std::min(next, client.civ->channel.next_deadline());
         if (client.audio) next = std::min(next, client.audio->channel.next_deadline());
+        if (client.audio && client.next_tone_frame) next = std::min(next, *client.next_tone_frame);
     }
     return next;
 }

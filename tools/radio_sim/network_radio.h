@@ -3,7 +3,9 @@
 // transceiver: fed the datagrams that reach its control, CI-V and audio ports, it gives the
 // datagrams it sends back; ticked, it gives its pings, idle packets and retransmit requests.
 // CI-V frames go to the SimulatedRadio and come back echoed, then answered, as a radio on the
-// network does. The audio stream opens, closes and keeps alive; it carries no samples yet.
+// network does. The audio stream carries a tone, if asked for, in the codec and rate the
+// client's conninfo chose, 20 ms frames cut at 1364 bytes; the TX audio it receives is logged
+// with whether the radio was transmitting.
 #include <chrono>
 #include <map>
 #include <optional>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/network/audio_format.h"
 #include "comm/network/packet_records.h"
 #include "comm/network/stream_channel.h"
 #include "platform/udp_socket.h"
@@ -34,13 +37,16 @@ struct NetworkSimOptions {
     std::uint16_t audio_port = 50003;
     std::uint32_t seed = 1;
     std::chrono::milliseconds client_silence_limit{15000};
+    double tone_hz = 0; // no RX audio without it
 };
 
 // What the log tells: CI-V frames received (RX) and sent (TX), and the sessions' events.
 struct NetworkLogEntry {
-    enum class Kind { Received, Sent, Event } kind;
-    net::Bytes frame;
+    enum class Kind { Received, Sent, Event, TxAudio } kind;
+    net::Bytes frame; // the CI-V frame, or the TX audio's bytes
     std::string text;
+    bool keyed = false;         // TX audio: the radio was transmitting when it came
+    std::uint16_t send_seq = 0; // TX audio: its audio send seq
 };
 
 class NetworkRadio {
@@ -75,6 +81,10 @@ class NetworkRadio {
         net::Token token{};
         std::string computer_name;
         SimTime last_heard{};
+        net::AudioFormat rx_format; // as the client's conninfo asked
+        net::AudioFormat tx_format;
+        std::uint64_t tone_samples = 0; // samples of the tone sent so far
+        std::optional<SimTime> next_tone_frame;
     };
 
     Client* client_for(SimStream stream, const UdpEndpoint& peer);
@@ -84,6 +94,8 @@ class NetworkRadio {
                     std::vector<SimDatagram>& out);
     void on_civ(Client& client, const net::PacketBody& body, SimTime now,
                 std::vector<SimDatagram>& out);
+    void on_audio(const net::PacketBody& body);
+    void send_tone(Client& client, SimTime now, std::vector<SimDatagram>& out);
     void send_tracked(Stream& stream, SimStream kind, net::PacketBody body, SimTime now,
                       std::vector<SimDatagram>& out);
     void send_untracked(Stream& stream, SimStream kind, net::PacketBody body, std::uint16_t seq,

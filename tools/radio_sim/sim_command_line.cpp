@@ -98,7 +98,11 @@ std::string_view sim_usage() {
            "  --busy NAME          another client, NAME, holds the radio\n"
            "  --loss PCT           lose PCT % of the datagrams, either way\n"
            "  --dup PCT            send PCT % of them twice\n"
-           "  --reorder PCT        hold PCT % of them back behind the next one\n";
+           "  --reorder PCT        hold PCT % of them back behind the next one\n"
+           "  --tone HZ            stream a tone of HZ on the audio stream, in the codec and\n"
+           "                       rate the client asked for, sample n being the tone at n\n"
+           "  --tx-audio PATH      write each TX audio packet received to PATH: milliseconds\n"
+           "                       since start, keyed (1) or not (0), send seq, the bytes in hex\n";
 }
 
 CommandLineResult parse_sim_command_line(std::span<const std::string_view> args) {
@@ -155,7 +159,8 @@ CommandLineResult parse_sim_command_line(std::span<const std::string_view> args)
             if (vfo->mode) o.radio.start_mode[index] = *vfo->mode;
         } else if (arg == "--network") {
             if (!o.network) o.network.emplace();
-        } else if (arg == "--host" || arg == "--user" || arg == "--password" || arg == "--busy") {
+        } else if (arg == "--host" || arg == "--user" || arg == "--password" || arg == "--busy" ||
+                   arg == "--tx-audio") {
             const auto text = value();
             if (!text || text->empty()) return fail("expects a value");
             network_text.emplace_back(arg, *text);
@@ -175,6 +180,12 @@ CommandLineResult parse_sim_command_line(std::span<const std::string_view> args)
             if (text) std::from_chars(text->data(), text->data() + text->size(), pct);
             if (!(pct >= 0 && pct <= 100)) return fail("expects a percentage from 0 to 100");
             network_rates.emplace_back(arg, pct);
+        } else if (arg == "--tone") {
+            const auto text = value();
+            double hz = -1;
+            if (text) std::from_chars(text->data(), text->data() + text->size(), hz);
+            if (!(hz > 0 && hz <= 20000)) return fail("expects a frequency from 1 to 20000 Hz");
+            network_rates.emplace_back(arg, hz);
         } else if (arg == "--link" || arg == "--log" || arg == "--control") {
             const auto text = value();
             if (!text || text->empty()) return fail("expects a path");
@@ -197,11 +208,13 @@ CommandLineResult parse_sim_command_line(std::span<const std::string_view> args)
             if (name == "--host") n.host = std::string(text);
             else if (name == "--user") n.user = std::string(text);
             else if (name == "--password") n.password = std::string(text);
+            else if (name == "--tx-audio") n.tx_audio_path = std::string(text);
             else n.busy_holder = std::string(text);
         }
         for (const auto& [name, pct] : network_rates) {
             if (name == "--loss") n.loss_percent = pct;
             else if (name == "--dup") n.duplicate_percent = pct;
+            else if (name == "--tone") n.tone_hz = pct;
             else n.reorder_percent = pct;
         }
         if (network_port) n.control_port = *network_port;

@@ -23,6 +23,8 @@ struct SimNetworkLine {
     double loss_percent = 0;
     double duplicate_percent = 0;
     double reorder_percent = 0;
+    double tone_hz = 0;        // a tone on the audio stream; 0 sends no audio
+    std::string tx_audio_path; // where the TX audio received is written; empty for nowhere
 };
 
 struct SimCommandLine {

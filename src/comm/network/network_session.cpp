@@ -62,12 +62,15 @@ bool NetworkSession::start() {
     control_.channel.emplace(stream_id(control_.socket->local_port()));
     civ_.socket = std::move(civ.socket);
     civ_.channel.emplace(stream_id(civ_.socket->local_port()));
-    audio_socket_ = std::move(audio.socket);
+    audio_.socket = std::move(audio.socket);
+    audio_.channel.emplace(stream_id(audio_.socket->local_port()));
     waker_ = std::shared_ptr<UdpSocket>(std::move(waker.socket));
-    pipe_->set_ring([waker = waker_] {
+    auto ring = [waker = waker_] {
         const std::uint8_t ring = 0;
         waker->send_to(std::span(&ring, 1), {loopback_address, waker->local_port()});
-    });
+    };
+    pipe_->set_ring(ring);
+    if (config_.audio) config_.audio->set_ring(ring);
     std::uniform_int_distribution<int> byte(0, 255);
     token_request_ = {static_cast<std::uint8_t>(byte(random_)),
                       static_cast<std::uint8_t>(byte(random_) | 1)};
@@ -80,6 +83,9 @@ bool NetworkSession::start() {
 std::uint16_t NetworkSession::civ_local_port() const {
     return civ_.socket ? civ_.socket->local_port() : 0;
 }
+std::uint16_t NetworkSession::audio_local_port() const {
+    return audio_.socket ? audio_.socket->local_port() : 0;
+}
 std::uint16_t NetworkSession::control_local_port() const {
     return control_.socket ? control_.socket->local_port() : 0;
 }
@@ -88,6 +94,10 @@ SessionCounters NetworkSession::counters() const {
     SessionCounters c;
     if (control_.channel) c.control = control_.channel->counters();
     if (civ_.channel) c.civ = civ_.channel->counters();
+    if (audio_.channel) {
+        c.audio = audio_.channel->counters();
+        c.audio_open = audio_.channel->live();
+    }
     c.token_renewals = token_renewals_;
     c.foreign_dropped = foreign_dropped_;
     c.malformed_dropped = malformed_dropped_;
@@ -101,18 +111,20 @@ bool NetworkSession::pass() {
     if (phase_ != SessionPhase::Ended) receive_all(now);
     if (phase_ != SessionPhase::Ended) timers(now);
     if (phase_ != SessionPhase::Ended) send_written_frames(now);
+    if (phase_ != SessionPhase::Ended) send_audio_frames(now);
     if (phase_ != SessionPhase::Ended) {
-        for (auto* stream : {&control_, &civ_})
+        for (auto* stream : {&control_, &civ_, &audio_})
             if (stream->channel && stream->channel->peer_id())
                 stream->channel->tick(now, stream->outbox);
     }
     flush(civ_);
+    flush(audio_);
     flush(control_);
     if (phase_ == SessionPhase::Ended) {
         finish();
         return false;
     }
-    std::array<UdpSocket*, 4> sockets{control_.socket.get(), civ_.socket.get(), audio_socket_.get(),
+    std::array<UdpSocket*, 4> sockets{control_.socket.get(), civ_.socket.get(), audio_.socket.get(),
                                       waker_.get()};
     network_.wait(sockets, next_instant(now));
     return true;
@@ -125,15 +137,15 @@ void NetworkSession::run() {
 }
 
 void NetworkSession::receive_all(LinkTime now) {
-    receive_on(control_, true, now);
-    if (phase_ != SessionPhase::Ended) receive_on(civ_, false, now);
-    // The audio stream is not opened yet, and the waker's datagrams only end a wait.
-    for (auto* drained : {audio_socket_.get(), waker_.get()})
-        while (drained && drained->receive(buffer_)) {
-        }
+    receive_on(control_, StreamKind::Control, now);
+    if (phase_ != SessionPhase::Ended) receive_on(civ_, StreamKind::Civ, now);
+    if (phase_ != SessionPhase::Ended) receive_on(audio_, StreamKind::Audio, now);
+    // The waker's datagrams only end a wait.
+    while (waker_ && waker_->receive(buffer_)) {
+    }
 }
 
-void NetworkSession::receive_on(Stream& stream, bool control, LinkTime now) {
+void NetworkSession::receive_on(Stream& stream, StreamKind kind, LinkTime now) {
     while (phase_ != SessionPhase::Ended) {
         const auto datagram = stream.socket->receive(buffer_);
         if (!datagram) return;
@@ -141,7 +153,10 @@ void NetworkSession::receive_on(Stream& stream, bool control, LinkTime now) {
             ++foreign_dropped_;
             continue;
         }
-        const auto packet = decode_packet(std::span(buffer_.data(), datagram->size));
+        const std::span received(buffer_.data(), datagram->size);
+        auto packet = decode_packet(received);
+        if (packet && kind == StreamKind::Audio)
+            if (auto audio = decode_audio_body(received)) packet->body = std::move(*audio);
         if (!packet) {
             ++malformed_dropped_;
             continue;
@@ -161,25 +176,33 @@ void NetworkSession::receive_on(Stream& stream, bool control, LinkTime now) {
         if (std::holds_alternative<packet::IAmHere>(body) ||
             std::holds_alternative<packet::Ready>(body) ||
             std::holds_alternative<packet::Disconnect>(body)) {
-            on_handshake(stream, *packet, control, now);
+            on_handshake(stream, *packet, kind, now);
             continue;
         }
         if (const auto delivered = channel.receive(*packet, now, stream.outbox)) {
-            if (control)
+            if (kind == StreamKind::Control) {
                 on_control(*delivered, now);
-            else
+            } else if (kind == StreamKind::Civ) {
                 on_civ(*delivered);
+            } else if (const auto* audio = std::get_if<packet::AudioData>(&*delivered)) {
+                if (config_.audio) config_.audio->received(audio->send_seq, audio->samples, now);
+            }
         }
     }
 }
 
-void NetworkSession::on_handshake(Stream& stream, const Packet& packet, bool control,
+void NetworkSession::on_handshake(Stream& stream, const Packet& packet, StreamKind kind,
                                   LinkTime now) {
     auto& channel = *stream.channel;
     if (std::holds_alternative<packet::Disconnect>(packet.body)) {
         fail(SessionFailureKind::Lost, network_lost_text, now);
         return;
     }
+    if (kind == StreamKind::Audio) {
+        on_audio_handshake(packet, now);
+        return;
+    }
+    const bool control = kind == StreamKind::Control;
     if (std::holds_alternative<packet::IAmHere>(packet.body)) {
         if (channel.live() || (control && phase_ != SessionPhase::Discovering) ||
             (!control && phase_ != SessionPhase::OpeningCiv))
@@ -287,7 +310,14 @@ void NetworkSession::send_conninfo(LinkTime now) {
     request.radio_name = radio_name_;
     request.user = encode_credential(config_.user);
     request.civ_port = civ_.socket->local_port();
-    request.audio_port = audio_socket_->local_port();
+    request.audio_port = audio_.socket->local_port();
+    const AudioFormat rx = config_.audio ? config_.audio->rx_format() : AudioFormat{};
+    const AudioFormat tx = config_.audio ? config_.audio->tx_format() : AudioFormat{};
+    request.rx_codec = static_cast<std::uint8_t>(rx.codec);
+    request.rx_rate = rx.rate;
+    request.tx_codec = static_cast<std::uint8_t>(tx.codec);
+    request.tx_rate = tx.rate;
+    request.tx_buffer_ms = std::min(tx_buffer_ms, tx_buffer_ceiling_ms);
     control_.channel->send_tracked(request, now, control_.outbox);
     conninfo_sent_ = true;
     phase_ = SessionPhase::RequestingStreams;
@@ -305,6 +335,7 @@ void NetworkSession::on_status(const packet::Status& status, LinkTime now) {
         return;
     }
     open_civ_stream(status.civ_port, now);
+    if (status.audio_port != 0) open_audio_stream(status.audio_port, now);
 }
 
 void NetworkSession::on_token(const packet::TokenPacket& token, LinkTime) {
@@ -324,6 +355,61 @@ void NetworkSession::open_civ_stream(std::uint16_t radio_port, LinkTime now) {
     discover(civ_, now);
 }
 
+// The audio stream opens beside the CI-V stream and on its own: audio that never comes leaves the
+// console deaf, not without its radio.
+void NetworkSession::open_audio_stream(std::uint16_t radio_port, LinkTime now) {
+    audio_.radio = {radio_address_, radio_port};
+    audio_step_started_ = now;
+    audio_discovery_sent_ = 1;
+    last_audio_discovery_ = now;
+    audio_.channel->send_untracked(packet::AreYouThere{}, 0, audio_.outbox);
+}
+
+void NetworkSession::on_audio_handshake(const Packet& packet, LinkTime now) {
+    auto& channel = *audio_.channel;
+    if (std::holds_alternative<packet::IAmHere>(packet.body)) {
+        if (channel.live() || channel.peer_id()) return;
+        channel.set_peer_id(packet.header.sender);
+        channel.send_untracked(packet::Ready{}, 1, audio_.outbox);
+        audio_step_started_ = now;
+        return;
+    }
+    if (channel.peer_id() && !channel.live()) channel.go_live(now);
+}
+
+void NetworkSession::audio_timers(LinkTime now) {
+    if (audio_.radio.port == 0 || audio_.channel->live() || phase_ >= SessionPhase::Closing) return;
+    auto& channel = *audio_.channel;
+    if (!channel.peer_id()) {
+        if (now - last_audio_discovery_ >= discovery_interval &&
+            audio_discovery_sent_ < discovery_tries) {
+            channel.send_untracked(packet::AreYouThere{}, 0, audio_.outbox);
+            ++audio_discovery_sent_;
+            last_audio_discovery_ = now;
+        }
+    } else if (now - audio_step_started_ >= ready_wait) {
+        channel.go_live(now); // some radios never send their I-am-ready
+    }
+}
+
+// Captured frames go out only once the stream is open and only while keyed (the audio record
+// gives none otherwise), each cut at the largest payload a packet may carry.
+void NetworkSession::send_audio_frames(LinkTime now) {
+    if (!config_.audio) return;
+    config_.audio->advance_tx_sound(now);
+    auto frames = config_.audio->take_tx_frames();
+    if (phase_ != SessionPhase::Ready || !audio_.channel->live()) return;
+    for (const auto& frame : frames) {
+        for (std::size_t at = 0; at < frame.size(); at += audio_chunk_limit) {
+            const auto end = std::min(frame.size(), at + audio_chunk_limit);
+            packet::AudioData chunk{packet::tx_audio_ident, audio_send_seq_++,
+                                    Bytes(frame.begin() + static_cast<std::ptrdiff_t>(at),
+                                          frame.begin() + static_cast<std::ptrdiff_t>(end))};
+            audio_.channel->send_tracked(std::move(chunk), now, audio_.outbox);
+        }
+    }
+}
+
 void NetworkSession::discover(Stream& stream, LinkTime now) {
     stream.channel->send_untracked(packet::AreYouThere{}, 0, stream.outbox);
     ++discovery_sent_;
@@ -331,6 +417,7 @@ void NetworkSession::discover(Stream& stream, LinkTime now) {
 }
 
 void NetworkSession::timers(LinkTime now) {
+    audio_timers(now);
     const bool discovering_civ = phase_ == SessionPhase::OpeningCiv && !civ_.channel->peer_id();
     if (phase_ == SessionPhase::Discovering || discovering_civ) {
         if (now - last_discovery_ >= discovery_interval) {
@@ -353,7 +440,7 @@ void NetworkSession::timers(LinkTime now) {
     if (phase_ == SessionPhase::OpeningCiv && civ_.channel->peer_id() && !civ_.channel->live() &&
         now - civ_step_started_ >= ready_wait) {
         Packet ready{{1, civ_.channel->peer_id().value(), civ_.channel->own_id()}, packet::Ready{}};
-        on_handshake(civ_, ready, false, now);
+        on_handshake(civ_, ready, StreamKind::Civ, now);
     }
     const bool awaiting_reply = phase_ == SessionPhase::LoggingIn ||
                                 phase_ == SessionPhase::AwaitingRadio ||
@@ -403,6 +490,8 @@ void NetworkSession::begin_close(LinkTime now) {
                                    civ_.outbox);
     }
     if (civ_.channel->peer_id()) civ_.channel->send_untracked(packet::Disconnect{}, 0, civ_.outbox);
+    if (audio_.channel->peer_id())
+        audio_.channel->send_untracked(packet::Disconnect{}, 0, audio_.outbox);
     const bool token_held = phase_ >= SessionPhase::AwaitingRadio;
     if (token_held) send_token(AuthKind::TokenRemove, now);
     remove_answered_ = !token_held;
@@ -428,6 +517,8 @@ void NetworkSession::fail(SessionFailureKind kind, std::string text, LinkTime no
     // The radio is silent, gone or has refused us: say goodbye once, wait for nothing.
     if (civ_.channel && civ_.channel->peer_id())
         civ_.channel->send_untracked(packet::Disconnect{}, 0, civ_.outbox);
+    if (audio_.channel && audio_.channel->peer_id())
+        audio_.channel->send_untracked(packet::Disconnect{}, 0, audio_.outbox);
     if (control_.channel && control_.channel->peer_id())
         control_.channel->send_untracked(packet::Disconnect{}, 0, control_.outbox);
     phase_ = SessionPhase::Ended;
@@ -437,6 +528,7 @@ void NetworkSession::finish() {
     phase_ = SessionPhase::Ended;
     config_.password = SecretText();
     pipe_->set_ring(nullptr);
+    if (config_.audio) config_.audio->set_ring(nullptr);
     pipe_->set_ended();
 }
 
@@ -450,9 +542,19 @@ void NetworkSession::flush(Stream& stream) {
 
 LinkTime NetworkSession::next_instant(LinkTime now) const {
     LinkTime next = now + milliseconds{250};
-    for (const auto* stream : {&control_, &civ_})
+    for (const auto* stream : {&control_, &civ_, &audio_})
         if (stream->channel && stream->channel->peer_id())
             next = std::min(next, stream->channel->next_deadline());
+    if (config_.audio && config_.audio->tx_sound_active()) {
+        // The sound's next frame, or the next keying's check while it waits unkeyed.
+        const auto due = config_.audio->next_tx_sound_frame();
+        next = std::min(next, due ? *due : now + milliseconds{frame_ms});
+    }
+    if (audio_.radio.port != 0 && audio_.channel && !audio_.channel->live()) {
+        if (!audio_.channel->peer_id() && audio_discovery_sent_ < discovery_tries)
+            next = std::min(next, last_audio_discovery_ + discovery_interval);
+        if (audio_.channel->peer_id()) next = std::min(next, audio_step_started_ + ready_wait);
+    }
     if (phase_ == SessionPhase::Discovering || phase_ == SessionPhase::OpeningCiv)
         next = std::min(next, last_discovery_ + discovery_interval);
     if (phase_ == SessionPhase::GettingReady) next = std::min(next, step_started_ + ready_wait);

@@ -1,7 +1,8 @@
 #pragma once
 // The client's side of the radio's network protocol for one connection: the control stream
 // (handshake, login, token, capabilities, conninfo, status, token renewal) and the CI-V stream
-// (handshake, open, CI-V both ways), each kept alive and repaired by its StreamChannel. Stepped
+// (handshake, open, CI-V both ways) and the audio stream (handshake, received audio to the jitter
+// buffer, TX audio while keyed), each kept alive and repaired by its StreamChannel. Stepped
 // one pass at a time on an injected clock, like the link worker; its thread is started by
 // start_network_session(). Packets count only from the radio's address, from the port of the
 // stream they arrive on, and with the IDs of that stream.
@@ -12,10 +13,11 @@
 
 #include "comm/link_clock.h"
 #include "comm/network/civ_pipe.h"
-#include "platform/credentials/secret_text.h"
+#include "comm/network/network_audio.h"
 #include "comm/network/session_failure.h"
 #include "comm/network/session_network.h"
 #include "comm/network/stream_channel.h"
+#include "platform/credentials/secret_text.h"
 
 namespace kovarel::net {
 
@@ -26,6 +28,9 @@ struct NetworkSessionConfig {
     SecretText password;
     std::string computer_name = "kovarel";
     std::uint32_t random_seed = 0; // token request; the thread's starter draws one
+    // The audio asked for and where it goes; without it the radio's audio is asked for in the
+    // default format and dropped.
+    std::shared_ptr<NetworkAudio> audio;
 };
 
 inline constexpr milliseconds discovery_interval{500};
@@ -52,6 +57,8 @@ enum class SessionPhase {
 struct SessionCounters {
     ChannelCounters control;
     ChannelCounters civ;
+    ChannelCounters audio;
+    bool audio_open = false; // the audio stream's handshake is done
     std::uint64_t token_renewals = 0;
     std::uint64_t foreign_dropped = 0; // datagrams from another address, port or ID
     std::uint64_t malformed_dropped = 0;
@@ -73,6 +80,7 @@ class NetworkSession {
     const std::optional<SessionFailure>& failure() const { return failure_; }
     SessionCounters counters() const;
     std::uint16_t civ_local_port() const;
+    std::uint16_t audio_local_port() const;
     std::uint16_t control_local_port() const;
 
   private:
@@ -83,8 +91,10 @@ class NetworkSession {
         std::vector<Bytes> outbox;
     };
     void receive_all(LinkTime now);
-    void receive_on(Stream& stream, bool control, LinkTime now);
-    void on_handshake(Stream& stream, const Packet& packet, bool control, LinkTime now);
+    enum class StreamKind { Control, Civ, Audio };
+    void receive_on(Stream& stream, StreamKind kind, LinkTime now);
+    void on_handshake(Stream& stream, const Packet& packet, StreamKind kind, LinkTime now);
+    void on_audio_handshake(const Packet& packet, LinkTime now);
     void on_control(const PacketBody& body, LinkTime now);
     void on_civ(const PacketBody& body);
     void on_login_reply(const packet::LoginReply& reply, LinkTime now);
@@ -95,6 +105,9 @@ class NetworkSession {
     void send_token(AuthKind kind, LinkTime now);
     void send_conninfo(LinkTime now);
     void open_civ_stream(std::uint16_t radio_port, LinkTime now);
+    void open_audio_stream(std::uint16_t radio_port, LinkTime now);
+    void audio_timers(LinkTime now);
+    void send_audio_frames(LinkTime now);
     void discover(Stream& stream, LinkTime now);
     void timers(LinkTime now);
     void send_written_frames(LinkTime now);
@@ -116,7 +129,7 @@ class NetworkSession {
     std::array<std::uint8_t, 4> radio_address_{};
     Stream control_;
     Stream civ_;
-    std::unique_ptr<UdpSocket> audio_socket_; // bound for its port; audio comes later
+    Stream audio_;
     std::shared_ptr<UdpSocket> waker_;
     std::array<std::uint8_t, 2048> buffer_{};
 
@@ -137,6 +150,10 @@ class NetworkSession {
     bool capabilities_seen_ = false;
     bool conninfo_sent_ = false;
     std::uint16_t civ_send_seq_ = 0;
+    std::uint16_t audio_send_seq_ = 0;
+    int audio_discovery_sent_ = 0;
+    LinkTime last_audio_discovery_{};
+    LinkTime audio_step_started_{};
 
     // Steady state and the end.
     LinkTime last_renewal_{};

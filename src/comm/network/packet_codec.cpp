@@ -13,6 +13,7 @@ constexpr std::array<std::uint8_t, 2> open_close_marker{0xC0, 0x01};
 constexpr std::size_t ping_length = 0x15;
 constexpr std::size_t open_close_length = 0x16;
 constexpr std::size_t civ_header_length = 0x15;
+constexpr std::size_t audio_header_length = 0x18;
 // A list request's pair spanning more than this is read as its two ends only; the whole list
 // gives at most `most_wanted` seqs. Both bound what a peer can make this side resend.
 constexpr std::uint16_t longest_range = 64;
@@ -59,6 +60,12 @@ Bytes encode_stream_body(const PacketBody& body) {
         put_le16(out, 0x11, static_cast<std::uint16_t>(civ->civ.size()));
         put_be16(out, 0x13, civ->send_seq);
         std::copy(civ->civ.begin(), civ->civ.end(), out.begin() + civ_header_length);
+    } else if (const auto* audio = std::get_if<packet::AudioData>(&body)) {
+        out.resize(audio_header_length + audio->samples.size());
+        put_be16(out, 0x10, audio->ident);
+        put_be16(out, 0x12, audio->send_seq);
+        put_be16(out, 0x16, static_cast<std::uint16_t>(audio->samples.size()));
+        std::copy(audio->samples.begin(), audio->samples.end(), out.begin() + audio_header_length);
     }
     return out;
 }
@@ -115,6 +122,15 @@ const std::array<FixedShape, 4> fixed_shapes{{
 }};
 
 } // namespace
+
+std::optional<packet::AudioData> decode_audio_body(std::span<const std::uint8_t> d) {
+    if (d.size() <= audio_header_length || d.size() > longest_packet) return std::nullopt;
+    if (le32(d, 0x00) != d.size() || le16(d, 0x04) != static_cast<std::uint16_t>(PacketType::Data))
+        return std::nullopt;
+    if (be16(d, 0x16) != d.size() - audio_header_length) return std::nullopt;
+    return packet::AudioData{be16(d, 0x10), be16(d, 0x12),
+                             Bytes(d.begin() + audio_header_length, d.end())};
+}
 
 bool is_tracked(const PacketBody& body) {
     return type_of(body) == PacketType::Data;

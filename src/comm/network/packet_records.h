@@ -116,6 +116,16 @@ struct CivData {
     friend bool operator==(const CivData&, const CivData&) = default;
 };
 
+// Audio samples, either way. The ident is 80 00 on what clients send; the radio's own values
+// are undocumented, so they are kept as received and never checked.
+inline constexpr std::uint16_t tx_audio_ident = 0x8000;
+struct AudioData {
+    std::uint16_t ident = tx_audio_ident;
+    std::uint16_t send_seq = 0; // +1 per packet, each chunk of a frame included
+    Bytes samples;
+    friend bool operator==(const AudioData&, const AudioData&) = default;
+};
+
 struct Login {
     AuthFields auth;
     EncodedCredential user{};
@@ -200,7 +210,7 @@ using PacketBody =
                  packet::Idle, packet::OtherData, packet::Retransmit, packet::Ping,
                  packet::OpenClose, packet::CivData, packet::Login, packet::LoginReply,
                  packet::TokenPacket, packet::Capabilities, packet::RadioConnInfo,
-                 packet::ClientConnInfo, packet::Status>;
+                 packet::ClientConnInfo, packet::Status, packet::AudioData>;
 
 struct Packet {
     PacketHeader header;

@@ -264,12 +264,14 @@ TEST(NetworkSession, CleanEndClosesCivThenRemovesTheTokenThenLeaves) {
         if (const auto* oc = std::get_if<packet::OpenClose>(&p.body); oc && civ)
             end.push_back(oc->magic == packet::close_magic ? "civ close" : "civ open");
         else if (is<packet::Disconnect>(p))
-            end.push_back(civ ? "civ disconnect" : "disconnect");
+            end.push_back(civ                               ? "civ disconnect"
+                          : d.stream == SimStream::Audio ? "audio disconnect"
+                                                          : "disconnect");
         else if (is_token(p, AuthKind::TokenRemove))
             end.push_back("token remove");
     }
-    EXPECT_EQ(end, (std::vector<std::string>{"civ close", "civ disconnect", "token remove",
-                                             "disconnect"}));
+    EXPECT_EQ(end, (std::vector<std::string>{"civ close", "civ disconnect", "audio disconnect",
+                                             "token remove", "disconnect"}));
     EXPECT_EQ(rig.radio_side().sessions(), 0u) << "the radio let the client go";
 }
 

@@ -23,7 +23,9 @@ struct SessionRigOptions {
     std::string user = "beer";
     std::string password = "beerbeer";
     std::optional<std::string> busy_holder;
-    RadioModel model = radio_models[1]; // IC-705
+    RadioModel model = radio_models[1];       // IC-705
+    double tone_hz = 0;                       // the radio's RX audio
+    std::shared_ptr<net::NetworkAudio> audio; // the session's
 };
 
 inline constexpr std::array<std::uint8_t, 4> rig_radio_address{192, 168, 1, 40};
@@ -72,6 +74,7 @@ class SessionRig final : public net::SessionNetwork {
         config.user = options.user;
         config.password = SecretText(options.password);
         config.random_seed = 7;
+        config.audio = options.audio;
         session = std::make_unique<net::NetworkSession>(std::move(config), *this, clock, pipe);
     }
 
@@ -79,6 +82,9 @@ class SessionRig final : public net::SessionNetwork {
     std::function<bool(const RigDatagram&)> deliver = [](const RigDatagram&) { return true; };
     std::vector<RigDatagram> log;
     VirtualClock clock;
+    // When set, every wait also ends on each multiple of it, as a sound card's callback would
+    // take the session's thread's place at its own pace.
+    std::optional<milliseconds> wake_every;
     std::shared_ptr<net::CivPipe> pipe = std::make_shared<net::CivPipe>();
     std::unique_ptr<net::NetworkSession> session;
 
@@ -141,6 +147,9 @@ class SessionRig final : public net::SessionNetwork {
         return {std::move(socket), {}};
     }
     void wait(std::span<UdpSocket* const> sockets, LinkTime deadline) override {
+        if (wake_every)
+            deadline =
+                std::min(deadline, LinkTime{} + (clock.elapsed() / *wake_every + 1) * *wake_every);
         for (;;) {
             for (auto* s : sockets)
                 if (s && !static_cast<RigSocket*>(s)->inbound.empty()) return;
@@ -188,6 +197,7 @@ class SessionRig final : public net::SessionNetwork {
         o.user = options.radio_user;
         o.password = options.radio_password;
         o.busy_holder = options.busy_holder;
+        o.tone_hz = options.tone_hz;
         return o;
     }
 
