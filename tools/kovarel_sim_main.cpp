@@ -34,9 +34,12 @@ volatile std::sig_atomic_t tuning_requested = 0;
 volatile std::sig_atomic_t quit_requested = 0;
 
 void on_signal(int signal) {
-    if (signal == SIGUSR1) unplug_requested = 1;
-    else if (signal == SIGUSR2) tuning_requested = 1;
-    else quit_requested = 1;
+    if (signal == SIGUSR1)
+        unplug_requested = 1;
+    else if (signal == SIGUSR2)
+        tuning_requested = 1;
+    else
+        quit_requested = 1;
 }
 
 void install_signal_handlers() {
@@ -55,13 +58,13 @@ constexpr std::size_t output_limit = 256 * 1024;
 constexpr Clock::duration longest_wait = 50ms;
 
 class SimHost {
-public:
+  public:
     explicit SimHost(const SimCommandLine& options)
         : options_(options), start_(Clock::now()), radio_(options.radio, start_) {}
 
     int run();
 
-private:
+  private:
     int run_network();
     bool plug();
     void unplug(Clock::time_point now, const char* why);
@@ -236,7 +239,8 @@ void SimHost::read_input(Clock::time_point now) {
         if (n <= 0) return;
         const PowerState before = radio_.power();
         SimExchange exchange = radio_.receive(std::span(buffer, static_cast<std::size_t>(n)), now);
-        for (const Bytes& frame : exchange.received) log_.frame("RX", frame);
+        for (const Bytes& frame : exchange.received)
+            log_.frame("RX", frame);
         queue(exchange.sent);
         note_power(before, now);
     }

@@ -12,11 +12,12 @@
 
 namespace kovarel {
 
-inline constexpr const char* bridge_open_error_prefix = "Erreur d'ouverture du port proxy virtuel: ";
+inline constexpr const char* bridge_open_error_prefix =
+    "Erreur d'ouverture du port proxy virtuel: ";
 
 // The bridge's view of the transceiver and its answers, without threads or ports.
 class CatBridge {
-public:
+  public:
     CatBridge(const RadioModel& model, CommandSender commands);
 
     // Frequency and mode reports update the view; everything else is dropped.
@@ -32,7 +33,7 @@ public:
     // Queues a release when the other program left the transmitter keyed: the bridge is ending.
     void release_if_keyed();
 
-private:
+  private:
     Bytes reply(std::uint8_t command, std::optional<std::uint8_t> sub,
                 std::span<const std::uint8_t> data = {}) const;
     Bytes ack() const { return reply(civ_ack, std::nullopt); }

@@ -9,11 +9,15 @@ namespace {
 
 template <class... Ts> struct overloaded : Ts... { using Ts::operator()...; };
 
-std::uint8_t flag(bool on) { return on ? 0x01 : 0x00; }
+std::uint8_t flag(bool on) {
+    return on ? 0x01 : 0x00;
+}
 
 // The radio's data setting: 00 off, 01 on (D1); the IC-7610 and IC-9700 also have D2 and D3,
 // data modes all the same to the console. Later 04 replies, which lack it, carry it on.
-void apply_data_mode(std::uint8_t setting, LinkState& state) { state.data_mode = setting != 0x00; }
+void apply_data_mode(std::uint8_t setting, LinkState& state) {
+    state.data_mode = setting != 0x00;
+}
 
 constexpr std::uint8_t cw_stop_byte = 0xFF;
 
@@ -25,7 +29,8 @@ struct Encoder {
 
     std::vector<WireStep> frame(std::uint8_t command, std::optional<std::uint8_t> sub,
                                 std::initializer_list<std::uint8_t> data = {}) const {
-        return {WireWrite{build_command(address, command, sub, std::span(data.begin(), data.size()))}};
+        return {
+            WireWrite{build_command(address, command, sub, std::span(data.begin(), data.size()))}};
     }
 
     std::vector<WireStep> operator()(const cmd::SetFrequency& c) const {
@@ -38,7 +43,8 @@ struct Encoder {
     }
     std::vector<WireStep> operator()(const cmd::SetDataMode& c) const {
         state.data_mode = c.on;
-        return c.on ? frame(0x1A, 0x06, {0x01, state.last_filter}) : frame(0x1A, 0x06, {0x00, 0x00});
+        return c.on ? frame(0x1A, 0x06, {0x01, state.last_filter})
+                    : frame(0x1A, 0x06, {0x00, 0x00});
     }
     std::vector<WireStep> operator()(const cmd::SetPtt& c) const {
         state.transmitting = c.transmit;
@@ -113,12 +119,12 @@ struct Encoder {
         return around_exchange({WireWrite{build_command(address, 0x05, std::nullopt, bcd)}});
     }
     std::vector<WireStep> operator()(const cmd::SetUnselectedMode& c) const {
-        if (has_vfo_commands)
-            return frame(0x26, 0x01, {mode_code(c.mode), flag(c.data), c.filter});
+        if (has_vfo_commands) return frame(0x26, 0x01, {mode_code(c.mode), flag(c.data), c.filter});
         // The mode set leaves the data mode off on the radio: the data flag follows it.
         std::vector<WireStep> inner = frame(0x06, std::nullopt, {mode_code(c.mode), c.filter});
         inner.push_back(WirePause{group_frame_gap});
-        inner.push_back(frame(0x1A, 0x06, {flag(c.data), c.data ? c.filter : std::uint8_t{0}}).front());
+        inner.push_back(
+            frame(0x1A, 0x06, {flag(c.data), c.data ? c.filter : std::uint8_t{0}}).front());
         return around_exchange(std::move(inner));
     }
 
@@ -143,8 +149,10 @@ Bytes control_value_bytes(const ControlRow& row, std::uint8_t value) {
         const auto bcd = encode_level(value);
         return {bcd.begin(), bcd.end()};
     }
-    case ControlValue::Switch: return {value != 0 ? row.encoding.on_byte : std::uint8_t{0x00}};
-    case ControlValue::Choice: return {value};
+    case ControlValue::Switch:
+        return {value != 0 ? row.encoding.on_byte : std::uint8_t{0x00}};
+    case ControlValue::Choice:
+        return {value};
     }
     return {};
 }
@@ -153,8 +161,10 @@ std::optional<std::uint8_t> read_control_value(const ControlRow& row,
                                                std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return std::nullopt;
     switch (row.encoding.kind) {
-    case ControlValue::Level: return decode_level(bytes);
-    case ControlValue::Switch: return bytes[0] == row.encoding.on_byte ? 1 : 0;
+    case ControlValue::Level:
+        return decode_level(bytes);
+    case ControlValue::Switch:
+        return bytes[0] == row.encoding.on_byte ? 1 : 0;
     case ControlValue::Choice:
         // A value the console has no selector for would leave the panel showing none.
         if (!control_accepts(row, bytes[0])) return std::nullopt;

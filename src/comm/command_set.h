@@ -8,8 +8,8 @@
 
 #include "comm/civ_frame.h"
 #include "comm/link_messages.h"
-#include "radio/radio_model.h"
 #include "comm/scope_stream.h"
+#include "radio/radio_model.h"
 
 namespace kovarel {
 
@@ -63,13 +63,14 @@ inline constexpr std::chrono::milliseconds power_on_delay{350};
 
 // Decodes one frame that passed the address rule, sending what it produces to `emit`.
 class ReplyDecoder {
-public:
+  public:
     explicit ReplyDecoder(const RadioModel& model) : model_(model) {}
     void decode(std::span<const std::uint8_t> frame, LinkState& state,
                 const std::function<void(LinkEvent)>& emit);
 
-private:
-    void decode_scope(std::span<const std::uint8_t> frame, const std::function<void(LinkEvent)>& emit);
+  private:
+    void decode_scope(std::span<const std::uint8_t> frame,
+                      const std::function<void(LinkEvent)>& emit);
     RadioModel model_;
     ScopeAssembler scope_;
 };

@@ -37,8 +37,10 @@ void LinkWorker::emit(LinkEvent event) {
         repeats_.forget_settings();
     const bool repeat = repeats_.repeats(event);
     if (!ctx_.events.send(std::move(event))) return;
-    if (!repeat) news_unannounced_ = true;
-    else if (!repeats_since_) repeats_since_ = now;
+    if (!repeat)
+        news_unannounced_ = true;
+    else if (!repeats_since_)
+        repeats_since_ = now;
 }
 
 // One wake-up of the console's thread per pass at most, which drains every report waiting.
@@ -73,16 +75,18 @@ void LinkWorker::wait_for_next_instant(LinkTime now, bool command_taken) {
 }
 
 void LinkWorker::execute(const LinkCommand& command) {
-    const bool power_on = std::holds_alternative<cmd::SetPower>(command) &&
-                          std::get<cmd::SetPower>(command).on;
+    const bool power_on =
+        std::holds_alternative<cmd::SetPower>(command) && std::get<cmd::SetPower>(command).on;
     if (power_on) power_on_ = last_reply_ = clock_.now();
     last_command_ = clock_.now();
     if (const auto* ptt = std::get_if<cmd::SetPtt>(&command)) {
         // TX audio stops before the release is written and starts after the keying is.
         if (ctx_.transmit_gate && !ptt->transmit) ctx_.transmit_gate->set(false);
         last_ptt_written_ = ptt->transmit;
-        if (!ptt->transmit) transmitting_since_.reset();
-        else if (!transmitting_since_) transmitting_since_ = clock_.now();
+        if (!ptt->transmit)
+            transmitting_since_.reset();
+        else if (!transmitting_since_)
+            transmitting_since_ = clock_.now();
     }
     for (const auto& step : encode_command(command, ctx_.model, state_)) {
         if (const auto* pause = std::get_if<WirePause>(&step)) {
@@ -128,8 +132,7 @@ void LinkWorker::poll(LinkTime now) {
 }
 
 std::size_t LinkWorker::slow_cycle_length() const {
-    return slow_rotation_.size() +
-           (ctx_.model.has_vfo_commands ? unselected_vfo_reads.size() : 0);
+    return slow_rotation_.size() + (ctx_.model.has_vfo_commands ? unselected_vfo_reads.size() : 0);
 }
 
 const SlowPollEntry& LinkWorker::slow_entry() const {

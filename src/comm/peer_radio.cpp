@@ -66,10 +66,9 @@ bool replace_waiting(std::deque<LinkCommand>& waiting, std::initializer_list<Lin
     while (start > 0 && replaceable(waiting[start - 1]))
         --start;
     for (std::size_t at = start; at + batch.size() <= waiting.size(); ++at) {
-        const bool same_kinds = std::equal(batch.begin(), batch.end(), waiting.begin() + at,
-                                           [](const LinkCommand& a, const LinkCommand& b) {
-                                               return a.index() == b.index();
-                                           });
+        const bool same_kinds = std::equal(
+            batch.begin(), batch.end(), waiting.begin() + at,
+            [](const LinkCommand& a, const LinkCommand& b) { return a.index() == b.index(); });
         if (!same_kinds) continue;
         std::copy(batch.begin(), batch.end(), waiting.begin() + at);
         return true;

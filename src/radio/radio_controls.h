@@ -47,11 +47,13 @@ enum class ControlValue : std::uint8_t {
 
 struct ControlEncoding {
     ControlValue kind;
-    std::uint8_t low;     // the values the console keeps, bounds included
+    std::uint8_t low; // the values the console keeps, bounds included
     std::uint8_t high;
     std::uint8_t on_byte; // Switch: what "on" is on the wire
 };
-constexpr ControlEncoding level() { return {ControlValue::Level, 0, 255, 0}; }
+constexpr ControlEncoding level() {
+    return {ControlValue::Level, 0, 255, 0};
+}
 constexpr ControlEncoding on_off(std::uint8_t on_byte = 0x01) {
     return {ControlValue::Switch, 0, 1, on_byte};
 }
@@ -67,9 +69,9 @@ enum class ControlGroup : std::uint8_t { FrontPanel, Reception, NoiseFilter, Usb
 
 struct ControlRow {
     Control control;
-    std::uint8_t command;                   // 11, 14, 16, 1C, or 1A for the set menu
+    std::uint8_t command;                    // 11, 14, 16, 1C, or 1A for the set menu
     std::optional<std::uint8_t> sub_command; // none for 11 (attenuator)
-    std::optional<std::uint16_t> menu_item; // 1A 05 item, written as two bytes, high first
+    std::optional<std::uint16_t> menu_item;  // 1A 05 item, written as two bytes, high first
     ControlEncoding encoding;
     const char* settings_key;
     std::uint8_t default_value; // the console's value until one is saved or reported
@@ -85,30 +87,71 @@ inline constexpr std::array<ControlRow, control_count> control_table{{
     {Control::MicGain, 0x14, 0x0B, {}, level(), "mic_gain", 128, ControlGroup::FrontPanel, 4},
     {Control::RfPower, 0x14, 0x0A, {}, level(), "rf_power", 128, ControlGroup::FrontPanel, 3},
     {Control::CompLevel, 0x14, 0x0E, {}, level(), "comp_level", 128, ControlGroup::FrontPanel, 5},
-    {Control::MonitorLevel, 0x14, 0x15, {}, level(), "monitor_level", 128,
-     ControlGroup::FrontPanel, 6},
+    {Control::MonitorLevel,
+     0x14,
+     0x15,
+     {},
+     level(),
+     "monitor_level",
+     128,
+     ControlGroup::FrontPanel,
+     6},
     {Control::Preamp, 0x16, 0x02, {}, choice(0, 2), "preamp", 0, ControlGroup::Reception, 7},
     {Control::Attenuator, 0x11, {}, {}, on_off(0x20), "attenuator", 0, ControlGroup::Reception, 8},
     {Control::Agc, 0x16, 0x12, {}, choice(1, 3), "agc", 2, ControlGroup::Reception, 9},
     {Control::Tuner, 0x1C, 0x01, {}, on_off(), "tuner", 0, ControlGroup::Reception, 10},
-    {Control::NoiseBlanker, 0x16, 0x22, {}, on_off(), "noise_blanker", 0, ControlGroup::Reception,
+    {Control::NoiseBlanker,
+     0x16,
+     0x22,
+     {},
+     on_off(),
+     "noise_blanker",
+     0,
+     ControlGroup::Reception,
      13},
-    {Control::NoiseReduction, 0x16, 0x40, {}, on_off(), "noise_reduction", 0,
-     ControlGroup::Reception, 14},
-    {Control::NoiseBlankerLevel, 0x14, 0x12, {}, level(), "noise_blanker_level", 128,
-     ControlGroup::NoiseFilter, 15},
-    {Control::NoiseReductionLevel, 0x14, 0x06, {}, level(), "noise_reduction_level", 128,
-     ControlGroup::NoiseFilter, 16},
-    {Control::UsbRxLevel, 0x1A, 0x05, 0x0060, level(), "usb_rx_level", 128,
-     ControlGroup::UsbCodec, 11},
-    {Control::UsbTxLevel, 0x1A, 0x05, 0x0065, level(), "usb_tx_level", 128,
-     ControlGroup::UsbCodec, 12},
+    {Control::NoiseReduction,
+     0x16,
+     0x40,
+     {},
+     on_off(),
+     "noise_reduction",
+     0,
+     ControlGroup::Reception,
+     14},
+    {Control::NoiseBlankerLevel,
+     0x14,
+     0x12,
+     {},
+     level(),
+     "noise_blanker_level",
+     128,
+     ControlGroup::NoiseFilter,
+     15},
+    {Control::NoiseReductionLevel,
+     0x14,
+     0x06,
+     {},
+     level(),
+     "noise_reduction_level",
+     128,
+     ControlGroup::NoiseFilter,
+     16},
+    {Control::UsbRxLevel, 0x1A, 0x05, 0x0060, level(), "usb_rx_level", 128, ControlGroup::UsbCodec,
+     11},
+    {Control::UsbTxLevel, 0x1A, 0x05, 0x0065, level(), "usb_tx_level", 128, ControlGroup::UsbCodec,
+     12},
     // The keyer's speed, 0..255 for 6..48 WPM (radio/cw_text.h); 99 is 22 WPM.
-    {Control::KeyerSpeed, 0x14, 0x0C, {}, level(), "cw_keyer_speed", 99, ControlGroup::Appended,
+    {Control::KeyerSpeed,
+     0x14,
+     0x0C,
+     {},
+     level(),
+     "cw_keyer_speed",
+     99,
+     ControlGroup::Appended,
      17},
     // 00 off, 01 semi break-in, 02 full break-in.
-    {Control::BreakIn, 0x16, 0x47, {}, choice(0, 2), "cw_break_in", 1, ControlGroup::Appended,
-     18},
+    {Control::BreakIn, 0x16, 0x47, {}, choice(0, 2), "cw_break_in", 1, ControlGroup::Appended, 18},
 }};
 
 constexpr bool control_table_follows_enum() {

@@ -22,7 +22,8 @@ struct BridgeRig {
     std::vector<LinkCommand> queued() {
         std::vector<LinkCommand> out;
         LinkCommand c;
-        while (commands.try_receive(c) == ReceiveStatus::Item) out.push_back(c);
+        while (commands.try_receive(c) == ReceiveStatus::Item)
+            out.push_back(c);
         return out;
     }
 };
@@ -97,7 +98,8 @@ TEST(CatBridge, AnswersFromItsViewOfTheRadio) {
     };
     for (const auto& c : cases) {
         BridgeRig rig;
-        for (const auto& report : c.reports) rig.bridge->apply(report);
+        for (const auto& report : c.reports)
+            rig.bridge->apply(report);
         const auto answer = rig.bridge->answer(hex(c.request));
         if (*c.answer == '\0') {
             EXPECT_FALSE(answer) << c.name;
@@ -119,14 +121,15 @@ TEST(CatBridge, FrequencyAndPttRequestsBecomeCommands) {
     const std::vector<Case> cases{
         {"PTT on", radio_models[0], "FE FE 94 E0 1C 00 01 FD", cmd::SetPtt{true}},
         {"PTT off", radio_models[0], "FE FE 94 E0 1C 00 00 FD", cmd::SetPtt{false}},
-        {"145.5 MHz outside the IC-7300", radio_models[0], "FE FE 94 E0 05 00 00 50 45 01 FD", std::nullopt},
+        {"145.5 MHz outside the IC-7300", radio_models[0], "FE FE 94 E0 05 00 00 50 45 01 FD",
+         std::nullopt},
         {"145.5 MHz on the IC-9700", radio_models[2], "FE FE A2 E0 05 00 00 50 45 01 FD",
          cmd::SetFrequency{145'500'000}},
         {"short set frequency", radio_models[0], "FE FE 94 E0 05 00 00 10 07 FD", std::nullopt},
         {"set selected VFO (25 00)", radio_models[0], "FE FE 94 E0 25 00 00 00 10 07 00 FD",
          cmd::SetFrequency{7'100'000}},
-        {"set unselected VFO not carried out", radio_models[0], "FE FE 94 E0 25 01 00 00 10 07 00 FD",
-         std::nullopt},
+        {"set unselected VFO not carried out", radio_models[0],
+         "FE FE 94 E0 25 01 00 00 10 07 00 FD", std::nullopt},
     };
     for (const auto& c : cases) {
         BridgeRig rig(c.model);
@@ -326,7 +329,8 @@ TEST(CatBridge, ClientBacklogIsRefusedBeyondTheLimitButAReleaseAlwaysGoesThrough
     auto queued = rig.queued();
     ASSERT_EQ(queued.size(), peer_backlog_limit + 1);
     EXPECT_EQ(std::get<cmd::SetFrequency>(queued.front()).hz,
-              7'000'000 + (peer_backlog_limit + 3) * 1000) << "the last set, once";
+              7'000'000 + (peer_backlog_limit + 3) * 1000)
+        << "the last set, once";
     for (std::size_t i = 1; i < peer_backlog_limit; ++i)
         EXPECT_TRUE(std::get<cmd::SetPtt>(queued[i]).transmit) << i;
     EXPECT_FALSE(std::get<cmd::SetPtt>(queued.back()).transmit);

@@ -226,7 +226,8 @@ TEST(ReplyDecoding, FramesBecomeReports) {
         std::visit(
             [&](const auto& got) {
                 using T = std::decay_t<decltype(got)>;
-                if constexpr (std::is_same_v<T, ev::ScopeLine> || std::is_same_v<T, ev::LinkError>) {
+                if constexpr (std::is_same_v<T, ev::ScopeLine> ||
+                              std::is_same_v<T, ev::LinkError>) {
                     FAIL() << c.frame;
                 } else {
                     const auto& want = std::get<T>(*c.expected);
@@ -287,8 +288,8 @@ TEST(ReplyDecoding, DataFlagReadFromTheRadioReachesTheModeReport) {
           {"FE FE E0 94 26 00 00 00 01 FD", ev::Mode{1, OperatingMode::Lsb, false}},
           {"FE FE E0 94 04 00 01 FD", ev::Mode{1, OperatingMode::Lsb, false}},
           {"FE FE E0 94 26 01 01 01 02 FD", std::nullopt}}}, // the other VFO: no mode report
-        {radio_models[3], // IC-7100: 1A 06, data flag and data filter
-         {{"FE FE E0 88 1A 06 01 03 FD", std::nullopt},     // no mode read yet
+        {radio_models[3],                               // IC-7100: 1A 06, data flag and data filter
+         {{"FE FE E0 88 1A 06 01 03 FD", std::nullopt}, // no mode read yet
           {"FE FE E0 88 04 01 02 FD", ev::Mode{2, OperatingMode::Usb, true}},
           {"FE FE E0 88 1A 06 00 00 FD", ev::Mode{2, OperatingMode::Usb, false}},
           {"FE FE E0 88 1A 06 01 03 FD", ev::Mode{3, OperatingMode::Usb, true}},

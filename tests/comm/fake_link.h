@@ -16,7 +16,7 @@ namespace kovarel::testing {
 // Actions set with `at` run when virtual time reaches their instant, as if another thread
 // acted then; a wait ends at the first one that rings the doorbell.
 class VirtualClock final : public LinkClock {
-public:
+  public:
     LinkTime now() override { return now_; }
     void sleep(milliseconds duration) override { run_actions_until(now_ + duration); }
     bool wait_until(LinkTime deadline, WakeSignal* doorbell) override {
@@ -37,7 +37,7 @@ public:
         actions_.emplace(LinkTime{} + instant, std::move(action));
     }
 
-private:
+  private:
     void run_actions_until(LinkTime until) {
         while (!actions_.empty() && actions_.begin()->first <= until)
             run_first_action();
@@ -63,13 +63,13 @@ struct WrittenFrame {
 // instant; `respond` may answer each write. Reads hand out what is pending, or wait out the
 // time-out in virtual time.
 class ScriptedPort final : public SerialPort {
-public:
+  public:
     struct Shared {
         VirtualClock* clock = nullptr;
         std::vector<WrittenFrame> written;
         std::deque<Bytes> inbound;
         std::function<void(const Bytes&, Shared&)> respond;
-        std::optional<std::string> read_error; // every read fails while set
+        std::optional<std::string> read_error;        // every read fails while set
         std::optional<std::string> fail_when_drained; // reads fail once nothing is pending
         bool closed = false;
     };
@@ -105,7 +105,7 @@ public:
         if (!shared_->written.empty()) shared_->written.back().flushed = true;
     }
 
-private:
+  private:
     std::shared_ptr<Shared> shared_;
 };
 
@@ -163,7 +163,8 @@ struct WorkerRig {
     std::vector<LinkEvent> drain() {
         std::vector<LinkEvent> out;
         LinkEvent event;
-        while (events.try_receive(event) == ReceiveStatus::Item) out.push_back(std::move(event));
+        while (events.try_receive(event) == ReceiveStatus::Item)
+            out.push_back(std::move(event));
         return out;
     }
 

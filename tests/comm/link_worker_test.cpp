@@ -52,8 +52,10 @@ TEST(LinkWorker, ThirtyCommandsGoOutInOrderTwentyMillisecondsApartBetweenPolls) 
     std::vector<WrittenFrame> commands;
     bool polls_between = false;
     for (const auto& w : rig.port->written) {
-        if (w.bytes.size() == 9 && w.bytes[4] == 0x14 && w.bytes[5] == 0x01) commands.push_back(w);
-        else if (!commands.empty() && commands.size() < 30) polls_between = true;
+        if (w.bytes.size() == 9 && w.bytes[4] == 0x14 && w.bytes[5] == 0x01)
+            commands.push_back(w);
+        else if (!commands.empty() && commands.size() < 30)
+            polls_between = true;
     }
     ASSERT_EQ(commands.size(), 30u);
     for (std::size_t i = 0; i < commands.size(); ++i) {
@@ -75,10 +77,14 @@ TEST(LinkWorker, ReceivePlanRatesAndSlowRotationOrder) {
     int squelch = 0, s_meter = 0, tx_state = 0;
     std::vector<Bytes> slow;
     for (const auto& w : window) {
-        if (is_query(w, {0x15, 0x01})) ++squelch;
-        else if (is_query(w, {0x15, 0x02})) ++s_meter;
-        else if (is_query(w, {0x1C, 0x00})) ++tx_state;
-        else slow.push_back(w.bytes);
+        if (is_query(w, {0x15, 0x01}))
+            ++squelch;
+        else if (is_query(w, {0x15, 0x02}))
+            ++s_meter;
+        else if (is_query(w, {0x1C, 0x00}))
+            ++tx_state;
+        else
+            slow.push_back(w.bytes);
     }
     // 25 meter, 12.5 transmit-state and 6.7 slow queries a second, the first of each one
     // interval after the start: the worker's wait ends at each poll's instant, none is late.
@@ -178,7 +184,8 @@ TEST(LinkWorker, UnselectedVfoRepliesAreReported) {
             seen.push_back("mode " + std::string(mode_name(m->mode)) + " " +
                            std::to_string(m->filter) + (m->data ? " data" : ""));
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"frequency 10136000", "mode CW 2", "mode USB 1 data"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"frequency 10136000", "mode CW 2", "mode USB 1 data"}));
 }
 
 // A set on the VFO not selected is one group of frames: nothing the worker polls may come
@@ -197,14 +204,21 @@ TEST(LinkWorker, UnselectedVfoSetsAreUninterruptedGroups) {
     const std::vector<Case> cases{
         {ic7300, cmd::SetUnselectedFrequency{14'076'000}, {"FE FE 94 E0 25 01 00 60 07 14 00 FD"}},
         {ic705, cmd::SetUnselectedFrequency{144'174'000}, {"FE FE A4 E0 25 01 00 40 17 44 01 FD"}},
-        {ic9700, cmd::SetUnselectedMode{2, OperatingMode::Usb, true}, {"FE FE A2 E0 26 01 01 01 02 FD"}},
-        {ic7610, cmd::SetUnselectedMode{1, OperatingMode::Cw, false}, {"FE FE 98 E0 26 01 03 00 01 FD"}},
-        {ic7100, cmd::SetUnselectedFrequency{14'076'000},
+        {ic9700,
+         cmd::SetUnselectedMode{2, OperatingMode::Usb, true},
+         {"FE FE A2 E0 26 01 01 01 02 FD"}},
+        {ic7610,
+         cmd::SetUnselectedMode{1, OperatingMode::Cw, false},
+         {"FE FE 98 E0 26 01 03 00 01 FD"}},
+        {ic7100,
+         cmd::SetUnselectedFrequency{14'076'000},
          {"FE FE 88 E0 07 B0 FD", "FE FE 88 E0 05 00 60 07 14 00 FD", "FE FE 88 E0 07 B0 FD"}},
-        {ic7100, cmd::SetUnselectedMode{1, OperatingMode::Usb, true},
+        {ic7100,
+         cmd::SetUnselectedMode{1, OperatingMode::Usb, true},
          {"FE FE 88 E0 07 B0 FD", "FE FE 88 E0 06 01 01 FD", "FE FE 88 E0 1A 06 01 01 FD",
           "FE FE 88 E0 07 B0 FD"}},
-        {ic7100, cmd::SetUnselectedMode{3, OperatingMode::Lsb, false},
+        {ic7100,
+         cmd::SetUnselectedMode{3, OperatingMode::Lsb, false},
          {"FE FE 88 E0 07 B0 FD", "FE FE 88 E0 06 00 03 FD", "FE FE 88 E0 1A 06 00 00 FD",
           "FE FE 88 E0 07 B0 FD"}},
     };
@@ -245,8 +259,10 @@ TEST(LinkWorker, PttSwitchesToTransmitPlanUntilTheRadioSaysReceive) {
     bool radio_transmitting = true;
     rig.port->respond = [&](const Bytes& sent, kovarel::testing::ScriptedPort::Shared& line) {
         if (sent.size() == 7 && sent[4] == 0x1C && sent[5] == 0x00)
-            line.inbound.push_back(build_frame(0xE0, 0x94, 0x1C, 0x00,
-                                               std::array<std::uint8_t, 1>{static_cast<std::uint8_t>(radio_transmitting ? 1 : 0)}));
+            line.inbound.push_back(
+                build_frame(0xE0, 0x94, 0x1C, 0x00,
+                            std::array<std::uint8_t, 1>{
+                                static_cast<std::uint8_t>(radio_transmitting ? 1 : 0)}));
         else
             line.inbound.push_back(build_frame(0xE0, 0x94, civ_ack, std::nullopt));
     };
@@ -264,14 +280,18 @@ TEST(LinkWorker, PttSwitchesToTransmitPlanUntilTheRadioSaysReceive) {
     }
     ASSERT_GE(meters.size(), 8u);
     for (std::size_t i = 0; i + 1 < meters.size(); ++i)
-        EXPECT_EQ(meters[i + 1], transmit_meters[(std::find(transmit_meters.begin(), transmit_meters.end(),
-                                                             meters[i]) - transmit_meters.begin() + 1) % 4]);
+        EXPECT_EQ(
+            meters[i + 1],
+            transmit_meters[(std::find(transmit_meters.begin(), transmit_meters.end(), meters[i]) -
+                             transmit_meters.begin() + 1) %
+                            4]);
     radio_transmitting = false; // the radio drops out of transmit by itself
     ASSERT_TRUE(rig.run_until(1400ms));
     EXPECT_FALSE(rig.worker->state().transmitting);
     const auto rx_window = between(rig.port->written, 1300ms, 1400ms);
-    EXPECT_TRUE(std::any_of(rx_window.begin(), rx_window.end(),
-                            [](const WrittenFrame& w) { return is_query(w, {0x15, 0x02}) || is_query(w, {0x15, 0x01}); }));
+    EXPECT_TRUE(std::any_of(rx_window.begin(), rx_window.end(), [](const WrittenFrame& w) {
+        return is_query(w, {0x15, 0x02}) || is_query(w, {0x15, 0x01});
+    }));
 }
 
 TEST(LinkWorker, SilentRadioIsLostTwoAndAHalfSecondsAfterStart) {
@@ -339,9 +359,10 @@ TEST(LinkWorker, StoppingWhileTransmittingReleasesPttBeforeThePortCloses) {
         bool queue_release;
         bool raise_flag;
     };
-    for (const auto& c : std::initializer_list<Case>{{"disconnect: release, Stop and flag", true, true},
-                                                     {"flag alone", false, true},
-                                                     {"Stop command alone", false, false}}) {
+    for (const auto& c :
+         std::initializer_list<Case>{{"disconnect: release, Stop and flag", true, true},
+                                     {"flag alone", false, true},
+                                     {"Stop command alone", false, false}}) {
         WorkerRig rig;
         rig.acknowledge_everything();
         rig.commands.send(cmd::SetPtt{true});
@@ -371,10 +392,10 @@ TEST(LinkWorker, NoiseOnTheLineNeverStopsTheLink) {
             b = static_cast<std::uint8_t>(seed >> 16);
         }
         line.inbound.push_back(noise);
-        line.inbound.push_back(hex("FE FE 94 E0 03 FD"));                      // our echo
-        line.inbound.push_back(hex("FE FE E0 94 03 00 40 07"));                 // truncated
-        line.inbound.push_back(hex("FE FE E0 A2 FB FD"));                      // another radio
-        line.inbound.push_back(hex("FE FE E0 94 FB FD"));                      // alive
+        line.inbound.push_back(hex("FE FE 94 E0 03 FD"));       // our echo
+        line.inbound.push_back(hex("FE FE E0 94 03 00 40 07")); // truncated
+        line.inbound.push_back(hex("FE FE E0 A2 FB FD"));       // another radio
+        line.inbound.push_back(hex("FE FE E0 94 FB FD"));       // alive
     };
     rig.worker->start();
     EXPECT_TRUE(rig.run_until(10s));

@@ -7,8 +7,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -53,7 +53,8 @@ struct ServedLink {
     std::mutex error_mutex;
 
     explicit ServedLink(const std::string& radio_port, std::optional<std::uint16_t> fixed = {}) {
-        LinkContext context = running_link::open_link(radio_port, commands, events, stop, port_closed);
+        LinkContext context =
+            running_link::open_link(radio_port, commands, events, stop, port_closed);
         if (fixed) {
             context.peers.push_back(network_cat_starter(*fixed, [this](std::string e) {
                 std::lock_guard lock(error_mutex);
@@ -498,9 +499,8 @@ TEST(NetworkCatWithRigctl, ReleaseFloodKeepsMemoryBoundedAndOtherClientsServed) 
     std::printf("[ figure ] release flood: %zu bytes of T0 sent, RSS %zu KiB before, peak growth "
                 "%zd KiB; second client's F answered in %lld ms, reached the radio's log in "
                 "%lld ms\n",
-                sent.load(), before / 1024,
-                static_cast<std::ptrdiff_t>(peak - before) / 1024, ms(answered - asked),
-                ms(reached_at - asked));
+                sent.load(), before / 1024, static_cast<std::ptrdiff_t>(peak - before) / 1024,
+                ms(answered - asked), ms(reached_at - asked));
     EXPECT_TRUE(flood_ok) << "every T0 was answered and the flooder never closed";
     EXPECT_EQ(answer, "RPRT 0\n") << "the second client is not refused";
     EXPECT_TRUE(reached) << "the second client's frequency reached the radio during the flood";

@@ -78,8 +78,8 @@ TEST(TransmitEnd, EveryEndPathWritesOneReleaseLastWhateverTheWorkerBelieves) {
          true},
         {"lost link: the radio falls silent", [](WorkerRig& rig) { rig.port->respond = nullptr; },
          true},
-        {"serial read error",
-         [](WorkerRig& rig) { rig.port->read_error = "Input/output error"; }, true},
+        {"serial read error", [](WorkerRig& rig) { rig.port->read_error = "Input/output error"; },
+         true},
         {"bridge read error after its program keyed",
          [](WorkerRig& rig) {
              auto bridge_line = std::make_shared<ScriptedPort::Shared>();
@@ -155,8 +155,8 @@ TEST(TransmitEnd, ReleaseFloodIsBoundedAndOthersAreServed) {
         if (!other_sent && rig.clock.elapsed() > 500ms)
             other_sent = other.receive(as_bytes("F 7074000\n")) == "RPRT 0\n";
         if (!bridge_sent && rig.clock.elapsed() > 500ms)
-            bridge_sent = bridge.answer(hex("FE FE 94 E0 05 00 00 10 07 00 FD")) ==
-                          hex("FE FE E0 94 FB FD");
+            bridge_sent =
+                bridge.answer(hex("FE FE 94 E0 05 00 00 10 07 00 FD")) == hex("FE FE E0 94 FB FD");
         ASSERT_TRUE(rig.worker->pass());
     }
     EXPECT_TRUE(other_sent && bridge_sent);
@@ -167,7 +167,6 @@ TEST(TransmitEnd, ReleaseFloodIsBoundedAndOthersAreServed) {
         << "the bridge's frequency reached the radio";
     EXPECT_LE(count_of(rig.port->written, release), 1u) << "a needless release is not written";
 }
-
 
 TEST(TransmitTimeout, EverySourceIsCutAtTheLimitAndStaysUnkeyed) {
     enum class Source { Console, Bridge, Network };
@@ -187,7 +186,7 @@ TEST(TransmitTimeout, EverySourceIsCutAtTheLimitAndStaysUnkeyed) {
         radio_following_ptt(rig);
         rig.worker->start();
         ASSERT_TRUE(rig.run_until(300ms));
-        const CommandSender& keyer = c.source == Source::Console ? rig.commands
+        const CommandSender& keyer = c.source == Source::Console  ? rig.commands
                                      : c.source == Source::Bridge ? rig.bridge->commands
                                                                   : rig.network->commands;
         keyer.send(cmd::SetPtt{true});

@@ -196,8 +196,7 @@ TEST_F(Desktop, RecentreOpensTheWorkingSetAtDefaultsAndSaves) {
     for (const WindowEntry& entry : window_catalogue()) {
         const bool expected = entry.id != WindowId::Config && entry.id != WindowId::Wiki &&
                               entry.id != WindowId::Csv && entry.id != WindowId::Gains &&
-                              entry.id != WindowId::StationLog &&
-                              entry.id != WindowId::CwKeyer;
+                              entry.id != WindowId::StationLog && entry.id != WindowId::CwKeyer;
         const std::string id(entry.name);
         EXPECT_EQ(host.visible(id), expected) << id;
         if (expected) {
@@ -247,11 +246,12 @@ TEST_P(DesktopFirstRunLayout, WorkingSetAndSpectrumDoNotOverlap) {
             const bool overlap =
                 a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
             EXPECT_FALSE(overlap) << a.id << " (" << a.left << "," << a.top << " to " << a.right
-                                  << "," << a.bottom << ") covers " << b.id << " (" << b.left
-                                  << "," << b.top << " to " << b.right << "," << b.bottom << ")";
+                                  << "," << a.bottom << ") covers " << b.id << " (" << b.left << ","
+                                  << b.top << " to " << b.right << "," << b.bottom << ")";
         }
     // The row fits a 1600-point-wide screen.
-    for (const Frame& f : frames_on_screen) EXPECT_LE(f.right, 1600.0f) << f.id;
+    for (const Frame& f : frames_on_screen)
+        EXPECT_LE(f.right, 1600.0f) << f.id;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -267,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Desktop, StoredGeometryIsKeptOverTheFirstRunLayout) {
-    station.table = {{"mid_window_x", "150"}, {"mid_window_y", "700"}, {"scope_window_width", "900"}};
+    station.table = {
+        {"mid_window_x", "150"}, {"mid_window_y", "700"}, {"scope_window_width", "900"}};
     start();
     frame();
     EXPECT_EQ(app->desktop.window(WindowId::Mid).position, (Vec2f{150, 700}));

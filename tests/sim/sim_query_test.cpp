@@ -81,9 +81,11 @@ TEST(SimQueries, RepliesComeFromTheModelsAddress) {
         std::size_t model;
         std::uint8_t address;
     };
-    for (const Case c : {Case{0, 0x94}, Case{1, 0xA4}, Case{2, 0xA2}, Case{3, 0x88}, Case{4, 0x98}}) {
+    for (const Case c :
+         {Case{0, 0x94}, Case{1, 0xA4}, Case{2, 0xA2}, Case{3, 0x88}, Case{4, 0x98}}) {
         SimulatedRadio radio(options_for(c.model), t0);
-        EXPECT_EQ(to_hex(ask(radio, "03").at(0)), to_hex(from_radio(c.address, "03 00 40 07 14 00")));
+        EXPECT_EQ(to_hex(ask(radio, "03").at(0)),
+                  to_hex(from_radio(c.address, "03 00 40 07 14 00")));
         const std::uint8_t id[] = {c.address};
         EXPECT_EQ(to_hex(ask(radio, "19 00").at(0)),
                   to_hex(build_frame(0xE0, c.address, 0x19, 0x00, id)))
@@ -199,7 +201,7 @@ TEST(SimPanel, DialTurnsWithinTheModelsRangeAndIsBroadcast) {
     const auto sent = radio.operate(panel::Frequency{7'050'000}, at(5ms));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(to_hex(sent[0]), to_hex(build_frame(broadcast_address, 0x94, 0x00, std::nullopt,
-                                                   hex("00 00 05 07 00"))));
+                                                  hex("00 00 05 07 00"))));
     EXPECT_TRUE(radio.operate(panel::Frequency{145'500'000}, at(6ms)).empty()); // beyond 74.8 MHz
     EXPECT_EQ(to_hex(ask(radio, "03").at(0)), to_hex(from_radio(0x94, "03 00 00 05 07 00")));
 }
@@ -228,7 +230,8 @@ TEST(SimPanel, ActionLinesAreParsedStrictly) {
             EXPECT_EQ(data->on, std::get<panel::Data>(*c.expected).on) << c.line;
         else
             EXPECT_EQ(std::get<panel::Frequency>(*got).hz,
-                      std::get<panel::Frequency>(*c.expected).hz) << c.line;
+                      std::get<panel::Frequency>(*c.expected).hz)
+                << c.line;
     }
 }
 

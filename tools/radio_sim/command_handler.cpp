@@ -12,13 +12,17 @@ namespace {
 constexpr bool valid_mode(std::uint8_t code) {
     return code <= 0x05 || code == 0x07 || code == 0x08; // LSB..FM, CW-R, RTTY-R
 }
-constexpr bool valid_filter(std::uint8_t f) { return f >= 1 && f <= 3; }
-constexpr bool is_bcd(std::uint8_t b) { return (b >> 4) <= 9 && (b & 0x0F) <= 9; }
+constexpr bool valid_filter(std::uint8_t f) {
+    return f >= 1 && f <= 3;
+}
+constexpr bool is_bcd(std::uint8_t b) {
+    return (b >> 4) <= 9 && (b & 0x0F) <= 9;
+}
 
 std::optional<std::uint8_t> parse_level(std::span<const std::uint8_t> two) {
     if (two.size() != 2 || !is_bcd(two[0]) || !is_bcd(two[1])) return std::nullopt;
-    const unsigned value = (two[0] >> 4) * 1000 + (two[0] & 0x0F) * 100 + (two[1] >> 4) * 10 +
-                           (two[1] & 0x0F);
+    const unsigned value =
+        (two[0] >> 4) * 1000 + (two[0] & 0x0F) * 100 + (two[1] >> 4) * 10 + (two[1] & 0x0F);
     if (value > 255) return std::nullopt;
     return static_cast<std::uint8_t>(value);
 }
@@ -42,8 +46,9 @@ Bytes frequency_bytes(std::uint64_t hz) {
 
 // Builds the replies to one frame.
 class Responder {
-public:
-    Responder(std::uint8_t radio, std::uint8_t controller) : radio_(radio), controller_(controller) {}
+  public:
+    Responder(std::uint8_t radio, std::uint8_t controller)
+        : radio_(radio), controller_(controller) {}
 
     std::vector<Bytes> ack() { return {make(civ_ack, std::nullopt, {})}; }
     std::vector<Bytes> nak() { return {make(civ_nak, std::nullopt, {})}; }
@@ -51,7 +56,7 @@ public:
         return {make(command, sub, data)};
     }
 
-private:
+  private:
     Bytes make(std::uint8_t command, std::optional<std::uint8_t> sub, const Bytes& data) {
         return build_frame(controller_, radio_, command, sub, data);
     }
@@ -101,7 +106,8 @@ std::vector<Bytes> handle_vfo_mode(Body body, RadioState& state, const RadioMode
     SimulatedVfo* vfo = addressed_vfo(body, state);
     if (!model.has_vfo_commands || !vfo) return r.nak();
     if (body.size() == 1)
-        return r.reply(0x26, body[0], {vfo->mode, std::uint8_t(vfo->data_mode ? 1 : 0), vfo->filter});
+        return r.reply(0x26, body[0],
+                       {vfo->mode, std::uint8_t(vfo->data_mode ? 1 : 0), vfo->filter});
     if (body.size() != 4 || !valid_mode(body[1]) || body[2] > 1 || !valid_filter(body[3]))
         return r.nak();
     vfo->mode = body[1];
@@ -114,11 +120,20 @@ std::vector<Bytes> handle_vfo(Body body, RadioState& state, Responder& r) {
     if (body.empty()) return r.ack(); // bare 07: VFO operation
     if (body.size() != 1) return r.nak();
     switch (body[0]) {
-    case 0x00: state.vfo_b_active = false; return r.ack();
-    case 0x01: state.vfo_b_active = true; return r.ack();
-    case 0xA0: state.vfo[state.vfo_b_active ? 0 : 1] = state.active(); return r.ack();
-    case 0xB0: std::swap(state.vfo[0], state.vfo[1]); return r.ack();
-    default: return r.nak();
+    case 0x00:
+        state.vfo_b_active = false;
+        return r.ack();
+    case 0x01:
+        state.vfo_b_active = true;
+        return r.ack();
+    case 0xA0:
+        state.vfo[state.vfo_b_active ? 0 : 1] = state.active();
+        return r.ack();
+    case 0xB0:
+        std::swap(state.vfo[0], state.vfo[1]);
+        return r.ack();
+    default:
+        return r.nak();
     }
 }
 
@@ -191,8 +206,9 @@ std::vector<Bytes> handle_extended(Body body, RadioState& state, Responder& r) {
     if (!body.empty() && body[0] == 0x06) { // DATA mode with its filter
         SimulatedVfo& vfo = state.active();
         if (body.size() == 1)
-            return r.reply(0x1A, 0x06, {std::uint8_t(vfo.data_mode ? 1 : 0),
-                                        std::uint8_t(vfo.data_mode ? vfo.filter : 0)});
+            return r.reply(0x1A, 0x06,
+                           {std::uint8_t(vfo.data_mode ? 1 : 0),
+                            std::uint8_t(vfo.data_mode ? vfo.filter : 0)});
         if (body.size() != 3) return r.nak();
         if (body[1] == 0x00) {
             vfo.data_mode = false;
@@ -250,7 +266,8 @@ std::vector<Bytes> handle_scope(Body body, RadioState& state, const RadioModel& 
         state.scope_half_span = static_cast<std::uint32_t>(*half);
         return r.ack();
     }
-    default: return r.nak();
+    default:
+        return r.nak();
     }
 }
 
@@ -281,21 +298,33 @@ std::vector<Bytes> handle_frame(std::span<const std::uint8_t> frame, RadioState&
     case 0x04:
         if (!body.empty()) return r.nak();
         return r.reply(0x04, std::nullopt, {state.active().mode, state.active().filter});
-    case 0x05: return handle_frequency_set(body, state, model, r);
-    case 0x06: return handle_mode_set(body, state, r);
-    case 0x07: return handle_vfo(body, state, r);
-    case 0x0F: return handle_flag(body, state.split, 0x0F, r);
-    case 0x15: return handle_meter(body, meters, r);
-    case 0x18: return handle_power(body, state, r);
+    case 0x05:
+        return handle_frequency_set(body, state, model, r);
+    case 0x06:
+        return handle_mode_set(body, state, r);
+    case 0x07:
+        return handle_vfo(body, state, r);
+    case 0x0F:
+        return handle_flag(body, state.split, 0x0F, r);
+    case 0x15:
+        return handle_meter(body, meters, r);
+    case 0x18:
+        return handle_power(body, state, r);
     case 0x19:
         if (body.size() != 1 || body[0] != 0x00) return r.nak();
         return r.reply(0x19, 0x00, {model.civ_address});
-    case 0x1A: return handle_extended(body, state, r);
-    case 0x1C: return handle_transmit(body, state, r);
-    case 0x25: return handle_vfo_frequency(body, state, model, r);
-    case 0x26: return handle_vfo_mode(body, state, model, r);
-    case 0x27: return handle_scope(body, state, model, r);
-    default: return r.nak();
+    case 0x1A:
+        return handle_extended(body, state, r);
+    case 0x1C:
+        return handle_transmit(body, state, r);
+    case 0x25:
+        return handle_vfo_frequency(body, state, model, r);
+    case 0x26:
+        return handle_vfo_mode(body, state, model, r);
+    case 0x27:
+        return handle_scope(body, state, model, r);
+    default:
+        return r.nak();
     }
 }
 

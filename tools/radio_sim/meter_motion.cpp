@@ -44,7 +44,8 @@ MeterReadings meters_at(const RadioState& state, std::chrono::microseconds elaps
     // Speech-like motion under PTT; every reading stays above zero.
     const double voice = 0.75 + 0.25 * wave(t, 0.6) * (0.5 + 0.5 * j);
     m[Meter::PowerOutput] = clamp_level(state.controls[Control::RfPower] * voice, 1.0);
-    m[Meter::Swr] = clamp_level(30.0 + 4.0 * j + (state.controls[Control::Tuner] != 0 ? 0.0 : 10.0), 1.0);
+    m[Meter::Swr] =
+        clamp_level(30.0 + 4.0 * j + (state.controls[Control::Tuner] != 0 ? 0.0 : 10.0), 1.0);
     m[Meter::Alc] = clamp_level(60.0 * voice + 10.0 * j, 1.0);
     m[Meter::Compression] =
         clamp_level(state.controls[Control::CompLevel] * 0.5 * voice + 10.0 + 5.0 * j, 1.0);

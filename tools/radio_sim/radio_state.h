@@ -45,8 +45,8 @@ struct RadioState {
     bool voice_playing = false;
 
     bool scope_on = false;
-    bool scope_output = false;              // waveform data sent over CI-V
-    std::uint8_t scope_mode = 0;            // 00 centre, 01 fixed, 02 scroll-centre, 03 scroll-fixed
+    bool scope_output = false;   // waveform data sent over CI-V
+    std::uint8_t scope_mode = 0; // 00 centre, 01 fixed, 02 scroll-centre, 03 scroll-fixed
     std::uint32_t scope_half_span = 25'000; // Hz, the "±" value
 
     bool powered = true;

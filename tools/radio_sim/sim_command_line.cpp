@@ -13,7 +13,8 @@ namespace {
 
 bool same_text(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+        return std::toupper(static_cast<unsigned char>(x)) ==
+               std::toupper(static_cast<unsigned char>(y));
     });
 }
 
@@ -74,7 +75,7 @@ std::string_view sim_usage() {
            "  --scope-rate N       scope sweeps per second while streaming (10)\n"
            "  --vfo-a HZ[,MODE]    VFO A's frequency (14074000) and mode (USB) at start\n"
            "  --vfo-b HZ[,MODE]    the same for VFO B; MODE is LSB, USB, AM, CW or FM\n"
-"  --control PATH       make a FIFO at PATH taking one command a line:\n"
+           "  --control PATH       make a FIFO at PATH taking one command a line:\n"
            "                       'knob STEP PERIOD DURATION' turns the knob by STEP Hz (may\n"
            "                       be negative) every PERIOD ms for DURATION ms; each step is\n"
            "                       logged as an 'EV knob <Hz>' line\n"
@@ -146,9 +147,12 @@ CommandLineResult parse_sim_command_line(std::span<const std::string_view> args)
             const auto text = value();
             const auto ms = text ? parse_millis(*text) : std::nullopt;
             if (!ms) return fail("expects milliseconds");
-            if (arg == "--wake-delay") o.radio.wake_delay = *ms;
-            else if (arg == "--unplug-after") o.unplug_after = *ms;
-            else o.replug_delay = *ms;
+            if (arg == "--wake-delay")
+                o.radio.wake_delay = *ms;
+            else if (arg == "--unplug-after")
+                o.unplug_after = *ms;
+            else
+                o.replug_delay = *ms;
         } else if (arg == "--vfo-a" || arg == "--vfo-b") {
             const auto text = value();
             const auto vfo = text ? parse_start_vfo(*text) : std::nullopt;
@@ -205,17 +209,26 @@ CommandLineResult parse_sim_command_line(std::span<const std::string_view> args)
     if (o.network) {
         auto& n = *o.network;
         for (const auto& [name, text] : network_text) {
-            if (name == "--host") n.host = std::string(text);
-            else if (name == "--user") n.user = std::string(text);
-            else if (name == "--password") n.password = std::string(text);
-            else if (name == "--tx-audio") n.tx_audio_path = std::string(text);
-            else n.busy_holder = std::string(text);
+            if (name == "--host")
+                n.host = std::string(text);
+            else if (name == "--user")
+                n.user = std::string(text);
+            else if (name == "--password")
+                n.password = std::string(text);
+            else if (name == "--tx-audio")
+                n.tx_audio_path = std::string(text);
+            else
+                n.busy_holder = std::string(text);
         }
         for (const auto& [name, pct] : network_rates) {
-            if (name == "--loss") n.loss_percent = pct;
-            else if (name == "--dup") n.duplicate_percent = pct;
-            else if (name == "--tone") n.tone_hz = pct;
-            else n.reorder_percent = pct;
+            if (name == "--loss")
+                n.loss_percent = pct;
+            else if (name == "--dup")
+                n.duplicate_percent = pct;
+            else if (name == "--tone")
+                n.tone_hz = pct;
+            else
+                n.reorder_percent = pct;
         }
         if (network_port) n.control_port = *network_port;
         if (n.user.empty() || n.password.empty()) {
@@ -278,7 +291,8 @@ std::optional<KnobTurn> parse_control_line(std::string_view line) {
 namespace kovarel {
 
 std::optional<NetworkControl> parse_network_control_line(std::string_view line) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+        line.remove_suffix(1);
     if (line == "kill-session") return KillSession{};
     constexpr std::string_view drop = "drop-all ";
     if (line.rfind(drop, 0) != 0) return std::nullopt;

@@ -29,9 +29,9 @@ struct SimNetworkLine {
 
 struct SimCommandLine {
     SimOptions radio;
-    std::string link_path;                          // symlink to the pty; empty for none
-    std::string log_path;                           // frame log; empty for none
-    std::string control_path;                       // FIFO of panel actions; empty for none
+    std::string link_path;    // symlink to the pty; empty for none
+    std::string log_path;     // frame log; empty for none
+    std::string control_path; // FIFO of panel actions; empty for none
     std::optional<std::chrono::milliseconds> unplug_after;
     std::chrono::milliseconds replug_delay{1000};
     bool reenumerate = false; // the power-on burst also unplugs and replugs the port

@@ -12,7 +12,8 @@ namespace {
 
 // A frame sent with a longer preamble (the power-on burst) seen with a single FE FE.
 std::span<const std::uint8_t> without_extra_preamble(std::span<const std::uint8_t> frame) {
-    while (frame.size() > min_frame_length && frame[2] == civ_preamble) frame = frame.subspan(1);
+    while (frame.size() > min_frame_length && frame[2] == civ_preamble)
+        frame = frame.subspan(1);
     return frame;
 }
 
@@ -83,7 +84,8 @@ void SimulatedRadio::answer(std::span<const std::uint8_t> frame, SimTime now,
     }
     const SimulatedVfo before = state_.active();
     auto replies = handle_frame(frame, state_, options_.model, meters_at(state_, elapsed(now)));
-    for (auto& reply : replies) sent.push_back(std::move(reply));
+    for (auto& reply : replies)
+        sent.push_back(std::move(reply));
 
     if (!state_.powered) { // switched off by 18 00
         detector_.reset();
@@ -141,8 +143,7 @@ std::vector<Bytes> SimulatedRadio::turn_knob(SimTime now) {
         ++knob_steps_done_;
         if (!state_.powered) continue;
         const SimulatedVfo before = state_.active();
-        const std::int64_t hz =
-            static_cast<std::int64_t>(before.frequency_hz) + knob_->step_hz;
+        const std::int64_t hz = static_cast<std::int64_t>(before.frequency_hz) + knob_->step_hz;
         if (hz < 0 || !options_.model.accepts(static_cast<std::uint64_t>(hz))) continue;
         state_.active().frequency_hz = static_cast<std::uint64_t>(hz);
         knob_steps_.push_back(state_.active().frequency_hz);
@@ -175,7 +176,8 @@ std::optional<SimTime> SimulatedRadio::next_deadline() const {
     std::optional<SimTime> deadline = wake_at_;
     if (const auto keyer = keyer_.next_deadline())
         deadline = deadline ? std::min(*deadline, *keyer) : *keyer;
-    if (const auto knob = next_knob_step()) deadline = deadline ? std::min(*deadline, *knob) : *knob;
+    if (const auto knob = next_knob_step())
+        deadline = deadline ? std::min(*deadline, *knob) : *knob;
     if (state_.scope_streaming()) {
         const SimTime sweep = next_sweep_.value_or(start_);
         deadline = deadline ? std::min(*deadline, sweep) : sweep;

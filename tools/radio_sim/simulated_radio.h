@@ -33,7 +33,7 @@ struct SimExchange {
 };
 
 class SimulatedRadio {
-public:
+  public:
     SimulatedRadio(SimOptions options, SimTime start);
 
     SimExchange receive(std::span<const std::uint8_t> bytes, SimTime now);
@@ -56,7 +56,7 @@ public:
     const RadioState& state() const { return state_; }
     const SimOptions& options() const { return options_; }
 
-private:
+  private:
     void advance(SimTime now);
     void answer(std::span<const std::uint8_t> frame, SimTime now, std::vector<Bytes>& sent);
     void broadcast_changes(const SimulatedVfo& before, std::vector<Bytes>& sent) const;

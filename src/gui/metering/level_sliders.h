@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "radio/radio_controls.h"
 #include "gui/app/theme_palette.h"
+#include "radio/radio_controls.h"
 
 namespace kovarel {
 

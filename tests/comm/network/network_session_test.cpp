@@ -264,9 +264,9 @@ TEST(NetworkSession, CleanEndClosesCivThenRemovesTheTokenThenLeaves) {
         if (const auto* oc = std::get_if<packet::OpenClose>(&p.body); oc && civ)
             end.push_back(oc->magic == packet::close_magic ? "civ close" : "civ open");
         else if (is<packet::Disconnect>(p))
-            end.push_back(civ                               ? "civ disconnect"
+            end.push_back(civ                            ? "civ disconnect"
                           : d.stream == SimStream::Audio ? "audio disconnect"
-                                                          : "disconnect");
+                                                         : "disconnect");
         else if (is_token(p, AuthKind::TokenRemove))
             end.push_back("token remove");
     }
