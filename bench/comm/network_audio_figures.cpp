@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "../../tests/comm/network/network_sim_process.h"
+#include "comm/network/network_audio.h"
 #include "comm/network/network_session.h"
 #include "platform/audio/sdl_network_sound.h"
 

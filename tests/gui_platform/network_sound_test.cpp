@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "comm/network/network_audio.h"
 #include "platform/audio/sdl_network_sound.h"
 
 namespace kovarel {

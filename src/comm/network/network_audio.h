@@ -16,6 +16,7 @@
 #include "comm/network/jitter_buffer.h"
 #include "comm/network/rx_rate_meter.h"
 #include "comm/transmit_gate.h"
+#include "platform/audio/mono_sound_streams.h"
 
 namespace kovarel::net {
 
@@ -36,7 +37,7 @@ struct NetworkAudioFigures {
     std::optional<std::chrono::milliseconds> queue_p95;
 };
 
-class NetworkAudio {
+class NetworkAudio final : public MonoSoundStreams {
   public:
     // Frames waiting for the session beyond this (200 ms) are dropped, oldest first.
     static constexpr std::size_t tx_queue_limit = 10;
@@ -45,6 +46,9 @@ class NetworkAudio {
 
     const AudioFormat& rx_format() const { return rx_format_; }
     const AudioFormat& tx_format() const { return tx_format_; }
+    std::uint32_t play_rate() const override { return rx_format_.rate; }
+    std::uint32_t capture_rate() const override { return tx_format_.rate; }
+    std::uint32_t frame_length_ms() const override { return frame_ms; }
 
     // The session's side.
     void received(std::uint16_t send_seq, std::span<const std::uint8_t> bytes,
@@ -55,12 +59,12 @@ class NetworkAudio {
     void set_ring(std::function<void()> ring);
 
     // The output device's side: mono samples at the RX rate, volume and mute applied.
-    void play(std::span<std::int16_t> out);
+    void play(std::span<std::int16_t> out) override;
     void set_volume(float volume); // 0..1
     void set_muted(bool muted);
 
     // The capture device's side: mono samples at the TX rate.
-    void captured(std::span<const std::int16_t> samples);
+    void captured(std::span<const std::int16_t> samples) override;
 
     // A sound sent instead of the capture (the call beacon's), mono at the TX rate: while it
     // lasts the capture is ignored, and the session takes it in 20 ms frames on its own clock,

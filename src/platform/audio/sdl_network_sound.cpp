@@ -8,29 +8,28 @@
 namespace kovarel {
 namespace {
 
-using net::NetworkAudio;
-
-// One radio frame (20 ms) a callback, whatever the rate: a whole number of milliseconds, which
-// drivers that pace themselves by the millisecond (SDL's disk driver) keep exactly.
-Uint16 callback_samples(std::uint32_t rate) {
-    return static_cast<Uint16>(rate * net::frame_ms / 1000);
+// One frame of the source (the radio's 20 ms) a callback, whatever the rate: a whole number of
+// milliseconds, which drivers that pace themselves by the millisecond (SDL's disk driver) keep
+// exactly.
+Uint16 callback_samples(std::uint32_t rate, std::uint32_t frame_ms) {
+    return static_cast<Uint16>(rate * frame_ms / 1000);
 }
 
 void SDLCALL play_callback(void* user, Uint8* stream, int length) {
-    auto* audio = static_cast<NetworkAudio*>(user);
+    auto* audio = static_cast<MonoSoundStreams*>(user);
     audio->play(std::span(reinterpret_cast<std::int16_t*>(stream),
                           static_cast<std::size_t>(length) / sizeof(std::int16_t)));
 }
 
 void SDLCALL capture_callback(void* user, Uint8* stream, int length) {
-    auto* audio = static_cast<NetworkAudio*>(user);
+    auto* audio = static_cast<MonoSoundStreams*>(user);
     audio->captured(std::span(reinterpret_cast<const std::int16_t*>(stream),
                               static_cast<std::size_t>(length) / sizeof(std::int16_t)));
 }
 
 class SdlNetworkSound final : public NetworkSound {
   public:
-    explicit SdlNetworkSound(std::shared_ptr<NetworkAudio> audio) : audio_(std::move(audio)) {}
+    explicit SdlNetworkSound(std::shared_ptr<MonoSoundStreams> audio) : audio_(std::move(audio)) {}
     ~SdlNetworkSound() override {
         // Closing waits for a callback under way, so the audio record outlives every call.
         if (output_ != 0) SDL_CloseAudioDevice(output_);
@@ -51,7 +50,7 @@ class SdlNetworkSound final : public NetworkSound {
         wanted.freq = static_cast<int>(rate);
         wanted.format = AUDIO_S16SYS;
         wanted.channels = 1;
-        wanted.samples = callback_samples(rate);
+        wanted.samples = callback_samples(rate, audio_->frame_length_ms());
         wanted.callback = capture ? capture_callback : play_callback;
         wanted.userdata = audio_.get();
         SDL_AudioSpec obtained;
@@ -66,7 +65,7 @@ class SdlNetworkSound final : public NetworkSound {
     bool any_open() const { return output_ != 0 || capture_ != 0; }
 
   private:
-    std::shared_ptr<NetworkAudio> audio_;
+    std::shared_ptr<MonoSoundStreams> audio_;
     bool subsystem_ = false;
     SDL_AudioDeviceID output_ = 0;
     SDL_AudioDeviceID capture_ = 0;
@@ -82,11 +81,11 @@ std::string output_name(const OutputDevice& device) {
 
 } // namespace
 
-NetworkSoundOpening open_network_sound(std::shared_ptr<NetworkAudio> audio,
+NetworkSoundOpening open_network_sound(std::shared_ptr<MonoSoundStreams> audio,
                                        const NetworkSoundDevices& devices) {
     NetworkSoundOpening opening;
-    const auto rx_rate = audio->rx_format().rate;
-    const auto tx_rate = audio->tx_format().rate;
+    const auto rx_rate = audio->play_rate();
+    const auto tx_rate = audio->capture_rate();
     auto sound = std::make_unique<SdlNetworkSound>(std::move(audio));
     if (auto error = sound->start_subsystem()) {
         opening.output_error = *error;

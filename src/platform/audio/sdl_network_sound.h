@@ -1,15 +1,15 @@
 #pragma once
 // The network link's sound on SDL2: the radio's audio played on an output device and an input
-// device captured, both by SDL's callbacks straight into the session's NetworkAudio. The output
-// list is the call launcher's; a device that cannot be opened is SDL's error text, and the other
-// stream still opens.
+// device captured, both by SDL's callbacks straight into the streams given (the session's audio).
+// The output list is the call launcher's; a device that cannot be opened is SDL's error text, and
+// the other stream still opens.
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "comm/network/network_audio.h"
 #include "platform/audio/call_audio.h"
+#include "platform/audio/mono_sound_streams.h"
 
 namespace kovarel {
 
@@ -31,7 +31,7 @@ struct NetworkSoundOpening {
     std::optional<std::string> capture_error;
 };
 
-NetworkSoundOpening open_network_sound(std::shared_ptr<net::NetworkAudio> audio,
+NetworkSoundOpening open_network_sound(std::shared_ptr<MonoSoundStreams> audio,
                                        const NetworkSoundDevices& devices);
 
 // The capture devices in SDL's order; an empty entry is a device whose name could not be read.
