@@ -58,16 +58,16 @@ class DatagramReader {
     }
 
     // QDateTime as schema 2 and 3 stream it: Julian day, milliseconds since midnight, the
-    // time spec (0 local, 1 UTC, 2 offset, 3 time zone) and, for an offset, its seconds. Local
-    // time is taken as UTC, as WSJT-X stamps its contacts in UTC; a time zone is refused.
+    // clock it counts in (0 local, 1 UTC, 2 offset, 3 time zone) and, for an offset, its seconds.
+    // Local time is taken as UTC, as WSJT-X stamps its contacts in UTC; a time zone is refused.
     WsjtxInstant instant() {
         const auto julian_day = static_cast<std::int64_t>(number<std::uint64_t>());
         const std::uint32_t milliseconds = number<std::uint32_t>();
-        const std::uint8_t spec = number<std::uint8_t>();
+        const std::uint8_t clock = number<std::uint8_t>();
         std::int32_t offset_s = 0;
-        if (spec == 2) offset_s = static_cast<std::int32_t>(number<std::uint32_t>());
+        if (clock == 2) offset_s = static_cast<std::int32_t>(number<std::uint32_t>());
         if (failed()) return {};
-        if (spec > 2 || julian_day < first_julian_day || julian_day > last_julian_day ||
+        if (clock > 2 || julian_day < first_julian_day || julian_day > last_julian_day ||
             milliseconds >= milliseconds_per_day || offset_s > widest_utc_offset_s ||
             offset_s < -widest_utc_offset_s) {
             refuse(WsjtxRefusal::BadInstant);

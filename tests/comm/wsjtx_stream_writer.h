@@ -1,6 +1,7 @@
 #pragma once
 // Builds datagrams the way WSJT-X's QDataStream writes them (big endian, QByteArray texts,
-// QDateTime as Julian day, milliseconds, time spec), for the decoder's and listener's tests.
+// QDateTime as Julian day, milliseconds, the clock it counts in), for the decoder's and listener's
+// tests.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,7 +30,7 @@ class WsjtxStreamWriter {
         return *this;
     }
     WsjtxStreamWriter& null_text() { return u32(0xffffffff); }
-    // A UTC QDateTime (time spec 1).
+    // A UTC QDateTime (clock 1, UTC).
     WsjtxStreamWriter& utc(std::int64_t julian_day, std::uint32_t ms) {
         return u64(std::uint64_t(julian_day)).u32(ms).u8(1);
     }
