@@ -14,21 +14,33 @@
 # server) per run: the figure to compare, as absolute ones move with the machine.
 # With --markers, twenty markers stand on the spectrum: ten memories and ten broadcasts on the
 # air inside the span around 14 074 kHz.
-# Usage: connected_cpu.sh [--scope-hidden] [--peer] [--markers] [build folder] [runs] [warm-up s]
-#        [sample s]
+# With --cpus LIST (taskset's form: 0,1 or 0-1), the whole run is pinned to those cores: the X
+# server, the window manager, both programs and their simulators, as on a two-core machine.
+# Usage: connected_cpu.sh [--scope-hidden] [--peer] [--markers] [--cpus LIST] [build folder]
+#        [runs] [warm-up s] [sample s]
 set -u
 SCOPE_SHOWN=1
 PEER=0
 MARKERS=0
+CPUS=
+ARGUMENTS=("$@")
 while [ $# -gt 0 ]; do
     case "$1" in
     --scope-hidden) SCOPE_SHOWN=0 ;;
     --peer) PEER=1 ;;
     --markers) MARKERS=1 ;;
+    --cpus)
+        CPUS=${2:?--cpus needs a list of cores}
+        shift
+        ;;
     *) break ;;
     esac
     shift
 done
+# Every process started below inherits the affinity, so pinning this shell pins them all.
+if [ -n "$CPUS" ] && [ "${KOVAREL_BENCH_PINNED:-}" != "$CPUS" ]; then
+    KOVAREL_BENCH_PINNED=$CPUS exec taskset -c "$CPUS" "$0" "${ARGUMENTS[@]}"
+fi
 BUILD=$(realpath "${1:-build}")
 RUNS=${2:-3}
 WARMUP=${3:-30}
@@ -63,7 +75,7 @@ x_session_start
 export XDG_CACHE_HOME=$WORK/cache
 SCOPE_TITLE="📈 Analyseur de Spectre & Waterfall"
 TICKS=$(getconf CLK_TCK)
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores;" \
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores${CPUS:+ (pinned to $CPUS)};" \
     "spectrum window $([ $SCOPE_SHOWN = 1 ] && echo "shown, stream on" || echo hidden)" \
     "$([ $MARKERS = 1 ] && echo ", 20 markers in the span")"
 
