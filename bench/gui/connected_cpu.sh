@@ -82,20 +82,42 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores${C
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 hwm_kb() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
 
+# thread_switches <pid>: "tid count" lines, a thread's voluntary and involuntary context switches.
+thread_switches() {
+    local status
+    for status in /proc/"$1"/task/*/status; do
+        awk -v tid="$(basename "$(dirname "$status")")" '/^voluntary_ctxt_switches/ {v = $2}
+            /^nonvoluntary_ctxt_switches/ {n = $2} END {print tid, v + n}' "$status" 2>/dev/null
+    done
+}
+
+# thread_wakeups <switches before> <switches after> <pid>: wake-ups a second of the GUI thread
+# (the process's first), of the busiest other thread (the link worker while connected) and of
+# all the others together.
+thread_wakeups() {
+    awk -v s="$SAMPLE" -v main="$3" 'NR == FNR {before[$1] = $2; next}
+        ($1 in before) { d = ($2 - before[$1]) / s
+            if ($1 == main) gui = d; else { rest += d; if (d > top) top = d } }
+        END { printf "wakeups_per_s:gui %.1f\nwakeups_per_s:busiest_other %.1f\n", gui, top
+              printf "wakeups_per_s:all_others %.1f\n", rest }' <(echo "$1") <(echo "$2")
+}
+
 # sample_program <pid> <figure prefix>: over $SAMPLE seconds, the program's and the X server's
 # CPU % of one core and the program's steady RSS (median of one reading a second), as lines
 # "console", "xserver" and "rss_steady", or with the prefix peer_: "peer", "peer_xserver" and
 # "peer_rss_steady".
 sample_program() {
-    local pid=$1 prefix=$2 c0 x0 c1 x1 rss=() i name
+    local pid=$1 prefix=$2 c0 x0 c1 x1 rss=() i name s0
     c0=$(cpu_ticks "$pid")
     x0=$(cpu_ticks "$XVFB_PID")
+    s0=$(thread_switches "$pid")
     for i in $(seq "$SAMPLE"); do
         rss+=("$(rss_kb "$pid")")
         sleep 1
     done
     c1=$(cpu_ticks "$pid")
     x1=$(cpu_ticks "$XVFB_PID")
+    [ -z "$prefix" ] && thread_wakeups "$s0" "$(thread_switches "$pid")" "$pid"
     name=${prefix:+peer}
     awk -v t=$((c1 - c0)) -v hz="$TICKS" -v s="$SAMPLE" -v n="${name:-console}" 'BEGIN {printf "%s %.2f\n", n, 100 * t / hz / s}'
     awk -v t=$((x1 - x0)) -v hz="$TICKS" -v s="$SAMPLE" -v n="${prefix}xserver" 'BEGIN {printf "%s %.2f\n", n, 100 * t / hz / s}'
