@@ -150,3 +150,78 @@ TEST(LinkWakeups, RepeatedSettingReadWakesAtOnceAfterACommand) {
     EXPECT_LE(delay(2), read_interval) << "a repeat 650 ms after a command wakes at once";
     EXPECT_GT(delay(3), read_interval) << "long after the command, a repeat waits again";
 }
+
+// The grid's arithmetic: the next read instant after a moment, and when a poll is due again
+// once sent, keeping its rate wherever the pass that carried it fell.
+TEST(LinkWakeups, GridInstantsAndNextDueInstants) {
+    const LinkTime origin = LinkTime{} + 150ms;
+    struct GridCase {
+        milliseconds now;
+        milliseconds expected;
+    };
+    const GridCase grid_cases[] = {
+        {100ms, 150ms}, // before the start: the start itself
+        {150ms, 170ms}, // on an instant: the next one
+        {151ms, 170ms}, {169ms, 170ms}, {170ms, 190ms}, {1000ms, 1010ms},
+    };
+    for (const auto& c : grid_cases)
+        EXPECT_EQ(grid_instant_after(origin, 20ms, LinkTime{} + c.now), LinkTime{} + c.expected)
+            << "after " << c.now.count() << " ms";
+    struct DueCase {
+        milliseconds due;
+        milliseconds now;
+        milliseconds expected;
+    };
+    const DueCase due_cases[] = {
+        {300ms, 250ms, 300ms}, // not due yet: unchanged
+        {300ms, 300ms, 450ms}, // sent on its instant
+        {300ms, 310ms, 450ms}, // sent 10 ms late: the next one keeps the pace
+        {450ms, 470ms, 600ms}, {600ms, 630ms, 750ms},
+        {300ms, 750ms, 900ms}, // three missed while transmitting: not made up
+    };
+    for (const auto& c : due_cases)
+        EXPECT_EQ(next_due(LinkTime{} + c.due, 150ms, LinkTime{} + c.now), LinkTime{} + c.expected)
+            << "due " << c.due.count() << " ms, sent " << c.now.count() << " ms";
+}
+
+// Receiving with the scope streaming, the worker wakes only on its 20 ms grid from the start,
+// every poll leaves on one of its instants, and each report reaches the console's thread, in
+// order, at the pass that read it: one wake-up of that thread per pass at most.
+TEST(LinkWakeups, PassesAndPollsShareOneGridAndEverySweepArrivesInOrder) {
+    WorkerRig rig;
+    rig.acknowledge_everything();
+    // A sweep's reply every 66 ms, off the grid: each one a different S meter reading, so
+    // each is news that wakes the console.
+    std::vector<milliseconds> put_on_line;
+    for (int i = 0; i < 150; ++i) {
+        const milliseconds at = 157ms + i * 66ms;
+        rig.clock.at(at, [&rig, &put_on_line, at, i] {
+            put_on_line.push_back(at);
+            rig.port->inbound.push_back(build_frame(controller_address, 0x94, 0x15, 0x02,
+                                                    encode_level(static_cast<std::uint8_t>(i))));
+        });
+    }
+    std::vector<std::pair<std::uint8_t, milliseconds>> delivered;
+    rig.on_redraw = [&] {
+        for (const auto& event : rig.drain())
+            if (const auto* meter = std::get_if<ev::Meter>(&event); meter && meter->meter == 0x02)
+                delivered.emplace_back(meter->value, rig.clock.elapsed());
+    };
+    rig.worker->start();
+    std::vector<milliseconds> passes;
+    while (rig.clock.elapsed() < 150ms + 10s) {
+        passes.push_back(rig.clock.elapsed());
+        ASSERT_TRUE(rig.worker->pass());
+    }
+    EXPECT_EQ(passes.size(), 500u) << "one pass every 20 ms";
+    for (const milliseconds at : passes)
+        EXPECT_EQ((at - 150ms) % read_interval, 0ms) << "a pass at " << at.count() << " ms";
+    for (const auto& w : rig.port->written)
+        EXPECT_EQ((w.at - 150ms) % meter_interval, 0ms) << "a poll at " << w.at.count() << " ms";
+    EXPECT_LE(rig.redraws, static_cast<int>(passes.size()));
+    ASSERT_EQ(delivered.size(), put_on_line.size());
+    for (std::size_t i = 0; i < delivered.size(); ++i) {
+        EXPECT_EQ(delivered[i].first, static_cast<std::uint8_t>(i)) << "sweep " << i;
+        EXPECT_LE(delivered[i].second - put_on_line[i], read_interval) << "sweep " << i;
+    }
+}
