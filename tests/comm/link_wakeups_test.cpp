@@ -225,3 +225,65 @@ TEST(LinkWakeups, PassesAndPollsShareOneGridAndEverySweepArrivesInOrder) {
         EXPECT_LE(delivered[i].second - put_on_line[i], read_interval) << "sweep " << i;
     }
 }
+
+// The transmit state read again unchanged waits like a steady meter; one that changed (the
+// radio keyed from its own panel, or unkeyed) wakes the console at the pass that read it, and
+// so does every reading for a while after a keying the console sent.
+TEST(LinkWakeups, SteadyTransmitStateWaitsAChangeOrAKeyingWakesAtOnce) {
+    struct Case {
+        const char* name;
+        milliseconds radio_keyed_from; // the radio says it transmits from here to keyed_until
+        milliseconds radio_keyed_until;
+        milliseconds console_keys_at; // zero for never
+    };
+    const Case cases[] = {
+        {"keyed on the radio's panel", 1000ms, 2000ms, 0ms},
+        {"keyed by the console", 2030ms, 3000ms, 2000ms},
+    };
+    for (const auto& c : cases) {
+        WorkerRig rig;
+        std::vector<std::pair<bool, milliseconds>> replied; // state, put on the line
+        rig.port->respond = [&](const Bytes& sent, ScriptedPort::Shared& line) {
+            if (sent.size() == 7 && sent[4] == 0x1C && sent[5] == 0x00) {
+                const auto now = rig.clock.elapsed();
+                const bool on = now >= c.radio_keyed_from && now < c.radio_keyed_until;
+                replied.emplace_back(on, now);
+                line.inbound.push_back(on ? hex("FE FE E0 94 1C 00 01 FD")
+                                          : hex("FE FE E0 94 1C 00 00 FD"));
+            } else {
+                line.inbound.push_back(hex("FE FE E0 94 FB FD"));
+            }
+        };
+        std::vector<std::pair<bool, milliseconds>> delivered; // state, woken for
+        rig.on_redraw = [&] {
+            for (const auto& event : rig.drain())
+                if (const auto* transmit = std::get_if<ev::Transmit>(&event))
+                    delivered.emplace_back(transmit->on, rig.clock.elapsed());
+        };
+        if (c.console_keys_at > 0ms)
+            rig.clock.at(c.console_keys_at, [&] { rig.commands.send(cmd::SetPtt{true}); });
+        rig.worker->start();
+        ASSERT_TRUE(rig.run_until(4s)) << c.name;
+        rig.stop->store(true);
+        EXPECT_FALSE(rig.worker->pass());
+        ASSERT_GT(replied.size(), 40u) << c.name;
+        // The console's own keying is delivered too, as the transmitting flag it set.
+        std::erase_if(delivered, [&](const auto& d) { return d.second < replied.front().second; });
+        ASSERT_EQ(delivered.size(), replied.size()) << c.name;
+        int waited = 0;
+        for (std::size_t i = 0; i + 1 < replied.size(); ++i) {
+            EXPECT_EQ(delivered[i].first, replied[i].first) << c.name << ", reading " << i;
+            const auto delay = delivered[i].second - replied[i].second;
+            const bool changed = i == 0 || replied[i].first != replied[i - 1].first;
+            const bool after_keying =
+                c.console_keys_at > 0ms && replied[i].second >= c.console_keys_at &&
+                replied[i].second - c.console_keys_at < repeats_unwatched_after_command;
+            if (changed || after_keying)
+                EXPECT_LE(delay, read_interval) << c.name << ", reading " << i;
+            else
+                EXPECT_LE(delay, repeat_wake_limit + read_interval) << c.name << ", reading " << i;
+            if (delay > read_interval) ++waited;
+        }
+        EXPECT_GT(waited, 10) << c.name << ": steady readings wait";
+    }
+}
