@@ -14,6 +14,8 @@
 # server) per run: the figure to compare, as absolute ones move with the machine.
 # With --markers, twenty markers stand on the spectrum: ten memories and ten broadcasts on the
 # air inside the span around 14 074 kHz.
+# KOVAREL_BENCH_PROBE=<command> runs that command with the console's pid and the run's number
+# after each run's sample, while the console is still connected.
 # With --cpus LIST (taskset's form: 0,1 or 0-1), the whole run is pinned to those cores: the X
 # server, the window manager, both programs and their simulators, as on a two-core machine.
 # Usage: connected_cpu.sh [--scope-hidden] [--peer] [--markers] [--cpus LIST] [build folder]
@@ -82,12 +84,13 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores${C
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 hwm_kb() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
 
-# thread_switches <pid>: "tid count" lines, a thread's voluntary and involuntary context switches.
+# thread_switches <pid>: "tid count" lines, the times each thread went to sleep (its voluntary
+# context switches; being preempted is not a wake-up).
 thread_switches() {
     local status
     for status in /proc/"$1"/task/*/status; do
         awk -v tid="$(basename "$(dirname "$status")")" '/^voluntary_ctxt_switches/ {v = $2}
-            /^nonvoluntary_ctxt_switches/ {n = $2} END {print tid, v + n}' "$status" 2>/dev/null
+            END {print tid, v}' "$status" 2>/dev/null
     done
 }
 
@@ -166,6 +169,8 @@ one_run() {
     sample_program $CONSOLE_PID "" >>"run$run.figures"
     to_ms=$(tail -n 1 draw.trace | cut -d' ' -f1)
     echo "rss_peak $(awk -v k="$(hwm_kb $CONSOLE_PID)" 'BEGIN {printf "%.1f", k / 1024}')" >>"run$run.figures"
+    # A probe of the connected console (smaps, strace), given its pid; its output is its own.
+    [ -n "${KOVAREL_BENCH_PROBE:-}" ] && $KOVAREL_BENCH_PROBE $CONSOLE_PID "$run"
     awk -v from="$from_ms" -v to="$to_ms" -v line_width=475 '$1 > from && $1 <= to {
             if ($2 == "texture" && $4 == line_width) rows += $3
             else if ($2 == "present") { n[$3]++; px[$3] += $4 }
