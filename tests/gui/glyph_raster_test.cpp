@@ -2,7 +2,9 @@
 // with the console's own fonts: each glyph's quad is as large on screen as its glyph in the
 // atlas, on whole pixels. A glyph shrunk, stretched or moved between pixels is sampled between
 // texels: a renderer that samples without filtering drops or doubles whole texel columns (an
-// "I", an "i", a "." vanish) where GL blurs them.
+// "I", an "i", a "." vanish) where GL blurs them. And each glyph's texture corners, multiplied
+// out by the atlas's size in float, land on the whole texels they name: SDL's software renderer
+// truncates them, and a corner a hair short of its texel is copied from the texel before.
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -63,6 +65,35 @@ TEST(DrawnGlyphScale, ATextDrawnAtItsFontsSizeIsOneToOneAndAnotherSizeIsNot) {
     EXPECT_NEAR(texts[2].scale.x, 2.0f, 1e-3f);
 }
 
+TEST(DrawnGlyphTexels, AGlyphCornerAHairShortOfItsTexelIsFound) {
+    HeadlessHost host({400.0f, 200.0f});
+    ImGui::SetCurrentContext(host.window(HeadlessHost::root)->context);
+    ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    ImFontGlyph* shortened = const_cast<ImFontGlyph*>(font->FindGlyphNoFallback(U'W'));
+    ASSERT_NE(shortened, nullptr);
+    // One float below its texel, as k / 1208 is for many k.
+    const float packed = shortened->V1;
+    shortened->V1 = std::nextafter(packed, 0.0f);
+    host.frame([font] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 200));
+        ImGui::Begin("w", nullptr, ImGuiWindowFlags_NoDecoration);
+        ImDrawList& draw = *ImGui::GetWindowDrawList();
+        draw.AddText(font, font->FontSize, ImVec2(10, 10), IM_COL32_WHITE, "Whole");
+        draw.AddText(font, font->FontSize, ImVec2(10, 40), IM_COL32_WHITE, "hole");
+        ImGui::End();
+    });
+    ImGui::SetCurrentContext(host.window(HeadlessHost::root)->context);
+    const auto texts = drawn_texts(*ImGui::GetDrawData(), *ImGui::GetIO().Fonts, {0, 0, 0});
+    shortened->V1 = packed;
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "Whole");
+    EXPECT_GT(texts[0].texel_shortfall, 0.0f);
+    EXPECT_LT(texts[0].texel_shortfall, 1e-3f);
+    EXPECT_EQ(texts[1].text, "hole");
+    EXPECT_EQ(texts[1].texel_shortfall, 0.0f);
+}
+
 // ---- Every window, every theme, the console's fonts ----
 
 class GlyphRaster : public EveryWindowScene, public ::testing::WithParamInterface<Theme> {
@@ -96,6 +127,9 @@ class GlyphRaster : public EveryWindowScene, public ::testing::WithParamInterfac
             if (text.off_grid > one_to_one_tolerance)
                 failures << "  " << window << ": \"" << text.text << "\" has a glyph "
                          << text.off_grid << " px off the pixel grid\n";
+            if (text.texel_shortfall > 0.0f)
+                failures << "  " << window << ": \"" << text.text << "\" has a glyph corner "
+                         << text.texel_shortfall << " texel short of its texel\n";
         }
     }
 
