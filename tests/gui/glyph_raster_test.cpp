@@ -5,10 +5,12 @@
 // "I", an "i", a "." vanish) where GL blurs them. And each glyph's texture corners, multiplied
 // out by the atlas's size in float, land on the whole texels they name: SDL's software renderer
 // truncates them, and a corner a hair short of its texel is copied from the texel before.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "draw_contrast.h"
 #include "every_window_scene.h"
@@ -121,6 +123,7 @@ class GlyphRaster : public EveryWindowScene, public ::testing::WithParamInterfac
         EXPECT_GT(texts.size(), 0u) << window << " drew no text";
         for (const DrawnText& text : texts) {
             drawn += text.text + "\n";
+            drawn_in[window].push_back(text.text);
             if (!one_to_one(text.scale))
                 failures << "  " << window << ": \"" << text.text << "\" drawn at " << text.scale.x
                          << " x " << text.scale.y << " of its glyphs' size\n";
@@ -134,8 +137,9 @@ class GlyphRaster : public EveryWindowScene, public ::testing::WithParamInterfac
     }
 
     FontAtlasBuild built;
-    std::map<std::pair<int, float>, float> sizes_not_baked; // (face, asked) -> size given
-    std::string drawn;                                      // every text checked, one a line
+    std::map<std::pair<int, float>, float> sizes_not_baked;   // (face, asked) -> size given
+    std::string drawn;                                        // every text checked, one a line
+    std::map<std::string, std::vector<std::string>> drawn_in; // window -> its texts
 };
 
 TEST_P(GlyphRaster, EveryGlyphOfEveryWindowMapsAtlasTexelsOneToOne) {
@@ -150,6 +154,10 @@ TEST_P(GlyphRaster, EveryGlyphOfEveryWindowMapsAtlasTexelsOneToOne) {
     for (const char* text : {"📂", "Menu Principal", "NOISE BLANKER", "TUNER INT.", "FIL1",
                              "■ ARRÊTER LA BOUCLE", "MÉTROLOGIE"})
         EXPECT_NE(drawn.find(text), std::string::npos) << text << " not among:\n" << drawn;
+    // A symbol the atlas lacks is drawn as its fallback glyph, read as "?".
+    const std::vector<std::string>& menu = drawn_in["menu_window"];
+    EXPECT_NE(std::find(menu.begin(), menu.end(), "⌨ Manipulateur CW"), menu.end())
+        << "the menu's entries: " << ::testing::PrintToString(menu);
     EXPECT_TRUE(failures.str().empty())
         << theme_menu_label(GetParam()) << ", texts not drawn 1:1 from the atlas:\n"
         << failures.str();

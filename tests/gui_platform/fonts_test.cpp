@@ -84,7 +84,7 @@ TEST_F(FontsTest, GivesTheNearestLoadedSize) {
 TEST_F(FontsTest, EveryFaceAndSizeDrawsFrenchAndTheSelector) {
     const char32_t wanted[] = {U'é', U'è', U'ê', U'à', U'â', U'ç', U'î',  U'ô', U'É',
                                U'Ê', U'Ô', U'×', U'±', U'œ', U'’', U'…',  U'−', U'▼',
-                               U'★', U'●', U'■', U'▶', U'ℹ', 0xFE0F};
+                               U'★', U'●', U'■', U'▶', U'ℹ', U'⌨', 0xFE0F};
     for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Mono}) {
         for (float size : font_sizes(face)) {
             const ImFont* f = font(face, size);
