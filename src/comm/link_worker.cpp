@@ -124,7 +124,9 @@ void LinkWorker::poll(LinkTime now) {
         write_query(entry.command, entry.sub_command,
                     std::span(entry.data.data(), entry.data_length));
         slow_index_ = (slow_index_ + 1) % slow_cycle_length();
-        slow_poll_due_ = next_due(slow_poll_due_, slow_poll_interval, now);
+        // Its period counts from the query that went out, not from when it was due: a meter
+        // query carries it, so the next one may fall later than its period, never sooner.
+        slow_poll_due_ = now + slow_poll_interval;
     }
 }
 

@@ -137,10 +137,10 @@ TEST(LinkWakeups, RepeatedSettingReadWakesAtOnceAfterACommand) {
                 delivered.push_back(rig.clock.elapsed());
     };
     rig.worker->start();
-    // The frequency is read every 4.05 s from 150 ms; the command falls 650 ms before the third
-    // read.
-    rig.clock.at(7600ms, [&] { rig.commands.send(cmd::SetControl{Control::AfGain, 10}); });
-    ASSERT_TRUE(rig.run_until(13s));
+    // The frequency is read every 4.32 s (27 slow polls 160 ms apart) from 310 ms; the command
+    // falls 650 ms before the third read.
+    rig.clock.at(8300ms, [&] { rig.commands.send(cmd::SetControl{Control::AfGain, 10}); });
+    ASSERT_TRUE(rig.run_until(13800ms));
     ASSERT_EQ(replied.size(), 4u);
     ASSERT_EQ(delivered.size(), 4u);
     const auto delay = [&](std::size_t i) { return delivered[i] - replied[i]; };
@@ -218,6 +218,17 @@ TEST(LinkWakeups, PassesAndPollsShareOneGridAndEverySweepArrivesInOrder) {
         EXPECT_EQ((at - 150ms) % read_interval, 0ms) << "a pass at " << at.count() << " ms";
     for (const auto& w : rig.port->written)
         EXPECT_EQ((w.at - 150ms) % meter_interval, 0ms) << "a poll at " << w.at.count() << " ms";
+    // The slow rotation's queries (all but the meters' 15 and the transmit state's 1C) stay at
+    // least their period apart, whichever meter query carries them.
+    std::vector<milliseconds> slow_polls;
+    for (const auto& w : rig.port->written)
+        if (w.bytes.size() > 4 && w.bytes[4] != 0x15 && w.bytes[4] != 0x1C)
+            slow_polls.push_back(w.at);
+    ASSERT_GT(slow_polls.size(), 50u);
+    for (std::size_t i = 1; i < slow_polls.size(); ++i)
+        EXPECT_GE(slow_polls[i] - slow_polls[i - 1], slow_poll_interval)
+            << "slow polls at " << slow_polls[i - 1].count() << " and " << slow_polls[i].count()
+            << " ms";
     EXPECT_LE(rig.redraws, static_cast<int>(passes.size()));
     ASSERT_EQ(delivered.size(), put_on_line.size());
     for (std::size_t i = 0; i < delivered.size(); ++i) {
