@@ -49,8 +49,17 @@ UdpOpenResult open_udp_socket(const UdpEndpoint& bind_to);
 // the other programs that listen to the same group (a logger beside a band map).
 UdpOpenResult open_udp_group_listener(const std::array<std::uint8_t, 4>& group, std::uint16_t port);
 
-// Waits at most `timeout` until one of `sockets` (made by open_udp_socket) has a datagram.
-void wait_for_datagrams(std::span<UdpSocket* const> sockets, std::chrono::milliseconds timeout);
+// Which of the sockets waited on may have a datagram to read: bit i for sockets[i]. A reader
+// that skips the others saves a call per idle socket on each wake.
+using ReadySockets = std::uint64_t;
+inline constexpr ReadySockets all_sockets_ready = ~ReadySockets{0};
+inline constexpr std::size_t ready_sockets_max = 64;
+
+// Waits at most `timeout` until one of `sockets` (made by open_udp_socket) has a datagram, and
+// says which have one (or an error to read). Sockets beyond ready_sockets_max are not waited
+// on; a failed wait says all may have one.
+ReadySockets wait_for_datagrams(std::span<UdpSocket* const> sockets,
+                                std::chrono::milliseconds timeout);
 
 // The first IPv4 address of `host` (a name or a dotted address), or none.
 std::optional<std::array<std::uint8_t, 4>> resolve_ipv4(const std::string& host);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -96,12 +97,24 @@ UdpOpenResult open_udp_group_listener(const std::array<std::uint8_t, 4>& group,
     return bind_and_wrap(fd, to_sockaddr({group, port}));
 }
 
-void wait_for_datagrams(std::span<UdpSocket* const> sockets, std::chrono::milliseconds timeout) {
-    std::vector<pollfd> fds;
-    for (auto* socket : sockets)
-        if (const auto* posix = dynamic_cast<const PosixUdpSocket*>(socket))
-            fds.push_back({posix->fd(), POLLIN, 0});
-    ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(timeout.count(), 0)));
+ReadySockets wait_for_datagrams(std::span<UdpSocket* const> sockets,
+                                std::chrono::milliseconds timeout) {
+    // On the stack: the network session waits on every wake.
+    std::array<pollfd, ready_sockets_max> fds;
+    std::array<std::size_t, ready_sockets_max> index_of;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < sockets.size() && count < fds.size(); ++i)
+        if (const auto* posix = dynamic_cast<const PosixUdpSocket*>(sockets[i])) {
+            fds[count] = {posix->fd(), POLLIN, 0};
+            index_of[count++] = i;
+        }
+    const int woken =
+        ::poll(fds.data(), count, static_cast<int>(std::max<long long>(timeout.count(), 0)));
+    if (woken < 0) return all_sockets_ready;
+    ReadySockets ready = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        if (fds[k].revents != 0) ready |= ReadySockets{1} << index_of[k];
+    return ready;
 }
 
 std::optional<std::array<std::uint8_t, 4>> resolve_ipv4(const std::string& host) {

@@ -9,6 +9,7 @@
 #include <ws2tcpip.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -119,17 +120,27 @@ UdpOpenResult open_udp_group_listener(const std::array<std::uint8_t, 4>& group,
     return bound;
 }
 
-void wait_for_datagrams(std::span<UdpSocket* const> sockets, std::chrono::milliseconds timeout) {
-    std::vector<WSAPOLLFD> fds;
-    for (auto* socket : sockets)
-        if (const auto* win = dynamic_cast<const WinUdpSocket*>(socket))
-            fds.push_back({win->handle(), POLLRDNORM, 0});
+ReadySockets wait_for_datagrams(std::span<UdpSocket* const> sockets,
+                                std::chrono::milliseconds timeout) {
+    std::array<WSAPOLLFD, ready_sockets_max> fds;
+    std::array<std::size_t, ready_sockets_max> index_of;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < sockets.size() && count < fds.size(); ++i)
+        if (const auto* win = dynamic_cast<const WinUdpSocket*>(sockets[i])) {
+            fds[count] = {win->handle(), POLLRDNORM, 0};
+            index_of[count++] = i;
+        }
     const int wait_ms = static_cast<int>(std::max<long long>(timeout.count(), 0));
-    if (fds.empty()) {
+    if (count == 0) {
         Sleep(static_cast<DWORD>(wait_ms));
-        return;
+        return 0;
     }
-    WSAPoll(fds.data(), static_cast<ULONG>(fds.size()), wait_ms);
+    if (WSAPoll(fds.data(), static_cast<ULONG>(count), wait_ms) == SOCKET_ERROR)
+        return all_sockets_ready;
+    ReadySockets ready = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        if (fds[k].revents != 0) ready |= ReadySockets{1} << index_of[k];
+    return ready;
 }
 
 std::optional<std::array<std::uint8_t, 4>> resolve_ipv4(const std::string& host) {

@@ -65,7 +65,10 @@ bool NetworkSession::start() {
     audio_.socket = std::move(audio.socket);
     audio_.channel.emplace(stream_id(audio_.socket->local_port()));
     waker_ = std::shared_ptr<UdpSocket>(std::move(waker.socket));
-    auto ring = [waker = waker_] {
+    // One datagram until the session has looked again: a burst of frames written between two
+    // passes rings once, not once a frame.
+    auto ring = [waker = waker_, rung = rung_] {
+        if (rung->exchange(true, std::memory_order_acq_rel)) return;
         const std::uint8_t ring = 0;
         waker->send_to(std::span(&ring, 1), {loopback_address, waker->local_port()});
     };
@@ -126,7 +129,7 @@ bool NetworkSession::pass() {
     }
     std::array<UdpSocket*, 4> sockets{control_.socket.get(), civ_.socket.get(), audio_.socket.get(),
                                       waker_.get()};
-    network_.wait(sockets, next_instant(now));
+    ready_ = network_.wait(sockets, next_instant(now));
     return true;
 }
 
@@ -136,13 +139,19 @@ void NetworkSession::run() {
     }
 }
 
+// Only the sockets the last wait found something on are read: each read of an empty one is a
+// call for nothing, several on every wake. What arrived since is found by the next wait.
 void NetworkSession::receive_all(LinkTime now) {
-    receive_on(control_, StreamKind::Control, now);
-    if (phase_ != SessionPhase::Ended) receive_on(civ_, StreamKind::Civ, now);
-    if (phase_ != SessionPhase::Ended) receive_on(audio_, StreamKind::Audio, now);
-    // The waker's datagrams only end a wait.
-    while (waker_ && waker_->receive(buffer_)) {
-    }
+    const auto ready = [this](std::size_t socket) { return (ready_ >> socket & 1) != 0; };
+    if (ready(0)) receive_on(control_, StreamKind::Control, now);
+    if (phase_ != SessionPhase::Ended && ready(1)) receive_on(civ_, StreamKind::Civ, now);
+    if (phase_ != SessionPhase::Ended && ready(2)) receive_on(audio_, StreamKind::Audio, now);
+    // Cleared before the frames written are taken, so one written after rings again. The
+    // waker's datagrams only end a wait.
+    rung_->store(false, std::memory_order_release);
+    if (ready(3))
+        while (waker_ && waker_->receive(buffer_)) {
+        }
 }
 
 void NetworkSession::receive_on(Stream& stream, StreamKind kind, LinkTime now) {

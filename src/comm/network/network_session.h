@@ -6,6 +6,7 @@
 // one pass at a time on an injected clock, like the link worker; its thread is started by
 // start_network_session(). Packets count only from the radio's address, from the port of the
 // stream they arrive on, and with the IDs of that stream.
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <random>
@@ -131,6 +132,10 @@ class NetworkSession {
     Stream civ_;
     Stream audio_;
     std::shared_ptr<UdpSocket> waker_;
+    // Set by the first ring since the session last looked at what was written.
+    std::shared_ptr<std::atomic<bool>> rung_ = std::make_shared<std::atomic<bool>>(false);
+    // Which of control, CI-V, audio and waker sockets the last wait found a datagram on.
+    ReadySockets ready_ = all_sockets_ready;
     std::array<std::uint8_t, 2048> buffer_{};
 
     // Set-up.

@@ -17,8 +17,8 @@ class SessionNetwork {
     virtual ~SessionNetwork() = default;
     virtual std::optional<std::array<std::uint8_t, 4>> resolve(const std::string& host) = 0;
     virtual UdpOpenResult open(const UdpEndpoint& bind_to) = 0;
-    // Returns once a socket has a datagram or `deadline` has come.
-    virtual void wait(std::span<UdpSocket* const> sockets, LinkTime deadline) = 0;
+    // Returns once a socket has a datagram or `deadline` has come: which may have one.
+    virtual ReadySockets wait(std::span<UdpSocket* const> sockets, LinkTime deadline) = 0;
 };
 
 class SystemSessionNetwork final : public SessionNetwork {
@@ -28,9 +28,9 @@ class SystemSessionNetwork final : public SessionNetwork {
         return resolve_ipv4(host);
     }
     UdpOpenResult open(const UdpEndpoint& bind_to) override { return open_udp_socket(bind_to); }
-    void wait(std::span<UdpSocket* const> sockets, LinkTime deadline) override {
+    ReadySockets wait(std::span<UdpSocket* const> sockets, LinkTime deadline) override {
         const auto left = std::chrono::ceil<milliseconds>(deadline - clock_.now());
-        if (left.count() > 0) wait_for_datagrams(sockets, left);
+        return wait_for_datagrams(sockets, std::max(left, milliseconds{0}));
     }
 
   private:

@@ -333,3 +333,53 @@ TEST(NetworkSession, TheLoginIsNotKeptForRetransmissionOnceAnswered) {
     }
     EXPECT_TRUE(answered) << "an idle packet with that seq tells the radio to stop asking";
 }
+
+// Each wake reads only the sockets that have something: the stream sockets, idle for most of the
+// wakes a sound card's pace makes, are read empty at most once for each time they had datagrams
+// (the read that ends the drain).
+TEST(NetworkSession, WakesReadOnlyTheSocketsWithDatagrams) {
+    SessionRig rig;
+    ASSERT_TRUE(rig.connect());
+    rig.wake_every = 20ms;
+    for (std::size_t s = 0; s < 3; ++s) {
+        rig.socket(s).empty_reads = 0;
+        rig.socket(s).datagrams_read = 0;
+    }
+    ASSERT_TRUE(rig.run_for(3000ms));
+    const char* names[] = {"control", "CI-V", "audio"};
+    EXPECT_GT(rig.socket(0).datagrams_read, 0u) << "the radio's pings";
+    for (std::size_t s = 0; s < 3; ++s)
+        EXPECT_LE(rig.socket(s).empty_reads, rig.socket(s).datagrams_read) << names[s];
+    EXPECT_EQ(rig.session->phase(), SessionPhase::Ready);
+}
+
+// Frames written between two looks of the session ring it once; one written after it looked
+// rings again, and every frame reaches the radio in order.
+TEST(NetworkSession, FramesWrittenTogetherRingTheSessionOnce) {
+    SessionRig rig;
+    ASSERT_TRUE(rig.connect());
+    const auto civ_sent = [&rig] {
+        std::vector<Bytes> frames;
+        for (const auto& d : rig.log)
+            if (d.to_radio && is_civ_data(d))
+                frames.push_back(std::get<packet::CivData>(d.packet()->body).civ);
+        return frames;
+    };
+    const auto sent_before = civ_sent().size();
+    const auto rings_before = rig.loopback_sent;
+    const Bytes mode_query = build_command(0xA4, 0x04, std::nullopt);
+    const Bytes power_query = build_command(0xA4, 0x14, 0x0A);
+    ASSERT_TRUE(rig.pipe->write(frequency_query));
+    ASSERT_TRUE(rig.pipe->write(mode_query));
+    ASSERT_TRUE(rig.pipe->write(power_query));
+    EXPECT_EQ(rig.loopback_sent - rings_before, 1u);
+    ASSERT_TRUE(rig.run_until([&] { return civ_sent().size() >= sent_before + 3; }, 200ms));
+    ASSERT_TRUE(rig.pipe->write(frequency_query));
+    EXPECT_EQ(rig.loopback_sent - rings_before, 2u);
+    ASSERT_TRUE(rig.run_until([&] { return civ_sent().size() >= sent_before + 4; }, 200ms));
+    const auto sent = civ_sent();
+    const std::vector<Bytes> written{frequency_query, mode_query, power_query, frequency_query};
+    EXPECT_EQ(
+        std::vector<Bytes>(sent.begin() + static_cast<std::ptrdiff_t>(sent_before), sent.end()),
+        written);
+}

@@ -45,7 +45,11 @@ class RigSocket final : public UdpSocket {
   public:
     RigSocket(SessionRig& rig, std::uint16_t port) : rig_(rig), port_(port) {}
     std::optional<Datagram> receive(std::span<std::uint8_t> buffer) override {
-        if (inbound.empty()) return std::nullopt;
+        if (inbound.empty()) {
+            ++empty_reads;
+            return std::nullopt;
+        }
+        ++datagrams_read;
         auto [from, bytes] = std::move(inbound.front());
         inbound.pop_front();
         const auto count = std::min(buffer.size(), bytes.size());
@@ -56,6 +60,8 @@ class RigSocket final : public UdpSocket {
     std::uint16_t local_port() const override { return port_; }
 
     std::deque<std::pair<UdpEndpoint, net::Bytes>> inbound;
+    std::uint64_t datagrams_read = 0;
+    std::uint64_t empty_reads = 0; // reads that found nothing: calls for nothing on a real one
 
   private:
     SessionRig& rig_;
@@ -89,6 +95,10 @@ class SessionRig final : public net::SessionNetwork {
     std::unique_ptr<net::NetworkSession> session;
 
     NetworkRadio& radio_side() { return network_radio_; }
+    // The session's sockets in the order it opened them: control, CI-V, audio, its waker.
+    RigSocket& socket(std::size_t opened) { return *sockets_.at(opened); }
+    // Datagrams the session sent to itself on the loopback (its waker's).
+    std::uint64_t loopback_sent = 0;
 
     // Passes until `done` holds or `limit` of virtual time has gone by; true when it held.
     bool run_until(const std::function<bool()>& done, milliseconds limit) {
@@ -146,14 +156,16 @@ class SessionRig final : public net::SessionNetwork {
         sockets_.push_back(socket.get());
         return {std::move(socket), {}};
     }
-    void wait(std::span<UdpSocket* const> sockets, LinkTime deadline) override {
+    ReadySockets wait(std::span<UdpSocket* const> sockets, LinkTime deadline) override {
         if (wake_every)
             deadline =
                 std::min(deadline, LinkTime{} + (clock.elapsed() / *wake_every + 1) * *wake_every);
         for (;;) {
-            for (auto* s : sockets)
-                if (s && !static_cast<RigSocket*>(s)->inbound.empty()) return;
-            if (clock.now() >= deadline) return;
+            ReadySockets ready = 0;
+            for (std::size_t i = 0; i < sockets.size(); ++i)
+                if (sockets[i] && !static_cast<RigSocket*>(sockets[i])->inbound.empty())
+                    ready |= ReadySockets{1} << i;
+            if (ready != 0 || clock.now() >= deadline) return ready;
             const auto radio_due = network_radio_.next_deadline();
             clock.wait_until(std::min(deadline, radio_due), nullptr);
             if (clock.now() >= radio_due) carry_to_client(network_radio_.tick(clock.now()));
@@ -162,6 +174,14 @@ class SessionRig final : public net::SessionNetwork {
 
     void from_client(std::uint16_t port, std::span<const std::uint8_t> bytes,
                      const UdpEndpoint& to) {
+        if (to.address == loopback_address) {
+            ++loopback_sent;
+            for (auto* s : sockets_)
+                if (s->local_port() == to.port)
+                    s->inbound.emplace_back(UdpEndpoint{loopback_address, port},
+                                            net::Bytes(bytes.begin(), bytes.end()));
+            return;
+        }
         if (to.address != rig_radio_address) return;
         const auto stream = to.port == 50001   ? SimStream::Control
                             : to.port == 50002 ? SimStream::Civ
