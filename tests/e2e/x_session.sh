@@ -199,11 +199,16 @@ window_is_active() {
 # since (ImGui's overlapping items, the rows of lists, take a press only on an item hovered in
 # the frame before), then the click.
 click_in() {
+    rest_pointer_in "$@"
+    xdotool click 1
+}
+# rest_pointer_in <trace id> X Y: the pointer moved to X Y, over that console window, once the
+# console has built two frames of the window with it there.
+rest_pointer_in() {
     local mark
     xdotool mousemove "$2" "$3"
     mark=$(trace_mark)
     wait_until 10 built_since "$mark" "$1" 2
-    xdotool click 1
 }
 
 # screen_colour_count <WxH+X+Y> <RRGGBB>: how many pixels of that colour the screen shows there.
