@@ -148,6 +148,7 @@ close_and_wait() {
 drag_window() {
     local w=$1 dx=$2 dy=$3 x y width height step i
     read -r x y width height < <(frame_geometry "$w")
+    # The rests between the steps are the gesture's pace, not waits for anything.
     xdotool mousemove $((x + 150)) $((y + 10))
     sleep 0.2
     xdotool mousedown 1
