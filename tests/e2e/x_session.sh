@@ -239,12 +239,6 @@ built_since() {
     awk -v mark="$1" -v id="$2" -v want="${3:-1}" 'NR > mark && $2 == "built" && $3 == id { n++ }
         END { exit !(n >= want) }' "$DRAW_TRACE" 2>/dev/null
 }
-# textures_since <mark> <count>: `count` texture writes (waterfall rows, pictures) after <mark>.
-textures_since() {
-    awk -v mark="$1" -v want="$2" 'NR > mark && $2 == "texture" { n++ } END { exit !(n >= want) }' \
-        "$DRAW_TRACE" 2>/dev/null
-}
-
 # Waits up to $2 seconds for the process (a child of this shell) to end; sets EXIT_STATUS to its
 # exit status, or to "timeout".
 wait_exit() {
