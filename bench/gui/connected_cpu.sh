@@ -14,14 +14,21 @@
 # server) per run: the figure to compare, as absolute ones move with the machine.
 # With --markers, twenty markers stand on the spectrum: ten memories and ten broadcasts on the
 # air inside the span around 14 074 kHz.
+# KOVAREL_BENCH_PROBE=<command> runs that command with the console's pid and the run's number
+# after each run's sample, while the console is still connected.
+# With --network, the console reaches a simulated IC-705 over its network link (loopback UDP)
+# instead of the IC-7300's serial port, and plays the radio's audio (the simulator's tone, asked
+# at 48 kHz) on SDL's disk driver: the figure to compare with the same run over USB.
 # With --cpus LIST (taskset's form: 0,1 or 0-1), the whole run is pinned to those cores: the X
 # server, the window manager, both programs and their simulators, as on a two-core machine.
-# Usage: connected_cpu.sh [--scope-hidden] [--peer] [--markers] [--cpus LIST] [build folder]
+# Usage: connected_cpu.sh [--scope-hidden] [--peer] [--markers] [--network] [--cpus LIST]
+#        [build folder]
 #        [runs] [warm-up s] [sample s]
 set -u
 SCOPE_SHOWN=1
 PEER=0
 MARKERS=0
+NETWORK=0
 CPUS=
 ARGUMENTS=("$@")
 while [ $# -gt 0 ]; do
@@ -29,6 +36,7 @@ while [ $# -gt 0 ]; do
     --scope-hidden) SCOPE_SHOWN=0 ;;
     --peer) PEER=1 ;;
     --markers) MARKERS=1 ;;
+    --network) NETWORK=1 ;;
     --cpus)
         CPUS=${2:?--cpus needs a list of cores}
         shift
@@ -77,25 +85,98 @@ SCOPE_TITLE="📈 Analyseur de Spectre & Waterfall"
 TICKS=$(getconf CLK_TCK)
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores${CPUS:+ (pinned to $CPUS)};" \
     "spectrum window $([ $SCOPE_SHOWN = 1 ] && echo "shown, stream on" || echo hidden)" \
-    "$([ $MARKERS = 1 ] && echo ", 20 markers in the span")"
+    "$([ $MARKERS = 1 ] && echo ", 20 markers in the span")" \
+    "$([ $NETWORK = 1 ] && echo ", over the network link with 48 kHz audio playing")"
+if [ $NETWORK = 1 ] && [ $PEER = 1 ]; then
+    echo "--network: the peer is measured over USB only" >&2
+    exit 2
+fi
+# The network's radio: its password is typed at the first connect of each console (no
+# credential store here: it stays in the console's memory), never printed.
+NETWORK_PASSWORD=bench-$$-pw
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIOFILEIN=/dev/zero
+
+# start_network_sim <name>: the IC-705's network side on a free port (SIM_PORT), tone on.
+start_network_sim() {
+    local name=$1 attempt
+    for attempt in $(seq 20); do
+        SIM_PORT=$((20000 + ($$ * 7 + attempt * 3 + RANDOM) % 30000))
+        rm -f "sim-$name.log"
+        "$SIM" --model IC-705 --network --control-port "$SIM_PORT" --user beer \
+            --password "$NETWORK_PASSWORD" --tone 1000 --scope-rate 15 --log "$PWD/sim-$name.log" \
+            >"sim-$name.out" 2>&1 &
+        SIM_PID=$!
+        for _ in $(seq 100); do
+            grep -q "network serving" "sim-$name.log" 2>/dev/null && return 0
+            kill -0 "$SIM_PID" 2>/dev/null || break
+            sleep 0.05
+        done
+        stop_sim
+    done
+}
+
+# The console pointed at the network simulator, its RX audio asked at 48 kHz.
+seed_network_settings() {
+    rm -f memories.db memories.db-wal memories.db-shm
+    sqlite3 memories.db "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+        INSERT INTO settings VALUES ('selected_radio', 'IC-705'), ('link_kind', '1'),
+            ('network_host', '127.0.0.1'), ('network_control_port', '$SIM_PORT'),
+            ('network_user', 'beer'), ('network_rx_rate', '48000');"
+}
+
+# The first connect asks for the password (the configuration window opens with the keyboard in
+# its field): typed, then the connect again.
+network_connect() {
+    click_bar_button connect
+    local config
+    config=$(wait_window $CONSOLE_PID "Paramètres de Communication" 15)
+    [ -n "$config" ] && xdotool windowactivate --sync "$config" 2>/dev/null
+    sleep 0.5
+    xdotool type --delay 20 "$NETWORK_PASSWORD"
+    sleep 0.3
+    click_bar_button connect
+}
 
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 hwm_kb() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
+
+# thread_switches <pid>: "tid count" lines, the times each thread went to sleep (its voluntary
+# context switches; being preempted is not a wake-up).
+thread_switches() {
+    local status
+    for status in /proc/"$1"/task/*/status; do
+        awk -v tid="$(basename "$(dirname "$status")")" '/^voluntary_ctxt_switches/ {v = $2}
+            END {print tid, v}' "$status" 2>/dev/null
+    done
+}
+
+# thread_wakeups <switches before> <switches after> <pid>: wake-ups a second of the GUI thread
+# (the process's first), of the busiest other thread (the link worker while connected) and of
+# all the others together.
+thread_wakeups() {
+    awk -v s="$SAMPLE" -v main="$3" 'NR == FNR {before[$1] = $2; next}
+        ($1 in before) { d = ($2 - before[$1]) / s
+            if ($1 == main) gui = d; else { rest += d; if (d > top) top = d } }
+        END { printf "wakeups_per_s:gui %.1f\nwakeups_per_s:busiest_other %.1f\n", gui, top
+              printf "wakeups_per_s:all_others %.1f\n", rest }' <(echo "$1") <(echo "$2")
+}
 
 # sample_program <pid> <figure prefix>: over $SAMPLE seconds, the program's and the X server's
 # CPU % of one core and the program's steady RSS (median of one reading a second), as lines
 # "console", "xserver" and "rss_steady", or with the prefix peer_: "peer", "peer_xserver" and
 # "peer_rss_steady".
 sample_program() {
-    local pid=$1 prefix=$2 c0 x0 c1 x1 rss=() i name
+    local pid=$1 prefix=$2 c0 x0 c1 x1 rss=() i name s0
     c0=$(cpu_ticks "$pid")
     x0=$(cpu_ticks "$XVFB_PID")
+    s0=$(thread_switches "$pid")
     for i in $(seq "$SAMPLE"); do
         rss+=("$(rss_kb "$pid")")
         sleep 1
     done
     c1=$(cpu_ticks "$pid")
     x1=$(cpu_ticks "$XVFB_PID")
+    [ -z "$prefix" ] && thread_wakeups "$s0" "$(thread_switches "$pid")" "$pid"
     name=${prefix:+peer}
     awk -v t=$((c1 - c0)) -v hz="$TICKS" -v s="$SAMPLE" -v n="${name:-console}" 'BEGIN {printf "%s %.2f\n", n, 100 * t / hz / s}'
     awk -v t=$((x1 - x0)) -v hz="$TICKS" -v s="$SAMPLE" -v n="${prefix}xserver" 'BEGIN {printf "%s %.2f\n", n, 100 * t / hz / s}'
@@ -104,8 +185,13 @@ sample_program() {
 
 one_run() {
     local run=$1
-    start_sim "run$run" --scope-rate 15
-    seed_settings "$WORK/radio"
+    if [ $NETWORK = 1 ]; then
+        start_network_sim "run$run"
+        seed_network_settings
+    else
+        start_sim "run$run" --scope-rate 15
+        seed_settings "$WORK/radio"
+    fi
     sqlite3 memories.db "INSERT INTO settings VALUES ('scope_show_window', '$SCOPE_SHOWN');
         INSERT INTO settings VALUES ('scope_window_x', '700');
         INSERT INTO settings VALUES ('scope_window_y', '420');
@@ -127,7 +213,7 @@ one_run() {
     fi
     rm -f waterfall_history.bin draw.trace
     KOVAREL_DRAW_TRACE=$WORK/draw.trace start_console "run$run"
-    click_bar_button connect
+    if [ $NETWORK = 1 ]; then network_connect; else click_bar_button connect; fi
     sleep 3
     if [ $SCOPE_SHOWN = 1 ]; then
         local w cx cy cw
@@ -144,6 +230,8 @@ one_run() {
     sample_program $CONSOLE_PID "" >>"run$run.figures"
     to_ms=$(tail -n 1 draw.trace | cut -d' ' -f1)
     echo "rss_peak $(awk -v k="$(hwm_kb $CONSOLE_PID)" 'BEGIN {printf "%.1f", k / 1024}')" >>"run$run.figures"
+    # A probe of the connected console (smaps, strace), given its pid; its output is its own.
+    [ -n "${KOVAREL_BENCH_PROBE:-}" ] && $KOVAREL_BENCH_PROBE $CONSOLE_PID "$run"
     awk -v from="$from_ms" -v to="$to_ms" -v line_width=475 '$1 > from && $1 <= to {
             if ($2 == "texture" && $4 == line_width) rows += $3
             else if ($2 == "present") { n[$3]++; px[$3] += $4 }
@@ -155,6 +243,9 @@ one_run() {
                   printf "presents_per_s:%s %.1f\n", w, n[w] / s
                   printf "kpixels_drawn_per_present:%s %.1f\n", w, px[w] / n[w] / 1000 } }' draw.trace >>"run$run.figures"
     echo "windows shown: $(viewable_count $CONSOLE_PID), run $run: $(paste -sd' ' "run$run.figures")"
+    if [ $NETWORK = 1 ] && [ "$(grep -c "network login beer accepted" "sim-run$run.log")" -lt 1 ]; then
+        echo "run $run: the console never logged in over the network" >&2
+    fi
     close_and_wait $CONSOLE_PID "$BAR_WINDOW" 15
     stop_sim
 }

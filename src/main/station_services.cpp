@@ -62,6 +62,11 @@ ConsoleServices station_services() {
         return network_cat_starter(port, std::move(report));
     };
     services.error_log = &std::cerr;
+    services.open_network_sound = [](std::shared_ptr<MonoSoundStreams> audio,
+                                     const NetworkSoundDevices& devices) {
+        return open_network_sound(std::move(audio), devices);
+    };
+    services.capture_devices = [] { return capture_device_names(); };
 
     services.utc_seconds = [] {
         const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();

@@ -86,12 +86,13 @@ TEST(LinkWorker, ReceivePlanRatesAndSlowRotationOrder) {
         else
             slow.push_back(w.bytes);
     }
-    // 25 meter, 12.5 transmit-state and 6.7 slow queries a second, the first of each one
-    // interval after the start: the worker's wait ends at each poll's instant, none is late.
+    // 25 meter and 12.5 transmit-state queries a second, the first of each one interval after
+    // the start; the slow rotation rides every fourth meter query, 160 ms apart (its period is
+    // 150 ms at least): none is late.
     EXPECT_EQ(squelch + s_meter, 249);
     EXPECT_NEAR(squelch, s_meter, 1); // alternating
     EXPECT_EQ(tx_state, 124);
-    EXPECT_EQ(slow.size(), 66u);
+    EXPECT_EQ(slow.size(), 62u);
     const auto slow_rotation = slow_rotation_for(radio_models[0]);
     std::vector<SlowPollEntry> cycle(slow_rotation.begin(), slow_rotation.end());
     cycle.insert(cycle.end(), unselected_vfo_reads.begin(), unselected_vfo_reads.end());
@@ -154,7 +155,7 @@ TEST(LinkWorker, UnselectedVfoIsReadWhereTheModelAddressesIt) {
         WorkerRig rig(model);
         rig.acknowledge_everything(model.civ_address);
         rig.worker->start();
-        ASSERT_TRUE(rig.run_until(8400ms)) << model.short_name; // two cycles, not three
+        ASSERT_TRUE(rig.run_until(8800ms)) << model.short_name; // two cycles, not three
         std::vector<Bytes> reads;
         for (const auto& w : rig.port->written)
             if ((w.bytes[4] == 0x25 || w.bytes[4] == 0x26) && w.bytes[5] == 0x01)

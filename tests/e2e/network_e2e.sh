@@ -40,6 +40,8 @@ PASSWORD='Kv705-lan#pw'
 WORK=$(mktemp -d)
 trap 'stop_sim; x_session_stop; [ "$failures" -eq 0 ] && rm -rf "$WORK" || echo "kept $WORK"' EXIT
 cd "$WORK"
+# The network link plays and captures the radio's audio: on SDL's dummy driver here.
+export SDL_AUDIODRIVER=dummy
 x_session_start
 
 # start_network_sim <name> <password> [options...]: the IC-705's network side on a free

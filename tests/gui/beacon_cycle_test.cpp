@@ -7,6 +7,7 @@
 #include "console_fixture.h"
 #include "fake_call_audio.h"
 #include "gui/keyer/beacon_cycle.h"
+#include "gui/keyer/sound_output.h"
 #include "gui/tuning/vfo_actions.h"
 
 namespace kovarel {
@@ -354,6 +355,49 @@ TEST_F(BeaconCycle, EachCallOpensItsStreamAndClosesItAtThePhaseEnd) {
     EXPECT_EQ(audio->record->opened_on.front(), std::optional<std::string>("USB Audio CODEC"));
     EXPECT_EQ(audio->record->decode_limits.front(), 2.0);
     EXPECT_FALSE(app->keyer.launcher.error_line.has_value());
+}
+
+// Over the network the call goes into the link's TX audio, mono at the TX rate, and only while
+// keyed; no sound card is opened, the routing says so, and the listening phase stops the sound.
+TEST_F(BeaconCycle, OverTheNetworkTheCallGoesIntoTheTxAudioStream) {
+    audio->devices = {"USB Audio CODEC"};
+    DecodedSound call{48000, 2, std::vector<std::int16_t>(2 * 48000 * 3, 1000)};
+    audio->files["samples/cq.mp3"] = call;
+    start_linked();
+    EXPECT_EQ(app->keyer.launcher.routing_status, "Auto (Icom) : USB Audio CODEC");
+    const auto gate = std::make_shared<TransmitGate>();
+    const auto network = std::make_shared<net::NetworkAudio>(
+        net::AudioFormat{}, net::AudioFormat{net::AudioCodec::Pcm16, 8000}, gate);
+    app->choose_model(1); // the IC-705
+    app->link.link_kind = LinkKind::Network;
+    app->connection.network_audio = network;
+    frame();
+    EXPECT_EQ(app->keyer.launcher.routing_status, "Audio réseau (IC-705)");
+    EXPECT_TRUE(routing_status_is_transceiver(app->keyer.launcher.routing_status));
+
+    slot().mp3_path = "samples/cq.mp3";
+    slot().duration_s = 2.0f;
+    start_call_loop(app->keyer);
+    frame();
+    ASSERT_EQ(phase(), BeaconPhase::Transmitting);
+    EXPECT_EQ(audio->record->opened, 0) << "no sound card";
+    EXPECT_TRUE(network->tx_sound_active());
+    const auto t0 = std::chrono::steady_clock::now();
+    network->advance_tx_sound(t0);
+    EXPECT_TRUE(network->take_tx_frames().empty()) << "not keyed yet: nothing sent";
+    gate->set(true); // as the worker does once it has written the keying
+    network->advance_tx_sound(t0 + 30ms); // the first frame, and the clock starts
+    network->advance_tx_sound(t0 + 50ms);
+    const auto frames_sent = network->take_tx_frames();
+    ASSERT_EQ(frames_sent.size(), 2u) << "20 ms frames on the session's clock";
+    EXPECT_EQ(frames_sent[0].size(), 8000u * 20 / 1000 * 2) << "mono PCM16 at the TX rate";
+    EXPECT_EQ(net::decode_samples(net::AudioCodec::Pcm16, frames_sent[0]),
+              std::vector<std::int16_t>(160, 1000))
+        << "the call's samples";
+
+    frame_at(app->keyer.launcher.phase_start + 2s);
+    ASSERT_EQ(phase(), BeaconPhase::Listening);
+    EXPECT_FALSE(network->tx_sound_active()) << "the sound stops with the phase";
 }
 
 // Two outputs bear the same name: the call plays on the one chosen by hand, not the first.

@@ -92,6 +92,22 @@ TEST_P(ConfigWindowFit, WholeFormShowsAtTheDefaultSize) {
         EXPECT_LE(locked_form.x, 0.0f) << form << ", locked by the link";
         app->disconnect();
     }
+    // The network audio's tab, open, then locked with the figures and level bars of a live link.
+    ASSERT_TRUE(host.click(config, "Audio réseau"));
+    frames(3);
+    ASSERT_TRUE(host.find_item(config, "##network_rx_rate")) << "the audio tab shows";
+    const ImVec2 open_audio = overflow();
+    EXPECT_LE(open_audio.y, 0.0f) << "the audio tab, open";
+    EXPECT_LE(open_audio.x, 0.0f) << "the audio tab, open";
+    const HeldLink link = attach_held_link(*app);
+    app->connection.network_audio = std::make_shared<net::NetworkAudio>(
+        net::AudioFormat{}, net::AudioFormat{}, std::make_shared<TransmitGate>());
+    frames(3);
+    ASSERT_TRUE(host.find_item(config, "##network_rx_volume"));
+    const ImVec2 live_audio = overflow();
+    EXPECT_LE(live_audio.y, 0.0f) << "the audio tab, with the figures of a live link";
+    EXPECT_LE(live_audio.x, 0.0f) << "the audio tab, with the figures of a live link";
+    app->disconnect();
 }
 
 TEST_P(ConfigWindowFit, WholeMenuShowsAtTheDefaultSize) {

@@ -36,6 +36,10 @@ struct InMemoryStation {
     std::function<PeerStarter(std::uint16_t, std::function<void(std::string)>)> network_cat_starter;
     std::function<net::NetworkLinkOpen(net::NetworkLinkRequest, std::function<void(std::string)>)>
         open_network_link;
+    std::function<NetworkSoundOpening(std::shared_ptr<MonoSoundStreams>,
+                                      const NetworkSoundDevices&)>
+        open_network_sound;
+    std::function<std::vector<std::optional<std::string>>()> capture_devices;
     std::int64_t utc_seconds = 0;
     std::optional<std::string> working_directory = "/station";
     std::vector<std::string> opened_addresses;
@@ -59,6 +63,8 @@ struct InMemoryStation {
         s.bridge_starter = bridge_starter;
         s.network_cat_starter = network_cat_starter;
         s.open_network_link = open_network_link;
+        s.open_network_sound = open_network_sound;
+        s.capture_devices = capture_devices;
         s.error_log = &error_lines;
         s.utc_seconds = [this] { return utc_seconds; };
         s.working_directory = [this] { return working_directory; };

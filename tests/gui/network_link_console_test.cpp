@@ -34,6 +34,22 @@ struct AskedSession {
     std::uint16_t port = 0;
     std::string user;
     SecretText password;
+    std::shared_ptr<net::NetworkAudio> audio;
+};
+
+// The sound devices of one connection: open until dropped.
+class HeldSound final : public NetworkSound {
+  public:
+    explicit HeldSound(int& closed) : closed_(closed) {}
+    ~HeldSound() override { ++closed_; }
+
+  private:
+    int& closed_;
+};
+
+struct OpenedSound {
+    std::shared_ptr<MonoSoundStreams> audio;
+    NetworkSoundDevices devices;
 };
 
 class NetworkConsole : public ConsoleFixture {
@@ -46,7 +62,7 @@ class NetworkConsole : public ConsoleFixture {
         station.open_network_link = [this](net::NetworkLinkRequest request,
                                            std::function<void(std::string)> notice) {
             asked.push_back({request.host, request.control_port, request.user,
-                             std::move(request.typed_password)});
+                             std::move(request.typed_password), request.audio});
             notices = std::move(notice);
             session = std::make_shared<net::CivPipe>();
             return net::NetworkLinkOpen{std::make_unique<SilentPort>(), session};
@@ -101,6 +117,81 @@ class NetworkConsole : public ConsoleFixture {
     std::shared_ptr<net::CivPipe> session;
     std::vector<LinkContext> workers;
 };
+
+// Frames of captured audio the session would send, after `samples` were captured.
+std::size_t frames_sent_after_capture(net::NetworkAudio& audio, std::size_t samples) {
+    audio.captured(std::vector<std::int16_t>(samples, 1000));
+    return audio.take_tx_frames().size();
+}
+
+// The connect opens the sound on the devices chosen, with the session's audio in the formats
+// chosen; its TX audio passes only while the worker has keyed the transmitter; the disconnect
+// closes the devices.
+TEST_F(NetworkConsole, ConnectOpensTheChosenSoundAndTheWorkersKeyingGatesItsTxAudio) {
+    std::vector<OpenedSound> opened;
+    int closed = 0;
+    station.open_network_sound = [&](std::shared_ptr<MonoSoundStreams> audio,
+                                     const NetworkSoundDevices& devices) {
+        opened.push_back({std::move(audio), devices});
+        return NetworkSoundOpening{std::make_unique<HeldSound>(closed), {}, {}};
+    };
+    start_on_network();
+    NetworkAudioSettings& chosen = app->link.network_audio;
+    chosen.rx_codec = net::AudioCodec::Ulaw;
+    chosen.rx_rate = 48000;
+    chosen.tx_rate = 24000;
+    chosen.output_device = "Monitor of kovarel_rx";
+    chosen.input_device = "Loopback capture";
+    ASSERT_FALSE(app->connect(host).has_value());
+    ASSERT_EQ(asked.size(), 1u);
+    const std::shared_ptr<net::NetworkAudio> audio = asked[0].audio;
+    ASSERT_TRUE(audio) << "the session is handed the audio";
+    EXPECT_EQ(audio->rx_format(), (net::AudioFormat{net::AudioCodec::Ulaw, 48000}));
+    EXPECT_EQ(audio->tx_format(), (net::AudioFormat{net::AudioCodec::Pcm16, 24000}));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].audio, audio) << "the devices play and capture the session's audio";
+    ASSERT_TRUE(opened[0].devices.output);
+    EXPECT_EQ(opened[0].devices.output->name, "Monitor of kovarel_rx");
+    EXPECT_EQ(opened[0].devices.input, std::optional<std::string>("Loopback capture"));
+    EXPECT_TRUE(opened[0].devices.capture);
+
+    ASSERT_TRUE(workers.back().transmit_gate) << "the worker keys the gate";
+    TransmitGate& gate = *workers.back().transmit_gate;
+    const std::size_t frame = 24000 * 20 / 1000;
+    EXPECT_EQ(frames_sent_after_capture(*audio, frame), 0u) << "receiving: nothing sent";
+    gate.set(true); // as the worker does when it writes the keying
+    EXPECT_EQ(frames_sent_after_capture(*audio, 2 * frame), 2u) << "transmitting";
+    gate.set(false);
+    EXPECT_EQ(frames_sent_after_capture(*audio, frame), 0u) << "released: nothing sent";
+    EXPECT_EQ(closed, 0);
+
+    app->disconnect_from_bar();
+    EXPECT_EQ(closed, 1) << "the disconnect closes the devices";
+}
+
+// A device that cannot be opened is said where the link's messages are and on the error output;
+// the system's defaults are asked for when nothing was chosen.
+TEST_F(NetworkConsole, SoundThatFailsToOpenIsSaidOnTheLinksLine) {
+    std::vector<OpenedSound> opened;
+    int closed = 0;
+    station.open_network_sound = [&](std::shared_ptr<MonoSoundStreams> audio,
+                                     const NetworkSoundDevices& devices) {
+        opened.push_back({std::move(audio), devices});
+        return NetworkSoundOpening{std::make_unique<HeldSound>(closed), std::nullopt,
+                                   "no capture device"};
+    };
+    start_on_network();
+    ASSERT_FALSE(app->connect(host).has_value());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_FALSE(opened[0].devices.output) << "the system's default output";
+    EXPECT_FALSE(opened[0].devices.input) << "the system's default input";
+    const std::string said =
+        "Entrée audio réseau indisponible (rien n'est émis) : no capture device";
+    EXPECT_EQ(app->message, said);
+    EXPECT_NE(station.error_lines.str().find(said + "\n"), std::string::npos)
+        << station.error_lines.str();
+    EXPECT_TRUE(app->connection.link_up) << "the link goes on without the capture";
+}
 
 TEST_F(NetworkConsole, ConnectHandsTheSessionTheAccountAndTheTypedPasswordOnce) {
     start_on_network();

@@ -333,8 +333,54 @@ TEST(SettingsModel, WritesTheKeysInTheirOrder) {
     EXPECT_EQ(pairs[219].first, "cw_macro_text_1");
     EXPECT_EQ(pairs[237].first, "cw_macro_text_10");
     EXPECT_EQ(pairs[238].first, "station_callsign");
-    EXPECT_EQ(pairs.back().first, "cw_serial_number");
-    EXPECT_EQ(settings_key_count, 240u);
+    EXPECT_EQ(pairs[239].first, "cw_serial_number");
+    // then the network audio's, after every other key.
+    EXPECT_EQ(pairs[240].first, "network_rx_codec");
+    EXPECT_EQ(pairs[241].first, "network_rx_rate");
+    EXPECT_EQ(pairs[242].first, "network_output_device");
+    EXPECT_EQ(pairs[243].first, "network_rx_volume");
+    EXPECT_EQ(pairs[244].first, "network_rx_muted");
+    EXPECT_EQ(pairs[245].first, "network_input_device");
+    EXPECT_EQ(pairs.back().first, "network_tx_rate");
+    EXPECT_EQ(settings_key_count, 247u);
+}
+
+// PCM16 mono at 16 kHz both ways, the system's devices, full volume unmuted; a value the radios
+// do not take, or that does not read, falls back to its default alone.
+TEST(SettingsModel, NetworkAudioTakesItsDefaultsAndRefusesWhatTheRadiosDoNotTake) {
+    const struct {
+        const char* name;
+        SettingsMap table;
+        NetworkAudioSettings read;
+    } cases[] = {
+        {"missing", {}, {net::AudioCodec::Pcm16, 16000, "", 1.0f, false, "", 16000}},
+        {"chosen",
+         {{"network_rx_codec", "ulaw"},
+          {"network_rx_rate", "48000"},
+          {"network_output_device", "Monitor é"},
+          {"network_rx_volume", "0.25"},
+          {"network_rx_muted", "1"},
+          {"network_input_device", "Loopback"},
+          {"network_tx_rate", "8000"}},
+         {net::AudioCodec::Ulaw, 48000, "Monitor é", 0.25f, true, "Loopback", 8000}},
+        {"unknown codec, rate off the list",
+         {{"network_rx_codec", "opus"}, {"network_rx_rate", "12000"}, {"network_tx_rate", "44100"}},
+         {net::AudioCodec::Pcm16, 16000, "", 1.0f, false, "", 16000}},
+        {"not numbers",
+         {{"network_rx_rate", "fast"}, {"network_rx_volume", "loud"}, {"network_tx_rate", ""}},
+         {net::AudioCodec::Pcm16, 16000, "", 1.0f, false, "", 16000}},
+        {"volume above full, codec alone good",
+         {{"network_rx_codec", "ulaw"}, {"network_rx_volume", "1.5"}},
+         {net::AudioCodec::Ulaw, 16000, "", 1.0f, false, "", 16000}},
+        {"each rate kept",
+         {{"network_rx_rate", "24000"}, {"network_tx_rate", "48000"}},
+         {net::AudioCodec::Pcm16, 24000, "", 1.0f, false, "", 48000}},
+    };
+    for (const auto& c : cases) {
+        const NetworkAudioSettings audio = read_settings(c.table, "COM3").link.network_audio;
+        EXPECT_EQ(audio, c.read) << c.name;
+        EXPECT_EQ(audio.tx_format().codec, net::AudioCodec::Pcm16) << c.name << ": TX is PCM16";
+    }
 }
 
 TEST(SettingsModel, ClusterIsOffOnPort7300UnlessSetAndPortZeroIsRefused) {
@@ -501,6 +547,14 @@ TEST(SettingsModel, EveryKeyRoundTrips) {
             changed = key + " é " + std::to_string(n);
         else if (key == "cw_serial_number")
             changed = std::to_string(n + 2); // from 1
+        else if (key == "network_rx_codec")
+            changed = "ulaw";
+        else if (key == "network_rx_rate" || key == "network_tx_rate")
+            changed = key == "network_rx_rate" ? "48000" : "24000"; // one of the radios' rates
+        else if (key == "network_rx_volume")
+            changed = "0.5"; // 0 to 1
+        else if (key == "network_output_device" || key == "network_input_device")
+            changed = key + " é " + std::to_string(n);
         else if (value == "0" || value == "1")
             changed = value == "0" ? "1" : "0";
         else if (key.find("_window_") != std::string::npos || key.starts_with("keyer_"))

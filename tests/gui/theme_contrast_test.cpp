@@ -192,7 +192,19 @@ TEST_P(ThemeContrast, EveryTextOfEveryWindowReads) {
     app->station.nearby_eibi.clear();
     frames(3);
     check("right_window", failures);
-    EXPECT_EQ(windows_checked, static_cast<int>(window_catalogue().size()) + 6);
+    // The configuration window's network audio page of a live link: its figures and bars.
+    app->link.model_index = 1; // the IC-705
+    app->link.link_kind = LinkKind::Network;
+    app->connection.network_audio = std::make_shared<net::NetworkAudio>(
+        net::AudioFormat{}, net::AudioFormat{}, std::make_shared<TransmitGate>());
+    frames(3);
+    ASSERT_TRUE(host.click("config_window", "Audio réseau"));
+    frames(3);
+    const std::size_t before_audio = drawn.size();
+    check("config_window", failures);
+    for (const char* text : {"Audio réseau (IC-705)", "Débit reçu : mesure en cours", "Tampon : "})
+        EXPECT_NE(drawn.find(text, before_audio), std::string::npos) << text;
+    EXPECT_EQ(windows_checked, static_cast<int>(window_catalogue().size()) + 7);
     // The texts the light theme lost, among those checked (the default font draws "?" for
     // the symbols it lacks).
     for (const char* text :

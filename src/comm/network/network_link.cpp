@@ -46,6 +46,7 @@ void run_network_link(NetworkLinkRequest request, SharedPasswordKeeper& keeper,
     config.control_port = request.control_port;
     config.user = std::move(request.user);
     config.password = std::move(found.password);
+    config.audio = std::move(request.audio);
     run_session(std::move(config));
     const SessionOutcome outcome = pipe.outcome();
     const auto* failure = std::get_if<SessionFailure>(&outcome);

@@ -20,6 +20,8 @@ struct NetworkLinkRequest {
     std::uint16_t control_port = 50001;
     std::string user;
     SecretText typed_password; // empty: the one kept for (host, user)
+    // The audio asked for and where it goes; none: the radio's audio is dropped.
+    std::shared_ptr<NetworkAudio> audio;
 };
 
 struct NetworkLinkOpen {

@@ -28,10 +28,10 @@ OpenResult ConsoleApp::open_radio_port(const std::function<void(std::string)>& r
     if (!services_.open_network_link) return {nullptr, "aucune liaison réseau"};
     if (link.network_host.empty()) return {nullptr, "aucune adresse de radio"};
     connection.password_asked = false;
-    net::NetworkLinkOpen opened =
-        services_.open_network_link({link.network_host, link.network_control_port,
-                                     link.network_user, std::move(connection.typed_password)},
-                                    report);
+    net::NetworkLinkOpen opened = services_.open_network_link(
+        {link.network_host, link.network_control_port, link.network_user,
+         std::move(connection.typed_password), prepare_network_audio()},
+        report);
     connection.typed_password = SecretText();
     connection.network_session = std::move(opened.pipe);
     return {std::move(opened.port), ""};
@@ -45,6 +45,9 @@ std::optional<std::string> ConsoleApp::connect(ViewportHost& host) {
     auto report = [notices, redraw](std::string text) {
         if (notices.send(std::move(text)) && redraw) redraw();
     };
+    // Every keying source goes through the worker, which sets this at each PTT write: the
+    // network's TX audio passes only while it is set.
+    connection.transmit_gate = std::make_shared<TransmitGate>();
     OpenResult opened = open_radio_port(report);
     if (!opened.port) {
         // Another program holds the radio's line: said where the link's errors appear.
@@ -56,6 +59,7 @@ std::optional<std::string> ConsoleApp::connect(ViewportHost& host) {
     // The worker's reports bring frames that build only the windows they feed.
     context.request_redraw = host.report_handle();
     context.tx_timeout = std::chrono::seconds(link.tx_timeout_s);
+    context.transmit_gate = connection.transmit_gate;
     const std::optional<std::string> bridge_port = bridge_port_name(link.bridge_port_name);
     if (bridge_port && services_.bridge_starter)
         context.peers.push_back(services_.bridge_starter(*bridge_port, link.baud_rate, report));
@@ -64,6 +68,7 @@ std::optional<std::string> ConsoleApp::connect(ViewportHost& host) {
     attach_link(std::move(ends.commands), std::move(ends.events), std::move(ends.stop));
     // A worker that cannot start has queued its LinkError: the next drain ends the connection.
     if (services_.start_link_worker) services_.start_link_worker(std::move(context));
+    open_network_sound();
     desktop.window(WindowId::Config).shown = false;
     return std::nullopt;
 }

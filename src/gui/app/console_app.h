@@ -181,6 +181,10 @@ class ConsoleApp : public ConsoleActions {
 
   private:
     OpenResult open_radio_port(const std::function<void(std::string)>& report);
+    // The network link's audio for the next connection, in the formats chosen.
+    std::shared_ptr<net::NetworkAudio> prepare_network_audio();
+    // Its sound devices, opened once the link is up; what fails is said on the link's line.
+    void open_network_sound();
     ConsoleServices services_;
     MessageQueue<std::string>::Sender bridge_notice_sender_;
     MessageQueue<std::string>::Receiver bridge_notices_;

@@ -11,7 +11,9 @@
 
 #include "comm/link_context.h"
 #include "comm/network/civ_pipe.h"
+#include "comm/network/network_audio.h"
 #include "gui/app/console_clock.h"
+#include "platform/audio/sdl_network_sound.h"
 #include "platform/credentials/secret_text.h"
 
 namespace kovarel {
@@ -29,6 +31,12 @@ struct ConsoleLink {
     // The network session of this connection, or of the last one (its outcome stays to be
     // read); none over USB.
     std::shared_ptr<net::CivPipe> network_session;
+    // The network link's audio of this connection (its figures stay until the next connect),
+    // the sound devices playing and capturing it while the link is up, and the transmit state
+    // the worker keys at every PTT write, which lets the TX audio through.
+    std::shared_ptr<net::NetworkAudio> network_audio;
+    std::unique_ptr<NetworkSound> network_sound;
+    std::shared_ptr<TransmitGate> transmit_gate;
     // The password the operator typed for the next network connection; handed over at connect.
     SecretText typed_password;
     // No password was known at the last network connect: the configuration window asks for it.

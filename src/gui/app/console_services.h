@@ -18,6 +18,7 @@
 #include "database/station_store.h"
 #include "gui/app/console_clock.h"
 #include "platform/audio/call_audio.h"
+#include "platform/audio/sdl_network_sound.h"
 #include "platform/gui/fonts/font_face.h"
 #include "platform/serial_port.h"
 
@@ -55,6 +56,14 @@ struct ConsoleServices {
     std::function<PeerStarter(std::uint16_t port, std::function<void(std::string)> report)>
         network_cat_starter;
     std::ostream* error_log = nullptr; // the bar's connection error lines; none: not written
+    // Plays the network link's received audio and captures its TX audio on the devices given
+    // (the streams run until the sound is dropped). Empty: a network link without sound.
+    std::function<NetworkSoundOpening(std::shared_ptr<MonoSoundStreams> audio,
+                                      const NetworkSoundDevices& devices)>
+        open_network_sound;
+    // The capture devices the network's TX audio may come from, in the library's order; an
+    // empty entry is a device whose name could not be read. Empty: none offered.
+    std::function<std::vector<std::optional<std::string>>()> capture_devices;
 
     // ---- Shell windows ----
     // Seconds since 1970-01-01 00:00:00 UTC by the system clock.

@@ -26,6 +26,8 @@ void ConsoleApp::disconnect() {
     // The next connection pushes this flag: it must not key the transmitter again.
     radio.transmitting = false;
     send(cmd::Stop{});
+    // Closing waits for the device callbacks under way; the audio's figures stay to be read.
+    connection.network_sound.reset();
     connection.stop_flag->store(true);
     connection.link_up = false;
     connection.transceiver_on = false;

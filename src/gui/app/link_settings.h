@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "gui/app/network_audio_settings.h"
 #include "radio/radio_model.h"
 
 namespace kovarel {
@@ -44,6 +45,7 @@ struct LinkSettings {
     std::string network_host;
     std::uint16_t network_control_port = network_control_port_default;
     std::string network_user;
+    NetworkAudioSettings network_audio;
 
     const RadioModel& model() const { return radio_model_at(model_index); }
     // The network is used only with a model that has a network port.

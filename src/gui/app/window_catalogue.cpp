@@ -194,8 +194,9 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
      .log_name = "Config",
      .remembers_geometry = true,
      .settings_prefix = "config",
-     .default_size = {400, 760}, // the whole form, locked and with the cluster's error line
-     .default_position = {300, 200},
+     .default_size = {400,
+                      792}, // the whole form, locked, under its tabs, with the cluster's error line
+     .default_position = {300, 170}, // its bottom within a 1000-pixel screen
      .shown_key = "",
      .shown_at_first_run = false,
      .shown_by_recentre = false,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "comm/network/network_tx_player.h"
 #include "gui/app/console_actions.h"
 #include "gui/keyer/keyer_state.h"
 #include "gui/keyer/sound_output.h"
@@ -38,6 +39,17 @@ void set_data_flag(RadioStatus& radio, bool on) {
     radio.active_vfo().data_mode = on;
 }
 
+// Over the network the call goes into the link's TX audio, sent while keyed; otherwise into the
+// chosen output (or the default one).
+PlayerOpening open_call_player(const ConsoleActions& console, const KeyerState& keyer,
+                               CallAudio& audio) {
+    const std::shared_ptr<net::NetworkAudio>& network = console.link_state().network_audio;
+    if (console.link_settings().over_network() && network)
+        return std::make_unique<net::NetworkTxPlayer>(network);
+    return audio.open_player(
+        output_for_playback(keyer.settings.chosen_device, audio.output_devices()));
+}
+
 // A call's stream, open, and its sound, decoded: ready to play the moment the key is down.
 struct PreparedCall {
     std::unique_ptr<SoundPlayer> player;
@@ -55,9 +67,7 @@ std::optional<PreparedCall> prepare_call(KeyerState& keyer, ConsoleActions& cons
         launcher.error_line = "Initialisation de la carte son échouée : aucune sortie audio";
         return std::nullopt;
     }
-    const std::optional<OutputDevice> device =
-        output_for_playback(keyer.settings.chosen_device, audio->output_devices());
-    PlayerOpening opening = audio->open_player(device);
+    PlayerOpening opening = open_call_player(console, keyer, *audio);
     if (auto* error = std::get_if<std::string>(&opening)) {
         launcher.error_line = "Initialisation de la carte son échouée : " + *error;
         return std::nullopt;

@@ -37,6 +37,8 @@ struct CallLauncher {
     // The routing status was read from the machine's devices since the window last opened; the
     // sound library stays closed while neither the window nor a call needs it.
     bool sound_in_use = false;
+    // The routing status was read for the network link's TX audio rather than a sound card.
+    bool routed_over_network = false;
     std::shared_ptr<Mp3Choice> pending_choice; // a file dialog is open
     std::function<void()> wake;                // asks the host for a frame, from any thread
 };

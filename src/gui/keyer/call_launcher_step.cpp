@@ -20,6 +20,10 @@ void step_call_launcher(KeyerState& keyer, ConsoleActions& console, bool window_
 void follow_sound_use(KeyerState& keyer, ConsoleActions& console, bool window_shown) {
     CallLauncher& launcher = keyer.launcher;
     const bool needed = window_shown || launcher.player != nullptr;
+    // The link chosen again meanwhile: the call goes elsewhere.
+    if (needed && launcher.sound_in_use &&
+        launcher.routed_over_network != console.link_settings().over_network())
+        resolve_sound_output(keyer, console);
     if (needed == launcher.sound_in_use) return;
     launcher.sound_in_use = needed;
     if (needed) {

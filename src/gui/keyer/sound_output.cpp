@@ -9,6 +9,8 @@ namespace kovarel {
 
 namespace {
 
+constexpr std::string_view network_routing_prefix = "Audio réseau (";
+
 std::string ascii_lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](char c) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -73,11 +75,21 @@ std::string routing_status_text(const std::string& chosen, const OutputDevices& 
     return "Aucune carte son détectée !";
 }
 
+std::string network_routing_text(const RadioModel& model) {
+    return std::string(network_routing_prefix) + std::string(model.short_name) + ")";
+}
+
 bool routing_status_is_transceiver(const std::string& status) {
-    return status.find("Icom") != std::string::npos || status.find("CODEC") != std::string::npos;
+    return status.find("Icom") != std::string::npos || status.find("CODEC") != std::string::npos ||
+           status.starts_with(network_routing_prefix);
 }
 
 void resolve_sound_output(KeyerState& keyer, ConsoleActions& console) {
+    keyer.launcher.routed_over_network = console.link_settings().over_network();
+    if (keyer.launcher.routed_over_network) {
+        keyer.launcher.routing_status = network_routing_text(console.link_settings().model());
+        return;
+    }
     CallAudio* audio = console.services().audio.get();
     keyer.launcher.routing_status =
         routing_status_text(keyer.settings.chosen_device, present_devices(console),

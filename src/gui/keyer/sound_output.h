@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/call_audio.h"
+#include "radio/radio_model.h"
 
 namespace kovarel {
 
@@ -32,10 +33,15 @@ std::optional<OutputDevice> output_for_playback(const std::string& chosen,
 std::string routing_status_text(const std::string& chosen, const OutputDevices& devices,
                                 const std::optional<std::string>& default_output);
 
-// Green when the status names the transceiver's codec, orange otherwise.
+// Over the network the call goes into the link's TX audio: "Audio réseau (IC-705)", the model's
+// short name as the link's model gives it.
+std::string network_routing_text(const RadioModel& model);
+
+// Green when the status names the transceiver's codec or its network audio, orange otherwise.
 bool routing_status_is_transceiver(const std::string& status);
 
-// The console's routing status recomputed from its chosen output and the devices now present.
+// The console's routing status recomputed from its link (the network's TX audio), else its
+// chosen output and the devices now present.
 void resolve_sound_output(KeyerState& keyer, ConsoleActions& console);
 // A choice in the list: a different one is resolved and every setting saved.
 void choose_sound_output(KeyerState& keyer, ConsoleActions& console, const std::string& label);

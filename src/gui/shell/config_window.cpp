@@ -8,6 +8,7 @@
 
 #include "gui/shell/cluster_rows.h"
 #include "gui/shell/console_shell.h"
+#include "gui/shell/network_audio_rows.h"
 #include "gui/shell/network_cat_rows.h"
 #include "gui/shell/network_link_rows.h"
 #include "gui/shell/shell_windows.h"
@@ -92,9 +93,16 @@ void bridge_rows(ConsoleShell& app) {
     hint_text(app, "Exemple : COM15 (reliez MMSSTV sur COM16 avec com0com)",
               current_palette().text.dim_text);
 }
-} // namespace
 
-void show_config_content(ConsoleShell& app) {
+void locked_notice() {
+    space(10.0f);
+    ImGui::PushTextWrapPos(0.0f); // a narrow window shows it whole on two lines
+    ImGui::TextColored(rgb_colour(current_palette().text.warning),
+                       "Veuillez vous déconnecter pour modifier ces paramètres.");
+    ImGui::PopTextWrapPos();
+}
+
+void link_form(ConsoleShell& app) {
     // The values take effect at the next connection: nothing may change under a live link.
     const bool locked = app.connection.link_up;
     ImGui::BeginDisabled(locked);
@@ -126,18 +134,46 @@ void show_config_content(ConsoleShell& app) {
     space(4.0f);
     transmit_timeout_row(app);
     ImGui::EndDisabled();
-    if (locked) {
-        space(10.0f);
-        ImGui::PushTextWrapPos(0.0f); // a narrow window shows it whole on two lines
-        ImGui::TextColored(rgb_colour(current_palette().text.warning),
-                           "Veuillez vous déconnecter pour modifier ces paramètres.");
-        ImGui::PopTextWrapPos();
-    }
+    if (locked) locked_notice();
     // The cluster has nothing to do with the radio's link: its rows stay open while connected.
     space(10.0f);
     ImGui::Separator();
     space(4.0f);
     cluster_rows(app);
+}
+} // namespace
+
+// Over the network the audio has a tab of its own: the link's form already fills the window.
+void show_config_content(ConsoleShell& app) {
+    if (!app.link.over_network()) {
+        link_form(app);
+        return;
+    }
+    const struct {
+        const char* label;
+        ConfigPage page;
+    } tabs[] = {{"Liaison", ConfigPage::Link}, {"Audio réseau", ConfigPage::NetworkAudio}};
+    bool first = true;
+    for (const auto& tab : tabs) {
+        if (!first) ImGui::SameLine(0.0f, 12.0f);
+        first = false;
+        const bool selected = app.config_page == tab.page;
+        if (selected) push_selection_look();
+        const bool clicked =
+            ImGui::Selectable(tab.label, selected, 0, ImGui::CalcTextSize(tab.label));
+        if (selected) pop_selection_look();
+        if (clicked) app.config_page = tab.page;
+    }
+    space(2.0f);
+    ImGui::Separator();
+    space(4.0f);
+    if (app.config_page == ConfigPage::Link) {
+        link_form(app);
+        return;
+    }
+    leave_password_field(app.password_field);
+    network_audio_rows(app, app.connection.link_up);
+    if (app.connection.link_up) locked_notice();
 }
 
 } // namespace kovarel

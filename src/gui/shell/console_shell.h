@@ -9,6 +9,7 @@
 #include "gui/cw_keyer/cw_keyer_state.h"
 #include "gui/keyer/keyer_state.h"
 #include "gui/scope/scope_state.h"
+#include "gui/shell/network_audio_rows.h"
 #include "gui/shell/network_link_rows.h"
 #include "gui/shell/settings_model.h"
 #include "gui/shell/space_bar.h"
@@ -66,6 +67,8 @@ class ConsoleShell final : public ConsoleApp {
     bool& keyer_open = desktop.window(WindowId::Keyer).shown;
     SpaceBarHold space_bar_hold;
     PasswordField password_field; // the configuration window's, while the operator types
+    NetworkAudioRowsState network_audio_rows;
+    ConfigPage config_page = ConfigPage::Link;
 
   protected:
     void scope_line_arrived(std::vector<std::uint8_t> points) override;

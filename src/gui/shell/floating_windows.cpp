@@ -62,7 +62,7 @@ constexpr std::array<WindowDrawing, window_count> window_drawings{{
     {WindowId::Menu, show_menu_content},
     {WindowId::MemManager,
      [](ConsoleShell& s) { show_memory_manager_content(s.station, s, s.desktop.theme); }},
-    {WindowId::Config, show_config_content},
+    {WindowId::Config, show_config_content, nullptr, finish_config_window},
     {WindowId::Wiki, show_wiki_content},
     {WindowId::Csv, [](ConsoleShell& s) { show_csv_content(s.station, s); }},
     {WindowId::Gains, [](ConsoleShell& s) { show_gains_content(s); }},

@@ -64,6 +64,12 @@ void forget_password_field(PasswordField& password) {
     if (password.text[0] != '\0') wipe_bytes(std::span<char>(password.text));
 }
 
+void leave_password_field(PasswordField& password) {
+    forget_password_field(password);
+    if (password.in_toolkit) wipe_toolkit_copies(password.field_id);
+    password.in_toolkit = false;
+}
+
 void link_kind_row(ConsoleShell& app) {
     row_label("Liaison :");
     ImGui::SetNextItemWidth(list_width);
@@ -98,13 +104,11 @@ void network_link_rows(ConsoleShell& app, PasswordField& password) {
     if (ImGui::InputTextWithHint(password_field_id, hint, password.text.data(),
                                  password.text.size(), ImGuiInputTextFlags_Password))
         app.connection.typed_password = SecretText(password.text.data());
-    if (ImGui::IsItemActive()) {
+    password.field_id = ImGui::GetItemID();
+    if (ImGui::IsItemActive())
         password.in_toolkit = true;
-    } else {
-        forget_password_field(password);
-        if (password.in_toolkit) wipe_toolkit_copies(ImGui::GetItemID());
-        password.in_toolkit = false;
-    }
+    else
+        leave_password_field(password);
     const std::string state = "État : " + network_session_text(app);
     ImGui::PushTextWrapPos(0.0f);
     hint_text(app, state.c_str(), current_palette().text.dim_text);

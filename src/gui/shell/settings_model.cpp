@@ -8,6 +8,7 @@
 
 #include "gui/app/desktop_setting_rows.h"
 #include "gui/app/link_setting_rows.h"
+#include "gui/app/network_audio_setting_rows.h"
 #include "gui/app/radio_setting_rows.h"
 #include "gui/keyer/keyer_setting_rows.h"
 #include "gui/scope/waterfall_setting_rows.h"
@@ -42,6 +43,8 @@ SettingRows<StoredSettings> rows_in_stored_order() {
     append_rows(rows, rows_within(&S::link, network_link_rows()));
     append_rows(rows, rows_within(&S::radio, appended_control_rows()));
     append_rows(rows, rows_within(&S::cw_keyer, cw_keyer_setting_rows()));
+    append_rows(rows, rows_within(&S::link, rows_within(&LinkSettings::network_audio,
+                                                        network_audio_setting_rows())));
     return rows;
 }
 
@@ -53,7 +56,8 @@ struct StoredAnchor {
 };
 constexpr std::size_t first_layout = 200;
 constexpr std::size_t cw_keyer_group = first_layout + 16 + controls_in(ControlGroup::Appended);
-constexpr std::array<StoredAnchor, 27> stored_anchors{{
+constexpr std::size_t network_audio_group = cw_keyer_group + cw_keyer_setting_count;
+constexpr std::array<StoredAnchor, 28> stored_anchors{{
     {0, "selected_radio"},
     {1, "selected_theme"},
     {2, "port_name"},
@@ -81,6 +85,7 @@ constexpr std::array<StoredAnchor, 27> stored_anchors{{
     {first_layout + 16, "cw_keyer_speed"},
     {cw_keyer_group, "cw_macro_label_1"},
     {cw_keyer_group + 2 * cw_macro_count, "station_callsign"},
+    {network_audio_group, "network_rx_codec"},
 }};
 static_assert(std::ranges::all_of(stored_anchors,
                                   [](const StoredAnchor& a) {

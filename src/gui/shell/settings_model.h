@@ -11,6 +11,7 @@
 
 #include "gui/app/desktop_state.h"
 #include "gui/app/link_settings.h"
+#include "gui/app/network_audio_setting_rows.h"
 #include "gui/app/radio_status.h"
 #include "gui/app/setting_rows.h"
 #include "gui/cw_keyer/cw_keyer_setting_rows.h"
@@ -40,9 +41,10 @@ struct StoredSettings {
 
 // The 200 keys of the first layout, the transmit time-out, the spectrum's three overlay keys,
 // the DX cluster's four, the station log's four, the network link's four, then the controls
-// added since and the CW keyer's keys.
+// added since, the CW keyer's keys and the network audio's.
 inline constexpr std::size_t settings_key_count =
-    200 + 1 + 3 + 4 + 4 + 4 + controls_in(ControlGroup::Appended) + cw_keyer_setting_count;
+    200 + 1 + 3 + 4 + 4 + 4 + controls_in(ControlGroup::Appended) + cw_keyer_setting_count +
+    network_audio_setting_count;
 
 // Reads every key by its form; missing or invalid values take their defaults. The current
 // frequency, mode, filter and data flag come from the active VFO.

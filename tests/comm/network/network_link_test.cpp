@@ -28,7 +28,7 @@ class NetworkLinkPassword : public testing::TestWithParam<PasswordCase> {
   protected:
     // One connect: what the session was given, if it ran.
     std::optional<NetworkSessionConfig> connect(SharedPasswordKeeper& keeper, std::string typed) {
-        NetworkLinkRequest request{"192.168.1.40", 50001, "f4abc", SecretText(typed)};
+        NetworkLinkRequest request{"192.168.1.40", 50001, "f4abc", SecretText(typed), nullptr};
         std::optional<NetworkSessionConfig> ran;
         run_network_link(
             std::move(request), keeper, [this](std::string text) { notices.push_back(text); },
@@ -93,7 +93,7 @@ TEST(NetworkLinkPasswordWithoutAStore, TypedOnceServesTheRun) {
         CivPipe pipe;
         std::optional<NetworkSessionConfig> ran;
         run_network_link(
-            {"192.168.1.40", 50001, "f4abc", SecretText(typed)}, keeper, {},
+            {"192.168.1.40", 50001, "f4abc", SecretText(typed), nullptr}, keeper, {},
             [&ran](NetworkSessionConfig config) { ran = std::move(config); }, pipe);
         return ran;
     };
@@ -128,7 +128,7 @@ TEST(NetworkLinkPasswordRefused, IsForgottenAndTheNextConnectAsks) {
                 CivPipe pipe;
                 bool ran = false;
                 run_network_link(
-                    {"192.168.1.40", 50001, "f4abc", SecretText(with)}, keeper, {},
+                    {"192.168.1.40", 50001, "f4abc", SecretText(with), nullptr}, keeper, {},
                     [&](NetworkSessionConfig) {
                         ran = true;
                         if (ending.failure) pipe.set_failed({*ending.failure, "refus", {}});
