@@ -66,8 +66,9 @@ xdotool key Escape
 wait_until 20 cw_event_count_above 1
 check "Escape: the radio's keyer is stopped" "$(cw_events | tail -1)" "stop"
 
-close_window "$BAR_WINDOW"
-wait_exit $CONSOLE_PID 15
+# The close is asked again while the console runs: an alt+F4 can land before the window
+# manager has moved the focus to the bar from the window used last.
+close_and_wait $CONSOLE_PID "$BAR_WINDOW" 15
 check "exit status" "$EXIT_STATUS" "0"
 echo "$failures failure(s); screenshots in $SHOTS"
 [ "$failures" -eq 0 ]

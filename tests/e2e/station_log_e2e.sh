@@ -90,8 +90,9 @@ check "export: the contact's record" \
     "$(grep -o '<CALL:5>F4ABC <BAND:3>20m <FREQ:6>14.074 <MODE:3>FT8' journal.adi)" \
     "<CALL:5>F4ABC <BAND:3>20m <FREQ:6>14.074 <MODE:3>FT8"
 import -window "$LOG_WINDOW" "$SHOTS/log_exported.png"
-close_window "$BAR_WINDOW"
-wait_exit $CONSOLE_PID 15
+# The close is asked again while the console runs: an alt+F4 can land before the window
+# manager has moved the focus to the bar from the window used last.
+close_and_wait $CONSOLE_PID "$BAR_WINDOW" 15
 check "exit status" "$EXIT_STATUS" "0"
 echo "$failures failure(s); screenshots in $SHOTS"
 [ "$failures" -eq 0 ]
