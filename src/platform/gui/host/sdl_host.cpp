@@ -411,11 +411,12 @@ void SdlHost::present(NativeWindow& window) {
     };
     const std::uint64_t picture = draw_data_fingerprint(*data, version);
     if (!window.present.needs_present(picture)) return;
-    DamageArea damage{data->DisplayPos, ImVec2(data->DisplayPos.x + data->DisplaySize.x,
-                                               data->DisplayPos.y + data->DisplaySize.y)};
+    DamageList damage;
     if (presenter_->keeps_back_buffer()) {
         if (window.present.stale()) window.damage.forget();
         damage = window.damage.record(*data, version);
+    } else {
+        damage.add(whole_display(*data));
     }
     const long drawn_pixels = presenter_->present(window, *data, damage);
     DrawTrace::instance().presented(window.id, drawn_pixels);
