@@ -380,8 +380,9 @@ TEST_P(RendererPaths, AFrameDrawnWhereItChangedEqualsItDrawnWhole) {
         << "bytes differing between the damaged and the whole drawing";
     // Software GL draws every change through one scissor; the software renderer draws far
     // changes each in its own box, and nothing between them.
-    if (change == Change::far_patches && path == RendererPath::software)
+    if (change == Change::far_patches && path == RendererPath::software) {
         EXPECT_LE(captured.changed->drawn, 2 * most_pixels_a_far_patch);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RendererPaths,
