@@ -14,6 +14,8 @@
 # server) per run: the figure to compare, as absolute ones move with the machine.
 # With --markers, twenty markers stand on the spectrum: ten memories and ten broadcasts on the
 # air inside the span around 14 074 kHz.
+# KOVAREL_BENCH_PROBE=<command> runs that command with the console's pid and the run's number
+# after each run's sample, while the console is still connected.
 # With --cpus LIST (taskset's form: 0,1 or 0-1), the whole run is pinned to those cores: the X
 # server, the window manager, both programs and their simulators, as on a two-core machine.
 # With --pointer, the pointer sweeps to and fro over the spectrum plot, about 30 moves a second,
@@ -94,20 +96,43 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores${C
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 hwm_kb() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
 
+# thread_switches <pid>: "tid count" lines, the times each thread went to sleep (its voluntary
+# context switches; being preempted is not a wake-up).
+thread_switches() {
+    local status
+    for status in /proc/"$1"/task/*/status; do
+        awk -v tid="$(basename "$(dirname "$status")")" '/^voluntary_ctxt_switches/ {v = $2}
+            END {print tid, v}' "$status" 2>/dev/null
+    done
+}
+
+# thread_wakeups <switches before> <switches after> <pid>: wake-ups a second of the GUI thread
+# (the process's first), of the busiest other thread (the link worker while connected) and of
+# all the others together.
+thread_wakeups() {
+    awk -v s="$SAMPLE" -v main="$3" 'NR == FNR {before[$1] = $2; next}
+        ($1 in before) { d = ($2 - before[$1]) / s
+            if ($1 == main) gui = d; else { rest += d; if (d > top) top = d } }
+        END { printf "wakeups_per_s:gui %.1f\nwakeups_per_s:busiest_other %.1f\n", gui, top
+              printf "wakeups_per_s:all_others %.1f\n", rest }' <(echo "$1") <(echo "$2")
+}
+
 # sample_program <pid> <figure prefix>: over $SAMPLE seconds, the program's and the X server's
 # CPU % of one core and the program's steady RSS (median of one reading a second), as lines
 # "console", "xserver" and "rss_steady", or with the prefix peer_: "peer", "peer_xserver" and
 # "peer_rss_steady".
 sample_program() {
-    local pid=$1 prefix=$2 c0 x0 c1 x1 rss=() i name
+    local pid=$1 prefix=$2 c0 x0 c1 x1 rss=() i name s0
     c0=$(cpu_ticks "$pid")
     x0=$(cpu_ticks "$XVFB_PID")
+    s0=$(thread_switches "$pid")
     for i in $(seq "$SAMPLE"); do
         rss+=("$(rss_kb "$pid")")
         sleep 1
     done
     c1=$(cpu_ticks "$pid")
     x1=$(cpu_ticks "$XVFB_PID")
+    [ -z "$prefix" ] && thread_wakeups "$s0" "$(thread_switches "$pid")" "$pid"
     name=${prefix:+peer}
     awk -v t=$((c1 - c0)) -v hz="$TICKS" -v s="$SAMPLE" -v n="${name:-console}" 'BEGIN {printf "%s %.2f\n", n, 100 * t / hz / s}'
     awk -v t=$((x1 - x0)) -v hz="$TICKS" -v s="$SAMPLE" -v n="${prefix}xserver" 'BEGIN {printf "%s %.2f\n", n, 100 * t / hz / s}'
@@ -171,6 +196,8 @@ one_run() {
         wait "$pointer_pid" 2>/dev/null
     fi
     echo "rss_peak $(awk -v k="$(hwm_kb $CONSOLE_PID)" 'BEGIN {printf "%.1f", k / 1024}')" >>"run$run.figures"
+    # A probe of the connected console (smaps, strace), given its pid; its output is its own.
+    [ -n "${KOVAREL_BENCH_PROBE:-}" ] && $KOVAREL_BENCH_PROBE $CONSOLE_PID "$run"
     awk -v from="$from_ms" -v to="$to_ms" -v line_width=475 '$1 > from && $1 <= to {
             if ($2 == "texture" && $4 == line_width) rows += $3
             else if ($2 == "present") { n[$3]++; px[$3] += $4 }

@@ -17,7 +17,10 @@ void LinkWorker::start() {
     clock_.sleep(start_delay);
     const auto start = clock_.now();
     command_timer_ = start - command_interval;
-    meter_timer_ = transmit_state_timer_ = slow_poll_timer_ = start;
+    start_ = start;
+    meter_due_ = start + meter_interval;
+    transmit_state_due_ = start + transmit_state_interval;
+    slow_poll_due_ = start + slow_poll_interval;
     last_reply_ = power_on_ = start;
 
     for (const auto& start_peer : ctx_.peers) {
@@ -52,17 +55,11 @@ void LinkWorker::wake_console(LinkTime now) {
     if (ctx_.request_redraw) ctx_.request_redraw();
 }
 
-// One wait per pass, until the first instant something is due: a poll, the next read of the
-// port, the wake-up owed for repeats, the next command's turn. The doorbell is heard once a
-// command may go out, so one queued then leaves at once.
+// One wait per pass, until the next instant of the read grid (which carries the polls and the
+// wake-up owed for repeats) or the next command's turn. The doorbell is heard once a command
+// may go out, so one queued then leaves at once.
 void LinkWorker::wait_for_next_instant(LinkTime now, bool command_taken) {
-    LinkTime next = now + read_interval;
-    if (!grace_) {
-        next = std::min(next, meter_timer_ + meter_interval);
-        next = std::min(next, transmit_state_timer_ + transmit_state_interval);
-        if (!state_.transmitting) next = std::min(next, slow_poll_timer_ + slow_poll_interval);
-    }
-    if (repeats_since_) next = std::min(next, *repeats_since_ + repeat_wake_limit);
+    const LinkTime next = grid_instant_after(start_, read_interval, now);
     LinkTime commands_heard = command_timer_ + command_interval;
     if (woken_by_doorbell_ && !command_taken)
         commands_heard = std::max(commands_heard, now + fruitless_ring_pause);
@@ -107,27 +104,27 @@ void LinkWorker::write_query(std::uint8_t command, std::optional<std::uint8_t> s
     ctx_.port->write_all(build_command(ctx_.model.civ_address, command, sub, data));
 }
 
+// The polls go out together with the meter query, the others when they are due by then.
 void LinkWorker::poll(LinkTime now) {
-    if (now - meter_timer_ >= meter_interval) {
-        if (state_.transmitting) {
-            write_query(0x15, transmit_meters[transmit_meter_index_]);
-            transmit_meter_index_ = (transmit_meter_index_ + 1) % transmit_meters.size();
-        } else {
-            write_query(0x15, receive_meters[receive_toggle_ ? 1 : 0]);
-            receive_toggle_ = !receive_toggle_;
-        }
-        meter_timer_ = now;
+    if (now < meter_due_) return;
+    if (state_.transmitting) {
+        write_query(0x15, transmit_meters[transmit_meter_index_]);
+        transmit_meter_index_ = (transmit_meter_index_ + 1) % transmit_meters.size();
+    } else {
+        write_query(0x15, receive_meters[receive_toggle_ ? 1 : 0]);
+        receive_toggle_ = !receive_toggle_;
     }
-    if (now - transmit_state_timer_ >= transmit_state_interval) {
+    meter_due_ = next_due(meter_due_, meter_interval, now);
+    if (now >= transmit_state_due_) {
         write_query(0x1C, 0x00);
-        transmit_state_timer_ = now;
+        transmit_state_due_ = next_due(transmit_state_due_, transmit_state_interval, now);
     }
-    if (!state_.transmitting && now - slow_poll_timer_ >= slow_poll_interval) {
+    if (!state_.transmitting && now >= slow_poll_due_) {
         const auto& entry = slow_entry();
         write_query(entry.command, entry.sub_command,
                     std::span(entry.data.data(), entry.data_length));
         slow_index_ = (slow_index_ + 1) % slow_cycle_length();
-        slow_poll_timer_ = now;
+        slow_poll_due_ = next_due(slow_poll_due_, slow_poll_interval, now);
     }
 }
 

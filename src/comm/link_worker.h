@@ -8,6 +8,7 @@
 #include "comm/command_set.h"
 #include "comm/link_clock.h"
 #include "comm/link_context.h"
+#include "comm/poll_grid.h"
 #include "comm/report_repeats.h"
 #include "radio/radio_meters.h"
 
@@ -101,14 +102,21 @@ inline constexpr milliseconds slow_poll_interval{150};
 inline constexpr milliseconds silence_limit{2500};
 inline constexpr milliseconds waking_silence_limit{7000};
 inline constexpr milliseconds wake_up_grace{5000};
-// Each pass reads what the port holds, and passes come at least this often; in between the
-// worker waits for the next poll, the next command's turn or a command rung in.
+// Each pass reads what the port holds, and passes come at least this often, on a grid from the
+// start that the polls ride on: the meter query at every other instant, the transmit state at
+// every fourth, a slow poll with the first meter query once its 150 ms are up (150 ms apart
+// on average).
+// In between the worker waits only for the next command's turn or a command rung in.
 inline constexpr milliseconds read_interval{20};
+static_assert(meter_interval % read_interval == milliseconds{0} &&
+                  transmit_state_interval % meter_interval == milliseconds{0},
+              "the meter and transmit-state polls fall on the read grid");
 // After a ring of the doorbell that brought no command (a client sending needless releases
 // without end), the worker hears it again this much later.
 inline constexpr milliseconds fruitless_ring_pause{5};
 // Reports that only repeat the last one of their kind wake the console's thread at most this
-// long after the first of them; any other report wakes it at the end of the pass.
+// long after the first of them (at the first pass after it); any other report wakes it at the
+// end of the pass.
 inline constexpr milliseconds repeat_wake_limit{250};
 // For this long after a command, a setting read equal to the last one still wakes the console:
 // it may show its own value or ignore readings for a while (its hold-off lasts 500 ms).
@@ -163,9 +171,11 @@ class LinkWorker {
     std::vector<Peer> peers_;
 
     LinkTime command_timer_{};
-    LinkTime meter_timer_{};
-    LinkTime transmit_state_timer_{};
-    LinkTime slow_poll_timer_{};
+    // The origin of the read grid, and when each poll is due next.
+    LinkTime start_{};
+    LinkTime meter_due_{};
+    LinkTime transmit_state_due_{};
+    LinkTime slow_poll_due_{};
     LinkTime last_reply_{};
     LinkTime power_on_{};
     bool grace_ = false;

@@ -12,7 +12,7 @@ constexpr bool is_setting_read =
     std::is_same_v<E, ev::Frequency> || std::is_same_v<E, ev::Mode> || std::is_same_v<E, ev::Vfo> ||
     std::is_same_v<E, ev::Split> || std::is_same_v<E, ev::Control> ||
     std::is_same_v<E, ev::ScopeSpan> || std::is_same_v<E, ev::UnselectedFrequency> ||
-    std::is_same_v<E, ev::UnselectedMode>;
+    std::is_same_v<E, ev::UnselectedMode> || std::is_same_v<E, ev::Transmit>;
 
 // Two readings of the same kind: the same control for control levels, else the same report.
 bool same_kind(const LinkEvent& a, const LinkEvent& b) {
@@ -34,7 +34,7 @@ bool same_value(const LinkEvent& a, const LinkEvent& b) {
                 return x.filter == y.filter && x.mode == y.mode && x.data == y.data;
             else if constexpr (std::is_same_v<E, ev::Vfo>)
                 return x.vfo_b == y.vfo_b;
-            else if constexpr (std::is_same_v<E, ev::Split>)
+            else if constexpr (std::is_same_v<E, ev::Split> || std::is_same_v<E, ev::Transmit>)
                 return x.on == y.on;
             else if constexpr (std::is_same_v<E, ev::Control>)
                 return x.value == y.value;

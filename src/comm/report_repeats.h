@@ -1,7 +1,8 @@
 #pragma once
 // The worker's memory of the reports it sent to the console, to tell which ones cannot change
-// what the console shows: a meter reading or a setting read equal to the last one of its kind.
-// The console's thread need not be woken for those at once.
+// what the console shows: a meter reading or a setting read (the transmit state among them)
+// equal to the last one of its kind. The console's thread need not be woken for those at once;
+// a transmit state that changed is never a repeat, so a key or an unkey is shown at once.
 #include <array>
 #include <optional>
 #include <vector>
@@ -12,11 +13,12 @@ namespace kovarel {
 
 class ReportRepeats {
   public:
-    // True when `report` repeats the last report of its kind; remembers it either way. The
-    // transmit state, scope lines, errors and the transmit cut never count as repeats.
+    // True when `report` repeats the last report of its kind; remembers it either way. Scope
+    // lines, errors and the transmit cut never count as repeats.
     bool repeats(const LinkEvent& report);
-    // Forgets the settings read (meters are kept): a console that has just sent a command may
-    // show its own value, or ignore a reading, until the radio is read again.
+    // Forgets the settings read and the transmit state (meters are kept): a console that has
+    // just sent a command (a keying) may show its own value, or ignore a reading, until the
+    // radio is read again.
     void forget_settings() { settings_.clear(); }
 
   private:

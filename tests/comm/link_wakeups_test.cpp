@@ -150,3 +150,140 @@ TEST(LinkWakeups, RepeatedSettingReadWakesAtOnceAfterACommand) {
     EXPECT_LE(delay(2), read_interval) << "a repeat 650 ms after a command wakes at once";
     EXPECT_GT(delay(3), read_interval) << "long after the command, a repeat waits again";
 }
+
+// The grid's arithmetic: the next read instant after a moment, and when a poll is due again
+// once sent, keeping its rate wherever the pass that carried it fell.
+TEST(LinkWakeups, GridInstantsAndNextDueInstants) {
+    const LinkTime origin = LinkTime{} + 150ms;
+    struct GridCase {
+        milliseconds now;
+        milliseconds expected;
+    };
+    const GridCase grid_cases[] = {
+        {100ms, 150ms}, // before the start: the start itself
+        {150ms, 170ms}, // on an instant: the next one
+        {151ms, 170ms}, {169ms, 170ms}, {170ms, 190ms}, {1000ms, 1010ms},
+    };
+    for (const auto& c : grid_cases)
+        EXPECT_EQ(grid_instant_after(origin, 20ms, LinkTime{} + c.now), LinkTime{} + c.expected)
+            << "after " << c.now.count() << " ms";
+    struct DueCase {
+        milliseconds due;
+        milliseconds now;
+        milliseconds expected;
+    };
+    const DueCase due_cases[] = {
+        {300ms, 250ms, 300ms}, // not due yet: unchanged
+        {300ms, 300ms, 450ms}, // sent on its instant
+        {300ms, 310ms, 450ms}, // sent 10 ms late: the next one keeps the pace
+        {450ms, 470ms, 600ms}, {600ms, 630ms, 750ms},
+        {300ms, 750ms, 900ms}, // three missed while transmitting: not made up
+    };
+    for (const auto& c : due_cases)
+        EXPECT_EQ(next_due(LinkTime{} + c.due, 150ms, LinkTime{} + c.now), LinkTime{} + c.expected)
+            << "due " << c.due.count() << " ms, sent " << c.now.count() << " ms";
+}
+
+// Receiving with the scope streaming, the worker wakes only on its 20 ms grid from the start,
+// every poll leaves on one of its instants, and each report reaches the console's thread, in
+// order, at the pass that read it: one wake-up of that thread per pass at most.
+TEST(LinkWakeups, PassesAndPollsShareOneGridAndEverySweepArrivesInOrder) {
+    WorkerRig rig;
+    rig.acknowledge_everything();
+    // A sweep's reply every 66 ms, off the grid: each one a different S meter reading, so
+    // each is news that wakes the console.
+    std::vector<milliseconds> put_on_line;
+    for (int i = 0; i < 150; ++i) {
+        const milliseconds at = 157ms + i * 66ms;
+        rig.clock.at(at, [&rig, &put_on_line, at, i] {
+            put_on_line.push_back(at);
+            rig.port->inbound.push_back(build_frame(controller_address, 0x94, 0x15, 0x02,
+                                                    encode_level(static_cast<std::uint8_t>(i))));
+        });
+    }
+    std::vector<std::pair<std::uint8_t, milliseconds>> delivered;
+    rig.on_redraw = [&] {
+        for (const auto& event : rig.drain())
+            if (const auto* meter = std::get_if<ev::Meter>(&event); meter && meter->meter == 0x02)
+                delivered.emplace_back(meter->value, rig.clock.elapsed());
+    };
+    rig.worker->start();
+    std::vector<milliseconds> passes;
+    while (rig.clock.elapsed() < 150ms + 10s) {
+        passes.push_back(rig.clock.elapsed());
+        ASSERT_TRUE(rig.worker->pass());
+    }
+    EXPECT_EQ(passes.size(), 500u) << "one pass every 20 ms";
+    for (const milliseconds at : passes)
+        EXPECT_EQ((at - 150ms) % read_interval, 0ms) << "a pass at " << at.count() << " ms";
+    for (const auto& w : rig.port->written)
+        EXPECT_EQ((w.at - 150ms) % meter_interval, 0ms) << "a poll at " << w.at.count() << " ms";
+    EXPECT_LE(rig.redraws, static_cast<int>(passes.size()));
+    ASSERT_EQ(delivered.size(), put_on_line.size());
+    for (std::size_t i = 0; i < delivered.size(); ++i) {
+        EXPECT_EQ(delivered[i].first, static_cast<std::uint8_t>(i)) << "sweep " << i;
+        EXPECT_LE(delivered[i].second - put_on_line[i], read_interval) << "sweep " << i;
+    }
+}
+
+// The transmit state read again unchanged waits like a steady meter; one that changed (the
+// radio keyed from its own panel, or unkeyed) wakes the console at the pass that read it, and
+// so does every reading for a while after a keying the console sent.
+TEST(LinkWakeups, SteadyTransmitStateWaitsAChangeOrAKeyingWakesAtOnce) {
+    struct Case {
+        const char* name;
+        milliseconds radio_keyed_from; // the radio says it transmits from here to keyed_until
+        milliseconds radio_keyed_until;
+        milliseconds console_keys_at; // zero for never
+    };
+    const Case cases[] = {
+        {"keyed on the radio's panel", 1000ms, 2000ms, 0ms},
+        {"keyed by the console", 2030ms, 3000ms, 2000ms},
+    };
+    for (const auto& c : cases) {
+        WorkerRig rig;
+        std::vector<std::pair<bool, milliseconds>> replied; // state, put on the line
+        rig.port->respond = [&](const Bytes& sent, ScriptedPort::Shared& line) {
+            if (sent.size() == 7 && sent[4] == 0x1C && sent[5] == 0x00) {
+                const auto now = rig.clock.elapsed();
+                const bool on = now >= c.radio_keyed_from && now < c.radio_keyed_until;
+                replied.emplace_back(on, now);
+                line.inbound.push_back(on ? hex("FE FE E0 94 1C 00 01 FD")
+                                          : hex("FE FE E0 94 1C 00 00 FD"));
+            } else {
+                line.inbound.push_back(hex("FE FE E0 94 FB FD"));
+            }
+        };
+        std::vector<std::pair<bool, milliseconds>> delivered; // state, woken for
+        rig.on_redraw = [&] {
+            for (const auto& event : rig.drain())
+                if (const auto* transmit = std::get_if<ev::Transmit>(&event))
+                    delivered.emplace_back(transmit->on, rig.clock.elapsed());
+        };
+        if (c.console_keys_at > 0ms)
+            rig.clock.at(c.console_keys_at, [&] { rig.commands.send(cmd::SetPtt{true}); });
+        rig.worker->start();
+        ASSERT_TRUE(rig.run_until(4s)) << c.name;
+        rig.stop->store(true);
+        EXPECT_FALSE(rig.worker->pass());
+        ASSERT_GT(replied.size(), 40u) << c.name;
+        // The console's own keying is delivered too, as the transmitting flag it set.
+        std::erase_if(delivered, [&](const auto& d) { return d.second < replied.front().second; });
+        ASSERT_EQ(delivered.size(), replied.size()) << c.name;
+        int waited = 0;
+        for (std::size_t i = 0; i + 1 < replied.size(); ++i) {
+            EXPECT_EQ(delivered[i].first, replied[i].first) << c.name << ", reading " << i;
+            const auto delay = delivered[i].second - replied[i].second;
+            const bool changed = i == 0 || replied[i].first != replied[i - 1].first;
+            const bool after_keying =
+                c.console_keys_at > 0ms && replied[i].second >= c.console_keys_at &&
+                replied[i].second - c.console_keys_at < repeats_unwatched_after_command;
+            if (changed || after_keying)
+                EXPECT_LE(delay, read_interval) << c.name << ", reading " << i;
+            else
+                EXPECT_LE(delay, repeat_wake_limit + read_interval) << c.name << ", reading " << i;
+            if (delay > read_interval) ++waited;
+        }
+        EXPECT_GT(waited, 10) << c.name << ": steady readings wait";
+    }
+}

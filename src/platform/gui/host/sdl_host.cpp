@@ -9,6 +9,7 @@
 #include <SDL_opengl.h>
 
 #include "platform/gui/host/gl_presenter.h"
+#include "platform/gui/host/memory_release.h"
 #include "platform/gui/host/software_presenter.h"
 #include "platform/gui/host/startup_trace.h"
 #include "platform/gui/input/sdl_input.h"
@@ -352,12 +353,15 @@ NativeWindow* SdlHost::floating_by_id(const std::string& id) {
 std::optional<std::string> SdlHost::finish_fonts() {
     fonts_loaded_.get();
     startup_mark("fonts waited for");
+    shared_lookup_ = std::make_unique<SharedGlyphLookup>(*atlas_);
     presenter_->before_texture_change();
     if (!presenter_->textures().upload_font_atlas(*atlas_))
         return std::string("cannot upload the font texture");
     startup_mark("font texture uploaded");
     if (std::optional<std::string> error = presenter_->attach_main(*root_, *atlas_)) return error;
     startup_mark("renderer set up");
+    release_freed_memory();
+    startup_mark("freed memory released");
     return std::nullopt;
 }
 

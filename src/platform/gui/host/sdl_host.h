@@ -20,6 +20,7 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include "platform/gui/fonts/shared_glyph_lookup.h"
 #include "platform/gui/host/display_wait.h"
 #include "platform/gui/host/mouse_cursors.h"
 #include "platform/gui/host/native_window.h"
@@ -110,6 +111,8 @@ class SdlHost final : public ViewportHost {
 
     bool sdl_started_ = false;
     std::unique_ptr<ImFontAtlas> atlas_;
+    // Declared after the atlas, so it gives the borrowed tables back before the atlas goes.
+    std::unique_ptr<SharedGlyphLookup> shared_lookup_;
     ImFontAtlas scratch_atlas_;
     std::future<void> fonts_loaded_;
     std::unique_ptr<Presenter> presenter_;
