@@ -3,8 +3,9 @@
 #include <cstring>
 
 // AVX2 is built beside the baseline where the compiler can target it per function, and taken
-// only where the processor reports it.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// only where the processor reports it. Not on Windows: MinGW's GCC does not align its stack to
+// the 32 bytes that AVX registers spilled there may be stored with.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
 #define KOVAREL_BLEND_AVX2 1
 #include <immintrin.h>
 #elif defined(__SSE2__)
