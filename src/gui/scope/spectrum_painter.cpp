@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -120,10 +121,25 @@ void SpectrumPainter::make_background(const SpectrumScene& scene) {
     if (background_made_ && background_scene_ == scene) return;
     std::vector<PackedRgba> rows;
     paint_plot_background(scene, rows);
-    background_.resize(rows.size());
     const auto width = static_cast<std::size_t>(std::max(scene.width, 0));
     const auto height = static_cast<std::size_t>(std::max(scene.height, 0));
-    turn(rows.data(), height, width, width, background_.data(), height, Path::plain);
+    std::vector<PackedRgba> columns(rows.size());
+    turn(rows.data(), height, width, width, columns.data(), height, Path::plain);
+    // Most columns are alike (the plain background crossed by the three horizontal lines): each
+    // different one is kept once, so that a sweep reads some ten kilobytes of them, which stay
+    // in the processor's caches, instead of a whole picture that other work has pushed out.
+    background_columns_.clear();
+    column_kinds_.assign(width, 0);
+    std::map<std::vector<PackedRgba>, std::size_t> kinds;
+    for (std::size_t x = 0; x < width; ++x) {
+        const auto from = columns.begin() + static_cast<std::ptrdiff_t>(x * height);
+        std::vector<PackedRgba> column(from, from + static_cast<std::ptrdiff_t>(height));
+        const auto [kind, made] = kinds.try_emplace(std::move(column), kinds.size());
+        if (made)
+            background_columns_.insert(background_columns_.end(), kind->first.begin(),
+                                       kind->first.end());
+        column_kinds_[x] = kind->second;
+    }
     background_scene_ = scene;
     background_made_ = true;
 }
@@ -185,19 +201,22 @@ void SpectrumPainter::paint(const SpectrumScene& scene, const ScopeLineData& lin
     make_background(scene);
     const auto width = static_cast<std::size_t>(std::max(scene.width, 0));
     const auto height = static_cast<std::size_t>(std::max(scene.height, 0));
-    pixels.resize(background_.size());
-    if (background_.empty()) return;
+    pixels.resize(width * height);
+    if (pixels.empty()) return;
     plot_columns(scene, line, columns_);
     // A few columns at a time, painted where they stay in the processor's nearest cache, then
     // turned into their place among the rows.
     constexpr std::size_t columns_at_once = 16;
+    painted_.resize(columns_at_once * height);
     for (std::size_t first = 0; first < width; first += columns_at_once) {
         const std::size_t count = std::min(columns_at_once, width - first);
-        const PackedRgba* background = background_.data() + first * height;
-        painted_.assign(background, background + count * height);
-        for (std::size_t x = 0; x < count; ++x)
-            paint_column(columns_[first + x], background + x * height, painted_.data() + x * height,
-                         path);
+        for (std::size_t x = 0; x < count; ++x) {
+            const PackedRgba* background =
+                background_columns_.data() + column_kinds_[first + x] * height;
+            PackedRgba* out = painted_.data() + x * height;
+            std::memcpy(out, background, height * sizeof(PackedRgba));
+            paint_column(columns_[first + x], background, out, path);
+        }
         turn(painted_.data(), count, height, height, pixels.data() + first, width, path);
     }
 }

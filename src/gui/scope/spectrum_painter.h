@@ -1,11 +1,12 @@
 #pragma once
 // The spectrum plot painted for a new line with each sweep: the same pixels as paint_spectrum
 // (spectrum_picture.h) in less time. The background, grid, dashes and cursor line change only
-// with the plot's size, scale or cursor: they are kept, as a picture laid out column by column,
-// and copied. Each column is then painted down its own contiguous pixels, where paint_spectrum
-// steps down rows a picture's width apart, and the picture turned back to rows at the end. Under
-// the line a column's fill is blended at one weight over the few pixel values the background
-// holds: each column keeps its last two such blends and reuses them, SSE2 four rows at a time.
+// with the plot's size, scale or cursor: they are kept, each different column of them once (most
+// are alike), and copied. Each column is then painted down its own contiguous pixels, where
+// paint_spectrum steps down rows a picture's width apart, and the picture turned back to rows at
+// the end. Under the line a column's fill is blended at one weight over the few pixel values the
+// background holds: each column keeps its last two such blends and reuses them, SSE2 four rows at a
+// time.
 #include <cstdint>
 #include <vector>
 
@@ -32,9 +33,11 @@ class SpectrumPainter {
 
     SpectrumScene background_scene_{};
     bool background_made_ = false;
-    std::vector<PackedRgba> background_; // column by column: column x at x * height
+    // The background's different columns, one after another, and which of them each column is.
+    std::vector<PackedRgba> background_columns_;
+    std::vector<std::size_t> column_kinds_;
     std::vector<PlotColumn> columns_;
-    std::vector<PackedRgba> painted_; // a few columns being painted, laid out as background_
+    std::vector<PackedRgba> painted_; // a few columns being painted, one after another
 };
 
 } // namespace kovarel
