@@ -175,11 +175,13 @@ click_bar_button connect
 took=$(wait_green 30 "$clicked") && echo "     click on connect to the radio's state shown: $took ms (no loss, nproc $(nproc), load $(cut -d' ' -f1 /proc/loadavg))"
 check "keyring: on line with no prompt" "$([ -n "$took" ] && echo green)" "green"
 check "keyring: no error line" "$(cat run2.err)" ""
+check "the keyring holds it (the store was used)" \
+    "$(secret-tool lookup application kovarel host 127.0.0.1 user beer | cmp -s - <(printf %s "$PASSWORD") && echo kept)" "kept"
 close_window "$BAR_WINDOW"
 wait_exit $CONSOLE_PID 15
 stop_sim
 
-# ---- 7. The radio refuses the keyring's password: said once, never tried again ----
+# ---- 7. The radio refuses the keyring's password: said once, never tried again, dropped ----
 start_network_sim run3 "another-password"
 sqlite3 memories.db "UPDATE settings SET value = '$SIM_PORT' WHERE key = 'network_control_port'"
 start_console run3
@@ -189,6 +191,12 @@ check "refused: said on the error output" "$(grep -c "^Identifiant ou mot de pas
 check "refused: the keyring's password was tried (no prompt)" "$(grep -c "requis" run3.err)" "0"
 sleep 5
 check "refused: never tried again" "$(grep -c "network login beer" sim-run3.log)" "1"
+check "refused: dropped from the keyring" \
+    "$(secret-tool lookup application kovarel host 127.0.0.1 user beer | wc -c)" "0"
+click_bar_button power_on
+for _ in $(seq 100); do grep -q "requis" run3.err && break; sleep 0.1; done
+check "refused: the next connect asks for the password" "$(grep -c "^Mot de passe réseau de la radio requis$" run3.err)" "1"
+check "refused: the next connect sends no password" "$(grep -c "network login beer" sim-run3.log)" "1"
 close_window "$BAR_WINDOW"
 wait_exit $CONSOLE_PID 15
 stop_sim
@@ -196,8 +204,6 @@ stop_sim
 # ---- 8. The password in no file of the working folder and no output of the consoles ----
 check "password absent from the working folder and the outputs" \
     "$(printf %s "$PASSWORD" | python3 "$here/../platform/secret_absent.py" "$WORK" >/dev/null && echo absent)" "absent"
-check "the keyring holds it (the store was used)" \
-    "$(secret-tool lookup application kovarel host 127.0.0.1 user beer | cmp -s - <(printf %s "$PASSWORD") && echo kept)" "kept"
 
 echo "$failures failure(s); screenshots in $SHOTS"
 [ "$failures" -eq 0 ]

@@ -2,6 +2,7 @@
 // without scrolling and without a cut line, in every theme and with both the test's stand-in
 // font and the console's own fonts, for the USB and the network link, whether the form is
 // open or locked by a live link (its notice line added), and with the cluster's error line shown.
+// The main menu likewise shows every entry, theme and guide at its default size.
 #include <algorithm>
 #include <ostream>
 #include <string>
@@ -42,14 +43,19 @@ class ConfigWindowFit : public ConsoleFixture, public testing::WithParamInterfac
         app->desktop.theme = GetParam().theme;
     }
 
-    // How much more room the form's panel needs to show everything (0 or less: it fits).
-    ImVec2 overflow() {
+    // How much more room the named panel of a window needs to show everything (0 or less: it
+    // fits). A child window's name is its parent's path, so the panel is found by its ending.
+    ImVec2 overflow(const char* window = config, const char* panel_id = "##window_panel") {
         ImGuiContext* previous = ImGui::GetCurrentContext();
-        ImGui::SetCurrentContext(host.window(config)->context);
-        const ImGuiWindow* panel = ImGui::FindWindowByName("##window_panel");
+        ImGuiContext* context = host.window(window)->context;
+        const ImGuiWindow* panel = nullptr;
+        for (const ImGuiWindow* candidate : context->Windows) {
+            const std::string name(candidate->Name);
+            if (name.find(panel_id) != std::string::npos) panel = candidate;
+        }
         ImGui::SetCurrentContext(previous);
         if (!panel) {
-            ADD_FAILURE() << "no panel in the configuration window";
+            ADD_FAILURE() << "no panel " << panel_id << " in " << window;
             return {};
         }
         const ImVec2 needed(panel->ContentSize.x + 2.0f * panel->WindowPadding.x,
@@ -86,6 +92,19 @@ TEST_P(ConfigWindowFit, WholeFormShowsAtTheDefaultSize) {
         EXPECT_LE(locked_form.x, 0.0f) << form << ", locked by the link";
         app->disconnect();
     }
+}
+
+TEST_P(ConfigWindowFit, WholeMenuShowsAtTheDefaultSize) {
+    start_with_fonts();
+    ASSERT_TRUE(app);
+    app->desktop.window(WindowId::Menu).shown = true;
+    frames(3);
+    const Vec2f opened = host.window("menu_window")->state.inner_size;
+    EXPECT_EQ(opened.x, window_entry(WindowId::Menu).default_size.x);
+    EXPECT_EQ(opened.y, window_entry(WindowId::Menu).default_size.y);
+    const ImVec2 menu = overflow("menu_window", "##menu_scroll");
+    EXPECT_LE(menu.y, 0.0f) << "the menu scrolls at its default size";
+    EXPECT_LE(menu.x, 0.0f) << "the menu is cut at its default size";
 }
 
 std::vector<FitCase> every_theme_and_font() {

@@ -110,14 +110,15 @@ TEST_F(Desktop, MenuFollowsItsGeometryFromTheEleventhFrame) {
     frames(2); // press, release: the menu is drawn in the release frame
     ASSERT_TRUE(app->desktop.window(WindowId::Menu).shown);
     EXPECT_EQ(app->desktop.menu_frames, 1u);
+    host.resize("menu_window", {300.0f, 700.0f}); // the window manager's size, early on
     frames(9);
     EXPECT_EQ(app->desktop.menu_frames, 10u);
     EXPECT_EQ(station.resize_lines.str().find("Resize Menu"), std::string::npos);
-    EXPECT_EQ(app->desktop.window(WindowId::Menu).size, (Vec2f{260, 450}));
+    EXPECT_EQ(app->desktop.window(WindowId::Menu).size, (Vec2f{260, 670}));
     frame();
-    EXPECT_NE(station.resize_lines.str().find("Resize Menu -> L: 260.0, H: 554.0\n"),
+    EXPECT_NE(station.resize_lines.str().find("Resize Menu -> L: 300.0, H: 700.0\n"),
               std::string::npos);
-    EXPECT_EQ(app->desktop.window(WindowId::Menu).size, (Vec2f{260, 554}));
+    EXPECT_EQ(app->desktop.window(WindowId::Menu).size, (Vec2f{300, 700}));
 }
 
 TEST_F(Desktop, MenuButtonHidesAndReopensAtTheRememberedPlace) {

@@ -81,7 +81,8 @@ struct GlyphFacts {
     float y0 = 0.0f;
     float advance = 0.0f;
     float font_size = 0.0f;
-    ImVec2 texels; // its size in the atlas, in texels
+    ImVec2 texels;                // its size in the atlas, in texels
+    float texel_shortfall = 0.0f; // its corner furthest below a whole texel, in texels
 };
 
 struct Glyph {
@@ -119,6 +120,12 @@ std::string utf8(ImWchar c) {
 
 using UvKey = std::pair<float, float>;
 
+// How far `coordinate` times `size`, in float, falls short of the whole texel it is nearest.
+float shortfall(float coordinate, int size) {
+    const float texel = coordinate * static_cast<float>(size);
+    return std::max(0.0f, std::round(texel) - texel);
+}
+
 std::map<UvKey, GlyphFacts> glyph_corners(const ImFontAtlas& atlas) {
     std::map<UvKey, GlyphFacts> corners;
     for (const ImFont* font : atlas.Fonts) {
@@ -126,9 +133,12 @@ std::map<UvKey, GlyphFacts> glyph_corners(const ImFontAtlas& atlas) {
             if (!g.Visible) continue;
             const ImVec2 texels((g.U1 - g.U0) * static_cast<float>(atlas.TexWidth),
                                 (g.V1 - g.V0) * static_cast<float>(atlas.TexHeight));
+            const float short_of_texel =
+                std::max({shortfall(g.U0, atlas.TexWidth), shortfall(g.U1, atlas.TexWidth),
+                          shortfall(g.V0, atlas.TexHeight), shortfall(g.V1, atlas.TexHeight)});
             corners.emplace(UvKey{g.U0, g.V0},
                             GlyphFacts{static_cast<ImWchar>(g.Codepoint), g.X0, g.Y0, g.AdvanceX,
-                                       font->FontSize, texels});
+                                       font->FontSize, texels, short_of_texel});
         }
     }
     return corners;
@@ -262,6 +272,7 @@ std::vector<DrawnText> drawn_texts(const ImDrawData& frame, const ImFontAtlas& a
         text.cut = text.cut || glyph.cut;
         for (float v : {glyph.quad.Min.x, glyph.quad.Min.y})
             text.off_grid = std::max(text.off_grid, std::fabs(v - std::round(v)));
+        text.texel_shortfall = std::max(text.texel_shortfall, glyph.facts.texel_shortfall);
         if (ratio < text.ratio) {
             text.ratio = ratio;
             text.colour = seen;

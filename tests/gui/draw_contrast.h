@@ -30,6 +30,11 @@ struct DrawnText {
     // How far its glyph furthest off the pixel grid has its quad's corner from a whole pixel
     // (0 to 0.5): a glyph between pixels is filtered on one renderer and snapped on another.
     float off_grid = 0.0f;
+    // How far its glyph furthest below whole texels has a texture corner short of the texel it
+    // names, once multiplied by the atlas's size in float as a renderer does (0 when every corner
+    // lands on its texel or above it): SDL's software renderer truncates, and a corner a hair
+    // below texel k is copied from k - 1, a row or column of the glyph lost.
+    float texel_shortfall = 0.0f;
     ImRect box{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX}; // the union of its glyphs' quads
     bool cut = false; // a glyph's quad reaches past its clip rectangle: part of it is lost
 };

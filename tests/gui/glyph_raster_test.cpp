@@ -2,11 +2,15 @@
 // with the console's own fonts: each glyph's quad is as large on screen as its glyph in the
 // atlas, on whole pixels. A glyph shrunk, stretched or moved between pixels is sampled between
 // texels: a renderer that samples without filtering drops or doubles whole texel columns (an
-// "I", an "i", a "." vanish) where GL blurs them.
+// "I", an "i", a "." vanish) where GL blurs them. And each glyph's texture corners, multiplied
+// out by the atlas's size in float, land on the whole texels they name: SDL's software renderer
+// truncates them, and a corner a hair short of its texel is copied from the texel before.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "draw_contrast.h"
 #include "every_window_scene.h"
@@ -63,6 +67,35 @@ TEST(DrawnGlyphScale, ATextDrawnAtItsFontsSizeIsOneToOneAndAnotherSizeIsNot) {
     EXPECT_NEAR(texts[2].scale.x, 2.0f, 1e-3f);
 }
 
+TEST(DrawnGlyphTexels, AGlyphCornerAHairShortOfItsTexelIsFound) {
+    HeadlessHost host({400.0f, 200.0f});
+    ImGui::SetCurrentContext(host.window(HeadlessHost::root)->context);
+    ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    ImFontGlyph* shortened = const_cast<ImFontGlyph*>(font->FindGlyphNoFallback(U'W'));
+    ASSERT_NE(shortened, nullptr);
+    // One float below its texel, as k / 1208 is for many k.
+    const float packed = shortened->V1;
+    shortened->V1 = std::nextafter(packed, 0.0f);
+    host.frame([font] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 200));
+        ImGui::Begin("w", nullptr, ImGuiWindowFlags_NoDecoration);
+        ImDrawList& draw = *ImGui::GetWindowDrawList();
+        draw.AddText(font, font->FontSize, ImVec2(10, 10), IM_COL32_WHITE, "Whole");
+        draw.AddText(font, font->FontSize, ImVec2(10, 40), IM_COL32_WHITE, "hole");
+        ImGui::End();
+    });
+    ImGui::SetCurrentContext(host.window(HeadlessHost::root)->context);
+    const auto texts = drawn_texts(*ImGui::GetDrawData(), *ImGui::GetIO().Fonts, {0, 0, 0});
+    shortened->V1 = packed;
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "Whole");
+    EXPECT_GT(texts[0].texel_shortfall, 0.0f);
+    EXPECT_LT(texts[0].texel_shortfall, 1e-3f);
+    EXPECT_EQ(texts[1].text, "hole");
+    EXPECT_EQ(texts[1].texel_shortfall, 0.0f);
+}
+
 // ---- Every window, every theme, the console's fonts ----
 
 class GlyphRaster : public EveryWindowScene, public ::testing::WithParamInterface<Theme> {
@@ -90,18 +123,23 @@ class GlyphRaster : public EveryWindowScene, public ::testing::WithParamInterfac
         EXPECT_GT(texts.size(), 0u) << window << " drew no text";
         for (const DrawnText& text : texts) {
             drawn += text.text + "\n";
+            drawn_in[window].push_back(text.text);
             if (!one_to_one(text.scale))
                 failures << "  " << window << ": \"" << text.text << "\" drawn at " << text.scale.x
                          << " x " << text.scale.y << " of its glyphs' size\n";
             if (text.off_grid > one_to_one_tolerance)
                 failures << "  " << window << ": \"" << text.text << "\" has a glyph "
                          << text.off_grid << " px off the pixel grid\n";
+            if (text.texel_shortfall > 0.0f)
+                failures << "  " << window << ": \"" << text.text << "\" has a glyph corner "
+                         << text.texel_shortfall << " texel short of its texel\n";
         }
     }
 
     FontAtlasBuild built;
-    std::map<std::pair<int, float>, float> sizes_not_baked; // (face, asked) -> size given
-    std::string drawn;                                      // every text checked, one a line
+    std::map<std::pair<int, float>, float> sizes_not_baked;   // (face, asked) -> size given
+    std::string drawn;                                        // every text checked, one a line
+    std::map<std::string, std::vector<std::string>> drawn_in; // window -> its texts
 };
 
 TEST_P(GlyphRaster, EveryGlyphOfEveryWindowMapsAtlasTexelsOneToOne) {
@@ -116,6 +154,10 @@ TEST_P(GlyphRaster, EveryGlyphOfEveryWindowMapsAtlasTexelsOneToOne) {
     for (const char* text : {"📂", "Menu Principal", "NOISE BLANKER", "TUNER INT.", "FIL1",
                              "■ ARRÊTER LA BOUCLE", "MÉTROLOGIE"})
         EXPECT_NE(drawn.find(text), std::string::npos) << text << " not among:\n" << drawn;
+    // A symbol the atlas lacks is drawn as its fallback glyph, read as "?".
+    const std::vector<std::string>& menu = drawn_in["menu_window"];
+    EXPECT_NE(std::find(menu.begin(), menu.end(), "⌨ Manipulateur CW"), menu.end())
+        << "the menu's entries: " << ::testing::PrintToString(menu);
     EXPECT_TRUE(failures.str().empty())
         << theme_menu_label(GetParam()) << ", texts not drawn 1:1 from the atlas:\n"
         << failures.str();

@@ -289,7 +289,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ShellWindows, MenuOpensTheGuidesAndShowsWindows) {
     start();
     show(WindowId::Menu);
-    host.resize("menu_window", {300.0f, 800.0f}); // the guides sit below the scroll area's fold
     frames(2);
     ASSERT_TRUE(host.click("menu_window", "🔌 Connexion com0com"));
     frames(3);
@@ -319,7 +318,6 @@ TEST_P(MenuCheckBox, ShowsItsWindowUntilItsCloseButton) {
     const MenuBoxCase& c = GetParam();
     start();
     show(WindowId::Menu);
-    host.resize("menu_window", {300.0f, 800.0f});
     frames(2);
     ASSERT_FALSE(host.visible(c.window));
     ASSERT_TRUE(host.click("menu_window", c.label));

@@ -2,6 +2,8 @@
 #include "platform/gui/fonts/fonts.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <imgui.h>
 
 #include "platform/gui/fonts/console_glyphs.h"
@@ -80,9 +82,9 @@ TEST_F(FontsTest, GivesTheNearestLoadedSize) {
 }
 
 TEST_F(FontsTest, EveryFaceAndSizeDrawsFrenchAndTheSelector) {
-    const char32_t wanted[] = {U'é', U'è', U'ê', U'à', U'â', U'ç', U'î', U'ô',
-                               U'É', U'Ê', U'Ô', U'×', U'±', U'œ', U'’', U'…',
-                               U'−', U'▼', U'★', U'●', U'■', U'▶', U'ℹ', 0xFE0F};
+    const char32_t wanted[] = {U'é', U'è', U'ê', U'à', U'â', U'ç', U'î',  U'ô', U'É',
+                               U'Ê', U'Ô', U'×', U'±', U'œ', U'’', U'…',  U'−', U'▼',
+                               U'★', U'●', U'■', U'▶', U'ℹ', U'⌨', 0xFE0F};
     for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Mono}) {
         for (float size : font_sizes(face)) {
             const ImFont* f = font(face, size);
@@ -94,6 +96,31 @@ TEST_F(FontsTest, EveryFaceAndSizeDrawsFrenchAndTheSelector) {
             }
         }
     }
+}
+
+// The atlas's height is not a power of two, so k / height is not a float for every texel k:
+// each glyph corner is the float that, multiplied by the atlas's size as a renderer does, gives
+// its texel back, not one a hair short that SDL's software renderer truncates to the texel before.
+TEST_F(FontsTest, EveryGlyphCornerMultipliesBackToItsWholeTexel) {
+    ASSERT_TRUE(*build_) << build_->error;
+    const auto lands = [](float coordinate, int size) {
+        const float texel = coordinate * static_cast<float>(size);
+        return static_cast<float>(static_cast<int>(texel)) == std::round(texel);
+    };
+    int corners = 0;
+    for (const ImFont* f : atlas_->Fonts) {
+        for (const ImFontGlyph& glyph : f->Glyphs) {
+            if (!glyph.Visible) continue;
+            SCOPED_TRACE(testing::Message()
+                         << "font " << f->FontSize << " U+" << std::hex << glyph.Codepoint);
+            EXPECT_TRUE(lands(glyph.U0, width_) && lands(glyph.U1, width_));
+            EXPECT_TRUE(lands(glyph.V0, height_) && lands(glyph.V1, height_))
+                << glyph.V0 * static_cast<float>(height_) << " "
+                << glyph.V1 * static_cast<float>(height_);
+            corners += 4;
+        }
+    }
+    EXPECT_GT(corners, 1000);
 }
 
 TEST_F(FontsTest, PictographsAreColouredGlyphsOfTheLineHeight) {

@@ -349,7 +349,9 @@ TEST_P(RendererPaths, AFrameDrawnWhereItChangedEqualsItDrawnWhole) {
     ASSERT_EQ(captured.error, std::nullopt);
     // The software renderer's windows keep their pixels on every machine; only GL drivers may
     // flip their buffers.
-    if (path == RendererPath::software) ASSERT_TRUE(captured.changes_only);
+    if (path == RendererPath::software) {
+        ASSERT_TRUE(captured.changes_only);
+    }
     if (!captured.changes_only) GTEST_SKIP() << "this driver does not keep back buffers";
     ASSERT_TRUE(captured.before && captured.changed && captured.whole);
     const long area = static_cast<long>(captured.whole->width) * captured.whole->height;

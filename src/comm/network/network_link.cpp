@@ -23,6 +23,13 @@ SharedPasswordKeeper::Found SharedPasswordKeeper::find(const CredentialKey& key,
     return found;
 }
 
+void SharedPasswordKeeper::forget_refused(const CredentialKey& key) {
+    std::lock_guard lock(mutex_);
+    // Ignorable: a store that cannot forget keeps a password the next connect is refused again,
+    // which says so; the run's own copy is gone whatever the store answers.
+    (void)keeper_.forget(key);
+}
+
 void run_network_link(NetworkLinkRequest request, SharedPasswordKeeper& keeper,
                       const std::function<void(std::string)>& notice,
                       const std::function<void(NetworkSessionConfig)>& run_session, CivPipe& pipe) {
@@ -40,6 +47,9 @@ void run_network_link(NetworkLinkRequest request, SharedPasswordKeeper& keeper,
     config.user = std::move(request.user);
     config.password = std::move(found.password);
     run_session(std::move(config));
+    const SessionOutcome outcome = pipe.outcome();
+    const auto* failure = std::get_if<SessionFailure>(&outcome);
+    if (failure && failure->kind == SessionFailureKind::BadCredentials) keeper.forget_refused(key);
 }
 
 NetworkLinkOpen open_network_link(NetworkLinkRequest request,

@@ -40,6 +40,9 @@ class SharedPasswordKeeper {
         std::optional<std::string> notice;
     };
     Found find(const CredentialKey& key, SecretText typed);
+    // Drops a password the radio refused, from this run and from the system's store, so the
+    // next connect asks for it instead of failing again with it.
+    void forget_refused(const CredentialKey& key);
 
   private:
     std::mutex mutex_;

@@ -150,7 +150,7 @@ constexpr std::array<WindowEntry, window_count> catalogue{{
      .log_name = "Menu",
      .remembers_geometry = true,
      .settings_prefix = "menu",
-     .default_size = {260, 450},
+     .default_size = {260, 670},
      .default_position = {200, 200},
      .shown_key = "show_menu_window",
      .shown_at_first_run = false,

@@ -37,7 +37,7 @@ void row_label(const char* text) {
     ImGui::TextUnformatted(text);
 }
 
-void category_block(StationState& station, ConsoleActions& console, Theme theme, MemoryForm& form) {
+void category_block(StationState& station, MemoryForm& form) {
     row_label("Catégorie / Bande :");
     ImGui::SetNextItemWidth(220.0f);
     ImGui::InputText("##form_category", &form.category);
@@ -125,7 +125,7 @@ void options_block(MemoryForm& form) {
     space(10.0f);
 }
 
-void button_row(StationState& station, ConsoleActions& console, Theme theme, MemoryForm& form) {
+void button_row(StationState& station, ConsoleActions& console, MemoryForm& form) {
     const bool editing = form.editing.has_value();
     ImGui::BeginDisabled(!form_can_save(form));
     if (ImGui::Button(editing ? "Enregistrer les Modifications" : "➕ Ajouter à la Base"))
@@ -141,15 +141,15 @@ void button_row(StationState& station, ConsoleActions& console, Theme theme, Mem
     if (!form.save_error.empty()) labelled_text(form.save_error.c_str(), roles().error);
 }
 
-void form_group(StationState& station, ConsoleActions& console, Theme theme) {
+void form_group(StationState& station, ConsoleActions& console) {
     MemoryForm& form = station.form;
     begin_framed_group();
     labelled_text(form.editing ? "Modifier la mémoire" : "➕ Ajouter une mémoire", roles().heading);
     space(5.0f);
-    category_block(station, console, theme, form);
+    category_block(station, form);
     frequency_block(form);
     options_block(form);
-    button_row(station, console, theme, form);
+    button_row(station, console, form);
     end_framed_group();
 }
 
@@ -158,8 +158,8 @@ struct RowAction {
     MemoryRecord memory;
 };
 
-void memory_row(StationState& station, ConsoleActions& console, Theme theme,
-                const MemoryRecord& memory, std::optional<RowAction>& action) {
+void memory_row(ConsoleActions& console, Theme theme, const MemoryRecord& memory,
+                std::optional<RowAction>& action) {
     const float width = ImGui::GetContentRegionAvail().x;
     RowLook look;
     if (frequency_distance(console.radio_status().frequency_hz, memory.frequency) <=
@@ -218,7 +218,7 @@ void memory_list(StationState& station, ConsoleActions& console, Theme theme) {
             if (!open) continue;
             for (const MemoryRecord& memory : station.memories) {
                 if (memory.category != category) continue;
-                memory_row(station, console, theme, memory, action);
+                memory_row(console, theme, memory, action);
                 space(4.0f);
             }
         }
@@ -241,7 +241,7 @@ void memory_list(StationState& station, ConsoleActions& console, Theme theme) {
 } // namespace
 
 void show_memory_manager_content(StationState& station, ConsoleActions& console, Theme theme) {
-    form_group(station, console, theme);
+    form_group(station, console);
     space(10.0f);
     ImGui::Separator();
     space(6.0f);

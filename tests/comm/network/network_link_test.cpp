@@ -103,5 +103,46 @@ TEST(NetworkLinkPasswordWithoutAStore, TypedOnceServesTheRun) {
     EXPECT_TRUE(second->password.same_as("beer"));
 }
 
+// A password the radio refuses is dropped from the run and from the store, typed or kept, so the
+// next connect asks for it; a session that ends any other way leaves it kept.
+TEST(NetworkLinkPasswordRefused, IsForgottenAndTheNextConnectAsks) {
+    struct Ending {
+        const char* name;
+        std::optional<SessionFailureKind> failure; // none: the session ran and ended
+        bool kept_after;
+    };
+    const Ending endings[] = {
+        {"refused", SessionFailureKind::BadCredentials, false},
+        {"radio held by another client", SessionFailureKind::Busy, true},
+        {"network lost", SessionFailureKind::Lost, true},
+        {"ended by the operator", std::nullopt, true},
+    };
+    for (const Ending& ending : endings) {
+        for (const std::string typed : {"", "typed"}) {
+            SCOPED_TRACE(std::string(ending.name) + (typed.empty() ? ", kept" : ", typed"));
+            auto owned = std::make_unique<MemoryStore>();
+            MemoryStore& store = *owned;
+            store.entries[{"192.168.1.40", "f4abc"}] = "kept";
+            SharedPasswordKeeper keeper(std::move(owned));
+            const auto connect = [&keeper, &ending](std::string with) {
+                CivPipe pipe;
+                bool ran = false;
+                run_network_link(
+                    {"192.168.1.40", 50001, "f4abc", SecretText(with)}, keeper, {},
+                    [&](NetworkSessionConfig) {
+                        ran = true;
+                        if (ending.failure) pipe.set_failed({*ending.failure, "refus", {}});
+                        pipe.set_ended();
+                    },
+                    pipe);
+                return ran;
+            };
+            ASSERT_TRUE(connect(typed));
+            EXPECT_EQ(store.entries.count({"192.168.1.40", "f4abc"}), ending.kept_after ? 1u : 0u);
+            EXPECT_EQ(connect(""), ending.kept_after) << "the next connect without typing";
+        }
+    }
+}
+
 } // namespace
 } // namespace kovarel::net

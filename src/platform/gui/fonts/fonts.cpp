@@ -14,6 +14,7 @@
 #include "platform/gui/fonts/font_atlas_cache.h"
 #include "platform/gui/fonts/font_coverage.h"
 #include "platform/gui/fonts/font_locator.h"
+#include "platform/gui/fonts/whole_texel_coordinates.h"
 #include "platform/gui/host/startup_trace.h"
 
 namespace kovarel {
@@ -28,7 +29,7 @@ constexpr float emoji_scale = 0.92f;
 // The cached atlas, in the user's cache folder. Bump atlas_recipe whenever the way the atlas is
 // built changes without any of the inputs named in its key changing.
 constexpr const char* atlas_cache_file_name = "font_atlas.bin";
-constexpr int atlas_recipe = 2;
+constexpr int atlas_recipe = 3;
 constexpr FontRole loaded_font_roles[] = {FontRole::Regular, FontRole::Bold, FontRole::Mono,
                                           FontRole::Symbols, FontRole::ColorEmoji};
 
@@ -263,6 +264,7 @@ FontAtlasBuild build_fresh(ImFontAtlas& atlas, const FontPaths& paths) {
         registry().fonts.clear();
         return result;
     }
+    land_glyphs_on_whole_texels(atlas);
     startup_mark("font atlas built");
     paint_emoji(atlas, pending);
     startup_mark("pictographs painted");
@@ -341,6 +343,7 @@ void build_builtin_font_atlas(ImFontAtlas& atlas) {
         }
     }
     atlas.Build();
+    land_glyphs_on_whole_texels(atlas);
 }
 
 ImFont* font(FontFace face, float size) {

@@ -19,6 +19,8 @@ unsigned int upload_font_texture(ImFontAtlas& atlas) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
+    // Linear: ImGui's anti-aliased thick lines sample the atlas's baked line texels between
+    // texels. Text is drawn 1:1 on whole texels, which linear and nearest sample alike.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
