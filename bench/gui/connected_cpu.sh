@@ -21,14 +21,16 @@
 # at 48 kHz) on SDL's disk driver: the figure to compare with the same run over USB.
 # With --cpus LIST (taskset's form: 0,1 or 0-1), the whole run is pinned to those cores: the X
 # server, the window manager, both programs and their simulators, as on a two-core machine.
-# Usage: connected_cpu.sh [--scope-hidden] [--peer] [--markers] [--network] [--cpus LIST]
-#        [build folder]
-#        [runs] [warm-up s] [sample s]
+# With --pointer, the pointer sweeps to and fro over the spectrum plot, about 30 moves a second,
+# through the console's warm-up and sample (the operator reading the plot's cursor).
+# Usage: connected_cpu.sh [--scope-hidden] [--peer] [--markers] [--network] [--pointer]
+#        [--cpus LIST] [build folder] [runs] [warm-up s] [sample s]
 set -u
 SCOPE_SHOWN=1
 PEER=0
 MARKERS=0
 NETWORK=0
+POINTER=0
 CPUS=
 ARGUMENTS=("$@")
 while [ $# -gt 0 ]; do
@@ -37,6 +39,7 @@ while [ $# -gt 0 ]; do
     --peer) PEER=1 ;;
     --markers) MARKERS=1 ;;
     --network) NETWORK=1 ;;
+    --pointer) POINTER=1 ;;
     --cpus)
         CPUS=${2:?--cpus needs a list of cores}
         shift
@@ -60,6 +63,10 @@ source "$E2E/x_session.sh"
 source "$E2E/connection_helpers.sh"
 source "$E2E/process_cpu.sh"
 PEER_CONF=${KOVAREL_PEER_CONF:-$(dirname "$(realpath "$0")")/../../../shared/peers/wfview.conf}
+if [ $POINTER = 1 ] && [ $SCOPE_SHOWN = 0 ]; then
+    echo "--pointer: the pointer moves over the spectrum, which --scope-hidden hides" >&2
+    exit 2
+fi
 if [ $PEER = 1 ]; then
     if ! command -v wfview >/dev/null; then
         echo "--peer: wfview is not installed (apt-get install wfview)" >&2
@@ -71,6 +78,10 @@ if [ $PEER = 1 ]; then
     fi
     if [ $SCOPE_SHOWN = 0 ]; then
         echo "--peer: the peer is measured with its spectrum shown only" >&2
+        exit 2
+    fi
+    if [ $POINTER = 1 ]; then
+        echo "--peer: the peer is measured without the pointer moving" >&2
         exit 2
     fi
     PEER_CONF=$(realpath "$PEER_CONF")
@@ -224,11 +235,26 @@ one_run() {
         xdotool mousemove $((cx + cw - 8 - 75)) $((cy + 8 + 11)) click 1
     fi
     xdotool mousemove 400 30
+    local pointer_pid=
+    if [ $POINTER = 1 ]; then
+        # Across the middle of the plot (its top is about 100 points down the window), and back.
+        (while :; do
+            for x in $(seq 60 20 560) $(seq 560 -20 60); do
+                xdotool mousemove $((cx + x)) $((cy + 145))
+                sleep 0.033
+            done
+        done) &
+        pointer_pid=$!
+    fi
     sleep "$WARMUP"
     local from_ms to_ms
     from_ms=$(tail -n 1 draw.trace | cut -d' ' -f1)
     sample_program $CONSOLE_PID "" >>"run$run.figures"
     to_ms=$(tail -n 1 draw.trace | cut -d' ' -f1)
+    if [ -n "$pointer_pid" ]; then
+        kill "$pointer_pid"
+        wait "$pointer_pid" 2>/dev/null
+    fi
     echo "rss_peak $(awk -v k="$(hwm_kb $CONSOLE_PID)" 'BEGIN {printf "%.1f", k / 1024}')" >>"run$run.figures"
     # A probe of the connected console (smaps, strace), given its pid; its output is its own.
     [ -n "${KOVAREL_BENCH_PROBE:-}" ] && $KOVAREL_BENCH_PROBE $CONSOLE_PID "$run"

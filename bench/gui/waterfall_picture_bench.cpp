@@ -1,7 +1,8 @@
 // The spectrum window's pictures with each sweep, on SDL's software renderer (no display): the
 // waterfall's ring stretched from 475 x 100 to the 620 x 283 pixels it takes on screen after one
 // new line, by SDL's stretcher as a whole and by the stretch that keeps its rows filtered
-// across; and the spectrum plot painted at 620 x 80.
+// across; and the spectrum plot painted at 620 x 80 for a new line, layer by layer and by the
+// window's painter.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "gui/scope/spectrum_painter.h"
 #include "gui/scope/spectrum_picture.h"
 #include "platform/gui/host/stretched_pictures.h"
 #include "platform/gui/textures/software_textures.h"
@@ -99,18 +101,45 @@ void RowsKeptAcross(benchmark::State& state) {
 }
 BENCHMARK(RowsKeptAcross)->Unit(benchmark::kMicrosecond);
 
-void SpectrumPainted(benchmark::State& state) {
+// Sweeps as the radio sends them: a new line each time, noise around a level.
+std::vector<ScopeLineData> sweeps() {
     std::mt19937 random(9);
-    ScopeLineData line(line_width);
-    for (auto& point : line)
-        point = static_cast<std::uint8_t>(30 + random() % 50);
+    std::vector<ScopeLineData> made(8, ScopeLineData(line_width));
+    for (ScopeLineData& line : made)
+        for (auto& point : line)
+            point = static_cast<std::uint8_t>(30 + random() % 50);
+    return made;
+}
+
+// The plot painted layer by layer, each layer down its columns.
+void SpectrumPainted(benchmark::State& state) {
+    const std::vector<ScopeLineData> lines = sweeps();
     std::vector<PackedRgba> pixels;
+    std::size_t sweep = 0;
     for (auto _ : state) {
-        paint_spectrum(SpectrumScene{out_width, 80, 1.0f, 0.5f}, line, pixels);
+        paint_spectrum(SpectrumScene{out_width, 80, 1.0f, 0.5f}, lines[sweep++ % lines.size()],
+                       pixels);
         benchmark::DoNotOptimize(pixels.data());
     }
 }
 BENCHMARK(SpectrumPainted)->Unit(benchmark::kMicrosecond);
+
+// The painter the spectrum window uses: the background kept, the rows made one by one, by the
+// plain path (0) and by SSE2 (1).
+void SpectrumPainterRows(benchmark::State& state) {
+    const std::vector<ScopeLineData> lines = sweeps();
+    const auto path =
+        state.range(0) == 0 ? SpectrumPainter::Path::plain : SpectrumPainter::Path::sse2;
+    SpectrumPainter painter;
+    std::vector<PackedRgba> pixels;
+    std::size_t sweep = 0;
+    for (auto _ : state) {
+        painter.paint(SpectrumScene{out_width, 80, 1.0f, 0.5f}, lines[sweep++ % lines.size()],
+                      pixels, path);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(SpectrumPainterRows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

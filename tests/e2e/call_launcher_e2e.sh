@@ -51,8 +51,7 @@ loop_button() {
     local x y
     x=$(xwininfo -id "$KEYER" | awk '/Absolute upper-left X/ {print $4}')
     y=$(xwininfo -id "$KEYER" | awk '/Absolute upper-left Y/ {print $4}')
-    xdotool mousemove $((x + 270)) $((y + 339)) click 1
-    sleep 0.2
+    click_in keyer_window $((x + 270)) $((y + 339))
     xdotool mousemove $((x + 700)) $((y + 20))
 }
 
@@ -62,7 +61,7 @@ console_cpu_seconds() {
 }
 
 cpu_idle_start=$(console_cpu_seconds)
-sleep 3
+sleep 3 # the CPU figure's span: the console left alone, loop stopped
 cpu_idle=$(echo "$(console_cpu_seconds) - $cpu_idle_start" | bc)
 before_start=$(received_payloads sim-beacon.log | wc -l)
 
@@ -89,21 +88,23 @@ mp3_played() {
 # Each phase is followed on the radio's side: the script waits on the loop's frames, never on
 # its own clock, so a slow screenshot or a busy machine cannot move the stop click out of the
 # third call.
+loop_started=$(trace_mark)
 loop_button
 wait_until 60 loop_has 1 "1C 00 01"
 import -window root "$SHOTS/transmitting.png"
 cpu_tx_start=$(console_cpu_seconds)
-sleep 3
+sleep 3 # the CPU figure's span, inside the 5 s transmit phase
 cpu_tx=$(echo "$(console_cpu_seconds) - $cpu_tx_start" | bc)
 wait_until 60 loop_has 1 "1C 00 00" # into the listen phase
 cpu_rx_start=$(console_cpu_seconds)
-sleep 6
+sleep 6 # the CPU figure's span, inside the 10 s listen phase
 cpu_rx=$(echo "$(console_cpu_seconds) - $cpu_rx_start" | bc)
 wait_until 60 loop_has 3 "1C 00 01" # into the third call: edges at 5, 15, 20 and 30 s
 # The device is opened again for each call: the file holds the third call's sound once it plays.
 wait_until 15 mp3_played
 loop_button
 wait_until 60 loop_has 1 "1A 06 00 00"
+loop_stopped=$(trace_mark)
 import -window root "$SHOTS/stopped.png"
 loop_frames >loop.txt
 check "start: data mode, then PTT on" "$(head -2 loop.txt | cut -d' ' -f2- | paste -sd'|')" "1A 06 01 01|1C 00 01"
@@ -112,8 +113,7 @@ check "the cycle's PTT and data frames" "$(cut -d' ' -f2- loop.txt | paste -sd'|
 check "stop: PTT off, then data mode off, last" "$(tail -2 loop.txt | cut -d' ' -f2- | paste -sd'|')" "1C 00 00|1A 06 00 00"
 
 # Each PTT edge against its plan from the first key (+5 s off, +15 s on, +20 s off, +30 s on),
-# and each phase's length between consecutive PTT frames. Printed as figures; the check only
-# tells a 5 s phase from a 10 s one.
+# and each phase's length between consecutive PTT frames, on the radio's clock.
 errors=$(awk '$2 " " $3 " " $4 == "1C 00 01" || $2 " " $3 " " $4 == "1C 00 00" { t[++n] = $1 }
     END {
         split("0 5 15 20 30", plan, " ")
@@ -127,7 +127,25 @@ echo "phase edge errors from the first key (ms): $(echo "$errors" | paste -sd' '
 echo "phase length errors, PTT frame to PTT frame (ms): $lengths"
 worst=$(echo "$errors" | sort -n | tail -1)
 check "four phase edges" "$(echo "$errors" | grep -c .)" "4"
-check "each edge within a second of its plan" "$([ "${worst:-99999}" -le 1000 ] && echo yes)" "yes"
+# The loop keeps its edges on the plan's grid and steps once a frame, at least every 50 ms, so a
+# PTT frame is late by the console's frame gap at its edge and the link's wait for its turn, and
+# a phase's length is off by at most the worst of both. Both are measured over the loop, by the
+# clocks that saw them: the longest gap between the console's frames of the launcher (its draw
+# trace) and the longest gap between the frames the radio received (its log). On a quiet machine
+# that is about a tenth of a second; a loaded machine widens it by exactly the stalls it caused.
+frame_gap=$(awk -v from="$loop_started" -v to="$loop_stopped" 'NR > from && NR <= to &&
+        $2 == "built" && $3 == "keyer_window" { if (n++ && $1 - last > gap) gap = $1 - last; last = $1 }
+    END { printf "%.0f", gap }' "$DRAW_TRACE")
+link_gap=$(awk -v skip="$before_start" '$2 == "RX" && $3 == "FE" && $4 == "FE" && $5 == "94" && $6 == "E0" {
+        if (++n <= skip) next; if (n > skip + 1 && $1 - last > gap) gap = $1 - last; last = $1 }
+    END { printf "%.0f", gap / 1000 }' sim-beacon.log)
+tolerance=$((frame_gap + link_gap))
+echo "lateness measured over the loop (ms): console frames ${frame_gap}, radio link ${link_gap}"
+check "each edge on its plan, within the measured lateness" \
+    "$([ "${worst:-99999}" -le "$tolerance" ] && echo yes || echo "off by ${worst:-?} ms, over $tolerance")" "yes"
+check "each phase lasts its plan, within the measured lateness" \
+    "$(echo "$lengths" | tr ' ' '\n' | grep . | awk -v t="$tolerance" '{ e = $1 < 0 ? -$1 : $1; if (e > t) bad = bad " " $1 }
+        END { print bad == "" ? "yes" : "off by" bad " ms, over " t }')" "yes"
 echo "console CPU: loop stopped ${cpu_idle} s over 3 s, transmit phase ${cpu_tx} s over 3 s," \
     "listen phase ${cpu_rx} s over 6 s"
 

@@ -48,7 +48,7 @@ xdotool keyup space
 check "disconnect: the port closed" "$(console_holds_port && echo open || echo closed)" "closed"
 check "disconnect while transmitting: PTT released last" "$(ptt_frames sim-run1.log | tail -1)" "1C 00 00"
 before=$(grep -c " RX " sim-run1.log)
-sleep 1
+sleep 1 # the behaviour checked: a whole second with nothing written
 check "disconnect: nothing written after it" "$(grep -c " RX " sim-run1.log)" "$before"
 
 # ---- 3. Close the console while transmitting: PTT released, settings saved ----
@@ -91,7 +91,7 @@ wait_until 60 test -s run3.err
 lines=$(grep -c "" run3.err)
 check "port absent: one error line" "$lines" "1"
 check "port absent: the line" "$(head -1 run3.err | cut -d: -f1-2)" "Échec reconnexion automatique : Erreur d'ouverture"
-sleep 5
+sleep 5 # the behaviour checked: five seconds without a second retry
 check "port absent: no second retry" "$(grep -c "" run3.err)" "1"
 close_and_wait $CONSOLE_PID "$BAR_WINDOW" 30
 check "port absent: exit status" "$EXIT_STATUS" "0"

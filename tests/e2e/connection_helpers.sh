@@ -24,12 +24,15 @@ seed_settings() {
         INSERT INTO settings VALUES ('port_name', '$1');"
 }
 
-# start_console <name>: the console with run<name>.out / .err; sets CONSOLE_PID and BAR_WINDOW.
+# start_console <name>: the console with <name>.out / .err and its draw trace in <name>.trace
+# (unless KOVAREL_DRAW_TRACE names another file); sets CONSOLE_PID, BAR_WINDOW and DRAW_TRACE.
+# Returns once the bar has shown its first picture: fonts loaded, frames running.
 start_console() {
-    "$KOVAREL" >"$1.out" 2>"$1.err" &
+    DRAW_TRACE=${KOVAREL_DRAW_TRACE:-$PWD/$1.trace}
+    KOVAREL_DRAW_TRACE=$DRAW_TRACE "$KOVAREL" >"$1.out" 2>"$1.err" &
     CONSOLE_PID=$!
     BAR_WINDOW=$(wait_window $CONSOLE_PID "Kovarel - V16.0.10" 60)
-    sleep 1
+    wait_until 60 presented_since 0 root
 }
 
 # Where the pointer rests on the bar between clicks: on the version text, which has no tooltip
@@ -45,8 +48,9 @@ click_bar_button() {
     connect | disconnect) x=840 ;;
     power_on | power_off) x=570 ;;
     esac
+    # The console applies a window's input in order, a button change per frame, so the pointer
+    # can move on at once: the click is taken where it was given.
     xdotool mousemove "$x" 38 click 1
-    sleep 0.3
     rest_pointer_on_bar
 }
 

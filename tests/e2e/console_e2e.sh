@@ -32,7 +32,12 @@ bar=$(wait_window $PID "$BAR") || echo "FAIL main window never appeared"
 vfo=$(wait_window $PID "$VFO")
 mid=$(wait_window $PID "$MID")
 right=$(wait_window $PID "$RIGHT")
-sleep 0.5
+# The window manager places a window after mapping it: wait until each has come to rest.
+geometry_is() { [ "$(frame_geometry "$1")" = "$2" ]; }
+wait_until 10 geometry_is "$bar" "0 0 900 45"
+wait_until 10 geometry_is "$vfo" "100 100 460 548"
+wait_until 10 geometry_is "$mid" "580 100 280 545"
+wait_until 10 geometry_is "$right" "880 100 316 488"
 check "main bar geometry" "$(frame_geometry "$bar")" "0 0 900 45"
 check "main bar title" "$(xdotool getwindowname "$bar")" "$BAR"
 check "VFO window geometry" "$(frame_geometry "$vfo")" "100 100 460 548"
@@ -73,7 +78,8 @@ check "settings written" "$([ -s memories.db ] && echo yes)" "yes"
 PID=$!
 bar=$(wait_window $PID "$BAR") || echo "FAIL main window never appeared again"
 vfo=$(wait_window $PID "$VFO")
-sleep 0.5
+wait_until 10 geometry_is "$vfo" "$moved"
+wait_until 10 geometry_is "$bar" "0 0 900 45"
 check "VFO window geometry restored" "$(frame_geometry "$vfo")" "$moved"
 check "main bar back at the corner" "$(frame_geometry "$bar")" "0 0 900 45"
 import -window root "$SHOTS/restored.png"

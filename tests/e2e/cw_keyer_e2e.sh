@@ -40,36 +40,35 @@ start_console run1
 click_bar_button connect
 for _ in $(seq 100); do [ -s cluster.calls ] && break; sleep 0.1; done
 check "the cluster takes the station's call" "$(head -1 cluster.calls)" "F4ABC"
-sleep 2
+wait_until 60 ptt_count_above sim-run1.log 0 # on line: the state push ends with PTT off
 
-click_at() {
-    xdotool mousemove "$1" "$2"
-    sleep 0.2
-    xdotool click 1
-    sleep 0.4
-}
 cw_events() { grep -a ' EV cw ' sim-run1.log | sed 's/^[0-9]* EV cw //'; }
+cw_event_count_above() { [ "$(cw_events | grep -c "")" -gt "$1" ]; }
+cw_mode_count_above() { [ "$(push_frames sim-run1.log 100000 | grep -c '^06 03 01$')" -gt "$1" ]; }
 
-click_at 1262 94  # "SPOTS"
-click_at 1250 132 # the one spot: its call becomes the correspondent, the radio goes to CW
-sleep 1
+click_in right_window 1262 94 # "SPOTS"
+# The spot has reached the console once its row shows the call in orange (255, 200, 100).
+wait_until 30 screen_shows 400x20+1100+124 FFC864 5
+click_in right_window 1250 132 # the one spot: its call becomes the correspondent, the radio goes to CW
+wait_until 20 cw_mode_count_above 0
 check "spot: the radio is in CW" "$(push_frames sim-run1.log 100000 | grep -c '^06 03 01$')" "1"
 
-click_at 680 260 # menu: "⌨ Manipulateur CW"
+click_in menu_window 680 260 # menu: "⌨ Manipulateur CW"
 KEYER_WINDOW=$(wait_window $CONSOLE_PID "⌨ Manipulateur CW" 10)
 check "the keyer's window opens" "$([ -n "$KEYER_WINDOW" ] && echo open)" "open"
 xdotool windowactivate --sync "$KEYER_WINDOW" >/dev/null 2>&1
-sleep 0.5
+wait_until 10 window_is_active "$KEYER_WINDOW" # the keys go to the focused window
 import -window root "$SHOTS/cw_keyer.png"
 xdotool key F5
-sleep 1
+wait_until 20 cw_event_count_above 0
 check "F5: the macro reaches the radio expanded" "$(cw_events | head -1)" "UA9XYZ DE F4ABC"
 xdotool key Escape
-sleep 0.5
+wait_until 20 cw_event_count_above 1
 check "Escape: the radio's keyer is stopped" "$(cw_events | tail -1)" "stop"
 
-close_window "$BAR_WINDOW"
-wait_exit $CONSOLE_PID 15
+# The close is asked again while the console runs: an alt+F4 can land before the window
+# manager has moved the focus to the bar from the window used last.
+close_and_wait $CONSOLE_PID "$BAR_WINDOW" 15
 check "exit status" "$EXIT_STATUS" "0"
 echo "$failures failure(s); screenshots in $SHOTS"
 [ "$failures" -eq 0 ]

@@ -34,7 +34,9 @@ BAR_WINDOW=$(wait_window "$CONSOLE_PID" "Kovarel - V16.0.10" 20)
 # Connecting takes a few frames, and more on a loaded machine drawing the waterfall in software.
 for _ in $(seq 150); do green_status_pixels && break; sleep 0.2; done
 check "demo: status text in green, without a click" "$(green_status_pixels && echo green)" "green"
-sleep 2 # a few sweeps into the waterfall before the picture
+# A few sweeps into the waterfall before the picture.
+sweeps_above() { [ "$(awk '$2 == "TX" && $7 == "27" && $8 == "00"' sim.log | wc -l)" -gt "$1" ]; }
+wait_until 30 sweeps_above 10
 import -window root "$SHOTS/demo.png"
 check "demo: no error line" "$(cat demo.err)" ""
 # Every window of the first screen, frames and title bars included, on its own part of the
@@ -69,7 +71,7 @@ check "demo: the working folder is the demo's" \
 SIM_OF_DEMO=$(pgrep -P "$DEMO_PID" -x kovarel-sim)
 close_and_wait "$DEMO_PID" "$BAR_WINDOW" 30 # the demo command ends with the console's status
 check "demo: exit status" "$EXIT_STATUS" "0"
-sleep 0.5
+wait_until 10 eval '! kill -0 "$SIM_OF_DEMO" 2>/dev/null'
 check "demo: the simulator ends with the console" "$(kill -0 "$SIM_OF_DEMO" 2>/dev/null && echo running)" ""
 
 echo "$failures failure(s); screenshots in $SHOTS"

@@ -27,10 +27,20 @@ client_origin() {
         END { print x, y }'
 }
 
-# Raises the window and gives it the focus, so its whole picture is on screen.
+# bring_forward <window> [trace id]: raises the window and gives it the focus, so its whole
+# picture is on screen. Named by its draw-trace id, it returns once the console has built two
+# frames of it since (the focus is input; the second frame began after the first was presented);
+# without one, a fixed rest stands in for them (the figures scripts).
 bring_forward() {
+    local mark
+    mark=$(trace_mark)
     xdotool windowactivate --sync "$1" >/dev/null 2>&1
-    sleep 0.4
+    wait_until 10 window_is_active "$1"
+    if [ -n "${2:-}" ]; then
+        wait_until 10 built_since "$mark" "$2" 2
+    else
+        sleep 0.4
+    fi
 }
 
 # log_lines <log>: the number of lines written so far (a mark for frames_after).

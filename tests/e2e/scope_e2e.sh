@@ -36,14 +36,22 @@ read -r CX CY CW CH < <(xwininfo -id "$SCOPE_WINDOW" |
          /Height:/ {h=$2} END {print x, y, w, h}')
 
 click_bar_button connect
-sleep 3
+wait_until 60 ptt_count_above sim-scope.log 0 # on line: the state push ends with PTT off
 check "connect: the push leaves the stream off" "$(received_payloads sim-scope.log | grep -x '27 11 00' | head -1)" "27 11 00"
 
+# waterfall_rows_since <mark> <count>: the console wrote `count` sweeps into the waterfall (its
+# texture is one sweep, 475 points, wide) after line <mark> of its draw trace.
+waterfall_rows_since() {
+    awk -v mark="$1" -v want="$2" 'NR > mark && $2 == "texture" && $4 == 475 { n += $3 }
+        END { exit !(n >= want) }' "$DRAW_TRACE"
+}
 # The stream button sits at the right end of the first row, 150 x 22 points.
-xdotool mousemove $((CX + CW - PAD - 75)) $((CY + PAD + 11)) click 1
-sleep 0.3
+mark=$(trace_mark)
+click_in scope_window $((CX + CW - PAD - 75)) $((CY + PAD + 11))
 xdotool mousemove 400 30
-sleep 8 # 100 rows at 15 sweeps a second: the waterfall is full
+wait_until 60 waterfall_rows_since "$mark" 100 # 100 rows: the waterfall is full
+mark=$(trace_mark)
+wait_until 10 presented_since "$mark" scope_window # and on the screen
 check "stream on: the scope is switched on" "$(received_payloads sim-scope.log | grep -x '27 10 01' | head -1)" "27 10 01"
 check "stream on: its output over CI-V too" "$(received_payloads sim-scope.log | grep -x '27 11 01' | head -1)" "27 11 01"
 check "stream on: sweeps flow" \
@@ -62,7 +70,11 @@ coloured_rows() { # rows holding 10 pixels or more brighter than the window's da
         END { c = 0; for (r in n) if (n[r] >= 10) c++; print c }'
 }
 waterfall_band first.png
-sleep 1.5
+# Twenty more sweeps, on the screen, before the second picture.
+mark=$(trace_mark)
+wait_until 30 waterfall_rows_since "$mark" 20
+mark=$(trace_mark)
+wait_until 10 presented_since "$mark" scope_window
 waterfall_band second.png
 import -window root "$SHOTS/waterfall.png"
 echo "coloured rows: $(coloured_rows first.png) and $(coloured_rows second.png) of 100"
@@ -71,10 +83,10 @@ check "waterfall: it moves" "$(compare -metric AE first.png second.png null: 2>&
     awk '{print ($1 > 1000) ? "yes" : "no"}')" "yes"
 
 # A click at the waterfall's left edge tunes half the span (50 kHz) down: 14 049 000 Hz.
-xdotool mousemove $((CX + PAD)) $((BAND_TOP + 50)) click 1
-sleep 0.3
+tunes_before=$(received_payloads sim-scope.log | grep -c '^05 ')
+click_in scope_window $((CX + PAD)) $((BAND_TOP + 50))
 xdotool mousemove 400 30
-sleep 1.5
+wait_until 20 eval '[ "$(received_payloads sim-scope.log | grep -c "^05 ")" -gt "$tunes_before" ]'
 check "left edge click: the radio tuned to dial - span/2" \
     "$(received_payloads sim-scope.log | grep -E '^05 ' | tail -1)" "05 00 90 04 14 00"
 

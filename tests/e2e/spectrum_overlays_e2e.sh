@@ -53,23 +53,24 @@ read -r CX CY CW CH < <(xwininfo -id "$SCOPE_WINDOW" |
          /Height:/ {h=$2} END {print x, y, w, h}')
 
 click_bar_button connect
-sleep 3
+wait_until 60 ptt_count_above sim-overlays.log 0 # on line: the state push ends with PTT off
 xdotool mousemove 400 30
-sleep 1
-import -window root "$SHOTS/spectrum_overlays.png"
-import -window root -crop "${CW}x${CH}+${CX}+${CY}" -depth 8 scope.png
+# The window's picture in scope.png, and its pixels as text in scope.txt for the helpers below.
+shoot_scope() {
+    import -window root -crop "${CW}x${CH}+${CX}+${CY}" -depth 8 scope.png
+    convert scope.png -depth 8 txt:- >scope.txt
+}
 
 # pixels_of <colour as #RRGGBB>: "x y" of each pixel of the window in that colour.
 pixels_of() {
-    convert scope.png -depth 8 txt:- | awk -v c="$1" -F'[,: ]+' 'NR > 1 && index($0, c) { print $1, $2 }'
+    awk -v c="$1" -F'[,: ]+' 'NR > 1 && index($0, c) { print $1, $2 }' scope.txt
 }
 count_of() { pixels_of "$1" | wc -l; }
 # "x y" of each pixel within $SPOT_LEVELS levels a channel of r g b.
 pixels_near() {
-    convert scope.png -depth 8 txt:- | awk -v r="$1" -v g="$2" -v b="$3" -v d="$SPOT_LEVELS" \
-        -F'[(,)]' 'NR > 1 {
+    awk -v r="$1" -v g="$2" -v b="$3" -v d="$SPOT_LEVELS" -F'[(,)]' 'NR > 1 {
         split($0, at, /[,:]/)
-        if (($3 - r) ^ 2 <= d * d && ($4 - g) ^ 2 <= d * d && ($5 - b) ^ 2 <= d * d) print at[1], at[2] }'
+        if (($3 - r) ^ 2 <= d * d && ($4 - g) ^ 2 <= d * d && ($5 - b) ^ 2 <= d * d) print at[1], at[2] }' scope.txt
 }
 # The spot fades to 30 % over its 30 minutes: about 1 level a channel every 10 s at first, and
 # the screenshot comes up to a minute after the spot arrived on a slow machine.
@@ -78,6 +79,33 @@ SPOT_LEVELS=10
 middle_of() {
     pixels_of "$1" | sort -n -k1 | awk -v cx="$CX" -v cy="$CY" '{ x[NR] = $1; y[NR] = $2 }
         END { if (NR == 0) exit; m = int((NR + 1) / 2); print x[m] + cx, y[m] + cy }'
+}
+
+# The overlays are drawn once the strip's two segments and the memory's and the broadcast's
+# markers are all on the screen.
+overlays_drawn() {
+    shoot_scope
+    [ "$(count_of '#4287F5')" -ge 200 ] && [ "$(count_of '#AB47BC')" -ge 200 ] &&
+        [ "$(count_of '#64C8FF')" -ge 20 ] && [ "$(count_of '#FFB74D')" -ge 20 ]
+}
+wait_until 30 overlays_drawn
+import -window root "$SHOTS/spectrum_overlays.png"
+# tuned_by_click: the radio received a frequency and a mode since the last `tunes_mark`.
+tunes_mark() {
+    sets_before=$(received_payloads sim-overlays.log | grep -c '^05 ')
+    modes_before=$(received_payloads sim-overlays.log | grep -c '^06 ')
+}
+tuned_by_click() {
+    [ "$(received_payloads sim-overlays.log | grep -c '^05 ')" -gt "$sets_before" ] &&
+        [ "$(received_payloads sim-overlays.log | grep -c '^06 ')" -gt "$modes_before" ]
+}
+# marker_moved <colour> <x y>: the middle of that colour's marker is no longer at x y on the
+# screen (the span has followed the dial); leaves the new picture in scope.png.
+marker_moved() {
+    shoot_scope
+    local now
+    now=$(middle_of "$1")
+    [ -n "$now" ] && [ "$now" != "$2" ]
 }
 
 check "strip: the CW segment 14 049-14 070 kHz is coloured" \
@@ -91,41 +119,45 @@ check "the broadcast's marker is drawn" \
 
 # A click on the memory's label recalls it: 14 060 000 Hz in CW.
 read -r MX MY < <(middle_of '#64C8FF')
-xdotool mousemove "$MX" "$MY" click 1
-sleep 0.3
+BROADCAST_BEFORE=$(middle_of '#FFB74D')
+tunes_mark
+click_in scope_window "$MX" "$MY"
 xdotool mousemove 400 30
-sleep 1.5
+wait_until 20 tuned_by_click
 check "memory marker: the radio tuned to the memory" \
     "$(received_payloads sim-overlays.log | grep -E '^05 ' | tail -1)" "05 00 00 06 14 00"
 check "memory marker: in its mode (CW)" \
     "$(received_payloads sim-overlays.log | grep -E '^06 ' | tail -1)" "06 03 01"
 
 # The span follows the dial (14 035-14 085 kHz): the broadcast, 20 kHz up, is still in it.
-sleep 1
-import -window root -crop "${CW}x${CH}+${CX}+${CY}" -depth 8 scope.png
+wait_until 20 marker_moved '#FFB74D' "$BROADCAST_BEFORE"
 read -r BX BY < <(middle_of '#FFB74D')
-xdotool mousemove "$BX" "$BY" click 1
-sleep 0.3
+tunes_mark
+click_in scope_window "$BX" "$BY"
 xdotool mousemove 400 30
-sleep 1.5
+wait_until 20 tuned_by_click
 check "broadcast marker: the radio tuned to the broadcast" \
     "$(received_payloads sim-overlays.log | grep -E '^05 ' | tail -1)" "05 00 00 08 14 00"
 check "broadcast marker: in AM" \
     "$(received_payloads sim-overlays.log | grep -E '^06 ' | tail -1)" "06 02 01"
 
 # The cluster's spot, 15 kHz above the dial, is a marker of its own colour; a click tunes to it
-# with its segment's mode (USB).
-sleep 1
-import -window root -crop "${CW}x${CH}+${CX}+${CY}" -depth 8 scope.png
+# with its segment's mode (USB). It is drawn once the cluster's line has reached the console.
+wait_until 20 marker_moved '#FFB74D' "$BX $BY"
+spot_drawn() {
+    shoot_scope
+    [ "$(pixels_near 244 143 177 | wc -l)" -ge 20 ]
+}
+wait_until 30 spot_drawn
 import -window root "$SHOTS/spectrum_overlays_spot.png"
 check "the spot's marker is drawn" \
     "$(pixels_near 244 143 177 | wc -l | awk '{print ($1 >= 20) ? "yes" : "no"}')" "yes"
 read -r SX SY < <(pixels_near 244 143 177 | sort -n -k1 | awk -v cx="$CX" -v cy="$CY" \
     '{ x[NR] = $1; y[NR] = $2 } END { if (NR) { m = int((NR + 1) / 2); print x[m] + cx, y[m] + cy } }')
-xdotool mousemove "${SX:-0}" "${SY:-0}" click 1
-sleep 0.3
+tunes_mark
+click_in scope_window "${SX:-0}" "${SY:-0}"
 xdotool mousemove 400 30
-sleep 1.5
+wait_until 20 tuned_by_click
 check "spot marker: the radio tuned to the spot" \
     "$(received_payloads sim-overlays.log | grep -E '^05 ' | tail -1)" "05 00 50 09 14 00"
 check "spot marker: in USB, from its segment" \

@@ -39,21 +39,18 @@ start_console run1
 click_bar_button connect
 for _ in $(seq 100); do [ -s cluster.calls ] && break; sleep 0.1; done
 check "the cluster is answered with the call" "$(head -1 cluster.calls)" "F4ABC"
-sleep 2
+wait_until 60 ptt_count_above sim-run1.log 0 # on line: the state push ends with PTT off
 
-click_at() {
-    xdotool mousemove "$1" "$2"
-    sleep 0.2
-    xdotool click 1
-    sleep 0.4
-}
 commands() { push_frames sim-run1.log 100000; }
+# mode_after <frequency frame> <mode frame>: the radio received that mode right after it.
+mode_after() { [ "$(commands | grep -A1 "^$1\$" | tail -1)" = "$2" ]; }
 
-click_at 1262 94 # "SPOTS"
-sleep 0.5
+click_in right_window 1262 94 # "SPOTS"
+# The spot has reached the console once its row shows the call in orange (255, 200, 100).
+wait_until 30 screen_shows 400x20+1100+124 FFC864 5
 import -window root "$SHOTS/spots_tab.png"
-click_at 1250 132 # the one spot
-sleep 2
+click_in right_window 1250 132 # the one spot
+wait_until 20 mode_after "05 00 50 02 14 00" "06 03 01"
 check "spot: the radio receives its frequency" \
     "$(received_payloads sim-run1.log | grep -c '^05 00 50 02 14 00$')" "1"
 check "spot: then CW, from its segment" "$(commands | grep -A1 '^05 00 50 02 14 00$' | tail -1)" "06 03 01"

@@ -50,87 +50,94 @@ sqlite3 memories.db "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT
     ('right_window_width', '420'), ('right_window_height', '900');"
 start_console run1
 click_bar_button connect
-sleep 3
-xdotool mousemove 680 145 click 1 # menu: "📕 Gérer les Mémoires SQL"
-sleep 1
-xdotool mousemove 680 191 click 1 # menu: "📥 Import/Export CSV"
-sleep 1
+wait_until 60 ptt_count_above sim-run1.log 0 # on line: the state push ends with PTT off
+# The windows the clicks land in, by the name the console's draw trace gives them.
+declare -A WINDOW
+WINDOW[menu_window]=$(wait_window $CONSOLE_PID "📂 Menu Principal & Outils" 20)
+WINDOW[right_window]=$(wait_window $CONSOLE_PID "📋 Bandes, Mémoires & Base EiBi" 20)
+click_in menu_window 680 145 # menu: "📕 Gérer les Mémoires SQL"
+WINDOW[mem_manager_window]=$(wait_window $CONSOLE_PID "📚 Gestionnaire des Mémoires SQL" 20)
+click_in menu_window 680 191 # menu: "📥 Import/Export CSV"
+WINDOW[csv_window]=$(wait_window $CONSOLE_PID "Importateur / Exportateur CSV" 20)
 
-# click_at X Y: a click with a short rest, as a hand gives it.
-click_at() {
-    xdotool mousemove "$1" "$2"
-    sleep 0.2
-    xdotool click 1
-    sleep 0.4
-}
-# type_into X Y TEXT: the field at X Y emptied, TEXT typed and committed with Return.
+click_at() { click_in "$@"; }
+# type_into <window> X Y TEXT: the field at X Y emptied, TEXT typed and committed with Return.
+# The keys go to the window the window manager has focused, which it does on the click; the
+# console takes a window's input in order, so they reach the field after the click.
 type_into() {
-    click_at "$1" "$2"
+    click_in "$1" "$2" "$3"
+    wait_until 10 window_is_active "${WINDOW[$1]}"
     xdotool key End
     xdotool key --delay 30 --repeat 40 BackSpace
-    xdotool type --delay 40 "$3"
+    xdotool type --delay 40 "$4"
     xdotool key Return
-    sleep 0.3
 }
 # The console's own commands the radio received, polls left out.
 commands() { push_frames sim-run1.log 100000; }
 memory_count() { sqlite3 memories.db "SELECT COUNT(*) FROM memories WHERE name = 'Essai E2E'"; }
 
 # ---- 1. A memory through the form ----
-type_into 115 153 "AAA ESSAI"  # category
-type_into 115 229 "Essai E2E"  # name
-type_into 178 262 "7,0771"     # frequency in MHz, with a comma
-click_at 75 331                # "➕ Ajouter à la Base"
-sleep 0.5
-check "form: the memory is stored" "$(sqlite3 memories.db "SELECT category, frequency, mode FROM memories WHERE name = 'Essai E2E'")" "AAA ESSAI|7077100|AM"
+type_into mem_manager_window 115 153 "AAA ESSAI"  # category
+type_into mem_manager_window 115 229 "Essai E2E"  # name
+type_into mem_manager_window 178 262 "7,0771"     # frequency in MHz, with a comma
+click_at mem_manager_window 75 331                # "➕ Ajouter à la Base"
+memory_row() { sqlite3 memories.db "SELECT category, frequency, mode FROM memories WHERE name = 'Essai E2E'"; }
+wait_until 20 eval '[ "$(memory_row)" = "AAA ESSAI|7077100|AM" ]'
+check "form: the memory is stored" "$(memory_row)" "AAA ESSAI|7077100|AM"
 check "form: the 23 seed memories and the new one" \
     "$(sqlite3 memories.db "SELECT COUNT(*) FROM memories")" "24"
 import -window root "$SHOTS/memory_added.png"
 
 # ---- 2. In the tree of the panel; a click tunes the radio ----
-click_at 1190 94 # "MEM."
-sleep 0.5
+click_at right_window 1190 94 # "MEM."
 import -window root "$SHOTS/memory_tree.png"
-click_at 1250 152 # the first row: the "AAA ESSAI" memory
-sleep 2
-kill -USR2 "$SIM_PID"
-sleep 0.5
+click_at right_window 1250 152 # the first row: the "AAA ESSAI" memory
+# The row's effect: the frequency, then the mode.
+mode_after() { [ "$(commands | grep -A1 "^$1\$" | tail -1)" = "$2" ]; }
+wait_until 20 mode_after "05 00 71 07 07 00" "06 02 01"
+states_before=$(grep -c ' EV state A ' sim-run1.log)
+kill -USR2 "$SIM_PID" # the simulator writes its state to its log
+wait_until 10 eval '[ "$(grep -c " EV state A " sim-run1.log)" -gt "$states_before" ]'
 check "tree: the radio receives the memory's frequency" \
     "$(received_payloads sim-run1.log | grep -c '^05 00 71 07 07 00$')" "1"
 check "tree: then its mode" "$(commands | grep -A1 '^05 00 71 07 07 00$' | tail -1)" "06 02 01"
 check "tree: the radio is there" "$(grep ' EV state A ' sim-run1.log | tail -1 | awk '{print $5, $6}')" "7077100 02"
 
 # ---- 3. Export the memories, delete one, import them: it is back ----
-click_at 703 819 # memories "Exporter"
+click_at csv_window 703 819 # memories "Exporter"
+wait_until 20 grep -q 'Essai E2E' memories_backup.csv
 check "export: the backup holds the memory" "$(grep -c 'Essai E2E' memories_backup.csv)" "1"
-click_at 476 389 # "➕ Tout Déplier"
+click_at mem_manager_window 476 389 # "➕ Tout Déplier"
 import -window root "$SHOTS/manager_unfolded.png"
-click_at 586 435 # the first row's "🗑"
+click_at mem_manager_window 586 435 # the first row's "🗑"
+wait_until 20 eval '[ "$(memory_count)" = 0 ]'
 check "delete: the memory is gone" "$(memory_count)" "0"
-click_at 767 819 # memories "Importer"
+click_at csv_window 767 819 # memories "Importer"
+wait_until 20 eval '[ "$(memory_count)" = 1 ]'
 check "import: the memory is back" "$(memory_count)" "1"
 import -window root "$SHOTS/memories_restored.png"
 
 # ---- 4. The EiBi download, the search and the probable stations ----
-click_at 1223 94 # "EIBI"
-click_at 1155 138 # "📥 Télécharger"
+click_at right_window 1223 94 # "EIBI"
+click_at right_window 1155 138 # "📥 Télécharger"
 for _ in $(seq 100); do
     [ "$(sqlite3 memories.db 'SELECT COUNT(*) FROM eibi' 2>/dev/null)" = "301" ] && break
     sleep 0.1
 done
 check "download: the whole schedule is stored" "$(sqlite3 memories.db 'SELECT COUNT(*) FROM eibi')" "301"
-sleep 1
+# The console has the new schedule once the probable stations show the broadcast at 7 077 kHz,
+# under "STATIONS PROBABLES", with its on-air lamp in (0, 255, 0).
+PROBABLE_AREA=400x120+1105+400
+wait_until 20 screen_shows $PROBABLE_AREA 00FF00 3
 import -window root "$SHOTS/eibi_downloaded.png"
-type_into 1170 160 "Proche"
-sleep 0.5
+type_into right_window 1170 160 "Proche"
 import -window root "$SHOTS/eibi_search.png"
-click_at 1250 188 # the one result
-sleep 2
+click_at right_window 1250 188 # the one result
+wait_until 20 mode_after "05 00 70 07 07 00" "06 02 01"
 check "search: its row tunes the radio in AM" \
     "$(commands | grep -A1 '^05 00 70 07 07 00$' | tail -1)" "06 02 01"
 import -window root "$SHOTS/probable_stations.png"
-# Under "STATIONS PROBABLES": the broadcast at 7 077 kHz with its on-air lamp in (0, 255, 0).
-lamp=$(import -window root -crop "400x120+1105+400" -depth 8 txt:- 2>/dev/null | grep -ci "#00FF00")
+lamp=$(screen_colour_count $PROBABLE_AREA 00FF00)
 check "probable stations: the broadcast near the dial is on air" "$([ "${lamp:-0}" -gt 3 ] && echo lit)" "lit"
 
 close_and_wait $CONSOLE_PID "$BAR_WINDOW" 30

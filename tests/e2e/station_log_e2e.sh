@@ -40,7 +40,10 @@ LOG_WINDOW=$(wait_window $CONSOLE_PID "📒 Journal de trafic" 10)
 check "the log's window opens from the menu" "$([ -n "$LOG_WINDOW" ] && echo shown)" "shown"
 [ -n "$LOG_WINDOW" ] || exit 1
 xdotool windowmove "$LOG_WINDOW" 0 300
-sleep 1
+# The window has come to rest where it was moved and shown its first picture.
+log_window_moved() { [ "$(frame_geometry "$LOG_WINDOW" | cut -d' ' -f1)" -le 10 ]; }
+wait_until 10 log_window_moved
+wait_until 10 presented_since 0 station_log_window
 before=$(call_pixels "$SHOTS/log_empty.png")
 check "an empty log draws no call" "$before" "0"
 
@@ -68,25 +71,28 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 check "the contact is stored with nothing typed" "$stored" "F4ABC|20270103|174000|20m|FT8|WSJT-X"
-sleep 1
+call_drawn() { [ "$(call_pixels "$SHOTS/log_with_contact.png")" -gt 20 ]; }
+wait_until 20 call_drawn
 after=$(call_pixels "$SHOTS/log_with_contact.png")
 check "the row's call is drawn in the window" "$([ "$after" -gt 20 ] && echo drawn || echo "$after")" "drawn"
 
-# "Exporter ADIF" (to journal.adi, the field's default).
-# The first click gives the window the focus, the second presses the button.
+# "Exporter ADIF" (to journal.adi, the field's default), in the focused window, once the console
+# has drawn it with the pointer over the button.
+xdotool windowactivate --sync "$LOG_WINDOW" >/dev/null 2>&1
+wait_until 10 window_is_active "$LOG_WINDOW"
+mark=$(trace_mark)
 xdotool mousemove --window "$LOG_WINDOW" 513 381
-sleep 0.5
+wait_until 10 built_since "$mark" station_log_window 2
 xdotool click 1
-sleep 0.5
-[ -s journal.adi ] || xdotool click 1
-for _ in $(seq 30); do [ -s journal.adi ] && break; sleep 0.1; done
+wait_until 20 test -s journal.adi
 check "export: the header names the program" "$(grep -c '<PROGRAMID:7>Kovarel' journal.adi)" "1"
 check "export: the contact's record" \
     "$(grep -o '<CALL:5>F4ABC <BAND:3>20m <FREQ:6>14.074 <MODE:3>FT8' journal.adi)" \
     "<CALL:5>F4ABC <BAND:3>20m <FREQ:6>14.074 <MODE:3>FT8"
 import -window "$LOG_WINDOW" "$SHOTS/log_exported.png"
-close_window "$BAR_WINDOW"
-wait_exit $CONSOLE_PID 15
+# The close is asked again while the console runs: an alt+F4 can land before the window
+# manager has moved the focus to the bar from the window used last.
+close_and_wait $CONSOLE_PID "$BAR_WINDOW" 15
 check "exit status" "$EXIT_STATUS" "0"
 echo "$failures failure(s); screenshots in $SHOTS"
 [ "$failures" -eq 0 ]

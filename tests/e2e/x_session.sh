@@ -142,10 +142,13 @@ close_and_wait() {
     wait_exit "$pid" 1
 }
 
-# Drags the window by its title bar by (dx, dy).
+# Drags the window by its title bar by (dx, dy), paced as a hand drags (openbox starts a move
+# on a press followed by motion); returns once the frame has followed the pointer to its end,
+# or after 5 s (the caller checks where it is).
 drag_window() {
-    local w=$1 dx=$2 dy=$3 x y step
-    read -r x y _ _ < <(frame_geometry "$w")
+    local w=$1 dx=$2 dy=$3 x y width height step i
+    read -r x y width height < <(frame_geometry "$w")
+    # The rests between the steps are the gesture's pace, not waits for anything.
     xdotool mousemove $((x + 150)) $((y + 10))
     sleep 0.2
     xdotool mousedown 1
@@ -156,22 +159,86 @@ drag_window() {
     done
     sleep 0.2
     xdotool mouseup 1
-    sleep 0.5
-}
-
-# wait_until <seconds> <command...>: runs the command every 0.1 s until it succeeds, for at most
-# `seconds`; returns its last status. Scripts wait on what they check, never on a fixed time: a
-# loaded machine is slower, not wrong.
-wait_until() {
-    local seconds=$1 i
-    shift
-    for i in $(seq $((seconds * 10))); do
-        "$@" && return 0
-        sleep 0.1
+    for i in $(seq 100); do
+        [ "$(frame_geometry "$w")" = "$((x + dx)) $((y + dy)) $width $height" ] && return 0
+        sleep 0.05
     done
-    "$@"
 }
 
+# Milliseconds on the wall clock.
+now_ms() {
+    local t=${EPOCHREALTIME//[.,]/}
+    echo $((t / 1000))
+}
+
+# wait_until <seconds> <command...>: runs the command every 50 ms until it succeeds, for at most
+# `seconds`. Scripts wait on what they check, never on a fixed time: a loaded machine is slower,
+# not wrong. When the time is up the wait is a failure of its own, named after the command, so a
+# script that waits on something that never comes says what it waited for instead of failing
+# further on for a reason that hides it.
+wait_until() {
+    local seconds=$1 deadline
+    shift
+    deadline=$(($(now_ms) + seconds * 1000))
+    while [ "$(now_ms)" -lt "$deadline" ]; do
+        "$@" && return 0
+        sleep 0.05
+    done
+    "$@" && return 0
+    echo "FAIL waited ${seconds} s for: $*"
+    failures=$((failures + 1))
+    return 1
+}
+
+# window_is_active <window>: the window manager has given it the focus (keys go there).
+window_is_active() {
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}
+
+# click_in <trace id> X Y: a click at X Y on the screen, in that console window, as a hand gives
+# it: the pointer comes to rest first, until the console has built two frames of the window
+# since (ImGui's overlapping items, the rows of lists, take a press only on an item hovered in
+# the frame before), then the click.
+click_in() {
+    rest_pointer_in "$@"
+    xdotool click 1
+}
+# rest_pointer_in <trace id> X Y: the pointer moved to X Y, over that console window, once the
+# console has built two frames of the window with it there.
+rest_pointer_in() {
+    local mark
+    xdotool mousemove "$2" "$3"
+    mark=$(trace_mark)
+    wait_until 10 built_since "$mark" "$1" 2
+}
+
+# screen_colour_count <WxH+X+Y> <RRGGBB>: how many pixels of that colour the screen shows there.
+screen_colour_count() {
+    import -window root -crop "$1" -depth 8 txt:- 2>/dev/null | grep -ci "#$2"
+}
+# screen_shows <WxH+X+Y> <RRGGBB> <count>: more than `count` pixels of that colour there.
+screen_shows() {
+    [ "$(screen_colour_count "$1" "$2")" -gt "$3" ]
+}
+
+# The console's draw trace (start_console points KOVAREL_DRAW_TRACE at $DRAW_TRACE): a line per
+# window presented ("<ms> present <window id> <pixels>") and per window frame built.
+# trace_mark: the number of lines so far, a mark for the conditions below.
+trace_mark() {
+    awk 'END { print NR }' "$DRAW_TRACE" 2>/dev/null || echo 0
+}
+# presented_since <mark> <window id> [count]: the window was presented `count` times (one by
+# default) after line <mark>: its picture changed and reached the screen.
+presented_since() {
+    awk -v mark="$1" -v id="$2" -v want="${3:-1}" 'NR > mark && $2 == "present" && $3 == id { n++ }
+        END { exit !(n >= want) }' "$DRAW_TRACE" 2>/dev/null
+}
+# built_since <mark> <window id> [count]: the window's frame was built `count` times after
+# line <mark> (whether its picture changed or not).
+built_since() {
+    awk -v mark="$1" -v id="$2" -v want="${3:-1}" 'NR > mark && $2 == "built" && $3 == id { n++ }
+        END { exit !(n >= want) }' "$DRAW_TRACE" 2>/dev/null
+}
 # Waits up to $2 seconds for the process (a child of this shell) to end; sets EXIT_STATUS to its
 # exit status, or to "timeout".
 wait_exit() {

@@ -7,6 +7,7 @@
 #include "item_recorder.h"
 #include "platform/gui/textures/draw_data_hash.h"
 #include "platform/gui/textures/pixel_area.h"
+#include "platform/gui/textures/redraw_schedule.h"
 
 namespace kovarel {
 
@@ -149,6 +150,25 @@ void HeadlessHost::report_frame(ConsoleShell& app) {
     reports_only_ = true;
     frame(app);
     reports_only_ = false;
+}
+
+void HeadlessHost::input_frame(ConsoleShell& app) {
+    for (auto& [id, window] : windows_) {
+        if (id == root) continue;
+        if (!window.input.empty()) window.input_frames = RedrawSchedule::redraw_frames_after_input;
+        window.input_this_frame = window.input_frames > 0;
+        if (window.input_frames > 0) --window.input_frames;
+    }
+    window_input_only_ = true;
+    frame(app);
+    window_input_only_ = false;
+    for (auto& [id, window] : windows_)
+        window.input_this_frame = false;
+}
+
+bool HeadlessHost::has_input(const std::string& id) const {
+    auto found = windows_.find(id);
+    return found != windows_.end() && found->second.input_this_frame;
 }
 
 std::vector<std::string> HeadlessHost::built() const {

@@ -41,6 +41,10 @@ class HeadlessHost final : public ViewportHost {
         PresentTracker present;
         bool drawn = false;     // drew its ImGui frame in the frame being run
         bool presented = false; // was drawn and swapped in the last frame
+        // Frames still to run for its input, as the real host counts them, and whether the
+        // frame being run is one of them (in frames of input to floating windows alone).
+        int input_frames = 0;
+        bool input_this_frame = false;
     };
 
     // A texture kept in memory, as the console last wrote it.
@@ -67,6 +71,9 @@ class HeadlessHost final : public ViewportHost {
     void frames(ConsoleShell& app, int count);
     // One frame brought by the link worker's reports alone, as the real host tells it apart.
     void report_frame(ConsoleShell& app);
+    // One frame brought by input to floating windows alone (each window with input steps
+    // waiting, or within its frames after them), as the real host tells it apart.
+    void input_frame(ConsoleShell& app);
     // One frame whose main-window content is `update` (for tests of the host itself).
     void frame(const std::function<void()>& update);
 
@@ -83,6 +90,8 @@ class HeadlessHost final : public ViewportHost {
                                 const std::function<void()>& content) override;
     bool keep_viewport(const std::string& id) override;
     bool frame_for_reports_only() const override { return reports_only_; }
+    bool frame_for_window_input_only() const override { return window_input_only_; }
+    bool has_input(const std::string& id) const override;
     void focus_viewport(const std::string& id) override;
     void focus_root() override;
     void request_redraw() override { ++redraws_now; }
@@ -147,6 +156,7 @@ class HeadlessHost final : public ViewportHost {
     std::uintptr_t next_texture_ = 100; // 1 is the font atlas; handles are never reused
     std::uint64_t next_texture_version_ = 1;
     bool reports_only_ = false;
+    bool window_input_only_ = false;
 };
 
 } // namespace kovarel

@@ -221,6 +221,178 @@ TEST_P(ReportFrames, BuildOnlyTheWindowsTheReportsFeed) {
     EXPECT_EQ(host.built(), all) << "the next frame of another cause builds them all";
 }
 
+// Frames brought by input to floating windows alone build the windows with input and those
+// whose shown state the input changed; the others keep their pictures. The views are the real
+// ones, connected, with the spectrum shown.
+class WindowInputFrames : public ConsoleFixture {
+  protected:
+    void SetUp() override {
+        using namespace std::chrono_literals;
+        start();
+        app->desktop.window(WindowId::Scope).shown = true;
+        auto commands = MessageQueue<LinkCommand>::create();
+        auto events = MessageQueue<LinkEvent>::create();
+        command_receiver = std::move(commands.receiver);
+        report_sender = std::move(events.sender);
+        app->attach_link(std::move(commands.sender), std::move(events.receiver));
+        ASSERT_TRUE(report_sender.send(ev::Meter{0x02, 0}));
+        frames(6);
+        while (command_receiver.try_receive()) {
+        }
+        frame();
+        clock->advance(2s);
+        frames(2);
+        ASSERT_TRUE(app->connection.transceiver_on);
+        ASSERT_EQ(host.built(), all);
+    }
+    // Input frames until the windows' frames after input have run out: the windows built in
+    // each, the first included.
+    std::vector<Ids> input_frames() {
+        std::vector<Ids> built;
+        for (int i = 0; i < 5; ++i) {
+            host.input_frame(*app);
+            built.push_back(host.built());
+        }
+        return built;
+    }
+
+    const Ids all{"mid_window", "right_window", "scope_window", "vfo_window"};
+    MessageQueue<LinkCommand>::Receiver command_receiver;
+    MessageQueue<LinkEvent>::Sender report_sender;
+};
+
+TEST_F(WindowInputFrames, PointerOverTheSpectrumBuildsOnlyIt) {
+    const std::optional<ImRect> plot = host.find_item("scope_window", "##spectrum_plot");
+    ASSERT_TRUE(plot);
+    host.hover("scope_window", Vec2f{plot->GetCenter().x, plot->GetCenter().y});
+    const std::vector<Ids> built = input_frames();
+    const Ids scope{"scope_window"};
+    EXPECT_EQ(built, (std::vector<Ids>{scope, scope, scope, {}, {}}));
+    for (const std::string& id : all)
+        EXPECT_TRUE(host.visible(id)) << id << " stays on screen";
+}
+
+// A press and release on a window's padding. In the VFO window, whose actions reach the other
+// windows only through the transceiver state the shell compares, it builds that window alone;
+// in the bands window, whose actions may change records other windows show (the station's),
+// every window is built: those after it in the drawing order in the press's frame, those
+// before it in the next.
+struct PaddingClick {
+    const char* window;
+    Ids built_on_press;
+    Ids built_on_release;
+};
+
+void PrintTo(const PaddingClick& c, std::ostream* out) {
+    *out << c.window;
+}
+
+class PaddingClicks : public WindowInputFrames, public testing::WithParamInterface<PaddingClick> {};
+
+TEST_P(PaddingClicks, BuildTheWindowsTheClickMayChange) {
+    HeadlessHost::Window& window = *host.window(GetParam().window);
+    window.input.push_back([](ImGuiIO& io) {
+        io.MousePos = ImVec2(2.0f, 2.0f);
+        io.MouseDown[0] = true;
+    });
+    window.input.push_back([](ImGuiIO& io) { io.MouseDown[0] = false; });
+    const RadioStatus before = app->radio;
+    const std::vector<Ids> built = input_frames();
+    EXPECT_TRUE(app->radio == before);
+    const Ids only{GetParam().window};
+    // Pressed, released, then hovering for the frames after input.
+    EXPECT_EQ(built, (std::vector<Ids>{
+                         GetParam().built_on_press, GetParam().built_on_release, only, only, {}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowInputFrames, PaddingClicks,
+                         testing::Values(PaddingClick{"vfo_window", {"vfo_window"}, {"vfo_window"}},
+                                         PaddingClick{"right_window",
+                                                      {"right_window", "scope_window"},
+                                                      {"mid_window", "right_window", "scope_window",
+                                                       "vfo_window"}}),
+                         [](const testing::TestParamInfo<PaddingClick>& info) {
+                             return std::string(info.param.window);
+                         });
+
+// A mode chosen in the VFO window changes the transceiver state every window may show: the
+// windows after it in the drawing order are built in the same frame, the others in the next.
+TEST_F(WindowInputFrames, ModeClickedInTheVfoBuildsEveryWindowInItsFrame) {
+    ASSERT_NE(app->radio.mode, OperatingMode::Lsb);
+    ASSERT_TRUE(host.click("vfo_window", "LSB"));
+    host.input_frame(*app);
+    EXPECT_EQ(app->radio.mode, OperatingMode::Lsb) << "the mode acts on the press";
+    EXPECT_EQ(host.built(), all);
+}
+
+// A click on the spectrum tunes: the spectrum is built in its frame, and the windows drawn
+// before it, kept in that frame, in the next; the VFO window then shows the new frequency.
+TEST_F(WindowInputFrames, TuningFromTheSpectrumReachesTheWindowsBeforeItInTheNextFrame) {
+    const std::optional<ImRect> plot = host.find_item("scope_window", "##spectrum_plot");
+    ASSERT_TRUE(plot);
+    const std::uint64_t before = app->radio.frequency_hz;
+    const ImVec2 left_part(plot->Min.x + plot->GetWidth() * 0.2f, plot->GetCenter().y);
+    HeadlessHost::Window& scope = *host.window("scope_window");
+    scope.input.push_back([left_part](ImGuiIO& io) {
+        io.MousePos = left_part;
+        io.MouseDown[0] = true;
+    });
+    scope.input.push_back([](ImGuiIO& io) { io.MouseDown[0] = false; });
+    std::vector<Ids> built;
+    std::vector<Ids> presented;
+    std::size_t tuned_in = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        host.input_frame(*app);
+        built.push_back(host.built());
+        presented.push_back(host.presented());
+        if (tuned_in == 0 && app->radio.frequency_hz != before) tuned_in = i + 1;
+    }
+    ASSERT_NE(tuned_in, 0u) << "the click tuned";
+    ASSERT_LT(tuned_in, built.size());
+    EXPECT_EQ(built[tuned_in - 1], Ids{"scope_window"});
+    EXPECT_EQ(built[tuned_in], all);
+    const Ids& drawn = presented[tuned_in];
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "vfo_window"), drawn.end())
+        << "the VFO window's new frequency is on screen";
+}
+
+// A window built before the click in the same frame (the reception window, for a meter that
+// moved) was built from the state as it was: it is built again in the next frame too.
+TEST_F(WindowInputFrames, AWindowBuiltBeforeTheTuningClickIsBuiltAgainInTheNextFrame) {
+    app->desktop.window(WindowId::Vfo).shown = false;
+    app->desktop.window(WindowId::Right).shown = false;
+    frames(2);
+    ASSERT_EQ(host.built(), (Ids{"mid_window", "scope_window"}));
+    const std::optional<ImRect> plot = host.find_item("scope_window", "##spectrum_plot");
+    ASSERT_TRUE(plot);
+    const std::uint64_t before = app->radio.frequency_hz;
+    const ImVec2 left_part(plot->Min.x + plot->GetWidth() * 0.2f, plot->GetCenter().y);
+    host.window("scope_window")->input.push_back([left_part](ImGuiIO& io) {
+        io.MousePos = left_part;
+        io.MouseDown[0] = true;
+    });
+    ASSERT_TRUE(report_sender.send(ev::Meter{0x02, 90}));
+    host.input_frame(*app);
+    ASSERT_NE(app->radio.frequency_hz, before) << "the press tuned";
+    EXPECT_EQ(host.built(), (Ids{"mid_window", "scope_window"}));
+    host.input_frame(*app);
+    EXPECT_EQ(host.built(), (Ids{"mid_window", "scope_window"}))
+        << "the reception window again, from the state the click left";
+}
+
+// A change that comes from elsewhere in a frame of input (a report of a new frequency) is
+// shown by every window, not only the one under the pointer.
+TEST_F(WindowInputFrames, AReportedChangeDuringInputBuildsEveryWindow) {
+    host.hover("scope_window", Vec2f{20.0f, 20.0f});
+    host.input_frame(*app);
+    ASSERT_EQ(host.built(), Ids{"scope_window"});
+    ASSERT_TRUE(report_sender.send(ev::Frequency{app->radio.frequency_hz + 500}));
+    host.input_frame(*app);
+    EXPECT_EQ(host.built(), all);
+    const Ids presented = host.presented();
+    EXPECT_NE(std::find(presented.begin(), presented.end(), "vfo_window"), presented.end());
+}
+
 // The clock ticks whatever brings frames: while it is shown, each frame it is drawn in asks for
 // one at the next second, as the frames of the link's reports leave it alone.
 TEST_F(ConsolePresenting, ShownClockAsksForAFrameAtTheNextSecond) {

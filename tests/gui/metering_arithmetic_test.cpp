@@ -7,6 +7,7 @@
 
 #include "gui/metering/level_sliders.h"
 #include "gui/metering/meter_scale.h"
+#include "gui/metering/rounded_bar.h"
 
 namespace kovarel {
 namespace {
@@ -154,6 +155,62 @@ TEST(SliderPosition, CollapsedTrackKeepsTheHandleAtItsLeft) {
     EXPECT_FLOAT_EQ(level_position(255, 20.0f, 0.0f), 20.0f);
     EXPECT_FLOAT_EQ(level_position(255, 20.0f, 100.0f), 120.0f);
     EXPECT_FLOAT_EQ(level_position(0, 20.0f, 100.0f), 20.0f);
+}
+
+} // namespace
+} // namespace kovarel
+
+namespace kovarel {
+namespace {
+
+// The pieces painted into a grid the size of `box`: '#' outline, '.' fill, ' ' neither, '!' a
+// pixel two pieces paint or a piece outside the box.
+std::vector<std::string> painted(const PixelBox& box) {
+    std::vector<std::string> grid(static_cast<std::size_t>(box.y1 - box.y0),
+                                  std::string(static_cast<std::size_t>(box.x1 - box.x0), ' '));
+    const RoundedBarPieces pieces = rounded_bar_pieces(box);
+    for (const auto& [boxes, mark] : {std::pair{&pieces.outline, '#'}, {&pieces.fill, '.'}})
+        for (const PixelBox& piece : *boxes)
+            for (int y = piece.y0; y < piece.y1; ++y)
+                for (int x = piece.x0; x < piece.x1; ++x) {
+                    if (x < box.x0 || x >= box.x1 || y < box.y0 || y >= box.y1) {
+                        grid[0][0] = '!';
+                        continue;
+                    }
+                    char& at = grid[static_cast<std::size_t>(y - box.y0)]
+                                   [static_cast<std::size_t>(x - box.x0)];
+                    at = at == ' ' ? mark : '!';
+                }
+    return grid;
+}
+
+TEST(RoundedBar, ARoundedFrameOnePixelWideAroundTheFillWithNoPixelPaintedTwice) {
+    const std::vector<std::string> expected = {
+        "    ######    ", //
+        "  ##......##  ", //
+        " #..........# ", //
+        "#............#", //
+        "#............#", //
+        " #..........# ", //
+        "  ##......##  ", //
+        "    ######    ", //
+    };
+    EXPECT_EQ(painted({100, 50, 114, 58}), expected);
+    // The bar meter's own size: 14 rows, every row between the corners' the same.
+    const std::vector<std::string> meter = painted({-3, 7, 297, 21});
+    ASSERT_EQ(meter.size(), 14u);
+    for (std::size_t row = 3; row < 11; ++row)
+        EXPECT_EQ(meter[row], "#" + std::string(298, '.') + "#") << "row " << row;
+    EXPECT_EQ(meter[0], meter[13]);
+    EXPECT_EQ(meter[1], meter[12]);
+}
+
+TEST(RoundedBar, TooSmallForItsCornersHasNoPieces) {
+    for (const PixelBox& box :
+         {PixelBox{0, 0, 8, 14}, PixelBox{0, 0, 300, 6}, PixelBox{5, 5, 5, 5}})
+        EXPECT_TRUE(rounded_bar_pieces(box).outline.empty() && rounded_bar_pieces(box).fill.empty())
+            << box.x1 - box.x0 << " x " << box.y1 - box.y0;
+    EXPECT_FALSE(rounded_bar_pieces({0, 0, 9, 7}).outline.empty()) << "the smallest that has them";
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // The spectrum plot painted on the CPU: each layer where the plot's drawing puts it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "gui/scope/scope_colours.h"
+#include "gui/scope/spectrum_painter.h"
 #include "gui/scope/spectrum_picture.h"
 
 namespace kovarel {
@@ -91,6 +94,53 @@ TEST(SpectrumPicture, NoLineOrNoSizePaintsOnlyWhatThereIs) {
     EXPECT_TRUE(pixels.empty());
     paint_spectrum(SpectrumScene{20, 10, 1.0f, 0.5f}, ScopeLineData(1, 80), pixels);
     EXPECT_EQ(pixels.size(), 200u) << "background, grid and cursor; one point draws no line";
+}
+
+// A line of `points` amplitudes: flat at `level`, or noise around it (the radio's usual sweep).
+ScopeLineData line_of(std::size_t points, int level, bool noisy, unsigned seed) {
+    std::mt19937 random(seed);
+    ScopeLineData line(points);
+    for (auto& point : line)
+        point = static_cast<std::uint8_t>(
+            std::clamp(noisy ? level - 25 + static_cast<int>(random() % 51) : level, 0, 255));
+    return line;
+}
+
+TEST(SpectrumPicture, PainterGivesTheLayeredPictureToTheBitOnBothPaths) {
+    struct Case {
+        const char* what;
+        SpectrumScene scene;
+        ScopeLineData line;
+    };
+    const Case cases[] = {
+        {"the window's plot, noise", {620, 80, 1.0f, 0.5f}, line_of(475, 55, true, 1)},
+        {"the same plot, the next sweep", {620, 80, 1.0f, 0.5f}, line_of(475, 55, true, 2)},
+        {"the cursor moved", {620, 80, 1.0f, 0.37f}, line_of(475, 55, true, 3)},
+        {"strong signals past the top", {620, 80, 1.0f, 0.37f}, line_of(475, 200, true, 4)},
+        {"silence on the bottom", {620, 80, 1.0f, 0.37f}, line_of(475, 0, false, 5)},
+        {"a flat line", {620, 80, 1.0f, 0.0f}, line_of(475, 80, false, 6)},
+        {"odd sizes, a scale of 1.25", {333, 61, 1.25f, 1.0f}, line_of(475, 70, true, 7)},
+        {"a scale of 2, more points than pixels", {150, 43, 2.0f, 0.8f}, line_of(689, 90, true, 8)},
+        {"three points", {97, 30, 1.0f, 0.5f}, line_of(3, 120, true, 9)},
+        {"one point: no line", {97, 30, 1.0f, 0.5f}, line_of(1, 120, true, 10)},
+        {"narrower than four columns", {3, 5, 1.0f, 0.5f}, line_of(475, 60, true, 11)},
+    };
+    SpectrumPainter painter; // one for every case, as the window keeps it
+    for (const Case& c : cases) {
+        std::vector<PackedRgba> layered;
+        paint_spectrum(c.scene, c.line, layered);
+        for (const SpectrumPainter::Path path :
+             {SpectrumPainter::Path::plain, SpectrumPainter::Path::sse2}) {
+            std::vector<PackedRgba> painted;
+            painter.paint(c.scene, c.line, painted, path);
+            ASSERT_EQ(painted.size(), layered.size()) << c.what;
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < painted.size(); ++i)
+                differing += painted[i] != layered[i] ? 1 : 0;
+            EXPECT_EQ(differing, 0u)
+                << c.what << (path == SpectrumPainter::Path::plain ? ", plain" : ", SSE2");
+        }
+    }
 }
 
 } // namespace

@@ -19,7 +19,8 @@ struct Rect {
 };
 
 // One ImGui context on its own atlas, 400 x 300, drawing a fixed layout: a reading at the top,
-// a long label in the middle, an image and a button at the bottom.
+// a long label in the middle, an image and a button at the bottom, and a second reading at the
+// bottom right, far from the first.
 class Frames {
   public:
     Frames() {
@@ -38,9 +39,10 @@ class Frames {
 
     std::string reading = "S5";
     std::string label = "Probable stations";
+    std::string corner = "+20";
     ImTextureID image = reinterpret_cast<ImTextureID>(std::uintptr_t{7});
     std::uint64_t image_version = 1;
-    Rect reading_rect{}, label_rect{}, image_rect{}, button_rect{};
+    Rect reading_rect{}, label_rect{}, image_rect{}, button_rect{}, corner_rect{};
 
     const ImDrawData& draw() {
         ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
@@ -59,16 +61,25 @@ class Frames {
         ImGui::SameLine();
         ImGui::Button("Connect");
         button_rect = last_item();
+        ImGui::SetCursorPos(ImVec2(340.0f, 270.0f));
+        ImGui::TextUnformatted(corner.c_str());
+        corner_rect = last_item();
         ImGui::End();
         ImGui::Render();
         return *ImGui::GetDrawData();
     }
 
-    DamageArea record(PictureDamage& damage) {
+    DamageList record_boxes(PictureDamage& damage) {
         const ImDrawData& data = draw();
         return damage.record(data, [this](ImTextureID id) {
             return id == image ? image_version : std::uint64_t{0};
         });
+    }
+
+    // The box holding every damaged one, in the draw data's coordinates.
+    DamageArea record(PictureDamage& damage) {
+        const DamageList boxes = record_boxes(damage);
+        return area_of(boxes.bounds(), *ImGui::GetDrawData());
     }
 
   private:
@@ -153,6 +164,39 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Frames& f) { f.image = reinterpret_cast<ImTextureID>(std::uintptr_t{8}); },
                    &Frames::image_rect, &Frames::reading_rect}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+bool overlaps(const PixelBox& box, const Rect& rect) {
+    return overlaps(DamageArea{ImVec2(static_cast<float>(box.x0), static_cast<float>(box.y0)),
+                               ImVec2(static_cast<float>(box.x1), static_cast<float>(box.y1))},
+                    rect);
+}
+
+// Two readings far apart: each is drawn again in a box of its own, and what lies between them
+// (the label, the image, the button) is in neither.
+TEST(PictureDamage, TwoFarChangesAreTwoBoxesLeavingWhatLiesBetween) {
+    Frames frames;
+    PictureDamage damage;
+    frames.record_boxes(damage);
+    frames.reading = "S9";
+    frames.corner = "+40";
+    const DamageList boxes = frames.record_boxes(damage);
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    const PixelBox first = boxes.boxes()[0];
+    const PixelBox second = boxes.boxes()[1];
+    const bool in_order = overlaps(first, frames.reading_rect);
+    const PixelBox& top = in_order ? first : second;
+    const PixelBox& bottom = in_order ? second : first;
+    EXPECT_TRUE(overlaps(top, frames.reading_rect));
+    EXPECT_TRUE(overlaps(bottom, frames.corner_rect));
+    for (const Rect Frames::*between :
+         {&Frames::label_rect, &Frames::image_rect, &Frames::button_rect}) {
+        EXPECT_FALSE(overlaps(top, frames.*between));
+        EXPECT_FALSE(overlaps(bottom, frames.*between));
+    }
+    EXPECT_EQ(boxes.pixels(), top.area() + bottom.area());
+    EXPECT_LT(boxes.pixels(), boxes.bounds().area() / 10) << "far less than the box over both";
+    EXPECT_TRUE(frames.record_boxes(damage).empty());
+}
 
 TEST(PictureDamage, AnotherDisplaySizeIsWhole) {
     Frames frames;

@@ -81,6 +81,30 @@ TEST(PictureStretch, TwoPassesGiveSdlsLinearStretchToTheBit) {
     }
 }
 
+TEST(PictureStretch, BlendDownGivesTheSameBytesOnEveryPath) {
+    // Rows filtered across hold up to 128 x 255 a channel; widths around each path's step.
+    std::mt19937 random(3);
+    const int most = 621;
+    std::vector<std::uint16_t> upper(static_cast<std::size_t>(most) * 4);
+    std::vector<std::uint16_t> lower(upper.size());
+    for (std::size_t i = 0; i < upper.size(); ++i) {
+        upper[i] = static_cast<std::uint16_t>(i % 7 == 0 ? 32640 : random() % 32641);
+        lower[i] = static_cast<std::uint16_t>(i % 5 == 0 ? 0 : random() % 32641);
+    }
+    for (const int width : {1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 620, 621}) {
+        for (const int weight : {0, 1, 37, 64, 100, 127, 128}) {
+            std::vector<std::uint32_t> plain(static_cast<std::size_t>(width));
+            blend_down(upper.data(), lower.data(), weight, width, plain.data(), BlendPath::plain);
+            for (const BlendPath path : {BlendPath::sse2, BlendPath::avx2}) {
+                std::vector<std::uint32_t> wide(static_cast<std::size_t>(width));
+                blend_down(upper.data(), lower.data(), weight, width, wide.data(), path);
+                EXPECT_EQ(wide, plain) << "width " << width << ", weight " << weight << ", "
+                                       << (path == BlendPath::sse2 ? "SSE2" : "AVX2");
+            }
+        }
+    }
+}
+
 // The console's R, G, B, A bytes of ARGB8888 pixels, as a texture update takes them.
 std::vector<std::uint8_t> rgba_bytes(const std::vector<std::uint32_t>& argb) {
     std::vector<std::uint8_t> bytes;

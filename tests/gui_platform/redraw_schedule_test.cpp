@@ -164,3 +164,70 @@ TEST(RedrawSchedule, FrameForReportsOnlyWhenNothingElseBroughtIt) {
 
 } // namespace
 } // namespace kovarel
+
+namespace kovarel {
+namespace {
+
+// A frame counts as brought by input to floating windows alone while one of those windows is
+// within its frames after input and nothing but the link's reports came with it.
+TEST(RedrawSchedule, FrameForWindowInputOnlyWhenNothingElseBroughtIt) {
+    using std::chrono::milliseconds;
+    using Clock = RedrawSchedule::Clock;
+    const Clock::time_point t0{};
+    struct InputCase {
+        const char* name;
+        std::function<void(RedrawSchedule&)> before; // made before the frame, at t0
+        Clock::time_point frame_at;
+        bool window_input_only;
+        bool reports_only;
+    };
+    const std::vector<InputCase> cases{
+        {"WindowInputAlone", [](RedrawSchedule& s) { s.window_input_arrived(); }, t0, true, false},
+        {"WindowInputAndReports",
+         [](RedrawSchedule& s) {
+             s.window_input_arrived();
+             s.request_for_reports();
+         },
+         t0, true, false},
+        {"WindowInputAndMainWindowInput",
+         [](RedrawSchedule& s) {
+             s.window_input_arrived();
+             s.input_arrived();
+         },
+         t0, false, false},
+        {"WindowInputAndRequestForNow",
+         [](RedrawSchedule& s) {
+             s.window_input_arrived();
+             s.request_now();
+         },
+         t0, false, false},
+        {"WindowInputWhenATimedRequestFallsDue",
+         [&](RedrawSchedule& s) {
+             s.request_at(t0 + milliseconds(5));
+             s.window_input_arrived();
+         },
+         t0 + milliseconds(5), false, false},
+        {"ReportsAlone", [](RedrawSchedule& s) { s.request_for_reports(); }, t0, false, true},
+    };
+    for (const InputCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RedrawSchedule schedule;
+        c.before(schedule);
+        ASSERT_TRUE(schedule.frame_due(c.frame_at));
+        schedule.frame_started(c.frame_at);
+        EXPECT_EQ(schedule.window_input_only(), c.window_input_only);
+        EXPECT_EQ(schedule.reports_only(), c.reports_only);
+    }
+    // The window's frames after input run out like the main window's.
+    RedrawSchedule schedule;
+    schedule.window_input_arrived();
+    for (int frame = 0; frame < RedrawSchedule::redraw_frames_after_input; ++frame) {
+        ASSERT_TRUE(schedule.frame_due(t0)) << frame;
+        schedule.frame_started(t0);
+        EXPECT_TRUE(schedule.window_input_only()) << frame;
+    }
+    EXPECT_FALSE(schedule.frame_due(t0));
+}
+
+} // namespace
+} // namespace kovarel

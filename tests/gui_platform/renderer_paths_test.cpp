@@ -61,7 +61,14 @@ enum class Change {
     text_and_picture, // text, widgets and one row of the opaque picture
     patch,            // only a small patch over parts of the stretched pictures
     panel_patch,      // only a patch inside an opaque rounded panel, as a meter inside its own
+    far_patches,      // two patches in opposite corners, over text and over a stretched picture
 };
+
+// Where the far patches are drawn; with the damage's margin each is redrawn in at most this
+// many pixels.
+const ImVec2 far_patch_size{8.0f, 6.0f};
+const ImVec2 far_patch_corners[2] = {{12.0f, 8.0f}, {220.0f, 176.0f}};
+constexpr long most_pixels_a_far_patch = 12 * 10;
 
 // What the console's windows are made of: text in its faces (a colour pictograph and French
 // accents included), widgets with rounded corners, anti-aliased shapes and pictures drawn 1:1
@@ -111,6 +118,13 @@ void panel_content(const Pictures& pictures, Change change, bool second_frame) {
         const ImU32 colour =
             second_frame ? IM_COL32(250, 250, 250, 255) : IM_COL32(20, 200, 20, 255);
         draw.AddRectFilled(ImVec2(118.0f, 70.0f), ImVec2(140.0f, 84.0f), colour);
+    }
+    if (change == Change::far_patches) {
+        const ImU32 colour =
+            second_frame ? IM_COL32(250, 250, 250, 255) : IM_COL32(20, 200, 20, 255);
+        for (const ImVec2& corner : far_patch_corners)
+            draw.AddRectFilled(
+                corner, ImVec2(corner.x + far_patch_size.x, corner.y + far_patch_size.y), colour);
     }
     if (change == Change::patch) {
         const ImU32 colour =
@@ -364,19 +378,46 @@ TEST_P(RendererPaths, AFrameDrawnWhereItChangedEqualsItDrawnWhole) {
     ASSERT_EQ(captured.changed->rgb.size(), captured.whole->rgb.size());
     EXPECT_EQ(differing_bytes(*captured.changed, *captured.whole), 0u)
         << "bytes differing between the damaged and the whole drawing";
+    // Software GL draws every change through one scissor; the software renderer draws far
+    // changes each in its own box, and nothing between them.
+    if (change == Change::far_patches && path == RendererPath::software) {
+        EXPECT_LE(captured.changed->drawn, 2 * most_pixels_a_far_patch);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RendererPaths,
                          testing::Combine(testing::Values(RendererPath::gl, RendererPath::software),
                                           testing::Values(Change::text_and_picture, Change::patch,
-                                                          Change::panel_patch)),
+                                                          Change::panel_patch,
+                                                          Change::far_patches)),
                          [](const testing::TestParamInfo<std::tuple<RendererPath, Change>>& info) {
                              const Change change = std::get<1>(info.param);
                              return std::string(renderer_path_name(std::get<0>(info.param))) +
                                     (change == Change::patch         ? "_patch"
                                      : change == Change::panel_patch ? "_panel_patch"
+                                     : change == Change::far_patches ? "_far_patches"
                                                                      : "_text_and_picture");
                          });
+
+// The same two far changes on a host told to draw every window whole (KOVAREL_DRAW_WHOLE):
+// the software renderer's picture drawn in two boxes is that one, byte for byte.
+TEST(RendererPathsWhole, FarChangesDrawnApartGiveTheWholeDrawingsPicture) {
+    const Captured apart = run_panel(RendererPath::software, Change::far_patches);
+    setenv("KOVAREL_DRAW_WHOLE", "1", 1);
+    const Captured whole = run_panel(RendererPath::software, Change::far_patches);
+    unsetenv("KOVAREL_DRAW_WHOLE");
+    ASSERT_EQ(apart.error, std::nullopt);
+    ASSERT_EQ(whole.error, std::nullopt);
+    ASSERT_TRUE(apart.changes_only);
+    ASSERT_FALSE(whole.changes_only);
+    ASSERT_TRUE(apart.changed && whole.changed);
+    EXPECT_LE(apart.changed->drawn, 2 * most_pixels_a_far_patch);
+    EXPECT_EQ(whole.changed->drawn,
+              static_cast<long>(whole.changed->width) * whole.changed->height);
+    ASSERT_EQ(apart.changed->rgb.size(), whole.changed->rgb.size());
+    EXPECT_NE(differing_bytes(*apart.changed, *apart.before), 0u) << "the patches changed";
+    EXPECT_EQ(differing_bytes(*apart.changed, *whole.changed), 0u);
+}
 
 // SDL's software rasterizer is not GL's: measured on this frame, the two pictures are not
 // pixel-identical. Where the GL picture is flat (a pixel and its eight neighbours alike) they

@@ -155,10 +155,13 @@ class ConsoleApp : public ConsoleActions {
     // Each window's focus as the host reported it in the last frame the window was shown.
     std::array<bool, window_count> window_focus{};
     // What the windows must show anew in this frame: everything, or, in a frame brought by
-    // streamed reports alone, what those reports changed (`StreamedReports` bits).
+    // streamed reports and input to floating windows alone, what those reports changed
+    // (`StreamedReports` bits) and the windows with input. `everything_next`: the next frame
+    // builds every window (input changed what windows kept earlier in this frame show).
     struct FrameReach {
         bool everything = true;
         std::uint8_t streams = streams_none;
+        bool everything_next = false;
     };
     FrameReach frame_reach;
 

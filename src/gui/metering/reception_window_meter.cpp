@@ -1,11 +1,14 @@
 // The bar meter and the framed group of the reception window.
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include <imgui.h>
 
 #include "gui/app/console_actions.h"
 #include "gui/metering/reception_window_parts.h"
+#include "gui/metering/rounded_bar.h"
 #include "gui/widgets/apply_theme.h"
 #include "gui/widgets/panel_widgets.h"
 
@@ -16,6 +19,24 @@ constexpr float group_margin = 8.0f;
 constexpr float bar_height = 14.0f;
 constexpr Rgb bar_fill{18, 18, 22};
 constexpr TextLook header_look{FontFace::Bold, 11.0f};
+
+// The bar's rounded frame and dark inside, as rectangles on whole pixels (rounded_bar.h); a bar
+// too small for that keeps the toolkit's rounded shapes.
+void rounded_bar(ImDrawList* draw, ImVec2 min, ImVec2 max, ImU32 fill, ImU32 outline) {
+    const PixelBox box{static_cast<int>(std::lround(min.x)), static_cast<int>(std::lround(min.y)),
+                       static_cast<int>(std::lround(max.x)), static_cast<int>(std::lround(max.y))};
+    const RoundedBarPieces pieces = rounded_bar_pieces(box);
+    if (pieces.outline.empty()) {
+        draw->AddRectFilled(min, max, fill, 4.0f);
+        draw->AddRect(min, max, outline, 4.0f, 0, 1.0f);
+        return;
+    }
+    for (const auto& [boxes, colour] : {std::pair{&pieces.fill, fill}, {&pieces.outline, outline}})
+        for (const PixelBox& piece : *boxes)
+            draw->AddRectFilled(ImVec2(static_cast<float>(piece.x0), static_cast<float>(piece.y0)),
+                                ImVec2(static_cast<float>(piece.x1), static_cast<float>(piece.y1)),
+                                colour);
+}
 } // namespace
 
 FramedGroup::FramedGroup(float width)
@@ -58,8 +79,7 @@ void bar_meter(const ConsoleActions& app, const MeterScale& scale, std::uint8_t 
     const ImVec2 max(min.x + std::max(width, 0.0f), min.y + bar_height);
     ImGui::Dummy(ImVec2(std::max(width, 0.0f), bar_height));
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(min, max, packed(bar_fill), 4.0f);
-    draw->AddRect(min, max, packed(meter_accent(scale, raw)), 4.0f, 0, 1.0f);
+    rounded_bar(draw, min, max, packed(bar_fill), packed(meter_accent(scale, raw)));
     // Square segments: a software renderer fills each as one rectangle, where a rounded one
     // (a single pixel's rounding, hardly seen) is a dozen triangles, redrawn with every reading.
     const std::size_t lit = lit_segments(raw, scale.full_scale);

@@ -13,23 +13,13 @@
 
 #include "gui/app/console_clock.h"
 #include "gui/scope/spectrum_overlays.h"
+#include "gui/scope/spectrum_painter.h"
+#include "gui/scope/spectrum_scene.h"
 #include "gui/scope/waterfall_palette.h"
 #include "gui/scope/waterfall_settings.h"
 #include "platform/gui/viewport_host.h"
 
 namespace kovarel {
-
-using ScopeLineData = std::vector<std::uint8_t>;
-
-// What a painted spectrum plot shows besides its line: its size in pixels, the pixels per point
-// (for the corner radius and the line's thickness) and where the cursor line stands.
-struct SpectrumScene {
-    int width = 0;
-    int height = 0;
-    float pixels_per_point = 1.0f;
-    float cursor_fraction = 0.5f;
-    friend bool operator==(const SpectrumScene&, const SpectrumScene&) = default;
-};
 
 // The waterfall texture as last uploaded, and what is still to go up.
 struct WaterfallTexture {
@@ -51,6 +41,7 @@ struct SpectrumTexture {
     std::optional<std::string> error;     // the renderer refused the texture at this size
     std::optional<SpectrumScene> painted; // what the texture shows
     std::vector<PackedRgba> pixels;
+    SpectrumPainter painter;
 };
 
 struct ScopeState {

@@ -15,12 +15,13 @@ namespace kovarel {
 // grid (nine vertical and three horizontal lines), the centre dashes, the cursor line, then for
 // each pair of neighbouring points the fill down to the bottom in the pair's colour at the fill
 // alpha, then the 1.5-point line between them. Colours are blended with straight alpha. The
-// pixels are RGBA bytes in memory order, top row first.
+// pixels are RGBA bytes in memory order, top row first. Each layer is blended down its columns
+// as the arithmetic reads: this is the picture the window's SpectrumPainter gives faster.
 void paint_spectrum(const SpectrumScene& scene, const ScopeLineData& line,
                     std::vector<PackedRgba>& pixels);
 
 // Once per frame while the spectrum window is shown, after the waterfall's picture: paints and
-// uploads the plot again when the line drawn (`line_changed`), the cursor or the plot's size
+// uploads the plot again (with the texture's SpectrumPainter) when the line drawn (`line_changed`), the cursor or the plot's size
 // changed, making the texture (again) at a new size. The size is the one the last frame laid
 // out (`scope.spectrum_wanted`); nothing is done before a frame has laid it out.
 void refresh_spectrum_texture(ScopeState& scope, ViewportHost& host, bool line_changed);

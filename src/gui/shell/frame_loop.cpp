@@ -15,15 +15,25 @@
 
 namespace kovarel {
 
+namespace {
+
+// A frame brought by streamed reports or input to floating windows alone builds only the windows
+// those feed; any other builds every window. A held space bar is read by its window in every
+// frame: were that window kept, the hold would look left behind and the transmitter would drop.
+ConsoleApp::FrameReach frame_reach_at_start(const ConsoleShell& shell, const ViewportHost& host) {
+    const bool partial = host.frame_for_reports_only() || host.frame_for_window_input_only();
+    return ConsoleApp::FrameReach{.everything = !partial || shell.frame_reach.everything_next ||
+                                                shell.space_bar_hold.holder.has_value()};
+}
+
+} // namespace
+
 void ConsoleShell::update(ViewportHost& host) {
     std::lock_guard frame_lock(frame_clock_); // held to the end of the frame
     pace_frame();
     const ViewportState root = host.root_state();
     follow_root_window(root);
-    // A held space bar is read by its window in every frame: were that window kept, the hold
-    // would look left behind and the transmitter would drop.
-    frame_reach = FrameReach{.everything = !host.frame_for_reports_only() ||
-                                           space_bar_hold.holder.has_value()};
+    frame_reach = frame_reach_at_start(*this, host);
     send_frequency_when_due(tuning, *this, host);
     run_reconnection_timer(host);
     drain_link_reports(host);

@@ -103,6 +103,17 @@ class ViewportHost {
     // windows those reports feed.
     virtual bool frame_for_reports_only() const { return false; }
 
+    // Whether this frame was brought by nothing but input to floating windows (in the few frames
+    // after it that settle hover and release effects) and reports: such a frame need only
+    // build the windows with input (has_input), those the reports feed, and those whose shown
+    // state the input changed.
+    virtual bool frame_for_window_input_only() const { return false; }
+    // Whether the floating window has input in this frame (or is within its frames after input).
+    virtual bool has_input(const std::string& id) const {
+        (void)id;
+        return true;
+    }
+
     // Raises a floating window and gives it the keyboard focus.
     virtual void focus_viewport(const std::string& id) = 0;
 

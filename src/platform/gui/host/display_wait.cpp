@@ -26,12 +26,20 @@ std::shared_ptr<DisplayWait> DisplayWait::for_window(SDL_Window* window) {
         return nullptr;
     const int ring_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (ring_fd < 0) return nullptr;
-    return std::shared_ptr<DisplayWait>(
+    std::shared_ptr<DisplayWait> wait(
         new DisplayWait(ConnectionNumber(info.info.x11.display), ring_fd));
+    SDL_AddEventWatch(ring_on_quit, wait.get());
+    return wait;
 }
 
 DisplayWait::~DisplayWait() {
+    SDL_DelEventWatch(ring_on_quit, this);
     close(ring_fd_);
+}
+
+int DisplayWait::ring_on_quit(void* wait, SDL_Event* event) {
+    if (event->type == SDL_QUIT) static_cast<DisplayWait*>(wait)->ring();
+    return 1;
 }
 
 void DisplayWait::ring() {
@@ -42,17 +50,22 @@ void DisplayWait::ring() {
     }
 }
 
-void DisplayWait::wait(std::optional<int> timeout_ms) {
+DisplayWait::Woken DisplayWait::wait(std::optional<int> timeout_ms) {
     // Pumping reads every event Xlib holds; nothing between here and the poll reads the
     // connection again, so an event that comes later makes it readable.
     SDL_PumpEvents();
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return Woken::by_event;
     pollfd watched[2] = {{display_fd_, POLLIN, 0}, {ring_fd_, POLLIN, 0}};
-    if (poll(watched, 2, timeout_ms ? *timeout_ms : -1) <= 0) return; // time-out or signal
+    const int ready = poll(watched, 2, timeout_ms ? *timeout_ms : -1);
+    if (ready == 0) return Woken::by_time;
+    // A signal ends the poll; SDL's handler has marked its quit for the next pump.
+    if (ready < 0) return Woken::by_ring;
     if (watched[1].revents & POLLIN) {
         std::uint64_t rings = 0;
         (void)read(ring_fd_, &rings, sizeof rings); // only empties the ring: it was readable
+        return Woken::by_ring;
     }
+    return Woken::by_event;
 }
 
 #else
@@ -61,8 +74,13 @@ std::shared_ptr<DisplayWait> DisplayWait::for_window(SDL_Window*) {
     return nullptr;
 }
 DisplayWait::~DisplayWait() = default;
+int DisplayWait::ring_on_quit(void*, SDL_Event*) {
+    return 1;
+}
 void DisplayWait::ring() {}
-void DisplayWait::wait(std::optional<int>) {}
+DisplayWait::Woken DisplayWait::wait(std::optional<int>) {
+    return Woken::by_time;
+}
 
 #endif
 

@@ -5,6 +5,8 @@
 // the X connection and a counter of our own (an eventfd) instead: a wake-up is one write.
 // Where that cannot be had (another video driver, another system), `for_window` gives nothing
 // and SDL's own wait and events are used.
+// A quit event pushed by another thread reaches SDL's queue without a word on the X
+// connection: it rings the counter too, so the wait ends for it.
 #include <memory>
 #include <optional>
 
@@ -22,12 +24,14 @@ class DisplayWait {
     // From any thread: the wait in progress, or the next one, returns.
     void ring();
 
+    enum class Woken { by_event, by_ring, by_time };
     // Takes the windows' events into SDL's queue, then, when none is there, waits up to
-    // `timeout_ms` (for ever without one) for the next event or ring.
-    void wait(std::optional<int> timeout_ms);
+    // `timeout_ms` (for ever without one) for the next event or ring; says which ended it.
+    Woken wait(std::optional<int> timeout_ms);
 
   private:
     DisplayWait(int display_fd, int ring_fd) : display_fd_(display_fd), ring_fd_(ring_fd) {}
+    static int ring_on_quit(void* wait, SDL_Event* event);
     int display_fd_;
     int ring_fd_;
 };

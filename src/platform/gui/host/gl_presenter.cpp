@@ -83,7 +83,9 @@ void GlPresenter::new_frame() {
     ImGui_ImplOpenGL3_NewFrame();
 }
 
-long GlPresenter::present(NativeWindow& window, ImDrawData& data, const DamageArea& damage) {
+// A GPU draws a window whole in no time, and a kept back buffer (a software GL) is drawn in the
+// one box holding every change: GL clears and draws through one scissor.
+long GlPresenter::present(NativeWindow& window, ImDrawData& data, const DamageList& damage) {
     make_current(window);
     int drawable_width = 0;
     int drawable_height = 0;
@@ -92,12 +94,11 @@ long GlPresenter::present(NativeWindow& window, ImDrawData& data, const DamageAr
     long drawn_pixels = 0;
     if (!damage.empty()) {
         // Only the damaged pixels are cleared and drawn; the back buffer keeps the others.
-        const ImVec2 scale = data.FramebufferScale;
-        const auto pixel = [](float value) { return static_cast<int>(std::lround(value)); };
-        const int x0 = pixel((damage.min.x - data.DisplayPos.x) * scale.x);
-        const int y0 = pixel((damage.min.y - data.DisplayPos.y) * scale.y);
-        const int x1 = pixel((damage.max.x - data.DisplayPos.x) * scale.x);
-        const int y1 = pixel((damage.max.y - data.DisplayPos.y) * scale.y);
+        const PixelBox box = damage.bounds();
+        const int x0 = box.x0;
+        const int y0 = box.y0;
+        const int x1 = box.x1;
+        const int y1 = box.y1;
         drawn_pixels = static_cast<long>(x1 - x0) * (y1 - y0);
         glEnable(GL_SCISSOR_TEST);
         glScissor(x0, drawable_height - y1, x1 - x0, y1 - y0);
@@ -110,7 +111,7 @@ long GlPresenter::present(NativeWindow& window, ImDrawData& data, const DamageAr
         }
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
-        clip_draw_data_to(data, damage);
+        clip_draw_data_to(data, area_of(box, data));
         ImGui_ImplOpenGL3_RenderDrawData(&data);
     }
     SDL_GL_SwapWindow(window.window);

@@ -34,7 +34,7 @@ class GlPresenter final : public Presenter {
     void attach_floating(NativeWindow& window, ImFontAtlas& atlas) override;
     DrawableSize drawable_size(NativeWindow& window) override;
     void new_frame() override;
-    long present(NativeWindow& window, ImDrawData& data, const DamageArea& damage) override;
+    long present(NativeWindow& window, ImDrawData& data, const DamageList& damage) override;
     std::optional<WindowPixels> read_pixels(NativeWindow& window) override;
     void close_textures(NativeWindow& root) override;
     void before_main_window_closes(NativeWindow& root) override;

@@ -43,6 +43,10 @@ struct NativeWindow {
     PresentTracker present;        // whether those draw lists differ from what is on screen
     PictureDamage damage;          // where they differ, triangle by triangle
     long drawn_pixels = 0;         // pixels drawn again at the last present
+    // Frames still to run for input this window received (its own frames after input, as the
+    // schedule's), and whether the frame being run is one of them.
+    int input_frames = 0;
+    bool input_this_frame = false;
 
     // An outer position still to be put in place once the window manager has framed the window.
     std::optional<Vec2f> pending_outer_position;

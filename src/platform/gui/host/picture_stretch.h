@@ -32,10 +32,17 @@ using AcrossRow = std::vector<std::uint16_t>;
 void filter_across(const std::uint32_t* source, std::span<const StretchTap> taps,
                    std::uint16_t* row);
 
+// How blend_down goes through a row: a pixel at a time, SSE2 four at a time (the x86-64
+// baseline), AVX2 eight at a time (where the processor has it). Every path gives the same bytes.
+enum class BlendPath { plain, sse2, avx2 };
+
+// The widest path this processor runs.
+BlendPath fastest_blend_path();
+
 // One destination row: `upper` and `lower` (rows filtered across, `width` pixels) blended down
 // with `weight` (0..128) of `lower`, each channel (upper * (128 - weight) + lower * weight) / 2^14,
-// rounded down.
+// rounded down. A path the processor lacks falls back to the next narrower one.
 void blend_down(const std::uint16_t* upper, const std::uint16_t* lower, int weight, int width,
-                std::uint32_t* destination);
+                std::uint32_t* destination, BlendPath path = fastest_blend_path());
 
 } // namespace kovarel

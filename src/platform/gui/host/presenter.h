@@ -65,10 +65,10 @@ class Presenter {
     virtual DrawableSize drawable_size(NativeWindow& window) = 0;
     virtual void new_frame() {}
 
-    // Draws `data` where `damage` says (nothing when it is empty) over what the window kept, and
-    // shows it. Returns the pixels drawn; a window whose drawing failed is marked for a whole
-    // redraw.
-    virtual long present(NativeWindow& window, ImDrawData& data, const DamageArea& damage) = 0;
+    // Draws `data` inside the boxes of `damage` (nothing when there are none) over what the
+    // window kept, and shows it. Returns the pixels drawn; a window whose drawing failed is
+    // marked for a whole redraw.
+    virtual long present(NativeWindow& window, ImDrawData& data, const DamageList& damage) = 0;
 
     // What the window shows, none when its pixels cannot be read back.
     virtual std::optional<WindowPixels> read_pixels(NativeWindow& window) = 0;

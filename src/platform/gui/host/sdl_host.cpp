@@ -281,10 +281,14 @@ void SdlHost::handle_event(const SDL_Event& event) {
         root_closing_ = true;
         return;
     }
+    NativeWindow* target = nullptr;
     if (std::optional<RoutedInput> routed = route_input(event)) {
         if (NativeWindow* window = window_by_sdl_id(routed->window_id)) {
             window->input.push(std::move(routed->event));
+            target = window;
         }
+    } else if (event.type == SDL_WINDOWEVENT) {
+        target = window_by_sdl_id(event.window.windowID);
     }
     if (event.type == SDL_WINDOWEVENT && picture_lost(event.window.event)) {
         if (NativeWindow* window = window_by_sdl_id(event.window.windowID)) {
@@ -300,7 +304,31 @@ void SdlHost::handle_event(const SDL_Event& event) {
             }
         }
     }
-    schedule_.input_arrived();
+    input_for(target);
+}
+
+// Input to one floating window asks for the frames after input for that window alone; any other
+// (the main window's, or no window's) for every window.
+void SdlHost::input_for(NativeWindow* window) {
+    if (window == nullptr || window == root_.get()) {
+        schedule_.input_arrived();
+        return;
+    }
+    window->input_frames = RedrawSchedule::redraw_frames_after_input;
+    schedule_.window_input_arrived();
+}
+
+void SdlHost::start_input_frames() {
+    for (auto& window : floating_) {
+        window->input_this_frame = window->input_frames > 0;
+        if (window->input_frames > 0) --window->input_frames;
+    }
+}
+
+bool SdlHost::has_input(const std::string& id) const {
+    for (const auto& window : floating_)
+        if (window->id == id) return window->input_this_frame;
+    return false;
 }
 
 NativeWindow* SdlHost::window_by_sdl_id(std::uint32_t sdl_id) {
@@ -339,6 +367,7 @@ std::optional<std::string> SdlHost::finish_fonts() {
 
 void SdlHost::draw_frame(const std::function<void()>& frame) {
     schedule_.frame_started(Clock::now());
+    start_input_frames();
     for (auto& window : floating_)
         window->shown_this_frame = false;
 
@@ -392,7 +421,13 @@ void SdlHost::begin_window_frame(NativeWindow& window) {
     io.DeltaTime = static_cast<float>(std::max(elapsed, 1e-5));
     window.last_frame_ticks = now;
 
-    if (window.input.apply_frame(io)) schedule_.request_now();
+    // Input left for a later frame (a press and its release) keeps its window's frames coming.
+    if (window.input.apply_frame(io)) {
+        if (&window == root_.get())
+            schedule_.request_now();
+        else
+            input_for(&window);
+    }
     presenter_->new_frame();
     ImGui::NewFrame();
 }
@@ -415,11 +450,12 @@ void SdlHost::present(NativeWindow& window) {
     };
     const std::uint64_t picture = draw_data_fingerprint(*data, version);
     if (!window.present.needs_present(picture)) return;
-    DamageArea damage{data->DisplayPos, ImVec2(data->DisplayPos.x + data->DisplaySize.x,
-                                               data->DisplayPos.y + data->DisplaySize.y)};
+    DamageList damage;
     if (presenter_->keeps_back_buffer()) {
         if (window.present.stale()) window.damage.forget();
         damage = window.damage.record(*data, version);
+    } else {
+        damage.add(whole_display(*data));
     }
     const long drawn_pixels = presenter_->present(window, *data, damage);
     DrawTrace::instance().presented(window.id, drawn_pixels);
@@ -452,7 +488,8 @@ ViewportState SdlHost::show_viewport(const ViewportRequest& request,
 
 bool SdlHost::keep_viewport(const std::string& id) {
     NativeWindow* window = floating_by_id(id);
-    if (window == nullptr || !window->visible) return false;
+    // A picture lost (exposed, resized) is drawn from a frame built anew.
+    if (window == nullptr || !window->visible || window->present.stale()) return false;
     window->shown_this_frame = true;
     return true;
 }

@@ -77,6 +77,8 @@ class SdlHost final : public ViewportHost {
                                 const std::function<void()>& content) override;
     bool keep_viewport(const std::string& id) override;
     bool frame_for_reports_only() const override { return schedule_.reports_only(); }
+    bool frame_for_window_input_only() const override { return schedule_.window_input_only(); }
+    bool has_input(const std::string& id) const override;
     void focus_viewport(const std::string& id) override;
     void focus_root() override;
     void request_redraw() override;
@@ -93,6 +95,8 @@ class SdlHost final : public ViewportHost {
     SdlHost() = default;
 
     void handle_event(const SDL_Event& event);
+    void input_for(NativeWindow* window);
+    void start_input_frames();
     NativeWindow* window_by_sdl_id(std::uint32_t sdl_id);
     NativeWindow* floating_by_id(const std::string& id);
     NativeWindow* open_floating(const ViewportRequest& request);

@@ -55,7 +55,7 @@ DrawableSize SoftwarePresenter::drawable_size(NativeWindow& window) {
     return size;
 }
 
-long SoftwarePresenter::present(NativeWindow& window, ImDrawData& data, const DamageArea& damage) {
+long SoftwarePresenter::present(NativeWindow& window, ImDrawData& data, const DamageList& damage) {
     if (damage.empty()) return 0;
     const SoftwareRenderer::Presented presented =
         renderer_->present(window.window, data, damage, sdl_colour(window.background));

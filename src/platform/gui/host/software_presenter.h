@@ -30,7 +30,7 @@ class SoftwarePresenter final : public Presenter {
     DrawableSize drawable_size(NativeWindow& window) override;
     // The backend's NewFrame only uploads its own copy of the atlas: never called.
     void new_frame() override {}
-    long present(NativeWindow& window, ImDrawData& data, const DamageArea& damage) override;
+    long present(NativeWindow& window, ImDrawData& data, const DamageList& damage) override;
     std::optional<WindowPixels> read_pixels(NativeWindow& window) override;
     PicturesBlitted pictures_blitted() const override { return renderer_->pictures_blitted(); }
     void close_textures(NativeWindow&) override {} // they go with the renderer

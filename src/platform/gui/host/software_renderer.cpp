@@ -13,14 +13,8 @@
 namespace kovarel {
 namespace {
 
-SDL_Rect pixel_rect(const ImDrawData& data, const DamageArea& area) {
-    const ImVec2 scale = data.FramebufferScale;
-    const auto pixel = [](float value) { return static_cast<int>(std::lround(value)); };
-    const int x0 = pixel((area.min.x - data.DisplayPos.x) * scale.x);
-    const int y0 = pixel((area.min.y - data.DisplayPos.y) * scale.y);
-    const int x1 = pixel((area.max.x - data.DisplayPos.x) * scale.x);
-    const int y1 = pixel((area.max.y - data.DisplayPos.y) * scale.y);
-    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+SDL_Rect sdl_rect(const PixelBox& box) {
+    return SDL_Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
 }
 
 // The pixel edge GL's rasterizer puts at `edge`: a pixel is covered when its centre is.
@@ -343,13 +337,17 @@ SoftwareRenderer::keep_triangles_in(const SDL_Rect& clip, const ImDrawVert* vert
 // fills pixel by pixel through its generic texture mapper. The console's pictures (waterfall,
 // spectrum) are upright quads: those go through SDL's blitter instead (a plain row copy for an
 // opaque picture at its own size) and SDL's stretcher when scaled. Everything else is drawn as
-// the backend draws it, command for command.
-void SoftwareRenderer::draw(const ImDrawData& data) {
+// the backend draws it, command for command, each clipped to `area` (pixels) as well.
+void SoftwareRenderer::draw(const ImDrawData& data, const SDL_Rect& area) {
     const ImVec2 offset = data.DisplayPos;
     const ImVec2 scale = data.FramebufferScale;
     const int fb_width = static_cast<int>(data.DisplaySize.x * scale.x);
     const int fb_height = static_cast<int>(data.DisplaySize.y * scale.y);
     if (fb_width <= 0 || fb_height <= 0) return;
+    const auto area_x0 = static_cast<float>(std::max(area.x, 0));
+    const auto area_y0 = static_cast<float>(std::max(area.y, 0));
+    const auto area_x1 = static_cast<float>(std::min(area.x + area.w, fb_width));
+    const auto area_y1 = static_cast<float>(std::min(area.y + area.h, fb_height));
     const auto reset = [this] {
         SDL_RenderSetViewport(renderer_, nullptr);
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -365,12 +363,10 @@ void SoftwareRenderer::draw(const ImDrawData& data) {
                     command.UserCallback(&list, &command);
                 continue;
             }
-            const float clip_x0 = std::max((command.ClipRect.x - offset.x) * scale.x, 0.0f);
-            const float clip_y0 = std::max((command.ClipRect.y - offset.y) * scale.y, 0.0f);
-            const float clip_x1 =
-                std::min((command.ClipRect.z - offset.x) * scale.x, static_cast<float>(fb_width));
-            const float clip_y1 =
-                std::min((command.ClipRect.w - offset.y) * scale.y, static_cast<float>(fb_height));
+            const float clip_x0 = std::max((command.ClipRect.x - offset.x) * scale.x, area_x0);
+            const float clip_y0 = std::max((command.ClipRect.y - offset.y) * scale.y, area_y0);
+            const float clip_x1 = std::min((command.ClipRect.z - offset.x) * scale.x, area_x1);
+            const float clip_y1 = std::min((command.ClipRect.w - offset.y) * scale.y, area_y1);
             if (clip_x1 <= clip_x0 || clip_y1 <= clip_y0) continue;
             const SDL_Rect clip{static_cast<int>(clip_x0), static_cast<int>(clip_y0),
                                 static_cast<int>(clip_x1 - clip_x0),
@@ -402,8 +398,8 @@ void SoftwareRenderer::draw(const ImDrawData& data) {
     reset();
 }
 
-// One canvas serves every window: each present redraws its whole damaged rectangle, so what
-// the canvas held from another window never shows. It grows to the largest window.
+// One canvas serves every window: each present redraws the whole of its damaged rectangles, so
+// what the canvas held from another window never shows. It grows to the largest window.
 // The canvas takes the windows' format when that is the textures' own without alpha (XRGB8888,
 // on X11 and Windows): the rectangle read back is then copied as it is, and the pictures are
 // blitted onto it with their colour channels in place. Any other window format is converted
@@ -426,25 +422,37 @@ bool SoftwareRenderer::fit_canvas(int width, int height, Uint32 window_format) {
     return true;
 }
 
-// The damaged rectangle cleared to the window's background, then `data` drawn inside it, on
-// whatever the renderer's target is.
-void SoftwareRenderer::fill_and_draw(ImDrawData& data, DamageArea damage, const SDL_Rect& rect,
+// Each damaged rectangle cleared to the window's background, then `data` drawn inside it, on
+// whatever the renderer's target is. The rectangles do not overlap, so no pixel is blended twice.
+void SoftwareRenderer::fill_and_draw(const ImDrawData& data, std::span<const SDL_Rect> rects,
                                      SDL_Color background) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-    SDL_RenderFillRect(renderer_, &rect);
-    clip_draw_data_to(data, damage);
-    draw(data);
+    for (const SDL_Rect& rect : rects) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+        SDL_RenderFillRect(renderer_, &rect);
+        draw(data, rect);
+    }
 }
+
+namespace {
+
+long pixels_in(std::span<const SDL_Rect> rects) {
+    long pixels = 0;
+    for (const SDL_Rect& rect : rects)
+        pixels += static_cast<long>(rect.w) * rect.h;
+    return pixels;
+}
+
+} // namespace
 
 // A window whose surface has the renderer's own format (XRGB8888, on X11) is drawn straight
 // into that surface's pixels, with no canvas to read back: for the length of the present the
 // renderer's target surface is lent the window's pixels, and given back its own once every
 // queued command has run.
 SoftwareRenderer::Presented
-SoftwareRenderer::present_in_place(SDL_Window* window, SDL_Surface* surface, ImDrawData& data,
-                                   DamageArea damage, const SDL_Rect& rect, SDL_Color background) {
+SoftwareRenderer::present_in_place(SDL_Window* window, SDL_Surface* surface, const ImDrawData& data,
+                                   std::span<const SDL_Rect> rects, SDL_Color background) {
     Presented result;
     target_format_ = anchor_->format->format;
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -457,19 +465,21 @@ SoftwareRenderer::present_in_place(SDL_Window* window, SDL_Surface* surface, ImD
         SDL_RenderSetViewport(renderer_, nullptr);
     };
     lend(surface->pixels, surface->w, surface->h, surface->pitch);
-    fill_and_draw(data, damage, rect, background);
+    fill_and_draw(data, rects, background);
     const bool drawn = SDL_RenderFlush(renderer_) == 0;
     lend(&anchor_pixel_, 1, 1, 4);
-    if (!drawn || SDL_UpdateWindowSurfaceRects(window, &rect, 1) != 0) {
+    if (!drawn ||
+        SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size())) != 0) {
         result.error = SDL_GetError();
         return result;
     }
-    result.pixels = static_cast<long>(rect.w) * rect.h;
+    result.pixels = pixels_in(rects);
     return result;
 }
 
-SoftwareRenderer::Presented SoftwareRenderer::present(SDL_Window* window, ImDrawData& data,
-                                                      DamageArea damage, SDL_Color background) {
+SoftwareRenderer::Presented SoftwareRenderer::present(SDL_Window* window, const ImDrawData& data,
+                                                      const DamageList& damage,
+                                                      SDL_Color background) {
     Presented result;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) {
@@ -477,33 +487,41 @@ SoftwareRenderer::Presented SoftwareRenderer::present(SDL_Window* window, ImDraw
         return result;
     }
     SDL_Surface*& last = surfaces_[window];
-    if (last != surface) {
-        damage = DamageArea{data.DisplayPos, ImVec2(data.DisplayPos.x + data.DisplaySize.x,
-                                                    data.DisplayPos.y + data.DisplaySize.y)};
-        last = surface;
-    }
-    SDL_Rect rect = pixel_rect(data, damage);
+    const bool surface_new = last != surface;
+    last = surface;
     const SDL_Rect bounds{0, 0, surface->w, surface->h};
-    if (!SDL_IntersectRect(&rect, &bounds, &rect)) return result;
+    rects_.clear();
+    const PixelBox whole = whole_display(data);
+    for (const PixelBox& box : surface_new ? std::span(&whole, 1) : damage.boxes()) {
+        SDL_Rect rect = sdl_rect(box);
+        if (SDL_IntersectRect(&rect, &bounds, &rect)) rects_.push_back(rect);
+    }
+    if (rects_.empty()) return result;
     if (surface->format->format == anchor_->format->format && !SDL_MUSTLOCK(surface))
-        return present_in_place(window, surface, data, damage, rect, background);
+        return present_in_place(window, surface, data, rects_, background);
     if (!fit_canvas(surface->w, surface->h, surface->format->format) ||
         SDL_SetRenderTarget(renderer_, canvas_) != 0) {
         result.error = SDL_GetError();
         return result;
     }
     target_format_ = canvas_format_;
-    fill_and_draw(data, damage, rect, background);
-    // Reading flushes the renderer's queued commands, then copies the rectangle into the
+    fill_and_draw(data, rects_, background);
+    // Reading flushes the renderer's queued commands, then copies each rectangle into the
     // window's pixels, row by row in the surface's own format.
-    auto* at = static_cast<Uint8*>(surface->pixels) + rect.y * surface->pitch +
-               rect.x * surface->format->BytesPerPixel;
-    if (SDL_RenderReadPixels(renderer_, &rect, surface->format->format, at, surface->pitch) != 0 ||
-        SDL_UpdateWindowSurfaceRects(window, &rect, 1) != 0) {
+    for (const SDL_Rect& rect : rects_) {
+        auto* at = static_cast<Uint8*>(surface->pixels) + rect.y * surface->pitch +
+                   rect.x * surface->format->BytesPerPixel;
+        if (SDL_RenderReadPixels(renderer_, &rect, surface->format->format, at, surface->pitch) !=
+            0) {
+            result.error = SDL_GetError();
+            return result;
+        }
+    }
+    if (SDL_UpdateWindowSurfaceRects(window, rects_.data(), static_cast<int>(rects_.size())) != 0) {
         result.error = SDL_GetError();
         return result;
     }
-    result.pixels = static_cast<long>(rect.w) * rect.h;
+    result.pixels = pixels_in(rects_);
     return result;
 }
 

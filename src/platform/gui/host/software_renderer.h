@@ -1,8 +1,8 @@
 #pragma once
 // The windows drawn by SDL's software renderer, for machines whose GL would rasterize on the CPU
 // anyway. One renderer holds every texture (the shared font atlas, the console's pictures) and
-// draws each window's damaged rectangle on one canvas texture; those pixels are copied into the
-// window's own surface, which keeps the rest of the last picture, and only that rectangle is
+// draws each window's damaged rectangles on one canvas texture; those pixels are copied into the
+// window's own surface, which keeps the rest of the last picture, and only those rectangles are
 // sent to the screen.
 #include <cstdint>
 #include <map>
@@ -53,20 +53,20 @@ class SoftwareRenderer {
     // draws with this one renderer).
     bool attach_current_context();
 
-    // Draws `data` where `damage` says, over the pixels the window already shows (all of `data`
-    // when the window's surface is new), and presents those pixels. `data`'s clip rectangles
-    // are narrowed to the area drawn. Returns the pixels drawn, or SDL's error.
+    // Draws `data` in each box of `damage`, over the pixels the window already shows (all of
+    // `data` when the window's surface is new), and presents those pixels. Returns the pixels
+    // drawn, or SDL's error.
     struct Presented {
         long pixels = 0;
         std::string error;
     };
-    Presented present(SDL_Window* window, ImDrawData& data, DamageArea damage,
+    Presented present(SDL_Window* window, const ImDrawData& data, const DamageList& damage,
                       SDL_Color background);
 
   private:
     SoftwareRenderer() = default;
     bool fit_canvas(int width, int height, Uint32 window_format);
-    void draw(const ImDrawData& data);
+    void draw(const ImDrawData& data, const SDL_Rect& area);
     bool copy_pictures(const ImDrawList& list, const ImDrawCmd& command, SDL_Texture* texture,
                        const ImVec2& offset, const ImVec2& scale);
     bool copy(SDL_Texture* texture, const PlainImage& image);
@@ -80,10 +80,10 @@ class SoftwareRenderer {
                                     int vertex_count, const ImDrawIdx* indices, int index_count,
                                     const ImVec2& offset, const ImVec2& scale);
 
-    void fill_and_draw(ImDrawData& data, DamageArea damage, const SDL_Rect& rect,
+    void fill_and_draw(const ImDrawData& data, std::span<const SDL_Rect> rects,
                        SDL_Color background);
-    Presented present_in_place(SDL_Window* window, SDL_Surface* surface, ImDrawData& data,
-                               DamageArea damage, const SDL_Rect& rect, SDL_Color background);
+    Presented present_in_place(SDL_Window* window, SDL_Surface* surface, const ImDrawData& data,
+                               std::span<const SDL_Rect> rects, SDL_Color background);
 
     // The renderer's own target when no canvas is bound: one pixel of its own, or a window's
     // pixels while that window is drawn in place.
@@ -103,6 +103,7 @@ class SoftwareRenderer {
     std::vector<ImDrawIdx> kept_indices_;   // a command's triangles that reach its clip rectangle
     std::vector<ImDrawIdx> fan_;            // the corners of a fan being cut again
     std::vector<ImDrawVert> kept_vertices_; // a command's vertices and the rectangles added
+    std::vector<SDL_Rect> rects_;           // the present's boxes, inside the window
 };
 
 } // namespace kovarel

@@ -16,16 +16,27 @@ struct Box {
     bool empty() const { return x1 <= x0 || y1 <= y0; }
 };
 
-void grow(Box& total, const Box& box) {
-    if (box.empty()) return;
-    if (total.empty()) {
-        total = box;
-        return;
-    }
-    total.x0 = std::min(total.x0, box.x0);
-    total.y0 = std::min(total.y0, box.y0);
-    total.x1 = std::max(total.x1, box.x1);
-    total.y1 = std::max(total.y1, box.y1);
+int framebuffer_width(const ImDrawData& data) {
+    return static_cast<int>(std::floor(data.DisplaySize.x * data.FramebufferScale.x));
+}
+
+int framebuffer_height(const ImDrawData& data) {
+    return static_cast<int>(std::floor(data.DisplaySize.y * data.FramebufferScale.y));
+}
+
+// Out to whole framebuffer pixels, inside the display.
+PixelBox pixels_of(const Box& box, const ImDrawData& data) {
+    const ImVec2 scale = data.FramebufferScale;
+    const ImVec2 origin = data.DisplayPos;
+    const auto edge = [](float pixels, int limit) {
+        return static_cast<int>(std::clamp(pixels, 0.0f, static_cast<float>(limit)));
+    };
+    const int width = framebuffer_width(data);
+    const int height = framebuffer_height(data);
+    return PixelBox{edge(std::floor((box.x0 - origin.x) * scale.x), width),
+                    edge(std::floor((box.y0 - origin.y) * scale.y), height),
+                    edge(std::ceil((box.x1 - origin.x) * scale.x), width),
+                    edge(std::ceil((box.y1 - origin.y) * scale.y), height)};
 }
 
 } // namespace
@@ -61,9 +72,7 @@ void PictureDamage::resolve(const ImDrawList& list, const TextureVersion& versio
     }
 }
 
-DamageArea PictureDamage::record(const ImDrawData& data, const TextureVersion& texture_version) {
-    const DamageArea whole{data.DisplayPos, ImVec2(data.DisplayPos.x + data.DisplaySize.x,
-                                                   data.DisplayPos.y + data.DisplaySize.y)};
+DamageList PictureDamage::record(const ImDrawData& data, const TextureVersion& texture_version) {
     bool callbacks = false;
     spare_.resize(static_cast<std::size_t>(std::max(data.CmdListsCount, 0)));
     for (int i = 0; i < data.CmdListsCount; ++i) {
@@ -78,7 +87,7 @@ DamageArea PictureDamage::record(const ImDrawData& data, const TextureVersion& t
         data.DisplayPos.x == display_pos_.x && data.DisplayPos.y == display_pos_.y &&
         data.DisplaySize.x == display_size_.x && data.DisplaySize.y == display_size_.y &&
         data.FramebufferScale.x == scale_.x && data.FramebufferScale.y == scale_.y;
-    Box changed;
+    DamageList changed;
     if (comparable) {
         const auto box_of = [](const Triangle& triangle) {
             Box box{triangle.corner[0].pos.x, triangle.corner[0].pos.y, triangle.corner[0].pos.x,
@@ -94,6 +103,9 @@ DamageArea PictureDamage::record(const ImDrawData& data, const TextureVersion& t
             box.x1 = std::min(box.x1 + damage_margin, triangle.clip.z);
             box.y1 = std::min(box.y1 + damage_margin, triangle.clip.w);
             return box;
+        };
+        const auto grow = [&](DamageList& list, const Box& box) {
+            if (!box.empty()) list.add(pixels_of(box, data));
         };
         for (std::size_t i = 0; i < spare_.size(); ++i) {
             const Triangles& before = lists_[i];
@@ -131,26 +143,24 @@ DamageArea PictureDamage::record(const ImDrawData& data, const TextureVersion& t
     display_size_ = data.DisplaySize;
     scale_ = data.FramebufferScale;
     known_ = !callbacks;
-    if (!comparable) return whole;
-    if (changed.empty()) return DamageArea{};
+    if (!comparable) {
+        changed.clear();
+        changed.add(whole_display(data));
+    }
+    return changed;
+}
 
-    // Out to whole framebuffer pixels, inside the display.
+PixelBox whole_display(const ImDrawData& data) {
+    return PixelBox{0, 0, framebuffer_width(data), framebuffer_height(data)};
+}
+
+DamageArea area_of(const PixelBox& box, const ImDrawData& data) {
     const ImVec2 scale = data.FramebufferScale;
     const ImVec2 origin = data.DisplayPos;
-    const auto to_pixels = [](float value, float from, float by) { return (value - from) * by; };
-    const float fb_width = std::floor(data.DisplaySize.x * scale.x);
-    const float fb_height = std::floor(data.DisplaySize.y * scale.y);
-    const float x0 =
-        std::clamp(std::floor(to_pixels(changed.x0, origin.x, scale.x)), 0.0f, fb_width);
-    const float y0 =
-        std::clamp(std::floor(to_pixels(changed.y0, origin.y, scale.y)), 0.0f, fb_height);
-    const float x1 =
-        std::clamp(std::ceil(to_pixels(changed.x1, origin.x, scale.x)), 0.0f, fb_width);
-    const float y1 =
-        std::clamp(std::ceil(to_pixels(changed.y1, origin.y, scale.y)), 0.0f, fb_height);
-    DamageArea area{ImVec2(origin.x + x0 / scale.x, origin.y + y0 / scale.y),
-                    ImVec2(origin.x + x1 / scale.x, origin.y + y1 / scale.y)};
-    return area;
+    return DamageArea{ImVec2(origin.x + static_cast<float>(box.x0) / scale.x,
+                             origin.y + static_cast<float>(box.y0) / scale.y),
+                      ImVec2(origin.x + static_cast<float>(box.x1) / scale.x,
+                             origin.y + static_cast<float>(box.y1) / scale.y)};
 }
 
 void clip_draw_data_to(ImDrawData& data, const DamageArea& area) {

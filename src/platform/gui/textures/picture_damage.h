@@ -2,12 +2,15 @@
 // Where a window's next picture differs from the one it last presented. Under a software
 // renderer every pixel drawn costs, and most new pictures differ from the last in one small
 // place (a meter's bar, a reading): the window is then drawn again only inside that area, over
-// the pixels it kept from the last picture.
+// the pixels it kept from the last picture; several places far apart are drawn each on its own
+// (damage_list.h).
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include <imgui.h>
+
+#include "platform/gui/textures/damage_list.h"
 
 namespace kovarel {
 
@@ -22,12 +25,12 @@ class PictureDamage {
   public:
     using TextureVersion = std::function<std::uint64_t(ImTextureID)>;
 
-    // Records `data` as the picture on screen and returns the area whose pixels may differ from
-    // the picture recorded before: the whole display when there was none, or when the two cannot
-    // be matched list for list. Triangles are compared after their indices are resolved, with
-    // their clip rectangle, texture and texture version, so a texture written in place damages
-    // where it is drawn.
-    DamageArea record(const ImDrawData& data, const TextureVersion& texture_version);
+    // Records `data` as the picture on screen and returns the framebuffer pixels that may differ
+    // from the picture recorded before: the whole display when there was none, or when the two
+    // cannot be matched list for list. Triangles are compared after their indices are resolved,
+    // with their clip rectangle, texture and texture version, so a texture written in place
+    // damages where it is drawn.
+    DamageList record(const ImDrawData& data, const TextureVersion& texture_version);
 
     // The next picture is drawn whole (the kept pixels were lost).
     void forget() { known_ = false; }
@@ -51,6 +54,12 @@ class PictureDamage {
     static bool same(const Triangle& a, const Triangle& b);
     static void resolve(const ImDrawList& list, const TextureVersion& version, Triangles& out);
 };
+
+// Every framebuffer pixel of `data`'s display.
+PixelBox whole_display(const ImDrawData& data);
+
+// `box` in the draw data's coordinates (the clip rectangles').
+DamageArea area_of(const PixelBox& box, const ImDrawData& data);
 
 // Limits every command of `data` to `area` (their clip rectangles become the intersection), so
 // drawing it touches no pixel outside the area; a command left with nothing is skipped by the

@@ -18,16 +18,18 @@ void RedrawSchedule::request_at(Clock::time_point when) {
 
 bool RedrawSchedule::frame_due(Clock::time_point now) const {
     return now_requested_ || reports_requested_ || frames_after_input_ > 0 ||
-           (!deadlines_.empty() && deadlines_.front() <= now);
+           frames_after_window_input_ > 0 || (!deadlines_.empty() && deadlines_.front() <= now);
 }
 
 void RedrawSchedule::frame_started(Clock::time_point now) {
     const bool deadline_due = !deadlines_.empty() && deadlines_.front() <= now;
-    reports_only_ =
-        reports_requested_ && !now_requested_ && frames_after_input_ == 0 && !deadline_due;
+    const bool nothing_else = !now_requested_ && frames_after_input_ == 0 && !deadline_due;
+    reports_only_ = reports_requested_ && frames_after_window_input_ == 0 && nothing_else;
+    window_input_only_ = frames_after_window_input_ > 0 && nothing_else;
     now_requested_ = false;
     reports_requested_ = false;
     if (frames_after_input_ > 0) --frames_after_input_;
+    if (frames_after_window_input_ > 0) --frames_after_window_input_;
     deadlines_.erase(deadlines_.begin(),
                      std::upper_bound(deadlines_.begin(), deadlines_.end(), now));
 }
