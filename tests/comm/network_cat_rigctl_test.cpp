@@ -494,7 +494,8 @@ TEST(NetworkCatWithRigctl, ReleaseFloodKeepsMemoryBoundedAndOtherClientsServed) 
     flood.join();
     peak = std::max(peak, resident_bytes());
     const auto ms = [](auto span) {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
+        return static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(span).count());
     };
     std::printf("[ figure ] release flood: %zu bytes of T0 sent, RSS %zu KiB before, peak growth "
                 "%zd KiB; second client's F answered in %lld ms, reached the radio's log in "
@@ -508,8 +509,9 @@ TEST(NetworkCatWithRigctl, ReleaseFloodKeepsMemoryBoundedAndOtherClientsServed) 
     // The address sanitizer keeps every freed block in a quarantine of up to 256 MiB and the
     // thread sanitizer keeps shadow memory, so the process's resident size there says nothing
     // about what the server holds.
-    if (!sanitized)
+    if (!sanitized) {
         EXPECT_LT(peak - before, 8u << 20) << "resident memory grows by less than 8 MiB";
+    }
 }
 
 // A program the console starts (the browser, the file dialog) must not hold a client's socket:

@@ -51,9 +51,10 @@ inline void stop(CommandSender& commands, const StopFlag& flag, const testing::P
     commands.send(cmd::SetPtt{false});
     commands.send(cmd::Stop{});
     flag->store(true);
-    if (closed)
+    if (closed) {
         EXPECT_TRUE(testing::wait_for_close(closed, std::chrono::seconds(10)))
             << "the worker never closed its port";
+    }
 }
 
 // A shell command's standard output (empty when it cannot be started).

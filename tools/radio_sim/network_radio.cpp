@@ -186,14 +186,9 @@ void NetworkRadio::on_discovery(const SimDatagram& datagram, const Packet& packe
         const auto key = std::make_pair(datagram.peer.address, datagram.peer.port);
         auto found = clients_.find(key);
         if (found == clients_.end()) {
-            Client client{Stream{datagram.peer, StreamChannel(fresh_id(), radio_timing())},
-                          std::nullopt,
-                          std::nullopt,
-                          false,
-                          false,
-                          {},
-                          {},
-                          now};
+            Client client{.control =
+                              Stream{datagram.peer, StreamChannel(fresh_id(), radio_timing())},
+                          .last_heard = now};
             found = clients_.emplace(key, std::move(client)).first;
             event("network hello from " + std::to_string(datagram.peer.address[0]) + "." +
                   std::to_string(datagram.peer.address[1]) + "." +

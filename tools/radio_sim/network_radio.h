@@ -74,17 +74,17 @@ class NetworkRadio {
     };
     struct Client {
         Stream control;
-        std::optional<Stream> civ;
-        std::optional<Stream> audio;
+        std::optional<Stream> civ{};
+        std::optional<Stream> audio{};
         bool logged_in = false;
         bool granted = false;
         net::Token token{};
-        std::string computer_name;
+        std::string computer_name{};
         SimTime last_heard{};
-        net::AudioFormat rx_format; // as the client's conninfo asked
-        net::AudioFormat tx_format;
+        net::AudioFormat rx_format{}; // as the client's conninfo asked
+        net::AudioFormat tx_format{};
         std::uint64_t tone_samples = 0; // samples of the tone sent so far
-        std::optional<SimTime> next_tone_frame;
+        std::optional<SimTime> next_tone_frame{};
     };
 
     Client* client_for(SimStream stream, const UdpEndpoint& peer);

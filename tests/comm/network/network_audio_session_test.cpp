@@ -184,8 +184,9 @@ TEST(NetworkSessionAudio, CaptureReachesTheRadioWhileKeyedAndNeverOtherwise) {
             if (entry.kind != NetworkLogEntry::Kind::TxAudio) continue;
             EXPECT_TRUE(entry.keyed) << tx.rate << ": audio while the radio receives";
             EXPECT_LE(entry.frame.size(), audio_chunk_limit);
-            if (previous_seq)
+            if (previous_seq) {
                 EXPECT_EQ(entry.send_seq, static_cast<std::uint16_t>(*previous_seq + 1));
+            }
             previous_seq = entry.send_seq;
             bytes.insert(bytes.end(), entry.frame.begin(), entry.frame.end());
         }

@@ -22,10 +22,10 @@ struct SessionRigOptions {
     std::string radio_password = "beerbeer";
     std::string user = "beer";
     std::string password = "beerbeer";
-    std::optional<std::string> busy_holder;
-    RadioModel model = radio_models[1];       // IC-705
-    double tone_hz = 0;                       // the radio's RX audio
-    std::shared_ptr<net::NetworkAudio> audio; // the session's
+    std::optional<std::string> busy_holder{};
+    RadioModel model = radio_models[1];         // IC-705
+    double tone_hz = 0;                         // the radio's RX audio
+    std::shared_ptr<net::NetworkAudio> audio{}; // the session's
 };
 
 inline constexpr std::array<std::uint8_t, 4> rig_radio_address{192, 168, 1, 40};
