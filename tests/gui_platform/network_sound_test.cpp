@@ -22,12 +22,24 @@ using namespace std::chrono_literals;
 
 const net::AudioFormat pcm16k{net::AudioCodec::Pcm16, 16000};
 
-fs::path scratch(const std::string& name) {
-    const auto folder =
-        fs::temp_directory_path() / ("kovarel_network_sound_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    return folder / name;
+fs::path scratch_folder() {
+    return fs::temp_directory_path() / ("kovarel_network_sound_" + std::to_string(::getpid()));
 }
+
+fs::path scratch(const std::string& name) {
+    fs::create_directories(scratch_folder());
+    return scratch_folder() / name;
+}
+
+// The sound files of the run go with it.
+class RemoveScratchFolder : public testing::Environment {
+    void TearDown() override {
+        std::error_code ignored; // a folder never made, or already gone
+        fs::remove_all(scratch_folder(), ignored);
+    }
+};
+[[maybe_unused]] testing::Environment* const remove_scratch =
+    testing::AddGlobalTestEnvironment(new RemoveScratchFolder);
 
 // A ramp that never repeats within the test and is never 0.
 std::int16_t ramp(std::size_t i) {

@@ -14,9 +14,9 @@
 namespace kovarel {
 
 struct NetworkSoundDevices {
-    std::optional<OutputDevice> output; // the system's default when empty
-    std::optional<std::string> input;   // the system's default when empty
-    bool capture = true;                // the TX side; off when only listening
+    std::optional<OutputDevice> output{}; // the system's default when empty
+    std::optional<std::string> input{};   // the system's default when empty
+    bool capture = true;                  // the TX side; off when only listening
 };
 
 // Both streams, running until dropped.
