@@ -386,5 +386,22 @@ TEST_P(SpaceBarAndTextField, FocusedFieldTakesTheSpace) {
 
 INSTANTIATE_TEST_SUITE_P(FieldFocused, SpaceBarAndTextField, testing::Bool());
 
+// The station lists follow the dial: a frequency read again unchanged (the slow poll reads it
+// every few seconds) leaves them as they are; a frequency that moved refreshes them once.
+TEST_F(FrameLoop, AFrequencyReadAgainUnchangedLeavesTheStationListsAlone) {
+    start_on_line();
+    clock->advance(1s); // past the push's hold-off
+    frames(3);
+    const auto refreshes = app->station.lists_refreshes;
+    const std::uint64_t dial = app->radio.frequency_hz;
+    report(ev::Frequency{dial});
+    frames(2);
+    EXPECT_EQ(app->station.lists_refreshes, refreshes) << "the same frequency read again";
+    report(ev::Frequency{dial + 1000});
+    frames(2);
+    EXPECT_EQ(app->radio.frequency_hz, dial + 1000);
+    EXPECT_EQ(app->station.lists_refreshes, refreshes + 1) << "the dial moved";
+}
+
 } // namespace
 } // namespace kovarel

@@ -69,12 +69,16 @@ bool ConsoleApp::apply_report(const LinkEvent& report) {
             } else {
                 if (held) return false;
                 if constexpr (std::is_same_v<E, ev::Frequency>) {
+                    // The slow poll reads the frequency again every few seconds: only one that
+                    // moved counts as the dial moving.
+                    const bool moved =
+                        r.frequency_hz != e.hz || r.active_vfo().frequency_hz != e.hz;
                     r.active_vfo().frequency_hz = e.hz;
                     r.frequency_hz = e.hz;
                     // The radio is already there: only the console's own tuning is sent, or the
                     // frequency read would be set back while the radio's knob turns on.
                     frequency_reported(e.hz);
-                    return true;
+                    return moved;
                 } else if constexpr (std::is_same_v<E, ev::Mode>) {
                     VfoState& vfo = r.active_vfo();
                     vfo.filter = e.filter;
