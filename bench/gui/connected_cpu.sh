@@ -62,6 +62,7 @@ E2E=$(dirname "$(realpath "$0")")/../../tests/e2e
 source "$E2E/x_session.sh"
 source "$E2E/connection_helpers.sh"
 source "$E2E/process_cpu.sh"
+source "$E2E/network_sim.sh"
 PEER_CONF=${KOVAREL_PEER_CONF:-$(dirname "$(realpath "$0")")/../../../shared/peers/wfview.conf}
 if [ $POINTER = 1 ] && [ $SCOPE_SHOWN = 0 ]; then
     echo "--pointer: the pointer moves over the spectrum, which --scope-hidden hides" >&2
@@ -107,24 +108,6 @@ fi
 NETWORK_PASSWORD=bench-$$-pw
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIOFILEIN=/dev/zero
 
-# start_network_sim <name>: the IC-705's network side on a free port (SIM_PORT), tone on.
-start_network_sim() {
-    local name=$1 attempt
-    for attempt in $(seq 20); do
-        SIM_PORT=$((20000 + ($$ * 7 + attempt * 3 + RANDOM) % 30000))
-        rm -f "sim-$name.log"
-        "$SIM" --model IC-705 --network --control-port "$SIM_PORT" --user beer \
-            --password "$NETWORK_PASSWORD" --tone 1000 --scope-rate 15 --log "$PWD/sim-$name.log" \
-            >"sim-$name.out" 2>&1 &
-        SIM_PID=$!
-        for _ in $(seq 100); do
-            grep -q "network serving" "sim-$name.log" 2>/dev/null && return 0
-            kill -0 "$SIM_PID" 2>/dev/null || break
-            sleep 0.05
-        done
-        stop_sim
-    done
-}
 
 # The console pointed at the network simulator, its RX audio asked at 48 kHz.
 seed_network_settings() {
@@ -197,7 +180,7 @@ sample_program() {
 one_run() {
     local run=$1
     if [ $NETWORK = 1 ]; then
-        start_network_sim "run$run"
+        start_network_sim "run$run" "$NETWORK_PASSWORD" --tone 1000 --scope-rate 15
         seed_network_settings
     else
         start_sim "run$run" --scope-rate 15

@@ -33,6 +33,7 @@ mkdir -p "$SHOTS"
 source "$here/x_session.sh"
 source "$here/connection_helpers.sh"
 source "$here/panels_helpers.sh"
+source "$here/network_sim.sh"
 check_audio() { python3 "$here/network_audio_check.py" "$@"; }
 
 PASSWORD='Kv705-audio#pw' # never on a check line
@@ -55,27 +56,15 @@ with wave.open("tone.wav", "wb") as w:
 PY
 lame --quiet tone.wav call.mp3
 
-# start_audio_sim <name> [options...]: the IC-705's network side on SIM_PORT (drawn once, kept for
-# the second simulator so that the console's settings stay), its tone on, its TX file tx-<name>.txt.
+# start_audio_sim <name> [options...]: the network side with the tone and the TX file, on one
+# port kept for the whole script (the console's settings point at it).
 SIM_PORT=
+KEEP_SIM_PORT=1
 start_audio_sim() {
-    local name=$1 attempt
+    local name=$1
     shift
-    for attempt in $(seq 20); do
-        [ -n "$SIM_PORT" ] && [ "$attempt" -gt 1 ] && sleep 0.5
-        [ -z "$SIM_PORT" ] && SIM_PORT=$((20000 + ($$ * 7 + attempt * 3 + RANDOM) % 30000))
-        rm -f "sim-$name.log" "tx-$name.txt"
-        "$SIM" --model IC-705 --network --control-port "$SIM_PORT" --user beer \
-            --password "$PASSWORD" --log "$PWD/sim-$name.log" --tone "$TONE_HZ" \
-            --tx-audio "$PWD/tx-$name.txt" "$@" >"sim-$name.out" 2>&1 &
-        SIM_PID=$!
-        for _ in $(seq 100); do
-            grep -q "network serving" "sim-$name.log" 2>/dev/null && return 0
-            kill -0 "$SIM_PID" 2>/dev/null || break
-            sleep 0.05
-        done
-        stop_sim
-    done
+    rm -f "tx-$name.txt"
+    start_network_sim "$name" "$PASSWORD" --tone "$TONE_HZ" --tx-audio "$PWD/tx-$name.txt" "$@"
 }
 
 # PTT frames the IC-705 (A4h) received: "<µs> 1C 00 0x".

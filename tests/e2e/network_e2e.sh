@@ -34,6 +34,7 @@ mkdir -p "$SHOTS"
 source "$here/x_session.sh"
 source "$here/connection_helpers.sh"
 source "$here/panels_helpers.sh"
+source "$here/network_sim.sh"
 
 # The radio's network password, never on a check line.
 PASSWORD='Kv705-lan#pw'
@@ -44,26 +45,6 @@ cd "$WORK"
 export SDL_AUDIODRIVER=dummy
 x_session_start
 
-# start_network_sim <name> <password> [options...]: the IC-705's network side on a free
-# control port (SIM_PORT), logging to sim-<name>.log, its control FIFO at $PWD/control.
-start_network_sim() {
-    local name=$1 password=$2 attempt
-    shift 2
-    for attempt in $(seq 20); do
-        SIM_PORT=$((20000 + ($$ * 7 + attempt * 3 + RANDOM) % 30000))
-        rm -f "sim-$name.log"
-        "$SIM" --model IC-705 --network --control-port "$SIM_PORT" --user beer \
-            --password "$password" --log "$PWD/sim-$name.log" --control "$PWD/control" "$@" \
-            >"sim-$name.out" 2>&1 &
-        SIM_PID=$!
-        for _ in $(seq 100); do
-            grep -q "network serving" "sim-$name.log" 2>/dev/null && return 0
-            kill -0 "$SIM_PID" 2>/dev/null || break
-            sleep 0.05
-        done
-        stop_sim
-    done
-}
 
 # The console pointed at the simulator's network side, its network CAT server on CAT_PORT.
 seed_network_settings() {
@@ -103,7 +84,7 @@ rig() { # rig <rigctl command...>: through the console's network CAT server
 CAT_PORT=$((20000 + ($$ * 11 + RANDOM) % 30000))
 
 # ---- 1. First connect: no password kept, the console asks for it ----
-start_network_sim run1 "$PASSWORD" --loss 5
+start_network_sim run1 "$PASSWORD" --control "$PWD/control" --loss 5
 check "simulator serving" "$(grep -c "network serving" sim-run1.log)" "1"
 seed_network_settings
 start_console run1
@@ -169,7 +150,7 @@ stop_sim
 
 # ---- 6. A second console takes the password from the keyring: the figure without loss (the
 # connect button: "Allumer" waits for the radio to boot) ----
-start_network_sim run2 "$PASSWORD"
+start_network_sim run2 "$PASSWORD" --control "$PWD/control"
 sqlite3 memories.db "UPDATE settings SET value = '$SIM_PORT' WHERE key = 'network_control_port'"
 start_console run2
 clicked=$(date +%s%N)
@@ -184,7 +165,7 @@ wait_exit $CONSOLE_PID 15
 stop_sim
 
 # ---- 7. The radio refuses the keyring's password: said once, never tried again, dropped ----
-start_network_sim run3 "another-password"
+start_network_sim run3 "another-password" --control "$PWD/control"
 sqlite3 memories.db "UPDATE settings SET value = '$SIM_PORT' WHERE key = 'network_control_port'"
 start_console run3
 click_bar_button power_on
